@@ -1,0 +1,20 @@
+#!/bin/sh
+# Builds the project twice (optimised, and with AddressSanitizer + UndefinedBehaviorSanitizer)
+# and runs the whole test suite on both builds.
+set -eu
+cd "$(dirname "$0")/.."
+sh tools/setup.sh
+jobs=$(nproc 2>/dev/null || echo 4)
+for variant in release sanitize; do
+  dir=build/$variant
+  if [ "$variant" = sanitize ]; then
+    flags="-DCMAKE_BUILD_TYPE=RelWithDebInfo -DZVR_SANITIZE=ON"
+  else
+    flags="-DCMAKE_BUILD_TYPE=Release"
+  fi
+  cmake -S . -B "$dir" -G Ninja $flags
+  cmake --build "$dir" -j "$jobs"
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 900
+done
+echo "test: all passed"

@@ -1,0 +1,100 @@
+// Wraps a linked program block (PRG followed by CHR) into a cartridge image with a
+// 16-byte iVUD or VUD 2.0 header, for the test fixtures.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Options {
+  unsigned long prgKb = 32, chrKb = 0, wramKb = 0, mapper = 0, subMapper = 0;
+  char mirroring = 'h';
+  bool battery = false, vud2 = false, pal = false, circulating = false;
+  std::string output, input;
+};
+
+[[noreturn]] void Fail(const std::string& message) {
+  std::fprintf(stderr, "zvr-mkimage: %s\n", message.c_str());
+  std::exit(1);
+}
+
+unsigned long Number(int& i, int argc, char** argv) {
+  if (++i >= argc) Fail(std::string("missing value after ") + argv[i - 1]);
+  char* end = nullptr;
+  const unsigned long value = std::strtoul(argv[i], &end, 0);
+  if (!*argv[i] || *end) Fail(std::string("not a number: ") + argv[i]);
+  return value;
+}
+
+Options Parse(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--prg-kb") o.prgKb = Number(i, argc, argv);
+    else if (arg == "--chr-kb") o.chrKb = Number(i, argc, argv);
+    else if (arg == "--wram-kb") o.wramKb = Number(i, argc, argv);
+    else if (arg == "--mapper") o.mapper = Number(i, argc, argv);
+    else if (arg == "--submapper") o.subMapper = Number(i, argc, argv);
+    else if (arg == "--vertical") o.mirroring = 'v';
+    else if (arg == "--four-screen") o.mirroring = '4';
+    else if (arg == "--battery") o.battery = true;
+    else if (arg == "--vud2") o.vud2 = true;
+    else if (arg == "--pal") o.pal = true;
+    else if (arg == "--circulating-magic") o.circulating = true;
+    else if (arg == "-o" && i + 1 < argc) o.output = argv[++i];
+    else if (!arg.empty() && arg[0] != '-' && o.input.empty()) o.input = arg;
+    else Fail("unknown argument " + arg);
+  }
+  if (o.input.empty() || o.output.empty()) Fail("usage: zvr-mkimage [options] -o IMAGE BLOCK");
+  if (o.prgKb == 0 || o.prgKb % 16 || o.chrKb % 8) Fail("PRG must be a multiple of 16 KB, CHR of 8 KB");
+  if (!o.vud2 && (o.mapper > 255 || o.prgKb / 16 > 255 || o.chrKb / 8 > 255)) Fail("value too large for iVUD");
+  if (o.vud2 && (o.mapper > 511 || o.subMapper > 15)) Fail("value too large for VUD 2.0");
+  return o;
+}
+
+std::vector<std::uint8_t> Header(const Options& o) {
+  std::vector<std::uint8_t> h(16, 0);
+  std::memcpy(h.data(), o.circulating ? "NES\x1A" : "VUD\x1A", 4);
+  const unsigned long prgUnits = o.prgKb / 16, chrUnits = o.chrKb / 8;
+  h[4] = prgUnits & 0xFF;
+  h[5] = chrUnits & 0xFF;
+  h[6] = (o.mirroring == '4' ? 0x08 : o.mirroring == 'v' ? 0x01 : 0x00) | (o.battery ? 0x02 : 0x00) |
+         ((o.mapper & 0x0F) << 4);
+  h[7] = o.mapper & 0xF0;
+  if (o.vud2) {
+    h[7] |= 0x08;
+    h[8] = (o.subMapper << 4) | (o.mapper >> 8);
+    h[9] = ((chrUnits >> 8) << 4) | (prgUnits >> 8);
+    unsigned shift = 0;
+    for (unsigned long size = o.wramKb * 1024 >> 7; size; size >>= 1) ++shift;
+    h[10] = o.battery ? shift << 4 : shift;
+    h[12] = o.pal ? 1 : 0;
+  } else {
+    h[8] = o.wramKb / 8;
+    h[9] = o.pal ? 1 : 0;
+  }
+  return h;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Options o = Parse(argc, argv);
+  std::ifstream in(o.input, std::ios::binary);
+  if (!in) Fail("cannot read " + o.input);
+  std::vector<std::uint8_t> block((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::size_t size = (o.prgKb + o.chrKb) * 1024;
+  if (block.size() != size)
+    Fail(o.input + " holds " + std::to_string(block.size()) + " bytes, the sizes ask for " + std::to_string(size));
+  std::vector<std::uint8_t> image = Header(o);
+  image.insert(image.end(), block.begin(), block.end());
+  std::ofstream out(o.output, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+  if (!out) Fail("cannot write " + o.output);
+  return 0;
+}
