@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -48,25 +47,25 @@ RenderState State32(RenderState::Filter filter) {
 }
 
 const Picture pictures[] = {
-    {"yuv-standard", PALETTE_YUV, DECODER_STANDARD, RenderState::FILTER_NONE, false, 0},
-    {"yuv-alternative", PALETTE_YUV, DECODER_ALTERNATIVE, RenderState::FILTER_NONE, false, 0},
-    {"yuv-boost-yellow", PALETTE_YUV, DECODER_STANDARD_BOOST_YELLOW, RenderState::FILTER_NONE, false, 0},
-    {"pc10", PALETTE_PC10, DECODER_STANDARD, RenderState::FILTER_NONE, false, 0},
-    {"vs1", PALETTE_VS1, DECODER_STANDARD, RenderState::FILTER_NONE, false, 0},
-    {"vs2", PALETTE_VS2, DECODER_STANDARD, RenderState::FILTER_NONE, false, 0},
-    {"vs3", PALETTE_VS3, DECODER_STANDARD, RenderState::FILTER_NONE, false, 0},
-    {"vs4", PALETTE_VS4, DECODER_STANDARD, RenderState::FILTER_NONE, false, 0},
-    {"custom", PALETTE_CUSTOM, DECODER_STANDARD, RenderState::FILTER_NONE, false, 0},
-    {"ntsc-yuv-standard", PALETTE_YUV, DECODER_STANDARD, RenderState::FILTER_NTSC, false, 0},
-    {"ntsc-yuv-merged", PALETTE_YUV, DECODER_STANDARD, RenderState::FILTER_NTSC, true, 0},
-    {"ntsc-yuv-alternative", PALETTE_YUV, DECODER_ALTERNATIVE, RenderState::FILTER_NTSC, false, 0},
-    {"ntsc-yuv-boost-yellow", PALETTE_YUV, DECODER_STANDARD_BOOST_YELLOW, RenderState::FILTER_NTSC, false, 0},
-    {"ntsc-pc10", PALETTE_PC10, DECODER_STANDARD, RenderState::FILTER_NTSC, false, 0},
-    {"ntsc-vs1", PALETTE_VS1, DECODER_STANDARD, RenderState::FILTER_NTSC, false, 0},
-    {"ntsc-vs2", PALETTE_VS2, DECODER_STANDARD, RenderState::FILTER_NTSC, false, 0},
-    {"ntsc-vs3", PALETTE_VS3, DECODER_STANDARD, RenderState::FILTER_NTSC, false, 0},
-    {"ntsc-vs4", PALETTE_VS4, DECODER_STANDARD, RenderState::FILTER_NTSC, false, 0},
-    {"ntsc-custom", PALETTE_CUSTOM, DECODER_STANDARD, RenderState::FILTER_NTSC, false, 0},
+    {"yuv-standard", PALETTE_YUV, DECODER_STANDARD, RenderState::FILTER_NONE, false, 0x93EFD8E7},
+    {"yuv-alternative", PALETTE_YUV, DECODER_ALTERNATIVE, RenderState::FILTER_NONE, false, 0xF490FDE8},
+    {"yuv-boost-yellow", PALETTE_YUV, DECODER_STANDARD_BOOST_YELLOW, RenderState::FILTER_NONE, false, 0x49CC00A1},
+    {"pc10", PALETTE_PC10, DECODER_STANDARD, RenderState::FILTER_NONE, false, 0x5BB85534},
+    {"vs1", PALETTE_VS1, DECODER_STANDARD, RenderState::FILTER_NONE, false, 0x9E1943B1},
+    {"vs2", PALETTE_VS2, DECODER_STANDARD, RenderState::FILTER_NONE, false, 0xBBA5363F},
+    {"vs3", PALETTE_VS3, DECODER_STANDARD, RenderState::FILTER_NONE, false, 0xC603D038},
+    {"vs4", PALETTE_VS4, DECODER_STANDARD, RenderState::FILTER_NONE, false, 0x2EB78676},
+    {"custom", PALETTE_CUSTOM, DECODER_STANDARD, RenderState::FILTER_NONE, false, 0x4AFE560E},
+    {"ntsc-yuv-standard", PALETTE_YUV, DECODER_STANDARD, RenderState::FILTER_NTSC, false, 0x017BD6EA},
+    {"ntsc-yuv-merged", PALETTE_YUV, DECODER_STANDARD, RenderState::FILTER_NTSC, true, 0x5870019B},
+    {"ntsc-yuv-alternative", PALETTE_YUV, DECODER_ALTERNATIVE, RenderState::FILTER_NTSC, false, 0x15392ECA},
+    {"ntsc-yuv-boost-yellow", PALETTE_YUV, DECODER_STANDARD_BOOST_YELLOW, RenderState::FILTER_NTSC, false, 0x4E7936D3},
+    {"ntsc-pc10", PALETTE_PC10, DECODER_STANDARD, RenderState::FILTER_NTSC, false, 0xEA91286E},
+    {"ntsc-vs1", PALETTE_VS1, DECODER_STANDARD, RenderState::FILTER_NTSC, false, 0x79268BBD},
+    {"ntsc-vs2", PALETTE_VS2, DECODER_STANDARD, RenderState::FILTER_NTSC, false, 0x7FCF1B69},
+    {"ntsc-vs3", PALETTE_VS3, DECODER_STANDARD, RenderState::FILTER_NTSC, false, 0x8263A004},
+    {"ntsc-vs4", PALETTE_VS4, DECODER_STANDARD, RenderState::FILTER_NTSC, false, 0x7663B5A3},
+    {"ntsc-custom", PALETTE_CUSTOM, DECODER_STANDARD, RenderState::FILTER_NTSC, false, 0xD3598A48},
 };
 
 class VideoPicture : public ::testing::TestWithParam<Picture> {};
@@ -94,8 +93,7 @@ TEST_P(VideoPicture, MatchesTheCheckedPicture) {
   Zvr::Tools::WritePngXrgb(folder + "/" + picture.name + ".png", pixels.data(), state.width, state.height,
                            state.width);
   const std::uint32_t crc = Vud::Core::Crc32::Compute(pixels.data(), pixels.size() * sizeof(pixels[0]));
-  std::printf("%s 0x%08X\n", picture.name, crc);
-  EXPECT_EQ(crc, picture.crc) << picture.name;
+  EXPECT_EQ(crc, picture.crc) << picture.name << std::hex << " rendered as 0x" << crc;
 }
 
 INSTANTIATE_TEST_SUITE_P(AllColors, VideoPicture, ::testing::ValuesIn(pictures),
