@@ -96,19 +96,21 @@ inline void Row::Feed(unsigned c0, unsigned c1, unsigned c2) {
 template <unsigned DEPTH, typename Pixel>
 void Row::Emit(Pixel* out) const {
   static_assert(DEPTH == 32 || DEPTH == 16 || DEPTH == 15, "32, 16 or 15 bits");
-  int sums[3][vud_ntsc_block_size];
-  for (unsigned channel = 0; channel < 3; ++channel) {
-    for (unsigned j = 0; j < vud_ntsc_block_size; ++j) {
-      int sum = 1 << (vud_ntsc_fraction_bits - 1);
-      for (unsigned age = 0; age < vud_ntsc_kernel_blocks; ++age)
-        for (unsigned k = 0; k < vud_ntsc_in_chunk; ++k) sum += (*groups[age][k])[age][channel][j];
-      sum >>= vud_ntsc_fraction_bits;
-      sums[channel][j] = sum < 0 ? 0 : sum > 255 ? 255 : sum;
+  constexpr unsigned LANES = 3 * vud_ntsc_block_size;
+  std::int32_t sums[LANES];
+  for (std::int32_t& sum : sums) sum = 1 << (vud_ntsc_fraction_bits - 1);
+  for (unsigned age = 0; age < vud_ntsc_kernel_blocks; ++age) {
+    for (unsigned k = 0; k < vud_ntsc_in_chunk; ++k) {
+      const std::int16_t* lanes = (*groups[age][k])[age][0];
+      for (unsigned i = 0; i < LANES; ++i) sums[i] += lanes[i];
     }
   }
+  const auto level = [&sums](unsigned channel, unsigned j) {
+    const int value = sums[channel * vud_ntsc_block_size + j] >> vud_ntsc_fraction_bits;
+    return static_cast<unsigned>(value < 0 ? 0 : value > 255 ? 255 : value);
+  };
   for (unsigned j = 0; j < vud_ntsc_out_chunk; ++j) {
-    const unsigned r = static_cast<unsigned>(sums[0][j]), g = static_cast<unsigned>(sums[1][j]),
-                   b = static_cast<unsigned>(sums[2][j]);
+    const unsigned r = level(0, j), g = level(1, j), b = level(2, j);
     if (DEPTH == 32)
       out[j] = static_cast<Pixel>(r << 16 | g << 8 | b);
     else if (DEPTH == 16)
