@@ -170,9 +170,8 @@ class Encoder {
   void Decode(const double (&yiq)[3], double (&rgb)[3]) const;
 
  private:
-  static constexpr double toYiq[3][3] = {{0.299, 0.587, 0.114},
-                                         {0.595716, -0.274453, -0.321263},
-                                         {0.211456, -0.522591, 0.311135}};
+  static constexpr double toYiq[3][3] = {
+      {0.299, 0.587, 0.114}, {0.595716, -0.274453, -0.321263}, {0.211456, -0.522591, 0.311135}};
 
   double toRgb[3][3];
   double exponent, contrast, brightness, saturation, hueCos, hueSin;
@@ -275,7 +274,8 @@ void vud_ntsc_init(vud_ntsc_t* table, const vud_ntsc_setup_t* setup) {
             if (j < vud_ntsc_out_chunk) {
               const Response& r = responses[phase][k][block][j];
               double decoded[3];
-              for (unsigned a = 0; a < 3; ++a) decoded[a] = r.m[a][Y] * yiq[Y] + r.m[a][I] * yiq[I] + r.m[a][Q] * yiq[Q];
+              for (unsigned a = 0; a < 3; ++a)
+                decoded[a] = r.m[a][Y] * yiq[Y] + r.m[a][I] * yiq[I] + r.m[a][Q] * yiq[Q];
               encoder.Decode(decoded, rgb);
             }
             for (unsigned channel = 0; channel < 3; ++channel) kernel[block][channel][j] = Fixed(rgb[channel]);

@@ -13,16 +13,16 @@ struct vud_ntsc_setup_t {
   double saturation;  // -1 grey, 1 twice the colour
   double contrast;
   double brightness;
-  double sharpness;   // edge enhancement of luma; -1 softens
-  double gamma;       // 1 lightens the midtones, -1 darkens them
-  double resolution;  // luma bandwidth
-  double artifacts;   // luma detail decoded as colour; -1 none
-  double fringing;    // colour signal left in luma (dot crawl); -1 none
-  double bleed;       // chroma bandwidth; 1 smears colour furthest
-  int merge_fields;   // blends each burst phase with the next, as two fields seen together
-  const float* decoder_matrix;    // 6 factors of I and Q for red, green and blue; null: standard
-  unsigned char* palette_out;     // null, or 512 RGB triples of each colour as a flat field
-  const unsigned char* palette;   // 512 RGB triples to encode
+  double sharpness;              // edge enhancement of luma; -1 softens
+  double gamma;                  // 1 lightens the midtones, -1 darkens them
+  double resolution;             // luma bandwidth
+  double artifacts;              // luma detail decoded as colour; -1 none
+  double fringing;               // colour signal left in luma (dot crawl); -1 none
+  double bleed;                  // chroma bandwidth; 1 smears colour furthest
+  int merge_fields;              // blends each burst phase with the next, as two fields seen together
+  const float* decoder_matrix;   // 6 factors of I and Q for red, green and blue; null: standard
+  unsigned char* palette_out;    // null, or 512 RGB triples of each colour as a flat field
+  const unsigned char* palette;  // 512 RGB triples to encode
 };
 
 enum : unsigned {

@@ -18,7 +18,8 @@ void Renderer::FilterNone::BlitAs(const Screen& screen, const Output& output) {
 
   if (output.pitch == static_cast<long>(Screen::WIDTH * sizeof(Pixel))) {
     Pixel* target = static_cast<Pixel*>(output.pixels);
-    for (unsigned i = 0; i < Screen::PIXELS; ++i) target[i] = static_cast<Pixel>(screen.palette[source[i] & INDEX_MASK]);
+    for (unsigned i = 0; i < Screen::PIXELS; ++i)
+      target[i] = static_cast<Pixel>(screen.palette[source[i] & INDEX_MASK]);
     return;
   }
 

@@ -2,32 +2,16 @@
 // Where the renderer writes the frontend's pixels, with the callbacks that bracket every
 // hand-over of the buffer.
 
+#include "api/ZvrApiCallback.hpp"
+
 namespace Vud {
 namespace Core {
 namespace Video {
 
-struct Output;
-
-// A {function, user data} pair; an empty pair means no call is made.
-template <typename Return>
-struct OutputCallback {
-  using Function = Return (*)(void* userData, Output& output);
-
-  Function function = nullptr;
-  void* userData = nullptr;
-
-  void Set(Function f, void* data) {
-    function = f;
-    userData = data;
-  }
-  void Unset() { Set(nullptr, nullptr); }
-  explicit operator bool() const { return function != nullptr; }
-  Return operator()(Output& output) const { return function(userData, output); }
-};
-
 struct Output {
-  using LockCallback = OutputCallback<bool>;
-  using UnlockCallback = OutputCallback<void>;
+  // The lock may refuse the frame.
+  using LockCallback = Api::Callback<bool (*)(void* userData, Output& output)>;
+  using UnlockCallback = Api::Callback<void (*)(void* userData, Output& output)>;
 
   explicit Output(void* p = nullptr, long rowBytes = 0) : pixels(p), pitch(rowBytes) {}
 
@@ -35,7 +19,7 @@ struct Output {
   // Bytes from one row to the next; negative when the rows run bottom-up in memory.
   long pitch;
 
-  // Shared by every output; the lock may refuse the frame.
+  // Shared by every output; empty until the frontend sets them.
   static inline LockCallback lockCallback;
   static inline UnlockCallback unlockCallback;
 };

@@ -13,11 +13,7 @@ namespace Vud {
 namespace Core {
 namespace Video {
 
-enum DecoderPreset : std::uint32_t {
-  DECODER_STANDARD = 0,
-  DECODER_ALTERNATIVE = 1,
-  DECODER_STANDARD_BOOST_YELLOW = 2
-};
+enum DecoderPreset : std::uint32_t { DECODER_STANDARD = 0, DECODER_ALTERNATIVE = 1, DECODER_STANDARD_BOOST_YELLOW = 2 };
 
 // How a television turns U and V back into red, green and blue.
 struct Decoder {

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "core/ZvrLog.hpp"
 #include "core/ZvrVideoFilterNone.hpp"
 #include "core/ZvrVideoFilterNtsc.hpp"
 
@@ -194,7 +195,9 @@ bool Renderer::UpdateFilter(Screen& screen) {
   return filter != nullptr;
 }
 
-void Renderer::LogNoFilter() {}
+void Renderer::LogNoFilter() {
+  Log() << "Renderer: the filter could not be rebuilt, no picture until a new render state\n";
+}
 
 void Renderer::Blit(Output& output, Screen& screen, std::uint32_t burstPhase) {
   if (!filter) return;

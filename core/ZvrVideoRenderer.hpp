@@ -62,8 +62,8 @@ class Renderer {
     std::uint8_t fieldMerging = 0;
     std::int8_t brightness = 0, saturation = 0, hue = 0, contrast = 0;
     std::int8_t sharpness = 0, resolution = 0, bleed = 0, artifacts = 0, fringing = 0;
-    std::uint8_t blend = 1;            // stored and reported only
-    std::int8_t cornerRounding = 0;    // stored and reported only
+    std::uint8_t blend = 1;          // stored and reported only
+    std::int8_t cornerRounding = 0;  // stored and reported only
     std::uint32_t maskR = 0, maskG = 0, maskB = 0;
   };
 

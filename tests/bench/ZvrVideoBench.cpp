@@ -15,16 +15,19 @@ using namespace Vud::Core::Video;
 RenderState Format(RenderState::Filter filter, unsigned bits) {
   RenderState state;
   state.filter = filter;
-  state.width = static_cast<std::uint16_t>(filter == RenderState::FILTER_NTSC ? unsigned(Renderer::FilterNtsc::WIDTH) : 256u);
+  state.width =
+      static_cast<std::uint16_t>(filter == RenderState::FILTER_NTSC ? unsigned(Renderer::FilterNtsc::WIDTH) : 256u);
   state.height = 240;
   state.bits.count = bits;
-  state.bits.mask = bits == 32 ? RenderState::Bits::Mask{0xFF0000, 0xFF00, 0xFF} : RenderState::Bits::Mask{0xF800, 0x7E0, 0x1F};
+  state.bits.mask =
+      bits == 32 ? RenderState::Bits::Mask{0xFF0000, 0xFF00, 0xFF} : RenderState::Bits::Mask{0xF800, 0x7E0, 0x1F};
   return state;
 }
 
 void Blit(benchmark::State& bench, RenderState::Filter filter, unsigned bits) {
   auto screen = std::make_unique<Screen>();
-  for (unsigned i = 0; i < Screen::PIXELS; ++i) screen->pixels[i] = static_cast<std::uint16_t>((i * 13 + i / 256 * 5) & 0x1FF);
+  for (unsigned i = 0; i < Screen::PIXELS; ++i)
+    screen->pixels[i] = static_cast<std::uint16_t>((i * 13 + i / 256 * 5) & 0x1FF);
   Renderer renderer;
   const RenderState state = Format(filter, bits);
   if (renderer.SetState(state) < 0) {

@@ -222,8 +222,8 @@ TEST(VideoPalette, CustomPaletteOf512KeepsItsEmphasisColours) {
 TEST(VideoPalette, PaletteFilesOfOtherSizesAreRefused) {
   Palette palette;
   const std::vector<std::uint8_t> bytes = PatternColors(COLORS + 1);
-  for (std::size_t size : {std::size_t(0), std::size_t(3), std::size_t(191), std::size_t(193), std::size_t(1535),
-                           std::size_t(1539)})
+  for (std::size_t size :
+       {std::size_t(0), std::size_t(3), std::size_t(191), std::size_t(193), std::size_t(1535), std::size_t(1539)})
     EXPECT_EQ(palette.LoadCustom(bytes.data(), size), Vud::BadParameter) << size;
   EXPECT_EQ(palette.LoadCustom(static_cast<const void*>(nullptr), 192), Vud::BadParameter);
   EXPECT_EQ(palette.LoadCustom(static_cast<const Rgb*>(nullptr), false), Vud::BadParameter);

@@ -39,7 +39,8 @@ struct Picture {
 RenderState State32(RenderState::Filter filter) {
   RenderState state;
   state.filter = filter;
-  state.width = static_cast<std::uint16_t>(filter == RenderState::FILTER_NTSC ? unsigned(Renderer::FilterNtsc::WIDTH) : 256u);
+  state.width =
+      static_cast<std::uint16_t>(filter == RenderState::FILTER_NTSC ? unsigned(Renderer::FilterNtsc::WIDTH) : 256u);
   state.height = 240;
   state.bits.count = 32;
   state.bits.mask = {0xFF0000, 0xFF00, 0xFF};
@@ -90,8 +91,7 @@ TEST_P(VideoPicture, MatchesTheCheckedPicture) {
   Output output(pixels.data(), long(state.width) * 4);
   renderer.Blit(output, *screen, 0);
 
-  Zvr::Tools::WritePngXrgb(folder + "/" + picture.name + ".png", pixels.data(), state.width, state.height,
-                           state.width);
+  Zvr::Tools::WritePngXrgb(folder + "/" + picture.name + ".png", pixels.data(), state.width, state.height, state.width);
   const std::uint32_t crc = Vud::Core::Crc32::Compute(pixels.data(), pixels.size() * sizeof(pixels[0]));
   EXPECT_EQ(crc, picture.crc) << picture.name << std::hex << " rendered as 0x" << crc;
 }

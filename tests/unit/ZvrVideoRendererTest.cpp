@@ -28,7 +28,8 @@ const RenderState plain565 = Format(16, 0xF800, 0x7E0, 0x1F);
 // Every pixel a different index, so that a misplaced row or colour shows.
 std::unique_ptr<Screen> Pattern() {
   auto screen = std::make_unique<Screen>();
-  for (unsigned i = 0; i < Screen::PIXELS; ++i) screen->pixels[i] = static_cast<std::uint16_t>((i * 7 + i / 256) & 0x1FF);
+  for (unsigned i = 0; i < Screen::PIXELS; ++i)
+    screen->pixels[i] = static_cast<std::uint16_t>((i * 7 + i / 256) & 0x1FF);
   return screen;
 }
 
@@ -84,7 +85,8 @@ TEST_F(VideoRenderer, SetStateReportsWhatItDid) {
     RenderState state;
     const char* why;
   };
-  RenderState filter2 = plain32, narrow = plain32, ntsc24 = Format(24, 0xFF0000, 0xFF00, 0xFF, RenderState::FILTER_NTSC);
+  RenderState filter2 = plain32, narrow = plain32,
+              ntsc24 = Format(24, 0xFF0000, 0xFF00, 0xFF, RenderState::FILTER_NTSC);
   filter2.filter = 2;
   narrow.width = 255;
   const Refused refused[] = {
@@ -114,9 +116,9 @@ TEST_F(VideoRenderer, SetStateReportsWhatItDid) {
 
 TEST_F(VideoRenderer, LevelsAreCheckedAndReportChanges) {
   using Setter = Vud::Result (Renderer::*)(int);
-  const Setter levels[] = {&Renderer::SetBrightness,      &Renderer::SetSaturation,     &Renderer::SetContrast,
-                           &Renderer::SetSharpness,       &Renderer::SetColorResolution, &Renderer::SetColorBleed,
-                           &Renderer::SetColorArtifacts,  &Renderer::SetColorFringing,  &Renderer::SetCornerRounding};
+  const Setter levels[] = {&Renderer::SetBrightness,     &Renderer::SetSaturation,      &Renderer::SetContrast,
+                           &Renderer::SetSharpness,      &Renderer::SetColorResolution, &Renderer::SetColorBleed,
+                           &Renderer::SetColorArtifacts, &Renderer::SetColorFringing,   &Renderer::SetCornerRounding};
   for (Setter set : levels) {
     EXPECT_EQ((renderer.*set)(-101), Vud::BadParameter);
     EXPECT_EQ((renderer.*set)(101), Vud::BadParameter);
@@ -149,7 +151,8 @@ TEST_F(VideoRenderer, OutputEqualsTheTransformedPalette) {
     std::uint32_t r, g, b;
   };
   // The plain filter takes any masks, also swapped, narrow or split ones.
-  const Masks masks16[] = {{0xF800, 0x7E0, 0x1F}, {0x7C00, 0x3E0, 0x1F}, {0x1F, 0x7E0, 0xF800}, {0xF000, 0x0F00, 0x00F0}};
+  const Masks masks16[] = {
+      {0xF800, 0x7E0, 0x1F}, {0x7C00, 0x3E0, 0x1F}, {0x1F, 0x7E0, 0xF800}, {0xF000, 0x0F00, 0x00F0}};
   for (const Masks& m : masks16) {
     const std::vector<std::uint16_t> narrow = Draw<std::uint16_t>(Format(16, m.r, m.g, m.b));
     for (unsigned i = 0; i < Screen::PIXELS; i += 97) {
@@ -263,9 +266,9 @@ TEST_F(VideoRenderer, NtscLevelsAndFieldMergingRebuildTheFilterAtTheNextBlit) {
   const std::vector<std::uint32_t> neutral = Draw<std::uint32_t>(ntsc);
 
   using Setter = Vud::Result (Renderer::*)(int);
-  const Setter levels[] = {&Renderer::SetSharpness, &Renderer::SetColorResolution, &Renderer::SetColorBleed,
-                           &Renderer::SetColorArtifacts, &Renderer::SetColorFringing, &Renderer::SetBrightness,
-                           &Renderer::SetSaturation, &Renderer::SetContrast, &Renderer::SetHue};
+  const Setter levels[] = {&Renderer::SetSharpness,      &Renderer::SetColorResolution, &Renderer::SetColorBleed,
+                           &Renderer::SetColorArtifacts, &Renderer::SetColorFringing,   &Renderer::SetBrightness,
+                           &Renderer::SetSaturation,     &Renderer::SetContrast,        &Renderer::SetHue};
   for (Setter set : levels) {
     ASSERT_EQ((renderer.*set)(40), Vud::Success);
     EXPECT_NE(Draw<std::uint32_t>(ntsc), neutral);
