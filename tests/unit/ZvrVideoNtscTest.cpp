@@ -162,23 +162,44 @@ TEST_F(VideoNtsc, ABackdropThatIsNotBlackBlendsBothEndsOfEveryRow) {
   }
 }
 
-TEST(VideoNtscKit, TheFlatColoursOfTheKitAreItsPaletteAtNeutralLevels) {
-  std::vector<unsigned char> palette(vud_ntsc_palette_size * 3), flat(palette.size());
-  for (unsigned i = 0; i < palette.size(); ++i) palette[i] = static_cast<unsigned char>(i * 89 + i / 7);
+std::vector<unsigned char> FlatColours(void (*adjust)(vud_ntsc_setup_t&)) {
+  static std::vector<unsigned char> palette;
+  if (palette.empty())
+    for (unsigned i = 0; i < vud_ntsc_palette_size * 3; ++i)
+      palette.push_back(static_cast<unsigned char>(i * 89 + i / 7));
+  std::vector<unsigned char> flat(palette.size());
   vud_ntsc_setup_t setup = {};
   setup.palette = palette.data();
   setup.palette_out = flat.data();
+  if (adjust) adjust(setup);
   auto table = std::make_unique<vud_ntsc_t>();
   vud_ntsc_init(table.get(), &setup);
-  for (unsigned i = 0; i < palette.size(); ++i) ASSERT_NEAR(flat[i], palette[i], 1) << i;
+  return flat;
+}
 
-  // A level turns the flat colours too.
-  setup.saturation = -1.0;
-  vud_ntsc_init(table.get(), &setup);
-  for (unsigned i = 0; i < palette.size(); i += 3) {
-    ASSERT_NEAR(flat[i], flat[i + 1], 1) << i;
-    ASSERT_NEAR(flat[i + 1], flat[i + 2], 1) << i;
-  }
+long Sum(const std::vector<unsigned char>& bytes) {
+  long sum = 0;
+  for (unsigned char byte : bytes) sum += byte;
+  return sum;
+}
+
+TEST(VideoNtscKit, TheFlatColoursAreThePaletteAtNeutralLevelsAndFollowTheLevels) {
+  const std::vector<unsigned char> neutral = FlatColours(nullptr);
+  for (unsigned i = 0; i < neutral.size(); ++i) ASSERT_NEAR(neutral[i], static_cast<unsigned char>(i * 89 + i / 7), 1);
+
+  const auto greys = [](const std::vector<unsigned char>& flat) {
+    for (unsigned i = 0; i < flat.size(); i += 3)
+      if (std::abs(flat[i] - flat[i + 1]) > 1 || std::abs(flat[i + 1] - flat[i + 2]) > 1) return false;
+    return true;
+  };
+  EXPECT_TRUE(greys(FlatColours([](vud_ntsc_setup_t& setup) { setup.saturation = -1.0; })));
+  static const float noColour[6] = {};
+  EXPECT_TRUE(greys(FlatColours([](vud_ntsc_setup_t& setup) { setup.decoder_matrix = noColour; })));
+  EXPECT_FALSE(greys(FlatColours([](vud_ntsc_setup_t& setup) { setup.hue = 0.5; })));
+  EXPECT_NE(FlatColours([](vud_ntsc_setup_t& setup) { setup.hue = 0.5; }), neutral);
+  EXPECT_GT(Sum(FlatColours([](vud_ntsc_setup_t& setup) { setup.brightness = 0.5; })), Sum(neutral));
+  EXPECT_GT(Sum(FlatColours([](vud_ntsc_setup_t& setup) { setup.gamma = 0.5; })), Sum(neutral));
+  EXPECT_LT(Sum(FlatColours([](vud_ntsc_setup_t& setup) { setup.contrast = -0.5; })), Sum(neutral));
 }
 
 }  // namespace
