@@ -247,6 +247,7 @@ std::int16_t Fixed(double level) {
 }  // namespace
 
 void vud_ntsc_init(vud_ntsc_t* table, const vud_ntsc_setup_t* setup) {
+  if (!table || !setup || !setup->palette) return;
   Responses responses;
   const Model model(*setup);
   model.Respond(responses);

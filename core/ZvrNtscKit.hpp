@@ -43,7 +43,7 @@ struct vud_ntsc_t {
   vud_ntsc_kernel_t kernels[vud_ntsc_palette_size][vud_ntsc_burst_count][vud_ntsc_in_chunk];
 };
 
-// Fills the kernel table from the setup record.
+// Fills the kernel table from the setup record; does nothing without a table, record or palette.
 void vud_ntsc_init(vud_ntsc_t* table, const vud_ntsc_setup_t* setup);
 
 namespace Vud {

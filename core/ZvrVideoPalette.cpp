@@ -143,7 +143,7 @@ Result Palette::LoadCustom(const Rgb* newColors, bool emphasis) {
   return Success;
 }
 
-Result Palette::LoadCustom(const void* bytes, std::size_t size) {
+Result Palette::LoadCustomBytes(const void* bytes, std::size_t size) {
   if (!bytes) return BadParameter;
   if (size == sizeof(Rgb) * NUM_BASE_COLORS) return LoadCustom(static_cast<const Rgb*>(bytes), false);
   if (size == sizeof(Rgb) * NUM_COLORS) return LoadCustom(static_cast<const Rgb*>(bytes), true);

@@ -67,7 +67,7 @@ class Palette {
   // 64 base colours, and with emphasis the 448 emphasis colours after them.
   Result LoadCustom(const Rgb* colors, bool emphasis);
   // A palette file's bytes: 64 (192 bytes) or 512 (1536 bytes) RGB triples.
-  Result LoadCustom(const void* bytes, std::size_t size);
+  Result LoadCustomBytes(const void* bytes, std::size_t size);
   // Returns the number of colours written.
   unsigned SaveCustom(Rgb* colors, bool emphasis) const;
   bool ResetCustom();

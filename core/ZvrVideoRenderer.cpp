@@ -146,8 +146,8 @@ Result Renderer::LoadCustomPalette(const Palette::Rgb* colors, bool emphasis) {
   return result;
 }
 
-Result Renderer::LoadCustomPalette(const void* bytes, unsigned long size) {
-  const Result result = palette.LoadCustom(bytes, size);
+Result Renderer::LoadCustomPaletteBytes(const void* bytes, unsigned long size) {
+  const Result result = palette.LoadCustomBytes(bytes, size);
   MarkColorsChangedIf(result, palette.GetType() == PALETTE_CUSTOM);
   return result;
 }

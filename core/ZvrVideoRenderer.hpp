@@ -107,7 +107,7 @@ class Renderer {
   PaletteType GetPaletteType() const;
   Result LoadCustomPalette(const Palette::Rgb* colors, bool emphasis);
   // A palette file's bytes (192 or 1536).
-  Result LoadCustomPalette(const void* bytes, unsigned long size);
+  Result LoadCustomPaletteBytes(const void* bytes, unsigned long size);
   void ResetCustomPalette();
   unsigned SaveCustomPalette(Palette::Rgb* colors, bool emphasis) const;
   // The 512 RGB triples, regenerated first when they are stale.

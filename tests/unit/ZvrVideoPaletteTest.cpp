@@ -191,7 +191,7 @@ TEST(VideoPalette, DecoderValuesAreCheckedBeforeAnyIsTaken) {
 TEST(VideoPalette, CustomPaletteOf64GetsGeneratedEmphasis) {
   Palette palette;
   const std::vector<std::uint8_t> bytes = PatternColors(64);
-  ASSERT_EQ(palette.LoadCustom(bytes.data(), bytes.size()), Vud::Success);
+  ASSERT_EQ(palette.LoadCustomBytes(bytes.data(), bytes.size()), Vud::Success);
   EXPECT_FALSE(palette.HasCustomEmphasis());
   ASSERT_EQ(palette.SetType(PALETTE_CUSTOM), Vud::Success);
   palette.Update(0, 0, 0, 0);
@@ -212,7 +212,7 @@ TEST(VideoPalette, CustomPaletteOf512KeepsItsEmphasisColours) {
   Palette palette;
   const std::vector<std::uint8_t> bytes = PatternColors(COLORS);
   ASSERT_EQ(palette.SetType(PALETTE_CUSTOM), Vud::Success);
-  ASSERT_EQ(palette.LoadCustom(bytes.data(), bytes.size()), Vud::Success);
+  ASSERT_EQ(palette.LoadCustomBytes(bytes.data(), bytes.size()), Vud::Success);
   EXPECT_TRUE(palette.HasCustomEmphasis());
   palette.Update(0, 0, 0, 0);
   for (unsigned i = 0; i < COLORS; ++i)
@@ -224,8 +224,8 @@ TEST(VideoPalette, PaletteFilesOfOtherSizesAreRefused) {
   const std::vector<std::uint8_t> bytes = PatternColors(COLORS + 1);
   for (std::size_t size :
        {std::size_t(0), std::size_t(3), std::size_t(191), std::size_t(193), std::size_t(1535), std::size_t(1539)})
-    EXPECT_EQ(palette.LoadCustom(bytes.data(), size), Vud::BadParameter) << size;
-  EXPECT_EQ(palette.LoadCustom(static_cast<const void*>(nullptr), 192), Vud::BadParameter);
+    EXPECT_EQ(palette.LoadCustomBytes(bytes.data(), size), Vud::BadParameter) << size;
+  EXPECT_EQ(palette.LoadCustomBytes(static_cast<const void*>(nullptr), 192), Vud::BadParameter);
   EXPECT_EQ(palette.LoadCustom(static_cast<const Rgb*>(nullptr), false), Vud::BadParameter);
   // Nothing was loaded: saving still gives the default colours.
   std::vector<std::uint8_t> saved(COLORS * 3);
@@ -239,7 +239,7 @@ TEST(VideoPalette, SaveCustomReturnsTheCountItWrote) {
   Palette palette;
   EXPECT_EQ(palette.SaveCustom(nullptr, true), 0u);
   const std::vector<std::uint8_t> bytes = PatternColors(COLORS);
-  ASSERT_EQ(palette.LoadCustom(bytes.data(), bytes.size()), Vud::Success);
+  ASSERT_EQ(palette.LoadCustomBytes(bytes.data(), bytes.size()), Vud::Success);
 
   std::vector<std::uint8_t> saved(COLORS * 3, 0xAA);
   EXPECT_EQ(palette.SaveCustom(reinterpret_cast<Rgb*>(saved.data()), false), 64u);
@@ -254,15 +254,15 @@ TEST(VideoPalette, ResetCustomRestoresTheDefaultColoursWithoutEmphasis) {
   Palette palette;
   EXPECT_FALSE(palette.ResetCustom());
   const std::vector<std::uint8_t> bytes = PatternColors(COLORS);
-  ASSERT_EQ(palette.LoadCustom(bytes.data(), bytes.size()), Vud::Success);
+  ASSERT_EQ(palette.LoadCustomBytes(bytes.data(), bytes.size()), Vud::Success);
   EXPECT_TRUE(palette.ResetCustom());
   EXPECT_FALSE(palette.HasCustomEmphasis());
   std::vector<std::uint8_t> saved(COLORS * 3);
   EXPECT_EQ(palette.SaveCustom(reinterpret_cast<Rgb*>(saved.data()), true), 64u);
   EXPECT_EQ(std::uint32_t(saved[0]) << 16 | saved[1] << 8 | saved[2], Word(Palette::pc10Palette[0]));
   // Loading 64 colours after 512 drops the emphasis block.
-  ASSERT_EQ(palette.LoadCustom(bytes.data(), bytes.size()), Vud::Success);
-  ASSERT_EQ(palette.LoadCustom(bytes.data(), 192), Vud::Success);
+  ASSERT_EQ(palette.LoadCustomBytes(bytes.data(), bytes.size()), Vud::Success);
+  ASSERT_EQ(palette.LoadCustomBytes(bytes.data(), 192), Vud::Success);
   EXPECT_FALSE(palette.HasCustomEmphasis());
 }
 

@@ -253,10 +253,10 @@ TEST_F(VideoRenderer, ChangesReachTheScreenColoursAtTheNextBlit) {
   // A custom palette shows once it is loaded and in use.
   std::vector<std::uint8_t> grey(192, 0x80);
   ASSERT_EQ(renderer.SetPaletteType(PALETTE_CUSTOM), Vud::Success);
-  ASSERT_EQ(renderer.LoadCustomPalette(grey.data(), grey.size()), Vud::Success);
+  ASSERT_EQ(renderer.LoadCustomPaletteBytes(grey.data(), grey.size()), Vud::Success);
   const std::vector<std::uint32_t> custom = Draw<std::uint32_t>(plain32);
   EXPECT_EQ(custom[5], 0xC0C0C0u);  // 0x80 at brightness 50
-  EXPECT_EQ(renderer.LoadCustomPalette(grey.data(), 100), Vud::BadParameter);
+  EXPECT_EQ(renderer.LoadCustomPaletteBytes(grey.data(), 100), Vud::BadParameter);
   renderer.ResetCustomPalette();
   EXPECT_NE(Draw<std::uint32_t>(plain32), custom);
 }
