@@ -93,6 +93,14 @@ TEST_F(VideoNtsc, TheDepthsDifferOnlyInPacking) {
   }
 }
 
+TEST_F(VideoNtsc, ANegativePitchDrawsBottomUp) {
+  const std::vector<std::uint32_t> reference = Draw<std::uint32_t>(ntsc32, 1);
+  std::vector<std::uint32_t> flipped(std::size_t(WIDTH) * HEIGHT);
+  Output output(&flipped[std::size_t(WIDTH) * (HEIGHT - 1)], -long(WIDTH * 4));
+  renderer.Blit(output, *screen, 1);
+  for (unsigned y = 0; y < HEIGHT; ++y) ASSERT_EQ(Row(flipped, HEIGHT - 1 - y), Row(reference, y)) << y;
+}
+
 TEST_F(VideoNtsc, EachBurstPhaseDrawsDifferentlyAndTheRowsStepThroughThem) {
   const std::vector<std::uint32_t> phases[3] = {Draw<std::uint32_t>(ntsc32, 0), Draw<std::uint32_t>(ntsc32, 1),
                                                 Draw<std::uint32_t>(ntsc32, 2)};
