@@ -42,6 +42,7 @@ class Sha1 {
 
   static void Compute(Key& key, const void* data, std::size_t length) noexcept;
 
+ private:
   // One 64-byte block into a running state.
   static void Transform(std::uint32_t (&state)[5], const std::uint8_t* block) noexcept;
 };

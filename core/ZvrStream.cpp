@@ -112,8 +112,10 @@ std::uint64_t In::Length() {
   const std::streampos end = stream->tellg();
   stream->seekg(here);
   Check();
-  if (end == std::streampos(-1) || end < here) throw CorruptData;
-  return static_cast<std::uint64_t>(end - here);
+  if (end == std::streampos(-1)) throw CorruptData;
+  const std::streamoff remaining = end - here;
+  if (remaining < 0) throw CorruptData;
+  return static_cast<std::uint64_t>(remaining);
 }
 
 bool In::Eof() {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -43,6 +45,19 @@ TEST(StreamIn, FailuresAreCorruptData) {
   std::istringstream four(Bytes({1, 2, 3, 4}));
   In seek(&four);
   EXPECT_EQ(ResultOf([&] { seek.Seek(-1); }), Vud::CorruptData);
+}
+
+// A file stream seeks past its end without complaint; skipping must still notice.
+TEST(StreamIn, SkipPastTheEndOfAFile) {
+  const std::string path = testing::TempDir() + "zvr_stream_skip.bin";
+  std::ofstream(path, std::ios::binary) << Bytes({1, 2, 3, 4});
+  std::ifstream file(path, std::ios::binary);
+  In in(&file);
+  in.Skip(3);
+  EXPECT_EQ(in.Read8(), 4);
+  EXPECT_EQ(ResultOf([&] { in.Skip(0x100000001ULL); }), Vud::CorruptData);
+  file.close();
+  std::remove(path.c_str());
 }
 
 TEST(StreamIn, SafeRead8AtTheEnd) {
