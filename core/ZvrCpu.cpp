@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
+#include "api/ZvrApiUser.hpp"
 #include "core/ZvrState.hpp"
 
 namespace Vud {
@@ -477,7 +477,9 @@ void Cpu::NotifyOp(const char* name, std::uint32_t bit) {
   NotifyUser(EVENT_CPU_UNOFFICIAL_OPCODE, name);
 }
 
-void Cpu::NotifyUser(UserEvent, const void*) {}
+void Cpu::NotifyUser(UserEvent event, const void* context) {
+  if (Api::User::eventCallback) Api::User::eventCallback(event, context);
+}
 
 // Registers -------------------------------------------------------------------------------------
 
