@@ -104,10 +104,10 @@ TEST_F(CpuFrame, OvershootOfTheLastInstructionIsCarriedIntoTheNextFrame) {
 }
 
 TEST_F(CpuFrame, PendingInterruptTimesAreRebased) {
+  Testing::PowerOn(*cpu, bus);
   cpu->GetRam()[0x300] = 0x4C;  // JMP $0300
   cpu->GetRam()[0x301] = 0x00;
   cpu->GetRam()[0x302] = 0x03;
-  Testing::PowerOn(*cpu, bus);
   cpu->SetRegisters({0x300, 0, 0, 0, 0xFD, 0x20});
   cpu->SetFrameCycles(1200);
   // An IRQ and an NMI requested near the end, due 10 and 1204 master clocks into the frame.
