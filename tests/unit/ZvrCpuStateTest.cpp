@@ -139,6 +139,10 @@ TEST(CpuState, TicksAreAlignedToWholeCycles) {
   console.Load(Chunk("CPU", Chunk("FRM", Bytes({0x00, 84, 0, 0, 0})) + Chunk("CLK", Bytes({5, 0, 0, 0, 0, 0, 0, 0}))));
   EXPECT_EQ((console.cpu->GetTicks() + console.cpu->GetCycles()) % 12, 0U);
   EXPECT_EQ(console.cpu->GetTicks(), 0U);
+  // A count off the cycle grid with no ticks to take from rounds the ticks up instead of wrapping.
+  console.Load(Chunk("CPU", Chunk("FRM", Bytes({0x00, 5, 0, 0, 0}))));
+  EXPECT_EQ(console.cpu->GetTicks(), 7U);
+  EXPECT_EQ((console.cpu->GetTicks() + console.cpu->GetCycles()) % 12, 0U);
 }
 
 TEST(CpuState, PendingNmiWithoutTimeIsDueAfterOneAndAHalfCycles) {
