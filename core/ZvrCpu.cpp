@@ -318,7 +318,7 @@ void Cpu::Boot(bool hard) {
 
 void Cpu::SetFrameCycles(std::uint32_t length) {
   cycles.frame = length;
-  if (cycles.nextEvent > length) cycles.nextEvent = length;
+  LowerMark(length);
 }
 
 void Cpu::ExecuteFrame(Sound::Output* output) {
@@ -450,7 +450,7 @@ void Cpu::DoIRQ(std::uint32_t line, std::uint32_t cycle) {
   interrupt.low |= line;
   if (flags.i || interrupt.irqClock != NONE) return;
   interrupt.irqClock = cycle + cycles.clock[0] + cycles.clock[0] / 2U;
-  if (cycles.nextEvent > interrupt.irqClock) cycles.nextEvent = interrupt.irqClock;
+  LowerMark(interrupt.irqClock);
 }
 
 void Cpu::ClearIRQ(std::uint32_t line) {
@@ -461,7 +461,7 @@ void Cpu::ClearIRQ(std::uint32_t line) {
 void Cpu::DoNMI(std::uint32_t cycle) {
   if (interrupt.nmiClock != NONE) return;
   interrupt.nmiClock = cycle + cycles.clock[0] + cycles.clock[0] / 2U;
-  if (cycles.nextEvent > interrupt.nmiClock) cycles.nextEvent = interrupt.nmiClock;
+  LowerMark(interrupt.nmiClock);
 }
 
 void Cpu::DoISR(std::uint32_t vector) {

@@ -220,6 +220,10 @@ class Cpu {
 
   // Bus and time inside an instruction.
   void Advance(std::uint32_t n) { cycles.count += cycles.clock[n - 1]; }
+  // Whatever schedules an event before the next-event mark lowers the mark.
+  void LowerMark(std::uint32_t clock) {
+    if (cycles.nextEvent > clock) cycles.nextEvent = clock;
+  }
   std::uint32_t Fetch8();
   std::uint32_t Fetch16();
   void Store(std::uint32_t address, std::uint32_t data);
@@ -296,7 +300,7 @@ class Cpu {
   std::uint32_t Sre(std::uint32_t data);
   std::uint32_t Sax();
   std::uint32_t Sha(std::uint32_t address);
-  void Dop();
+  void Dop(std::uint32_t cycles);
   void Top();
   void Jam();
 

@@ -381,8 +381,18 @@ std::uint32_t Cpu::Sha(std::uint32_t address) {
   return a & x & ((address >> 8) + 1);
 }
 
-void Cpu::Dop() { NotifyOp("DOP", 0x80000); }
-void Cpu::Top() { NotifyOp("TOP", 0x100000); }
+// The operand is skipped unread.
+void Cpu::Dop(std::uint32_t cycles) {
+  ++pc;
+  Advance(cycles);
+  NotifyOp("DOP", 0x80000);
+}
+
+// An absolute X read whose result is dropped.
+void Cpu::Top() {
+  AbsReg_R(x);
+  NotifyOp("TOP", 0x100000);
+}
 
 void Cpu::Jam() {
   Advance(2);
@@ -402,7 +412,7 @@ void Cpu::Cli() {
     flags.i = 0;
     if (interrupt.low) {
       interrupt.irqClock = cycles.count + 1;
-      if (cycles.nextEvent > interrupt.irqClock) cycles.nextEvent = interrupt.irqClock;
+      LowerMark(interrupt.irqClock);
     }
   }
 }
@@ -423,7 +433,7 @@ void Cpu::Plp() {
   if (interrupt.low && before != flags.i) {
     if (before) {
       interrupt.irqClock = cycles.count + 1;
-      if (cycles.nextEvent > interrupt.irqClock) cycles.nextEvent = interrupt.irqClock;
+      LowerMark(interrupt.irqClock);
     } else {
       interrupt.irqClock = NONE;
       DoISR(IRQ_VECTOR);
@@ -462,11 +472,7 @@ void Cpu::op0x00() {
 void Cpu::op0x01() { Ora(IndX_R()); }
 void Cpu::op0x02() { Jam(); }
 void Cpu::op0x03() { RmwIndX<&Cpu::Slo>(); }
-void Cpu::op0x04() {
-  ++pc;
-  Advance(3);
-  Dop();
-}
+void Cpu::op0x04() { Dop(3); }
 void Cpu::op0x05() { Ora(Zp_R()); }
 void Cpu::op0x06() { RmwZp<&Cpu::Asl>(); }
 void Cpu::op0x07() { RmwZp<&Cpu::Slo>(); }
@@ -483,7 +489,7 @@ void Cpu::op0x0B() { Anc(Imm_R()); }
 void Cpu::op0x0C() {
   pc += 2;
   Advance(4);
-  Top();
+  NotifyOp("TOP", 0x100000);
 }
 void Cpu::op0x0D() { Ora(Abs_R()); }
 void Cpu::op0x0E() { RmwAbs<&Cpu::Asl>(); }
@@ -493,11 +499,7 @@ void Cpu::op0x10() { Branch(!((flags.nz | flags.nz >> 1) & 0x80)); }
 void Cpu::op0x11() { Ora(IndY_R()); }
 void Cpu::op0x12() { Jam(); }
 void Cpu::op0x13() { RmwIndY<&Cpu::Slo>(); }
-void Cpu::op0x14() {
-  ++pc;
-  Advance(4);
-  Dop();
-}
+void Cpu::op0x14() { Dop(4); }
 void Cpu::op0x15() { Ora(ZpReg_R(x)); }
 void Cpu::op0x16() { RmwZpX<&Cpu::Asl>(); }
 void Cpu::op0x17() { RmwZpX<&Cpu::Slo>(); }
@@ -508,10 +510,7 @@ void Cpu::op0x18() {
 void Cpu::op0x19() { Ora(AbsReg_R(y)); }
 void Cpu::op0x1A() { Advance(2); }
 void Cpu::op0x1B() { RmwAbsY<&Cpu::Slo>(); }
-void Cpu::op0x1C() {
-  AbsReg_R(x);
-  Top();
-}
+void Cpu::op0x1C() { Top(); }
 void Cpu::op0x1D() { Ora(AbsReg_R(x)); }
 void Cpu::op0x1E() { RmwAbsX<&Cpu::Asl>(); }
 void Cpu::op0x1F() { RmwAbsX<&Cpu::Slo>(); }
@@ -547,11 +546,7 @@ void Cpu::op0x30() { Branch((flags.nz | flags.nz >> 1) & 0x80); }
 void Cpu::op0x31() { And(IndY_R()); }
 void Cpu::op0x32() { Jam(); }
 void Cpu::op0x33() { RmwIndY<&Cpu::Rla>(); }
-void Cpu::op0x34() {
-  ++pc;
-  Advance(4);
-  Dop();
-}
+void Cpu::op0x34() { Dop(4); }
 void Cpu::op0x35() { And(ZpReg_R(x)); }
 void Cpu::op0x36() { RmwZpX<&Cpu::Rol>(); }
 void Cpu::op0x37() { RmwZpX<&Cpu::Rla>(); }
@@ -562,10 +557,7 @@ void Cpu::op0x38() {
 void Cpu::op0x39() { And(AbsReg_R(y)); }
 void Cpu::op0x3A() { Advance(2); }
 void Cpu::op0x3B() { RmwAbsY<&Cpu::Rla>(); }
-void Cpu::op0x3C() {
-  AbsReg_R(x);
-  Top();
-}
+void Cpu::op0x3C() { Top(); }
 void Cpu::op0x3D() { And(AbsReg_R(x)); }
 void Cpu::op0x3E() { RmwAbsX<&Cpu::Rol>(); }
 void Cpu::op0x3F() { RmwAbsX<&Cpu::Rla>(); }
@@ -574,11 +566,7 @@ void Cpu::op0x40() { Rti(); }
 void Cpu::op0x41() { Eor(IndX_R()); }
 void Cpu::op0x42() { Jam(); }
 void Cpu::op0x43() { RmwIndX<&Cpu::Sre>(); }
-void Cpu::op0x44() {
-  ++pc;
-  Advance(3);
-  Dop();
-}
+void Cpu::op0x44() { Dop(3); }
 void Cpu::op0x45() { Eor(Zp_R()); }
 void Cpu::op0x46() { RmwZp<&Cpu::Lsr>(); }
 void Cpu::op0x47() { RmwZp<&Cpu::Sre>(); }
@@ -612,11 +600,7 @@ void Cpu::op0x50() { Branch(!flags.v); }
 void Cpu::op0x51() { Eor(IndY_R()); }
 void Cpu::op0x52() { Jam(); }
 void Cpu::op0x53() { RmwIndY<&Cpu::Sre>(); }
-void Cpu::op0x54() {
-  ++pc;
-  Advance(4);
-  Dop();
-}
+void Cpu::op0x54() { Dop(4); }
 void Cpu::op0x55() { Eor(ZpReg_R(x)); }
 void Cpu::op0x56() { RmwZpX<&Cpu::Lsr>(); }
 void Cpu::op0x57() { RmwZpX<&Cpu::Sre>(); }
@@ -624,10 +608,7 @@ void Cpu::op0x58() { Cli(); }
 void Cpu::op0x59() { Eor(AbsReg_R(y)); }
 void Cpu::op0x5A() { Advance(2); }
 void Cpu::op0x5B() { RmwAbsY<&Cpu::Sre>(); }
-void Cpu::op0x5C() {
-  AbsReg_R(x);
-  Top();
-}
+void Cpu::op0x5C() { Top(); }
 void Cpu::op0x5D() { Eor(AbsReg_R(x)); }
 void Cpu::op0x5E() { RmwAbsX<&Cpu::Lsr>(); }
 void Cpu::op0x5F() { RmwAbsX<&Cpu::Sre>(); }
@@ -642,11 +623,7 @@ void Cpu::op0x60() {
 void Cpu::op0x61() { Adc(IndX_R()); }
 void Cpu::op0x62() { Jam(); }
 void Cpu::op0x63() { RmwIndX<&Cpu::Rra>(); }
-void Cpu::op0x64() {
-  ++pc;
-  Advance(3);
-  Dop();
-}
+void Cpu::op0x64() { Dop(3); }
 void Cpu::op0x65() { Adc(Zp_R()); }
 void Cpu::op0x66() { RmwZp<&Cpu::Ror>(); }
 void Cpu::op0x67() { RmwZp<&Cpu::Rra>(); }
@@ -685,11 +662,7 @@ void Cpu::op0x70() { Branch(flags.v); }
 void Cpu::op0x71() { Adc(IndY_R()); }
 void Cpu::op0x72() { Jam(); }
 void Cpu::op0x73() { RmwIndY<&Cpu::Rra>(); }
-void Cpu::op0x74() {
-  ++pc;
-  Advance(4);
-  Dop();
-}
+void Cpu::op0x74() { Dop(4); }
 void Cpu::op0x75() { Adc(ZpReg_R(x)); }
 void Cpu::op0x76() { RmwZpX<&Cpu::Ror>(); }
 void Cpu::op0x77() { RmwZpX<&Cpu::Rra>(); }
@@ -697,25 +670,14 @@ void Cpu::op0x78() { Sei(); }
 void Cpu::op0x79() { Adc(AbsReg_R(y)); }
 void Cpu::op0x7A() { Advance(2); }
 void Cpu::op0x7B() { RmwAbsY<&Cpu::Rra>(); }
-void Cpu::op0x7C() {
-  AbsReg_R(x);
-  Top();
-}
+void Cpu::op0x7C() { Top(); }
 void Cpu::op0x7D() { Adc(AbsReg_R(x)); }
 void Cpu::op0x7E() { RmwAbsX<&Cpu::Ror>(); }
 void Cpu::op0x7F() { RmwAbsX<&Cpu::Rra>(); }
 
-void Cpu::op0x80() {
-  ++pc;
-  Advance(2);
-  Dop();
-}
+void Cpu::op0x80() { Dop(2); }
 void Cpu::op0x81() { Store(IndX_W(), a); }
-void Cpu::op0x82() {
-  ++pc;
-  Advance(2);
-  Dop();
-}
+void Cpu::op0x82() { Dop(2); }
 
 void Cpu::op0x83() {
   const std::uint32_t address = IndX_W();
@@ -730,11 +692,7 @@ void Cpu::op0x88() {
   flags.nz = y = (y - 1) & 0xFF;
   Advance(2);
 }
-void Cpu::op0x89() {
-  ++pc;
-  Advance(2);
-  Dop();
-}
+void Cpu::op0x89() { Dop(2); }
 void Cpu::op0x8A() {
   flags.nz = a = x;
   Advance(2);
@@ -864,11 +822,7 @@ void Cpu::op0xBF() { Lax(AbsReg_R(y)); }
 
 void Cpu::op0xC0() { Compare(y, Imm_R()); }
 void Cpu::op0xC1() { Compare(a, IndX_R()); }
-void Cpu::op0xC2() {
-  ++pc;
-  Advance(2);
-  Dop();
-}
+void Cpu::op0xC2() { Dop(2); }
 void Cpu::op0xC3() { RmwIndX<&Cpu::Dcp>(); }
 void Cpu::op0xC4() { Compare(y, Zp_R()); }
 void Cpu::op0xC5() { Compare(a, Zp_R()); }
@@ -901,11 +855,7 @@ void Cpu::op0xD0() { Branch(flags.nz & 0xFF); }
 void Cpu::op0xD1() { Compare(a, IndY_R()); }
 void Cpu::op0xD2() { Jam(); }
 void Cpu::op0xD3() { RmwIndY<&Cpu::Dcp>(); }
-void Cpu::op0xD4() {
-  ++pc;
-  Advance(4);
-  Dop();
-}
+void Cpu::op0xD4() { Dop(4); }
 void Cpu::op0xD5() { Compare(a, ZpReg_R(x)); }
 void Cpu::op0xD6() { RmwZpX<&Cpu::Dec>(); }
 void Cpu::op0xD7() { RmwZpX<&Cpu::Dcp>(); }
@@ -916,21 +866,14 @@ void Cpu::op0xD8() {
 void Cpu::op0xD9() { Compare(a, AbsReg_R(y)); }
 void Cpu::op0xDA() { Advance(2); }
 void Cpu::op0xDB() { RmwAbsY<&Cpu::Dcp>(); }
-void Cpu::op0xDC() {
-  AbsReg_R(x);
-  Top();
-}
+void Cpu::op0xDC() { Top(); }
 void Cpu::op0xDD() { Compare(a, AbsReg_R(x)); }
 void Cpu::op0xDE() { RmwAbsX<&Cpu::Dec>(); }
 void Cpu::op0xDF() { RmwAbsX<&Cpu::Dcp>(); }
 
 void Cpu::op0xE0() { Compare(x, Imm_R()); }
 void Cpu::op0xE1() { Sbc(IndX_R()); }
-void Cpu::op0xE2() {
-  ++pc;
-  Advance(2);
-  Dop();
-}
+void Cpu::op0xE2() { Dop(2); }
 void Cpu::op0xE3() { RmwIndX<&Cpu::Isb>(); }
 void Cpu::op0xE4() { Compare(x, Zp_R()); }
 void Cpu::op0xE5() { Sbc(Zp_R()); }
@@ -952,11 +895,7 @@ void Cpu::op0xF0() { Branch(!(flags.nz & 0xFF)); }
 void Cpu::op0xF1() { Sbc(IndY_R()); }
 void Cpu::op0xF2() { Jam(); }
 void Cpu::op0xF3() { RmwIndY<&Cpu::Isb>(); }
-void Cpu::op0xF4() {
-  ++pc;
-  Advance(4);
-  Dop();
-}
+void Cpu::op0xF4() { Dop(4); }
 void Cpu::op0xF5() { Sbc(ZpReg_R(x)); }
 void Cpu::op0xF6() { RmwZpX<&Cpu::Inc>(); }
 void Cpu::op0xF7() { RmwZpX<&Cpu::Isb>(); }
@@ -967,10 +906,7 @@ void Cpu::op0xF8() {
 void Cpu::op0xF9() { Sbc(AbsReg_R(y)); }
 void Cpu::op0xFA() { Advance(2); }
 void Cpu::op0xFB() { RmwAbsY<&Cpu::Isb>(); }
-void Cpu::op0xFC() {
-  AbsReg_R(x);
-  Top();
-}
+void Cpu::op0xFC() { Top(); }
 void Cpu::op0xFD() { Sbc(AbsReg_R(x)); }
 void Cpu::op0xFE() { RmwAbsX<&Cpu::Inc>(); }
 void Cpu::op0xFF() { RmwAbsX<&Cpu::Isb>(); }
