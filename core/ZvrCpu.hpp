@@ -86,6 +86,7 @@ class Cpu {
 
   // Time.
   std::uint32_t GetCycles() const { return cycles.count; }
+  // Master clocks of count CPU cycles, count 1 to 8.
   std::uint32_t GetClock(std::uint32_t count = 1) const { return cycles.clock[count - 1]; }
   std::uint32_t GetFrameCycles() const { return cycles.frame; }
   void SetFrameCycles(std::uint32_t length);
@@ -199,6 +200,7 @@ class Cpu {
     std::uint8_t powerState;
   };
 
+  // The tests look at the hook list and the unmasked program counter.
   friend class CpuTestAccess;
 
   void Reset(bool on, bool hard);
