@@ -1,6 +1,7 @@
 // Public instruction test programs on a bare cartridge: the program at $8000, 8 KB of RAM at
-// $6000 where the program reports, and a stand-in picture-unit status that shows vertical
-// blank on every other read, which is all their shell needs from the picture unit.
+// $6000 where the program reports, a stand-in picture-unit status that shows vertical blank on
+// every other read, which is all their shell needs from the picture unit, and $4017 writes
+// forwarded to the sound unit's frame counter as the machine does.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -24,6 +25,7 @@ class BareCartridge {
     prg.assign(image.begin() + 16, image.begin() + 16 + static_cast<std::ptrdiff_t>(size));
     for (std::uint32_t address = 0x2000; address < 0x4000; ++address)
       cpu.Map(address).Set(this, &PeekStatus, &PokeNone);
+    cpu.Map(0x4017).Set(&cpu.GetApu(), &PeekOpenBus, &Poke_4017);
     for (std::uint32_t address = 0x6000; address < 0x8000; ++address) cpu.Map(address).Set(this, &PeekWram, &PokeWram);
     for (std::uint32_t address = 0x8000; address <= 0xFFFF; ++address) cpu.Map(address).Set(this, &PeekPrg, &PokeNone);
   }
@@ -42,6 +44,8 @@ class BareCartridge {
     BareCartridge& cart = *static_cast<BareCartridge*>(c);
     return (address & 7) == 2 && (++cart.statusReads & 1) ? 0x80 : 0x00;
   }
+  static std::uint32_t PeekOpenBus(void*, std::uint32_t address) { return address >> 8; }
+  static void Poke_4017(void* apu, std::uint32_t, std::uint32_t data) { static_cast<Apu*>(apu)->WriteFrameCtrl(data); }
   static std::uint32_t PeekWram(void* c, std::uint32_t address) {
     return static_cast<BareCartridge*>(c)->wram[address & 0x1FFF];
   }
