@@ -14,8 +14,6 @@ void Apu::PowerOff() {}
 
 std::uint32_t Apu::Clock() { return Cpu::NONE; }
 
-void Apu::WriteFrameCtrl(std::uint32_t) {}
-
 void Apu::BeginFrame(Sound::Output*) {}
 
 void Apu::EndFrame() {}

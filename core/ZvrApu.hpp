@@ -29,9 +29,6 @@ class Apu {
   // Performs the events due by the CPU's count; returns the master-clock count of the next one.
   std::uint32_t Clock();
 
-  // The frame-control register $4017, which the machine's write handler forwards.
-  void WriteFrameCtrl(std::uint32_t data);
-
   void BeginFrame(Sound::Output* output);
   void EndFrame();
 

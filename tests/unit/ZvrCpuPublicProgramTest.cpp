@@ -17,6 +17,15 @@ namespace Vud {
 namespace Core {
 namespace {
 
+// The sound unit's frame-control write, where the sound unit has one; the CPU's stand-in for
+// the sound unit has no frame counter and so no frame interrupt to turn off.
+template <class SoundUnit>
+auto WriteFrameCtrl(SoundUnit& apu, std::uint32_t data, int) -> decltype(apu.WriteFrameCtrl(data)) {
+  return apu.WriteFrameCtrl(data);
+}
+template <class SoundUnit>
+void WriteFrameCtrl(SoundUnit&, std::uint32_t, long) {}
+
 class BareCartridge {
  public:
   BareCartridge(Cpu& cpu, const std::vector<std::uint8_t>& image) {
@@ -45,7 +54,9 @@ class BareCartridge {
     return (address & 7) == 2 && (++cart.statusReads & 1) ? 0x80 : 0x00;
   }
   static std::uint32_t PeekOpenBus(void*, std::uint32_t address) { return address >> 8; }
-  static void Poke_4017(void* apu, std::uint32_t, std::uint32_t data) { static_cast<Apu*>(apu)->WriteFrameCtrl(data); }
+  static void Poke_4017(void* apu, std::uint32_t, std::uint32_t data) {
+    WriteFrameCtrl(*static_cast<Apu*>(apu), data, 0);
+  }
   static std::uint32_t PeekWram(void* c, std::uint32_t address) {
     return static_cast<BareCartridge*>(c)->wram[address & 0x1FFF];
   }
