@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ZvrCpuTestBus.hpp"
+#include "ZvrCpuHarness.hpp"
 #include "core/ZvrCpu.hpp"
 #include "core/ZvrTimer.hpp"
 
