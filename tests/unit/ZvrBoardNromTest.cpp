@@ -11,6 +11,7 @@
 #include "core/ZvrPpu.hpp"
 #include "core/ZvrRam.hpp"
 #include "core/ZvrState.hpp"
+#include "core/ZvrTimer.hpp"
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
@@ -46,9 +47,9 @@ protected:
     ASSERT_NE(board, nullptr);
   }
 
-  void InsertFixture(BoardType::Nmt nmt) {
+  void InsertFixture(BoardType::Nmt nmt, const char* name = "board_nrom") {
     const std::vector<std::uint8_t> block =
-        Zvr::Tools::ReadFileBytes(std::string(ZVR_FIXTURE_DIR "/") + "board_nrom.bin");
+        Zvr::Tools::ReadFileBytes(std::string(ZVR_FIXTURE_DIR "/") + name + ".bin");
     ASSERT_EQ(block.size(), 40 * K);
     Insert({block.begin(), block.begin() + 32 * K}, {block.begin() + 32 * K, block.end()}, nmt);
   }
@@ -159,6 +160,31 @@ TEST_F(NromCartridge, ClassesNotYetBuiltAreUnsupported) {
   context->type = BoardType(0x00211000, prg, chr, BoardType::NMT_VERTICAL, false, false);  // no board type
   EXPECT_EQ(Board::Create(*context), nullptr);
   Board::Destroy(nullptr);
+}
+
+struct LineCounter {
+  bool Clock() {
+    ++clocks;
+    return false;
+  }
+  void Reset(bool) { clocks = 0; }
+
+  std::uint32_t clocks = 0;
+};
+
+TEST_F(NromCartridge, A12TimerCountsOneRisePerRenderingLine) {
+  InsertFixture(BoardType::NMT_VERTICAL, "board_render");
+  PowerOn();
+  Vud::Core::Timer::A12<LineCounter, 16, 0> timer(cpu, ppu);
+  timer.Reset(true);
+  for (int frame = 0; frame < 5; ++frame) {
+    if (frame == 4)
+      timer.GetUnit().clocks = 0;  // rendering is on from the third frame
+    RunFrames(1);
+    timer.VSync();
+  }
+  // Eight sprite fetches from $1000 on each of 240 visible lines and the pre-render line.
+  EXPECT_EQ(timer.GetUnit().clocks, 241U);
 }
 
 }  // namespace
