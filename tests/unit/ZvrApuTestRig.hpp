@@ -137,7 +137,9 @@ class ApuRig {
   void LoadState(const std::string& state) {
     std::istringstream in(state);
     State::Loader loader(&in, false);
-    while (const std::uint32_t id = loader.Begin()) {
+    // Outside all chunks there is no end mark: the state holds the CPU's chunk and the APU's.
+    for (int chunk = 0; chunk < 2; ++chunk) {
+      const std::uint32_t id = loader.Begin();
       cpu.LoadState(loader, ChunkId("CPU"), ChunkId("APU"), id);
       loader.End();
     }
