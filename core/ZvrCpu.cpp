@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
+#include "api/ZvrApiUser.hpp"
 #include "core/ZvrState.hpp"
 
 namespace Vud {
@@ -477,7 +477,9 @@ void Cpu::NotifyOp(const char* name, std::uint32_t bit) {
   NotifyUser(EVENT_CPU_UNOFFICIAL_OPCODE, name);
 }
 
-void Cpu::NotifyUser(UserEvent, const void*) {}
+void Cpu::NotifyUser(UserEvent event, const void* context) {
+  if (Api::User::eventCallback) Api::User::eventCallback(event, context);
+}
 
 // Registers -------------------------------------------------------------------------------------
 
@@ -592,7 +594,12 @@ void Cpu::LoadState(State::Loader& loader, std::uint32_t cpuId, std::uint32_t ap
 
   if (cycles.count >= cycles.frame) cycles.count = 0;
 
-  ticks -= (cycles.count + ticks) % cycles.clock[0];
+  // Align the absolute time to a whole CPU cycle; round up when rounding down would wrap.
+  const std::uint32_t excess = static_cast<std::uint32_t>((cycles.count + ticks) % cycles.clock[0]);
+  if (ticks >= excess)
+    ticks -= excess;
+  else
+    ticks += cycles.clock[0] - excess;
 }
 
 }  // namespace Core
