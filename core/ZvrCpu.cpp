@@ -317,7 +317,8 @@ void Cpu::ExecuteFrame(Sound::Output* output) {
 inline void Cpu::Step() {
   cycles.offset = cycles.count;
   opcode = Fetch8();
-  (this->*opcodes[opcode])();
+  void (Cpu::*const handler)() = opcodes[opcode];
+  (this->*handler)();
 }
 
 void Cpu::Run0() {
