@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "ZvrApuTestRig.hpp"
+#include "ZvrApuHarness.hpp"
 #include "ZvrFileBytes.hpp"
 #include "ZvrWavWriter.hpp"
 
