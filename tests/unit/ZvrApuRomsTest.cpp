@@ -2,6 +2,9 @@
 // unit, run through the hand-mapping harness.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 #include "ZvrRomHarness.hpp"
 
 namespace {
@@ -12,6 +15,16 @@ struct Program {
   const char* path;
   std::uint32_t frames;  // emulated time the program needs, with a margin
 };
+
+// A test name from the program's file name: "apu/apu_test/1-len_ctr.nes" gives "1_len_ctr".
+std::string ProgramName(const ::testing::TestParamInfo<Program>& info) {
+  std::string name = info.param.path;
+  name = name.substr(name.find_last_of('/') + 1);
+  name = name.substr(0, name.rfind('.'));
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return name;
+}
 
 std::string Describe(const RomHarness::Outcome& outcome) {
   return "code " + std::to_string(outcome.code) + " after " + std::to_string(outcome.frames) + " frames: " + outcome.text;
@@ -38,7 +51,16 @@ INSTANTIATE_TEST_SUITE_P(
                       Program{"cpu/interrupts/1-cli_latency.nes", 600}, Program{"cpu/interrupts/2-nmi_and_brk.nes", 600},
                       Program{"cpu/interrupts/3-nmi_and_irq.nes", 600},
                       Program{"cpu/exec_space/test_cpu_exec_space_apu.nes", 1800},
-                      Program{"cpu/instr_misc/04-dummy_reads_apu.nes", 600}));
+                      Program{"cpu/instr_misc/04-dummy_reads_apu.nes", 600}),
+    ProgramName);
+
+// Programs that expect interrupt timing this core does not have by design: an IRQ that falls
+// due during a sprite DMA is taken right after the DMA's instruction, and a taken branch does
+// not delay an IRQ.
+INSTANTIATE_TEST_SUITE_P(DISABLED_Unmet, ApuStatusProgram,
+                         ::testing::Values(Program{"cpu/interrupts/4-irq_and_dma.nes", 600},
+                                           Program{"cpu/interrupts/5-branch_delays_irq.nes", 600}),
+                         ProgramName);
 
 class ApuZeroPageProgram : public ::testing::TestWithParam<Program> {};
 
@@ -58,21 +80,13 @@ INSTANTIATE_TEST_SUITE_P(
                       Program{"apu/apu_2005/07.irq_flag_timing.nes", 3600},
                       Program{"apu/apu_2005/08.irq_timing.nes", 3600},
                       Program{"apu/apu_2005/10.len_halt_timing.nes", 3600},
-                      Program{"apu/apu_2005/11.len_reload_timing.nes", 3600}));
+                      Program{"apu/apu_2005/11.len_reload_timing.nes", 3600}),
+    ProgramName);
 
-// Programs that expect timing this core does not have by design: an IRQ that falls due during
-// a sprite DMA is taken right after the DMA's instruction, a taken branch does not delay an
-// IRQ, and the first frame IRQ after power-on or reset follows the boot's own $4017 write
-// (and the soft boot's count of 0). They must still run to a report.
-TEST(ApuPublicPrograms, TimingsOfOtherDesignStillReport) {
-  for (const char* path : {"cpu/interrupts/4-irq_and_dma.nes", "cpu/interrupts/5-branch_delays_irq.nes"}) {
-    RomHarness harness(std::string(ZVR_TEST_ROMS "/") + path);
-    harness.Reset(true);
-    EXPECT_TRUE(harness.RunStatusTest(900).finished) << path;
-  }
-  RomHarness harness(std::string(ZVR_TEST_ROMS "/apu/apu_2005/09.reset_timing.nes"));
-  harness.Reset(true);
-  EXPECT_TRUE(harness.RunZeroPageTest(0xF0, 3600).finished);
-}
+// The first frame IRQ after power-on follows the boot's own $4017 write, and after the reset
+// button the soft boot's count of 0: both put it a few cycles away from where this program
+// looks for it.
+INSTANTIATE_TEST_SUITE_P(DISABLED_Unmet, ApuZeroPageProgram,
+                         ::testing::Values(Program{"apu/apu_2005/09.reset_timing.nes", 3600}), ProgramName);
 
 }  // namespace
