@@ -136,6 +136,33 @@ TEST(ZapperTest, DarkScreenOrAimOffTheScreenShowsNoLight) {
   }
 }
 
+// The serial word as a VS System program sees it over a frame of black with the given $2001.
+std::vector<std::uint32_t> ShootArcade(std::uint8_t ctrl1, std::uint32_t fire) {
+  Machine machine;
+  auto* image = new TestImage(machine.cpu, "input_zapper_vs", Image::CARTRIDGE, CONSOLE_VS_UNISYSTEM);
+  // A picture unit without a colour remap, so that black stays black.
+  image->vsModel = PPU_RC2C03B;
+  image->Wram(0x6100) = ctrl1;
+  MachineTestAccess::Attach(machine, image);
+  delete machine.adapter->Connect(1, new Zapper(machine.cpu, machine.ppu));
+  Controllers controllers;
+  controllers.zapper.x = 128;
+  controllers.zapper.y = 120;
+  controllers.zapper.fire = fire;
+  machine.Reset(true);
+  RunFrames(machine, 6, &controllers);
+  std::vector<std::uint32_t> bits;
+  for (std::uint32_t address = 0x6000; address < 0x6008; ++address) bits.push_back(image->Wram(address));
+  return bits;
+}
+
+TEST(ZapperArcadeTest, EmphasisedPixelIsAlwaysLight) {
+  EXPECT_EQ(ShootArcade(0x00, 0), (std::vector<std::uint32_t>{0, 0, 0, 0, 1, 0, 0, 0})) << "plain black";
+  EXPECT_EQ(ShootArcade(0x00, 1), (std::vector<std::uint32_t>{0, 0, 0, 0, 1, 0, 0, 1}));
+  EXPECT_EQ(ShootArcade(0xE0, 0), (std::vector<std::uint32_t>{0, 0, 0, 0, 1, 0, 1, 0})) << "emphasised black";
+  EXPECT_EQ(ShootArcade(0x20, 1), (std::vector<std::uint32_t>{0, 0, 0, 0, 1, 0, 1, 1}));
+}
+
 TEST(ZapperArcadeTest, SerialWordOffScreen) {
   Cpu cpu;
   Ppu ppu(cpu);

@@ -38,6 +38,7 @@ class TestImage : public Image {
 
   void Reset(bool hard) override {
     log.push_back(hard ? "reset hard" : "reset soft");
+    if (failReset) throw CorruptData;
     for (std::uint32_t address = 0x6000; address < 0x8000; ++address) cpu.Map(address).Set(this, &PeekWram, &PokeWram);
     for (std::uint32_t address = 0x8000; address < 0x10000; ++address) cpu.Map(address).Set(this, &PeekPrg, &PokeNop);
   }
@@ -54,7 +55,7 @@ class TestImage : public Image {
   ConsoleType GetDesiredSystem(Region region, CpuModel* cpuModel, PpuModel* ppuModel) const override {
     if (system == CONSOLE_VUD_NTSC) return Image::GetDesiredSystem(region, cpuModel, ppuModel);
     if (cpuModel) *cpuModel = CPU_RP2A03;
-    if (ppuModel) *ppuModel = system == CONSOLE_VS_UNISYSTEM ? PPU_RP2C04_0001 : PPU_RP2C02;
+    if (ppuModel) *ppuModel = system == CONSOLE_VS_UNISYSTEM ? vsModel : PPU_RP2C02;
     return system;
   }
 
@@ -63,6 +64,9 @@ class TestImage : public Image {
   Cpu& cpu;
   const ConsoleType system;
   bool saves = true;
+  bool failReset = false;
+  // The picture unit of a VS System image.
+  PpuModel vsModel = PPU_RP2C04_0001;
   std::vector<std::string> log;
 
  private:

@@ -198,6 +198,26 @@ TEST(MachineTest, ModelsFollowTheRegionAndTheColourMode) {
   EXPECT_EQ(machine.GetColorMode(), Machine::COLORMODE_YUV);
 }
 
+TEST(MachineTest, FailingResetPowersOffAndPassesTheError) {
+  EventLog events;
+  Machine machine;
+  auto* image = new TestImage(machine.cpu, "machine_frames");
+  MachineTestAccess::Attach(machine, image);
+  machine.Reset(true);
+  RunFrames(machine, 2);
+  events.Take();
+
+  image->failReset = true;
+  EXPECT_THROW(machine.Reset(false), Result);
+  EXPECT_FALSE(machine.Is(Machine::ON));
+  EXPECT_EQ(machine.frame, 0u);
+  EXPECT_EQ(events.Take(), (std::vector<Entry>{{EVENT_POWER_OFF, Success}}));
+
+  image->failReset = false;
+  machine.Reset(true);
+  EXPECT_EQ(events.Take(), (std::vector<Entry>{{EVENT_POWER_ON, Success}}));
+}
+
 TEST(MachineTest, FailedLoadLeavesTheMachineUnloaded) {
   EventLog events;
   Machine machine;
