@@ -14,7 +14,7 @@ namespace Core {
 
 class File {
  public:
-  enum Type { BATTERY = 0, EEPROM = 1, TAPE = 2, TURBOFILE = 3, DISK = 4 };
+  enum Type : unsigned int { BATTERY = 0, EEPROM = 1, TAPE = 2, TURBOFILE = 3, DISK = 4 };
 
   // Several blocks are one piece of data, made of the blocks in order.
   struct LoadBlock {

@@ -17,7 +17,7 @@ class Ups;
 
 class Patcher {
  public:
-  enum Type { IPS = 0, UPS = 1 };
+  enum Type : unsigned int { IPS = 0, UPS = 1 };
 
   // One span of source data for Test.
   struct Block {

@@ -261,6 +261,26 @@ TEST(PatcherIps, NoRecordStartsWhereItsOffsetWouldReadAsTheEndMark) {
   EXPECT_EQ(Applied(reloaded, source), target);
 }
 
+TEST(PatcherCreate, DataBeyondWhatAPatchCanAddressIsUnsupported) {
+  // IPS offsets have 24 bits and UPS loads no size above 16 MiB.
+  const std::uint32_t length = 0x1000002;
+  const Bytes source(length, 0);
+  Bytes target(length, 0);
+  target[0x1000001] = 1;
+  for (const Patcher::Type type : {Patcher::IPS, Patcher::UPS}) {
+    Patcher patcher;
+    EXPECT_EQ(patcher.Create(type, source.data(), target.data(), length), Vud::Unsupported) << type;
+    EXPECT_TRUE(patcher.Empty()) << type;
+  }
+  // Changes that stay within reach are fine.
+  target[0x1000001] = 0;
+  target[0xFFFFFF] = 1;
+  Patcher ips;
+  EXPECT_EQ(ips.Create(Patcher::IPS, source.data(), target.data(), length), Vud::Success);
+  // The few equal bytes at the very end join the region.
+  EXPECT_EQ(Saved(ips), IpsFile().Data(0xFFFFFF, {1, 0, 0}).End().bytes);
+}
+
 // Targets that exercise every way a difference region is cut into records.
 Bytes Mixed(std::uint32_t length, std::uint32_t seed) {
   Bytes data(length);
