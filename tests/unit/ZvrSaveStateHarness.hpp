@@ -125,7 +125,7 @@ class Console {
 
   // Runs one frame through the tracker with scripted input; returns the tracker's result.
   Result Frame() {
-    controllers.pad[0].buttons = ScriptedPad(machine->tracker.Frame());
+    controllers.pad[0].buttons = ScriptedPad(step++);
     return machine->tracker.Execute(*machine, nullptr, &sound, &controllers);
   }
 
@@ -150,6 +150,8 @@ class Console {
     return machine->LoadState(loader, resetOnError);
   }
 
+  // Frames asked for so far: the index into the input script.
+  std::uint32_t step = 0;
   std::unique_ptr<Machine> machine;
   PlainCartridge* cartridge;
   Input::Controllers controllers;
