@@ -14,7 +14,7 @@ namespace Core {
 class Machine;
 
 namespace Video {
-class Output;
+struct Output;
 }  // namespace Video
 
 namespace Sound {
