@@ -1,6 +1,7 @@
 // Public instruction test programs on a bare cartridge: the program at $8000, 8 KB of RAM at
-// $6000 where the program reports, and a stand-in picture-unit status that shows vertical
-// blank on every other read, which is all their shell needs from the picture unit.
+// $6000 where the program reports, a stand-in picture-unit status that shows vertical blank on
+// every other read, which is all their shell needs from the picture unit, and $4017 writes
+// forwarded to the sound unit's frame counter as the machine does.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -16,6 +17,15 @@ namespace Vud {
 namespace Core {
 namespace {
 
+// The sound unit's frame-control write, where the sound unit has one; the CPU's stand-in for
+// the sound unit has no frame counter and so no frame interrupt to turn off.
+template <class SoundUnit>
+auto WriteFrameCtrl(SoundUnit& apu, std::uint32_t data, int) -> decltype(apu.WriteFrameCtrl(data)) {
+  return apu.WriteFrameCtrl(data);
+}
+template <class SoundUnit>
+void WriteFrameCtrl(SoundUnit&, std::uint32_t, long) {}
+
 class BareCartridge {
  public:
   BareCartridge(Cpu& cpu, const std::vector<std::uint8_t>& image) {
@@ -24,6 +34,7 @@ class BareCartridge {
     prg.assign(image.begin() + 16, image.begin() + 16 + static_cast<std::ptrdiff_t>(size));
     for (std::uint32_t address = 0x2000; address < 0x4000; ++address)
       cpu.Map(address).Set(this, &PeekStatus, &PokeNone);
+    cpu.Map(0x4017).Set(&cpu.GetApu(), &PeekOpenBus, &Poke_4017);
     for (std::uint32_t address = 0x6000; address < 0x8000; ++address) cpu.Map(address).Set(this, &PeekWram, &PokeWram);
     for (std::uint32_t address = 0x8000; address <= 0xFFFF; ++address) cpu.Map(address).Set(this, &PeekPrg, &PokeNone);
   }
@@ -41,6 +52,10 @@ class BareCartridge {
   static std::uint32_t PeekStatus(void* c, std::uint32_t address) {
     BareCartridge& cart = *static_cast<BareCartridge*>(c);
     return (address & 7) == 2 && (++cart.statusReads & 1) ? 0x80 : 0x00;
+  }
+  static std::uint32_t PeekOpenBus(void*, std::uint32_t address) { return address >> 8; }
+  static void Poke_4017(void* apu, std::uint32_t, std::uint32_t data) {
+    WriteFrameCtrl(*static_cast<Apu*>(apu), data, 0);
   }
   static std::uint32_t PeekWram(void* c, std::uint32_t address) {
     return static_cast<BareCartridge*>(c)->wram[address & 0x1FFF];
