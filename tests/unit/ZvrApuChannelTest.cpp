@@ -299,6 +299,19 @@ TEST(ApuDmc, ProgramSeesItsIrqAndStatus) {
   EXPECT_EQ(rig.cpu.GetIRQ(), 0u);
 }
 
+TEST(ApuDmc, FetchOnAPadReadRepeatsTheRead) {
+  ApuRig rig;
+  rig.Load("apu_padread");
+  rig.Reset(true);
+  const int frames = 8;
+  for (int n = 0; n < frames; ++n) rig.RunFrame(false);
+  const std::uint32_t counted = rig.cpu.GetRam()[0x10] | rig.cpu.GetRam()[0x11] << 8;
+  // The counter may lag the last read by one increment.
+  const std::uint32_t repeated = rig.padReads - counted;
+  EXPECT_GT(repeated, 1u);
+  EXPECT_LT(repeated, frames * 29781u / 432) << "at most one repeat per fetch";
+}
+
 TEST(ApuFrame, OddCycleWriteStartsOneCycleLater) {
   ApuRig rig;
   rig.Load("apu_frame");
