@@ -2,6 +2,8 @@
 
 #include "ZvrSaveStateHarness.hpp"
 #include "api/ZvrApiUser.hpp"
+#include "core/input/ZvrInpAdapter.hpp"
+#include "core/input/ZvrInpPad.hpp"
 
 namespace Vud {
 namespace Core {
@@ -158,6 +160,25 @@ TEST(SaveState, HostileStatesFailCleanly) {
       tryLoad(corrupt);
     }
   }
+}
+
+TEST(SaveState, FourPlayerStateLoadsIntoTwoPorts) {
+  Console four = Console::FromFixture("states_demo");
+  Machine& machine = *four.machine;
+  for (std::uint32_t port = 0; port < machine.adapter->NumPorts(); ++port) delete machine.adapter->GetDevice(port);
+  delete machine.adapter;
+  machine.adapter = new Input::AdapterFour(new Input::Pad(machine.cpu, 0), new Input::Pad(machine.cpu, 1),
+                                           new Input::Pad(machine.cpu, 2), new Input::Pad(machine.cpu, 3));
+  machine.Reset(true);
+  for (int n = 0; n < 20; ++n) four.Frame();
+  const std::string state = four.Save();
+  ASSERT_NE(state.find("4SC"), std::string::npos);
+  ASSERT_NE(state.find(std::string("PD3")), std::string::npos) << "a pad chunk per port";
+
+  Console two = Console::FromFixture("states_demo");
+  EXPECT_TRUE(two.Load(state));
+  EXPECT_EQ(two.machine->frame, 20u);
+  EXPECT_EQ(two.Frame(), Success);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "ZvrSaveStateHarness.hpp"
@@ -146,6 +147,28 @@ TEST(Rewinder, StopsAtTheOldestKey) {
   EXPECT_LT(frames, 400);
   EXPECT_EQ(log.states.back(), REWINDER_FORWARD);
   EXPECT_EQ(console.Frame(), Success);
+}
+
+TEST(Rewinder, BackwardPlaySoundsOnlyWithReverseSound) {
+  for (const bool soundOn : {true, false}) {
+    Console console = Console::FromFixture("states_demo");
+    Machine& machine = *console.machine;
+    machine.tracker.EnableRewinderSound(soundOn);
+    machine.tracker.EnableRewinder(&machine);
+    for (int n = 0; n < 130; ++n) console.Frame();
+    ASSERT_EQ(machine.tracker.StartRewinding(), Success);
+    bool sounding = false;
+    for (int n = 0; n < 40; ++n) {
+      std::fill(console.samples.begin(), console.samples.end(), std::int16_t{0x1234});
+      ASSERT_EQ(console.Frame(), Success);
+      for (const std::int16_t sample : console.samples) {
+        // Every sample of the frame is written, with sound or with silence.
+        ASSERT_NE(sample, 0x1234);
+        sounding |= sample != 0;
+      }
+    }
+    EXPECT_EQ(sounding, soundOn);
+  }
 }
 
 }  // namespace
