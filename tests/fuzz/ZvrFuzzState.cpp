@@ -1,5 +1,7 @@
 // Loads arbitrary bytes as a save state into a running machine: every input must end in a
-// loaded state or an error result, and the machine must run a frame afterwards.
+// loaded state or an error result, and the machine must run a frame afterwards. An input that
+// does not begin like a state is taken as edits of a real one, so that the fuzzer reaches the
+// components' chunks at once: a u16 length to cut it to, then (u16 offset, byte) pairs.
 
 #include <cstddef>
 #include <cstdint>
@@ -22,12 +24,25 @@ std::vector<std::uint8_t> Program() {
   return prg;
 }
 
+std::string Edited(const std::string& state, const std::uint8_t* data, std::size_t size) {
+  if (size < 2) return state;
+  std::string edited = state.substr(0, (data[0] | data[1] << 8) % (state.size() + 1));
+  for (std::size_t at = 2; at + 3 <= size && !edited.empty(); at += 3)
+    edited[(data[at] | data[at + 1] << 8) % edited.size()] = static_cast<char>(data[at + 2]);
+  return edited;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static Vud::Core::Testing::Console console(Program());
+  static const std::string state = [] {
+    for (int n = 0; n < 10; ++n) console.Frame();
+    return console.Save();
+  }();
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
   try {
-    console.Load(std::string(reinterpret_cast<const char*>(data), size));
+    console.Load(bytes.compare(0, 4, state, 0, 4) == 0 ? bytes : Edited(state, data, size));
   } catch (Vud::Result) {
   }
   console.Frame();
