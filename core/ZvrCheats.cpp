@@ -93,24 +93,24 @@ Result Cheats::DeleteCode(std::uint32_t index) {
   return Success;
 }
 
+template <class Code>
+void Cheats::Copy(const Code& code, std::uint16_t* address, std::uint8_t* data, std::uint8_t* compare,
+                  bool* useCompare) {
+  if (address) *address = code.address;
+  if (data) *data = code.data;
+  if (compare) *compare = code.compare;
+  if (useCompare) *useCompare = code.useCompare;
+}
+
 Result Cheats::GetCode(std::uint32_t index, std::uint16_t* address, std::uint8_t* data, std::uint8_t* compare,
                        bool* useCompare) const {
-  std::uint16_t a;
-  std::uint8_t d, c;
-  bool u;
   if (index < loCodes.Size()) {
-    const LoCode& code = loCodes[index];
-    a = code.address, d = code.data, c = code.compare, u = code.useCompare;
-  } else if (index - loCodes.Size() < hiCodes.Size()) {
-    const HiCode& code = hiCodes[index - loCodes.Size()];
-    a = code.address, d = code.data, c = code.compare, u = code.useCompare;
-  } else {
-    return BadParameter;
+    Copy(loCodes[index], address, data, compare, useCompare);
+    return Success;
   }
-  if (address) *address = a;
-  if (data) *data = d;
-  if (compare) *compare = c;
-  if (useCompare) *useCompare = u;
+  index -= static_cast<std::uint32_t>(loCodes.Size());
+  if (index >= hiCodes.Size()) return BadParameter;
+  Copy(hiCodes[index], address, data, compare, useCompare);
   return Success;
 }
 

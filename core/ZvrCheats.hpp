@@ -62,6 +62,9 @@ class Cheats {
   static void Erase(Vector<Code>& codes, std::size_t index);
   template <class Code>
   static void Trim(Vector<Code>& codes);
+  template <class Code>
+  static void Copy(const Code& code, std::uint16_t* address, std::uint8_t* data, std::uint8_t* compare,
+                   bool* useCompare);
 
   Io::Port WizardPort();
   void Link(HiCode& code);
