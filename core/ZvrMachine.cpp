@@ -1,6 +1,8 @@
 #include "core/ZvrMachine.hpp"
 
 #include "api/ZvrApiMachine.hpp"
+#include "core/ZvrCheats.hpp"
+#include "core/ZvrHomebrew.hpp"
 #include "core/input/ZvrInpAdapter.hpp"
 #include "core/input/ZvrInpDevice.hpp"
 #include "core/input/ZvrInpPad.hpp"
@@ -24,6 +26,8 @@ Machine::Machine()
 
 Machine::~Machine() {
   Unload();
+  delete cheats;
+  delete homebrew;
   delete expansion;
   for (std::uint32_t port = 0; port < adapter->NumPorts(); ++port) delete adapter->GetDevice(port);
   delete adapter;
@@ -60,6 +64,7 @@ Result Machine::Attach(Image* loaded, Result result) {
 Result Machine::Unload() {
   if (!image) return Success;
   const Result result = PowerOff(Success);
+  tracker.Unload();
   Image::Unload(image);
   image = nullptr;
   state &= VIDEO_MODE;
@@ -139,6 +144,9 @@ void Machine::Reset(bool hard) {
       }
       ppu.Reset(hard, resetLine);
       if (image) image->Reset(hard);
+      if (cheats) cheats->Reset();
+      if (homebrew) homebrew->Reset();
+      tracker.Reset();
     }
 
     cpu.Boot(hard);
@@ -158,6 +166,7 @@ void Machine::Reset(bool hard) {
 Result Machine::PowerOff(Result result) {
   if (!(state & ON)) return result;
 
+  tracker.PowerOff();
   if (image && !image->PowerOff() && Succeeded(result)) result = SaveLostWarning;
   ppu.PowerOff();
   cpu.PowerOff();
@@ -182,7 +191,8 @@ void Machine::Execute(Video::Output* videoOutput, Sound::Output* soundOutput, In
 
   adapter->BeginFrame(controllers);
   expansion->BeginFrame(controllers);
-  ppu.BeginFrame(false);
+  ppu.BeginFrame(tracker.IsMoviePlaying());
+  if (cheats) cheats->BeginFrame(tracker.IsMoviePlaying());
 
   cpu.ExecuteFrame(soundOutput);
   ppu.EndFrame();
