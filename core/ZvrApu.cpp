@@ -1422,9 +1422,9 @@ void Apu::LoadState(State::Loader& loader) {
         break;
       case CHUNK_S00: {
         // Samples are due no later than one step after now; a time far beyond would silence
-        // the unit for as long.
+        // the unit for as long. An earlier time is normal: the unit catches up lazily.
         const Cycle now = cpu.GetCycles() * cycles.scale;
-        cycles.sampleClock = std::clamp(loader.Read32(), now, now + cycles.step);
+        cycles.sampleClock = std::min(loader.Read32(), now + cycles.step);
         break;
       }
       default:
