@@ -1,0 +1,74 @@
+#pragma once
+// The board factory: which board class serves each type id, and the board families
+// that can build their classes.
+//
+// A board family file defines one Family listing the classes it builds and registers
+// it with one line in ZVR_BOARD_FAMILIES (ZvrBoardFactory.cpp). An id whose class no
+// family builds yet is an unsupported board.
+
+#include <cstddef>
+#include <initializer_list>
+
+#include "core/boards/ZvrBoardType.hpp"
+
+namespace Vud {
+namespace Core {
+
+class Chips;
+
+namespace Boards {
+
+class Board;
+class BoardContext;
+
+class BoardFactory {
+public:
+  // One board class with the type ids that build it.
+  struct Class {
+    const char* name;  // qualified below Vud::Core::Boards, as in "Konami::Vrc6"
+    std::initializer_list<BoardType::Id> ids;
+  };
+
+  // How a board family builds one of its classes.
+  struct Maker {
+    const char* className;
+    Board* (*make)(const BoardContext&);
+  };
+
+  // The classes one board family file builds.
+  struct Family {
+    const Maker* makers;
+    std::size_t count;
+  };
+
+  template <class T>
+  static Board* Make(const BoardContext& context) {
+    return new T(context);
+  }
+
+  // The chip revisions that the MMC1 and MMC3 boards take from the chip list.
+  enum Mmc1Revision { MMC1_REV_A, MMC1_REV_B1, MMC1_REV_B2, MMC1_REV_B3 };
+  enum Mmc3Revision { MMC3_REV_A, MMC3_REV_B, MMC3_REV_C };
+
+  // "MMC1" or "MMC1A": A; else "MMC1B3": B3; else B2 (B1 is never chosen).
+  static Mmc1Revision ChooseMmc1Revision(const Chips& chips);
+  // "MMC3A": A; else "MMC3C": C; else B.
+  static Mmc3Revision ChooseMmc3Revision(const Chips& chips);
+
+  // The class that serves this id, or null when the id is not a board type.
+  static const Class* Find(BoardType::Id id);
+
+  // Whether some family builds the class.
+  static bool IsBuilt(const Class& boardClass);
+
+  // A new board for the context's type id, or null when no family builds its class.
+  static Board* Create(const BoardContext& context);
+
+  static const Class* begin();
+  static const Class* end();
+  static std::size_t size();
+};
+
+}  // namespace Boards
+}  // namespace Core
+}  // namespace Vud
