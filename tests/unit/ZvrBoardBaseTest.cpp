@@ -5,7 +5,9 @@
 #include <sstream>
 #include <vector>
 
+#include "api/ZvrApiUser.hpp"
 #include "core/ZvrChips.hpp"
+#include "core/ZvrFile.hpp"
 #include "core/ZvrCpu.hpp"
 #include "core/ZvrPpu.hpp"
 #include "core/ZvrRam.hpp"
@@ -72,12 +74,12 @@ protected:
   // A board of the given id over ROMs of the given sizes, hard reset.
   TestBoard& Build(BoardType::Id id, std::uint32_t prgSize, std::uint32_t chrSize,
                    BoardType::Nmt nmt = BoardType::NMT_VERTICAL, bool wramAuto = false,
-                   std::function<void(TestBoard&)> setup = nullptr) {
+                   std::function<void(TestBoard&)> setup = nullptr, bool battery = false) {
     board.reset();  // the old board lets go of the picture unit's banks first
     Fill(prg, prgSize, 0x11);
     Fill(chr, chrSize, 0x77);
-    context = std::make_unique<Board::Context>(&cpu, nullptr, &ppu, prg, chr, trainer, nmt, false, false, chips);
-    context->type = BoardType(id, prg, chr, nmt, false, wramAuto);
+    context = std::make_unique<Board::Context>(&cpu, nullptr, &ppu, prg, chr, trainer, nmt, battery, false, chips);
+    context->type = BoardType(id, prg, chr, nmt, battery, wramAuto);
     context->name = "TEST";
     board.reset(new TestBoard(*context));
     board->setup = setup;
@@ -257,6 +259,82 @@ TEST_F(BoardBase, BankChunkNamingAThirdSourceIsCorrupt) {
   ASSERT_NE(at, std::string::npos);
   saved[at + 8] = 2;
   EXPECT_THROW(Load(saved), Vud::Result);
+}
+
+// What a frontend keeps of battery saves, and the log it receives.
+struct Frontend {
+  static void Io(void* userData, Vud::Api::User::File& request) {
+    Frontend& frontend = *static_cast<Frontend*>(userData);
+    if (request.GetAction() == Vud::Api::User::File::LOAD_BATTERY) {
+      ++frontend.loads;
+      request.SetContent(frontend.stored.data(), static_cast<unsigned long>(frontend.stored.size()));
+    } else if (request.GetAction() == Vud::Api::User::File::SAVE_BATTERY) {
+      const void* data = nullptr;
+      unsigned long size = 0;
+      request.GetContent(data, size);
+      frontend.stored.assign(static_cast<const std::uint8_t*>(data), static_cast<const std::uint8_t*>(data) + size);
+      ++frontend.saves;
+    }
+  }
+
+  static void Log(void* userData, const char* text, unsigned long length) {
+    static_cast<Frontend*>(userData)->log.append(text, length);
+  }
+
+  std::vector<std::uint8_t> stored;
+  int loads = 0, saves = 0;
+  std::string log;
+};
+
+class BoardFrontend : public BoardBase {
+protected:
+  void SetUp() override {
+    BoardBase::SetUp();
+    Vud::Api::User::fileIoCallback.Set(&Frontend::Io, &frontend);
+    Vud::Api::User::logCallback.Set(&Frontend::Log, &frontend);
+  }
+  void TearDown() override {
+    Vud::Api::User::fileIoCallback.Unset();
+    Vud::Api::User::logCallback.Unset();
+    BoardBase::TearDown();
+  }
+
+  Frontend frontend;
+};
+
+TEST_F(BoardFrontend, BatteryWramLoadsAndSavesOnlyItsSavablePart) {
+  // 4 KB of battery W-RAM and 8 KB of plain W-RAM behind it.
+  TestBoard& b = Build(0x00217000, 32 * K, 8 * K, BoardType::NMT_VERTICAL, false, nullptr, true);
+  frontend.stored.assign(4 * K, 0xB7);
+  Vud::Core::File file;
+  b.Load(file);
+  b.Reset(true);
+  EXPECT_EQ(frontend.loads, 1);
+  EXPECT_EQ(cpu.Peek(0x6000), 0xB7U);
+  EXPECT_EQ(cpu.Peek(0x6FFF), 0xB7U);
+  EXPECT_EQ(cpu.Peek(0x7000), 0x00U);  // the plain part starts cleared
+  cpu.Poke(0x6001, 0x01);
+  b.Save(file);
+  ASSERT_EQ(frontend.saves, 1);
+  ASSERT_EQ(frontend.stored.size(), 4 * K);
+  EXPECT_EQ(frontend.stored[1], 0x01);
+  EXPECT_EQ(frontend.stored[0], 0xB7);
+}
+
+TEST_F(BoardFrontend, NoBatteryNoFileRequest) {
+  TestBoard& b = Build(0x00216000, 32 * K, 8 * K);
+  Vud::Core::File file;
+  b.Load(file);
+  b.Save(file);
+  EXPECT_EQ(frontend.loads + frontend.saves, 0);
+}
+
+TEST_F(BoardFrontend, ConstructionLogsTheBoardAndItsMemory) {
+  Build(0x00211000, 32 * K, 8 * K);
+  EXPECT_EQ(frontend.log, "Board: TEST\nBoard: 32k PRG-ROM\nBoard: 8k CHR-ROM\nBoard: 8k W-RAM\n");
+  frontend.log.clear();
+  Build(0x00211050, 16 * K, 0, BoardType::NMT_VERTICAL, true);
+  EXPECT_EQ(frontend.log, "Board: TEST\nBoard: 16k PRG-ROM\nBoard: 8k auto W-RAM\nBoard: 10k V-RAM\n");
 }
 
 // Bank-switch handlers.
