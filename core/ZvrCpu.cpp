@@ -594,7 +594,12 @@ void Cpu::LoadState(State::Loader& loader, std::uint32_t cpuId, std::uint32_t ap
 
   if (cycles.count >= cycles.frame) cycles.count = 0;
 
-  ticks -= (cycles.count + ticks) % cycles.clock[0];
+  // Align the absolute time to a whole CPU cycle; round up when rounding down would wrap.
+  const std::uint32_t excess = static_cast<std::uint32_t>((cycles.count + ticks) % cycles.clock[0]);
+  if (ticks >= excess)
+    ticks -= excess;
+  else
+    ticks += cycles.clock[0] - excess;
 }
 
 }  // namespace Core

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "core/ZvrChips.hpp"
+
 namespace Vud {
 namespace Core {
 namespace Boards {
@@ -260,6 +262,18 @@ const BoardFactory::Class* BoardFactory::Find(BoardType::Id id) {
       return &boardClass;
   }
   return nullptr;
+}
+
+BoardFactory::Mmc1Revision BoardFactory::ChooseMmc1Revision(const Chips& chips) {
+  if (chips.Find(L"MMC1") || chips.Find(L"MMC1A"))
+    return MMC1_REV_A;
+  return chips.Find(L"MMC1B3") ? MMC1_REV_B3 : MMC1_REV_B2;
+}
+
+BoardFactory::Mmc3Revision BoardFactory::ChooseMmc3Revision(const Chips& chips) {
+  if (chips.Find(L"MMC3A"))
+    return MMC3_REV_A;
+  return chips.Find(L"MMC3C") ? MMC3_REV_C : MMC3_REV_B;
 }
 
 }  // namespace Boards

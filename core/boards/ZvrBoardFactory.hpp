@@ -13,6 +13,9 @@
 
 namespace Vud {
 namespace Core {
+
+class Chips;
+
 namespace Boards {
 
 class BoardFactory {
@@ -22,6 +25,15 @@ public:
     const char* name;  // qualified below Vud::Core::Boards, as in "Konami::Vrc6"
     std::initializer_list<BoardType::Id> ids;
   };
+
+  // The chip revisions that the MMC1 and MMC3 boards take from the chip list.
+  enum Mmc1Revision { MMC1_REV_A, MMC1_REV_B1, MMC1_REV_B2, MMC1_REV_B3 };
+  enum Mmc3Revision { MMC3_REV_A, MMC3_REV_B, MMC3_REV_C };
+
+  // "MMC1" or "MMC1A": A; else "MMC1B3": B3; else B2 (B1 is never chosen).
+  static Mmc1Revision ChooseMmc1Revision(const Chips& chips);
+  // "MMC3A": A; else "MMC3C": C; else B.
+  static Mmc3Revision ChooseMmc3Revision(const Chips& chips);
 
   // The class that serves this id, or null when the id is not a board type.
   static const Class* Find(BoardType::Id id);

@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <initializer_list>
 #include <iterator>
+#include <string>
+
+#include "core/ZvrChips.hpp"
+#include "core/ZvrRam.hpp"
+#include "core/boards/ZvrBoard.hpp"
 
 namespace Vud {
 namespace Core {
@@ -630,6 +635,36 @@ bool Rules::Namcot175or340() {
 
 bool BoardMappers::Detect(const Facts& facts, Result& result) {
   return facts.mapper <= MAX_MAPPER && Rules(facts, result).Detect();
+}
+
+bool BoardContext::DetectBoard(std::uint32_t mapper, std::uint32_t submapper, std::uint32_t chrRam,
+                               std::uint32_t wram, bool wramAuto) {
+  const struct {
+    const wchar_t* name;
+    BoardMappers::Chip bit;
+  } looked[] = {{BoardMappers::chipVrc2, BoardMappers::CHIP_VRC2},
+                {BoardMappers::chipVrc4, BoardMappers::CHIP_VRC4},
+                {BoardMappers::chipVrc6, BoardMappers::CHIP_VRC6},
+                {BoardMappers::chip175, BoardMappers::CHIP_175}};
+  std::uint32_t present = 0;
+  for (const auto& chip : looked)
+    present |= chips.Find(chip.name) ? std::uint32_t{chip.bit} : 0U;
+
+  const BoardMappers::Facts facts{mapper, submapper,  chrRam, wram,      wramAuto,       prg.Size(),
+                                  chr.Size(), nmt, battery, mmcBattery, present, !!chr.GetPins()};
+  BoardMappers::Result result{};
+  if (!BoardMappers::Detect(facts, result))
+    return false;
+
+  // The type first: it may run out of memory while clamping, and then no chip is added.
+  type = BoardType(result.id, prg, chr, result.nmt, battery || mmcBattery, result.wramAuto);
+  name = result.name;
+  if (result.chip.name) {
+    Chips::Type& chip = chips.Add(result.chip.name);
+    for (unsigned i = 0; i < result.chip.numPins; ++i)
+      chip.pins[result.chip.pins[i].number] = result.chip.pins[i].function;
+  }
+  return true;
 }
 
 }  // namespace Boards

@@ -1,5 +1,13 @@
 #include "core/boards/ZvrBoardNames.hpp"
 
+#include <algorithm>
+#include <limits>
+#include <string>
+
+#include "core/ZvrProperties.hpp"
+#include "core/ZvrRam.hpp"
+#include "core/boards/ZvrBoard.hpp"
+
 namespace Vud {
 namespace Core {
 namespace Boards {
@@ -363,60 +371,19 @@ constexpr BoardNames::Entry table[] = {
     {"VUD-WH", 0x01440010},
 };
 
-constexpr long Fold(long c) { return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c; }
-
-// The text searched for: an 8-bit head followed by a wide tail.
-struct Probe {
-  const char* head;
-  const wchar_t* tail;
-};
-
-int CompareWithProbe(const char* a, Probe b) {
-  for (;; ++a) {
-    const long ca = Fold(static_cast<signed char>(*a));
-    long cb;
-    if (*b.head) {
-      cb = Fold(static_cast<signed char>(*b.head++));
-    } else {
-      cb = Fold(static_cast<long>(*b.tail));
-      if (*b.tail)
-        ++b.tail;
-    }
-    if (ca != cb)
-      return ca < cb ? -1 : 1;
-    if (!ca)
-      return 0;
-  }
-}
-
-const BoardNames::Entry* Search(Probe probe) {
-  const BoardNames::Entry* first = BoardNames::begin();
-  std::size_t count = BoardNames::size();
-  while (count) {
-    const std::size_t half = count / 2;
-    if (CompareWithProbe(first[half].name, probe) < 0) {
-      first += half + 1;
-      count -= half + 1;
-    } else {
-      count = half;
-    }
-  }
-  return first != BoardNames::end() && CompareWithProbe(first->name, probe) == 0 ? first : nullptr;
+const BoardNames::Entry* Search(const wchar_t* name) {
+  const BoardNames::Entry* const entry =
+      std::lower_bound(BoardNames::begin(), BoardNames::end(), name, [](const BoardNames::Entry& e, const wchar_t* n) {
+        return StringCompare(e.name, n) < 0;
+      });
+  return entry != BoardNames::end() && StringCompare(entry->name, name) == 0 ? entry : nullptr;
 }
 
 // Images and databases in circulation spell the console maker's own boards "NES-" where
 // the table has "VUD-".
 constexpr char foreignPrefix[] = "NES-";
-constexpr char tablePrefix[] = "VUD-";
+constexpr wchar_t tablePrefix[] = L"VUD-";
 constexpr std::size_t PREFIX_LENGTH = sizeof(foreignPrefix) - 1;
-
-bool HasForeignPrefix(const wchar_t* name) {
-  for (std::size_t i = 0; i < PREFIX_LENGTH; ++i) {
-    if (Fold(static_cast<long>(name[i])) != foreignPrefix[i])
-      return false;
-  }
-  return true;
-}
 
 constexpr std::uint32_t KB = 1024;
 constexpr BoardType::Id BATTERY_WRAM_8K = 0x8000;
@@ -427,12 +394,16 @@ const BoardNames::Entry* BoardNames::begin() { return table; }
 const BoardNames::Entry* BoardNames::end() { return table + size(); }
 std::size_t BoardNames::size() { return sizeof(table) / sizeof(table[0]); }
 
-int BoardNames::Compare(const char* a, const char* b) { return CompareWithProbe(a, Probe{b, L""}); }
+int BoardNames::Compare(const char* a, const char* b) {
+  return StringCompare<char, char>(a, b, std::numeric_limits<std::size_t>::max());
+}
 
 const BoardNames::Entry* BoardNames::Find(const wchar_t* name) {
-  if (const Entry* entry = Search(Probe{"", name}))
+  if (const Entry* entry = Search(name))
     return entry;
-  return HasForeignPrefix(name) ? Search(Probe{tablePrefix, name + PREFIX_LENGTH}) : nullptr;
+  if (StringCompare<char, wchar_t>(foreignPrefix, name, PREFIX_LENGTH) != 0)
+    return nullptr;
+  return Search((tablePrefix + std::wstring(name + PREFIX_LENGTH)).c_str());
 }
 
 BoardType::Id BoardNames::Refine(BoardType::Id id, const Facts& facts) {
@@ -472,6 +443,16 @@ BoardType::Id BoardNames::Refine(BoardType::Id id, const Facts& facts) {
     default:
       return id;
   }
+}
+
+bool BoardContext::DetectBoard(const wchar_t* boardName, std::uint32_t wram) {
+  const BoardNames::Entry* const entry = boardName ? BoardNames::Find(boardName) : nullptr;
+  if (!entry)
+    return false;
+  const BoardType::Id id = BoardNames::Refine(entry->id, BoardNames::Facts{wram, prg.Size(), nmt, mmcBattery});
+  type = BoardType(id, prg, chr, nmt, battery || mmcBattery, false);
+  name = entry->name;
+  return true;
 }
 
 }  // namespace Boards

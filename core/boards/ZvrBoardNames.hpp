@@ -33,8 +33,7 @@ public:
   // The id a table row stands for on an image with these facts.
   static BoardType::Id Refine(BoardType::Id id, const Facts& facts);
 
-  // Orders names as the table is held: a-z folded onto A-Z, characters compared as
-  // signed values; -1, 0 or +1 as a is below, equal to or above b.
+  // Orders names as the table is held (StringCompare); -1, 0 or +1.
   static int Compare(const char* a, const char* b);
 
   static const Entry* begin();

@@ -1,5 +1,10 @@
 #include "core/boards/ZvrBoardType.hpp"
 
+#include <algorithm>
+
+#include "core/ZvrLog.hpp"
+#include "core/ZvrRam.hpp"
+
 namespace Vud {
 namespace Core {
 namespace Boards {
@@ -11,6 +16,22 @@ constexpr std::uint8_t chrRamKb[8] = {0, 1, 2, 4, 6, 8, 16, 32};
 
 // The smallest code that grants CHR-RAM whatever the CHR-ROM.
 constexpr std::uint32_t CHR_RAM_CODE_UNCONDITIONAL = 5;
+
+// The smallest windows the boards map: 16 KB of PRG, 8 KB of CHR.
+constexpr std::uint32_t PRG_MIRROR = 0x4000;
+constexpr std::uint32_t CHR_MIRROR = 0x2000;
+
+// Cuts a ROM block to what the board addresses, keeping its leading content (a borrowed
+// block stays borrowed), and mirrors it up to the board's smallest window unless it is an
+// absent CHR-ROM. An empty PRG-ROM still gets memory, so that its banks point somewhere.
+void Clamp(Ram& rom, std::uint32_t maximum, std::uint32_t mirror, bool mirrorEmpty, const char* warning) {
+  const std::uint32_t size = rom.Size();
+  rom.Set(Ram::ROM, true, false, std::min(size, maximum), rom.Internal() ? nullptr : rom.Mem());
+  if (mirrorEmpty || !rom.Empty())
+    rom.Mirror(mirror);
+  if (rom.Size() != size)
+    Log() << warning;
+}
 
 }  // namespace
 
@@ -39,6 +60,14 @@ BoardType::BoardType(Id i, bool chrRom, Nmt imageNmt, bool hasBattery, bool auto
       nmt = imageNmt < NMT_CONTROLLED ? imageNmt : NMT_VERTICAL;
       break;
   }
+}
+
+BoardType::BoardType(Id i, Ram& prg, Ram& chr, Nmt imageNmt, bool hasBattery, bool autoWram)
+    // The board's CHR-RAM rule looks at the CHR-ROM that remains after clamping, so that a
+    // board that addresses no CHR-ROM always has CHR memory.
+    : BoardType(i, std::min(chr.Size(), MaxChrOf(i)) != 0, imageNmt, hasBattery, autoWram) {
+  Clamp(prg, GetMaxPrg(), PRG_MIRROR, true, "Board: warning, PRG-ROM truncated\n");
+  Clamp(chr, GetMaxChr(), CHR_MIRROR, false, "Board: warning, CHR-ROM truncated\n");
 }
 
 std::uint32_t BoardType::GetNmtRam() const {

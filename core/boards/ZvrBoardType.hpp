@@ -39,7 +39,7 @@ public:
   std::uint32_t GetMapper() const { return id >> 24; }
   std::uint32_t GetVariant() const { return id & 0xFU; }
   std::uint32_t GetMaxPrg() const { return 0x2000U << GetPrgCode(); }
-  std::uint32_t GetMaxChr() const { return GetChrCode() ? 0x1000U << GetChrCode() : 0; }
+  std::uint32_t GetMaxChr() const { return MaxChrOf(id); }
   std::uint32_t GetSavableWram() const { return SizeOfWramCode(id >> 13 & 0x7U); }
   std::uint32_t GetNonSavableWram() const { return SizeOfWramCode(id >> 10 & 0x7U); }
   std::uint32_t GetWram() const { return GetSavableWram() + GetNonSavableWram(); }
@@ -68,10 +68,13 @@ private:
     NMT_CODE_IMAGE_TOO = 7
   };
 
+  static std::uint32_t MaxChrOf(Id id) {
+    const std::uint32_t code = id >> 16 & 0xFU;
+    return code ? 0x1000U << code : 0;
+  }
   static std::uint32_t SizeOfWramCode(std::uint32_t code) { return code ? 512U << code : 0; }
 
   std::uint32_t GetPrgCode() const { return id >> 20 & 0xFU; }
-  std::uint32_t GetChrCode() const { return id >> 16 & 0xFU; }
   std::uint32_t GetChrRamCode() const { return id >> 7 & 0x7U; }
   NmtCode GetNmtCode() const { return static_cast<NmtCode>(id >> 4 & 0x7U); }
 };

@@ -3,10 +3,12 @@
 #include <set>
 #include <string>
 
+#include "core/ZvrChips.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
 using Vud::Core::Boards::BoardFactory;
 using Vud::Core::Boards::BoardType;
+using Vud::Core::Chips;
 
 namespace {
 
@@ -66,5 +68,28 @@ INSTANTIATE_TEST_SUITE_P(
                     // Differing from a listed id only in the W-RAM code or the variant.
                     Served{0x00211000, nullptr}, Served{0x00210001, nullptr}, Served{0x04660002, nullptr},
                     Served{0, nullptr}, Served{0xFFFFFFFF, nullptr}));
+
+Chips ChipList(std::initializer_list<const wchar_t*> names) {
+  Chips chips;
+  for (const wchar_t* name : names)
+    chips.Add(name);
+  return chips;
+}
+
+TEST(BoardFactory, Mmc1RevisionFromTheChipList) {
+  EXPECT_EQ(BoardFactory::ChooseMmc1Revision(ChipList({L"mmc1a"})), BoardFactory::MMC1_REV_A);
+  EXPECT_EQ(BoardFactory::ChooseMmc1Revision(ChipList({L"MMC1"})), BoardFactory::MMC1_REV_A);
+  EXPECT_EQ(BoardFactory::ChooseMmc1Revision(ChipList({L"MMC1B3", L"MMC1A"})), BoardFactory::MMC1_REV_A);
+  EXPECT_EQ(BoardFactory::ChooseMmc1Revision(ChipList({L"Mmc1b3"})), BoardFactory::MMC1_REV_B3);
+  EXPECT_EQ(BoardFactory::ChooseMmc1Revision(ChipList({L"MMC1B1"})), BoardFactory::MMC1_REV_B2);
+  EXPECT_EQ(BoardFactory::ChooseMmc1Revision(ChipList({})), BoardFactory::MMC1_REV_B2);
+}
+
+TEST(BoardFactory, Mmc3RevisionFromTheChipList) {
+  EXPECT_EQ(BoardFactory::ChooseMmc3Revision(ChipList({L"MMC3C", L"MMC3A"})), BoardFactory::MMC3_REV_A);
+  EXPECT_EQ(BoardFactory::ChooseMmc3Revision(ChipList({L"mmc3c"})), BoardFactory::MMC3_REV_C);
+  EXPECT_EQ(BoardFactory::ChooseMmc3Revision(ChipList({L"MMC3"})), BoardFactory::MMC3_REV_B);
+  EXPECT_EQ(BoardFactory::ChooseMmc3Revision(ChipList({})), BoardFactory::MMC3_REV_B);
+}
 
 }  // namespace
