@@ -1,0 +1,374 @@
+#pragma once
+// The picture unit: registers at $2000-$3FFF and sprite DMA at $4014, the dot-exact rendering
+// state machine, sprite evaluation, and the pattern and name-table bus that boards switch and
+// watch. It never runs on its own: ports, hooks and boards catch it up to the CPU's count.
+
+#include <cstdint>
+
+#include "core/ZvrIoPort.hpp"
+#include "core/ZvrMemory.hpp"
+#include "core/ZvrResult.hpp"
+#include "core/ZvrVideoScreen.hpp"
+
+namespace Vud {
+namespace Core {
+
+class Cpu;
+
+namespace State {
+class Saver;
+class Loader;
+}  // namespace State
+
+namespace Io {
+
+// A watcher of the picture unit's address bus: the 14-bit address just put on the bus and the
+// PPU time of that dot in master clocks since the frame start (the CPU's scale).
+struct Line {
+  using Function = void (*)(void* component, std::uint32_t address, std::uint32_t cycle);
+
+  void* component = nullptr;
+  Function function = nullptr;
+
+  Line() = default;
+  Line(void* c, Function f) : component(c), function(f) {}
+
+  void Execute(std::uint32_t address, std::uint32_t cycle) const { function(component, address, cycle); }
+  explicit operator bool() const { return function != nullptr; }
+};
+
+template <class T, void (T::*Handler)(std::uint32_t, std::uint32_t)>
+void Liner(void* component, std::uint32_t address, std::uint32_t cycle) {
+  (static_cast<T*>(component)->*Handler)(address, cycle);
+}
+
+}  // namespace Io
+
+class Ppu {
+ public:
+  // Bit i = internal name-table RAM page of slot i ($2000, $2400, $2800, $2C00).
+  enum NmtMirroring : std::uint32_t { NMT_0 = 0, NMT_V = 10, NMT_H = 12, NMT_1 = 15 };
+
+  enum : std::uint32_t { CIRAM_SIZE = 0x800, OAM_SIZE = 0x100, PALETTE_SIZE = 0x20 };
+
+  // A replaceable read path: {component, function(component, address)} returning the byte.
+  struct Accessor {
+    void* component = nullptr;
+    Io::Port::Peeker function = nullptr;
+
+    std::uint32_t Fetch(std::uint32_t address) const { return function(component, address); }
+  };
+
+  // Pattern tables $0000-$1FFF: eight 1 KB pages over two sources, read through one accessor.
+  class ChrMem : public Memory<0x2000, 0x400, 2> {
+   public:
+    ChrMem() { ResetAccessor(); }
+
+    std::uint32_t FetchPattern(std::uint32_t address) const { return accessor.Fetch(address & 0x1FFF); }
+
+    void SetAccessor(void* component, Io::Port::Peeker function) {
+      accessor.component = component;
+      accessor.function = function;
+    }
+    template <class T, std::uint32_t (T::*Handler)(std::uint32_t)>
+    void SetAccessor(T* component) {
+      SetAccessor(component, &Io::Peeker<T, Handler>);
+    }
+    void ResetAccessor() { SetAccessor(this, &Access_Pattern); }
+
+    static std::uint32_t Access_Pattern(void* chr, std::uint32_t address);
+
+   private:
+    Accessor accessor;
+  };
+
+  // Name tables $2000-$2FFF (mirrored up to $3EFF): four 1 KB slots, one accessor per slot,
+  // each called with the offset 0-$3FF inside its slot.
+  class NmtMem : public Memory<0x1000, 0x400, 2> {
+   public:
+    NmtMem() { ResetAccessors(); }
+
+    std::uint32_t FetchName(std::uint32_t address) const {
+      return accessors[address >> 10 & 0x3].Fetch(address & 0x3FF);
+    }
+
+    void SetAccessor(std::uint32_t slot, void* component, Io::Port::Peeker function) {
+      accessors[slot].component = component;
+      accessors[slot].function = function;
+    }
+    template <class T, std::uint32_t (T::*Handler)(std::uint32_t)>
+    void SetAccessor(std::uint32_t slot, T* component) {
+      SetAccessor(slot, component, &Io::Peeker<T, Handler>);
+    }
+    void ResetAccessors();
+
+    static std::uint32_t Access_Name_2000(void* nmt, std::uint32_t offset);
+    static std::uint32_t Access_Name_2400(void* nmt, std::uint32_t offset);
+    static std::uint32_t Access_Name_2800(void* nmt, std::uint32_t offset);
+    static std::uint32_t Access_Name_2C00(void* nmt, std::uint32_t offset);
+
+   private:
+    Accessor accessors[4];
+  };
+
+  explicit Ppu(Cpu& cpu);
+  Ppu(const Ppu&) = delete;
+  Ppu& operator=(const Ppu&) = delete;
+
+  // resetLine is false on consoles whose reset button leaves the picture unit running.
+  void Reset(bool hard, bool resetLine, bool map);
+  void Reset(bool hard, bool resetLine) { Reset(hard, resetLine, true); }
+  void PowerOff() { Reset(true, false, false); }
+  // yuvConversion: the renderer shows the standard palette, so RP2C04 colours are remapped.
+  void SetModel(PpuModel model, bool yuvConversion);
+
+  void BeginFrame(bool frameLock);
+  void EndFrame();
+
+  // Runs to the CPU's count plus dataSetup master clocks, after any DMC fetch due on a read
+  // of readAddress. Boards call Update() before switching pattern or name-table banks.
+  void Update(std::uint32_t dataSetup = 0, std::uint32_t readAddress = 0);
+
+  void SetMirroring(NmtMirroring mirroring);
+  void SetMirroring(const std::uint8_t (&pages)[4]);
+
+  // One callback each; Reset clears them.
+  void SetAddressLineHook(const Io::Line& line) { addressLine = line; }
+  void SetHActiveHook(const Hook& hook) { hActiveHook = hook; }
+  void SetHBlankHook(const Hook& hook) { hBlankHook = hook; }
+  // Catches the picture unit up after every CPU instruction, for address-line counters.
+  void EnableCpuSynchronization();
+
+  void SaveState(State::Saver& saver, std::uint32_t id) const;
+  void LoadState(State::Loader& loader);
+
+  void EnableOverclocking(bool on) { overclocking = on; }
+  bool IsOverclocking() const { return overclocking; }
+  // Off: up to 32 sprites a line instead of 8 (a movie always gets the limit).
+  void EnableSpriteLimit(bool on) { spriteLimit = on; }
+  bool HasSpriteLimit() const { return spriteLimit; }
+
+  // State boards, devices and the renderer read.
+  std::uint32_t GetCtrl(std::uint32_t index) const { return regs.ctrl[index]; }
+  bool IsEnabled() const { return (regs.ctrl[1] & CTRL1_RENDERING) != 0; }
+  int GetScanline() const { return scanline; }
+  PpuModel GetModel() const { return model; }
+  std::uint32_t GetClock() const { return clocksPerDot; }
+  bool IsShortFrame() const { return frameToggle; }
+  ChrMem& GetChrMem() { return chr; }
+  NmtMem& GetNmtMem() { return nmt; }
+  // scanline * 256 + dot while a visible line is drawn, else 0xFFFFFFFF.
+  std::uint32_t GetPixelCycles() const;
+  std::uint32_t GetBusAddress() const { return busAddress; }
+
+  Video::Screen& GetScreen() { return screen; }
+  const Video::Screen& GetScreen() const { return screen; }
+  std::uint32_t GetBackdrop() const { return backdrop; }
+  std::uint32_t GetBurstPhase() const { return burstPhase; }
+  const std::uint8_t* GetPalette() const { return palette.ram; }
+  const std::uint8_t* GetOam() const { return oam.ram; }
+  // The RP2C04 colour table light guns compare against when the renderer does not remap.
+  const std::uint8_t* GetLightGunMap() const { return lightGunMap; }
+
+  // Colour tables of the four RP2C04 models: written value to standard palette index.
+  static const std::uint8_t yuvMaps[4][64];
+
+ private:
+  enum : std::uint32_t {
+    CTRL0_NAME_TABLE = 0x03,
+    CTRL0_INC32 = 0x04,
+    CTRL0_SP_1000 = 0x08,
+    CTRL0_BG_1000 = 0x10,
+    CTRL0_SP8X16 = 0x20,
+    CTRL0_NMI = 0x80,
+    CTRL1_GREYSCALE = 0x01,
+    CTRL1_BG_LEFT = 0x02,
+    CTRL1_SP_LEFT = 0x04,
+    CTRL1_BG = 0x08,
+    CTRL1_SP = 0x10,
+    CTRL1_RENDERING = 0x18,
+    CTRL1_EMPHASIS = 0xE0,
+    STATUS_OVERFLOW = 0x20,
+    STATUS_SP_ZERO_HIT = 0x40,
+    STATUS_VBLANK = 0x80,
+    STATUS_PENDING = 0x100
+  };
+
+  // Dot phases beyond the dots of a line.
+  enum : std::uint32_t {
+    PHASE_PRE_RENDER = 341,
+    PHASE_PRE_RENDER_END = 659,
+    PHASE_VBLANK_PENDING = 681,
+    PHASE_VBLANK = 682,
+    PHASE_NMI = 684,
+    PHASE_POWER_UP = 685
+  };
+
+  struct Registers {
+    std::uint32_t ctrl[2];
+    std::uint32_t status;
+    std::uint32_t oamAddress;
+    std::uint32_t v, t;
+    std::uint32_t fineX;
+    std::uint32_t toggle;
+    std::uint32_t latch;
+    std::uint32_t buffer;
+    std::uint32_t writeGuard;
+  };
+
+  struct Palette {
+    std::uint8_t ram[PALETTE_SIZE];
+    std::uint16_t output[PALETTE_SIZE];
+  };
+
+  // The background's pixel ring: the current and the next tile, and the tile being fetched.
+  struct Background {
+    std::uint8_t ring[16];
+    std::uint32_t index;
+    std::uint32_t name;
+    std::uint32_t pattern;
+    std::uint32_t attribute;
+    std::uint32_t low;
+    std::uint32_t high;
+    std::uint8_t mask;
+    std::uint8_t show[2];
+  };
+
+  struct SpriteRecord {
+    std::uint8_t x;
+    std::uint8_t behind;
+    std::uint8_t zero;
+    std::uint8_t paletteBase;
+    std::uint8_t pixels[8];
+  };
+
+  using Phase = void (Ppu::*)();
+
+  struct Oam {
+    enum : std::uint32_t { MAX_SPRITES = 32, LIMIT = 8 };
+
+    std::uint8_t ram[OAM_SIZE];
+    std::uint8_t buffer[MAX_SPRITES * 4];
+    std::uint32_t limit;  // bytes of the buffer in use: 8 or 32 sprites
+    std::uint32_t filled;  // bytes of the buffer filled on this line
+    Phase phase;
+    std::uint32_t latch;
+    std::uint32_t index;
+    std::uint32_t address;
+    std::uint32_t height;
+    std::uint8_t mask;
+    std::uint8_t show[2];
+    bool spriteZeroInLine;
+    std::uint32_t records;
+    SpriteRecord output[MAX_SPRITES];
+  };
+
+  struct Layout {
+    std::uint32_t lineBase;
+    std::uint32_t position;
+    std::uint32_t frame;
+    std::uint32_t preRender;
+  };
+
+  // Port handlers.
+  std::uint32_t Peek_2xxx(std::uint32_t address);
+  std::uint32_t Peek_2002(std::uint32_t address);
+  std::uint32_t Peek_2002_RC2C05_01_04(std::uint32_t address);
+  std::uint32_t Peek_2002_RC2C05_02(std::uint32_t address);
+  std::uint32_t Peek_2002_RC2C05_03(std::uint32_t address);
+  std::uint32_t Peek_2004(std::uint32_t address);
+  std::uint32_t Peek_2007(std::uint32_t address);
+  std::uint32_t Peek_3000(std::uint32_t address);
+  std::uint32_t Peek_4014(std::uint32_t address);
+  void Poke_2000(std::uint32_t address, std::uint32_t data);
+  void Poke_2001(std::uint32_t address, std::uint32_t data);
+  void Poke_2xxx(std::uint32_t address, std::uint32_t data);
+  void Poke_2003(std::uint32_t address, std::uint32_t data);
+  void Poke_2004(std::uint32_t address, std::uint32_t data);
+  void Poke_2005(std::uint32_t address, std::uint32_t data);
+  void Poke_2006(std::uint32_t address, std::uint32_t data);
+  void Poke_2007(std::uint32_t address, std::uint32_t data);
+  void Poke_4014(std::uint32_t address, std::uint32_t data);
+
+  void Hook_Sync();
+
+  void MapPorts();
+  void WireCiram();
+  void UpdateMasks();
+  void UpdatePalette();
+  void UpdatePaletteEntry(std::uint32_t entry);
+  void WriteOam(std::uint32_t data);
+  bool OnRenderingLine() const { return scanline < 240 && IsEnabled(); }
+  std::uint32_t Dot() const { return clocksPerDot; }
+  std::uint32_t Now() const;
+  void PutAddress(std::uint32_t address, std::uint32_t cycle);
+  void PutAddress(std::uint32_t address) { PutAddress(address, (layout.lineBase + phase) * clocksPerDot); }
+  void StepAddress();
+
+  // Rendering.
+  void Run(std::uint32_t target);
+  void RunLinePixels(std::uint32_t end);
+  void RenderDot(std::uint32_t dot);
+  void BlankDot(std::uint32_t dot);
+  void TailDot(std::uint32_t dot);
+  void PreRenderDot(std::uint32_t dot);
+  void FinishPowerUp();
+  void FetchName();
+  void FetchAttribute();
+  void FetchPatternLow();
+  void FetchPatternHigh();
+  void LoadTile(std::uint32_t half);
+  void IncrementX();
+  void IncrementY();
+  void OutputPixel(std::uint32_t dot, bool hitTest);
+  void FetchSpriteLow(std::uint32_t slot);
+  void FetchSpriteHigh(std::uint32_t slot);
+  std::uint32_t SpriteAddress(const std::uint8_t* entry) const;
+  void AddSpriteRecord(const std::uint8_t* entry, std::uint32_t low, std::uint32_t high, bool zero);
+  void LoadExtendedSprites();
+  void ResetSpriteEvaluation();
+  bool InRange(std::uint32_t y) const { return std::uint32_t(scanline - int(y)) < oam.height; }
+
+  // Sprite evaluation steps; one runs at each odd dot of a rendering line.
+  void EvaluateSpritesPhase0();
+  void EvaluateSpritesPhase1();
+  void EvaluateSpritesPhase2();
+  void EvaluateSpritesPhase3();
+  void EvaluateSpritesPhase4();
+  void EvaluateSpritesPhase5();
+  void EvaluateSpritesPhase6();
+  void EvaluateSpritesPhase7();
+  void EvaluateSpritesPhase8();
+  void EvaluateSpritesPhase9();
+
+  Cpu& cpu;
+  Registers regs;
+  Palette palette;
+  Background bg;
+  Oam oam;
+  Layout layout;
+  std::uint32_t phase;
+  int scanline;
+  std::uint32_t clocksPerDot;
+  std::uint32_t lineLength;
+  std::uint32_t busAddress;
+  std::uint32_t backdrop;
+  std::uint32_t burstPhase;
+  bool frameToggle;
+  bool overclocking;
+  bool spriteLimit;
+  PpuModel model;
+  const std::uint8_t* outputMap;
+  const std::uint8_t* lightGunMap;
+  Io::Line addressLine;
+  Hook hActiveHook;
+  Hook hBlankHook;
+  ChrMem chr;
+  NmtMem nmt;
+  std::uint8_t ciram[CIRAM_SIZE];
+  std::uint8_t tiles[4][256][4];
+  Video::Screen screen;
+};
+
+}  // namespace Core
+}  // namespace Vud
