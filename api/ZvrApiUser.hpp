@@ -18,7 +18,7 @@ class User {
   // offers, the others answer NotReady (or nothing).
   class File {
    public:
-    enum Action {
+    enum Action : unsigned int {
       LOAD_BATTERY = 1,
       SAVE_BATTERY = 2,
       LOAD_FDS = 3,
@@ -39,7 +39,7 @@ class User {
     };
 
     // The patch format asked of GetPatchContent.
-    enum Patch { PATCH_UPS = 0, PATCH_IPS = 1 };
+    enum Patch : unsigned int { PATCH_UPS = 0, PATCH_IPS = 1 };
 
     virtual Action GetAction() const = 0;
     virtual std::wstring GetName() const;
