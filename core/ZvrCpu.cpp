@@ -218,10 +218,14 @@ std::uint32_t Cpu::Peek_Jam_1(void* component, std::uint32_t) {
 std::uint32_t Cpu::Peek_Jam_2(void*, std::uint32_t) { return 0xFF; }
 
 void Cpu::MapPowered() {
-  for (std::uint32_t address = 0x0000; address < 0x0800; ++address) map[address].Set(ram.mem, &Peek_Ram<0>, &Poke_Ram<0>);
-  for (std::uint32_t address = 0x0800; address < 0x1000; ++address) map[address].Set(ram.mem, &Peek_Ram<1>, &Poke_Ram<1>);
-  for (std::uint32_t address = 0x1000; address < 0x1800; ++address) map[address].Set(ram.mem, &Peek_Ram<2>, &Poke_Ram<2>);
-  for (std::uint32_t address = 0x1800; address < 0x2000; ++address) map[address].Set(ram.mem, &Peek_Ram<3>, &Poke_Ram<3>);
+  for (std::uint32_t address = 0x0000; address < 0x0800; ++address)
+    map[address].Set(ram.mem, &Peek_Ram<0>, &Poke_Ram<0>);
+  for (std::uint32_t address = 0x0800; address < 0x1000; ++address)
+    map[address].Set(ram.mem, &Peek_Ram<1>, &Poke_Ram<1>);
+  for (std::uint32_t address = 0x1000; address < 0x1800; ++address)
+    map[address].Set(ram.mem, &Peek_Ram<2>, &Poke_Ram<2>);
+  for (std::uint32_t address = 0x1800; address < 0x2000; ++address)
+    map[address].Set(ram.mem, &Peek_Ram<3>, &Poke_Ram<3>);
   for (std::uint32_t address = 0x2000; address < IoMap::SIZE; ++address) map[address].Set(this, &Peek_Nop, &Poke_Nop);
   map[0xFFFC].Set(this, &Peek_Jam_1, &Poke_Nop);
   map[0xFFFD].Set(this, &Peek_Jam_2, &Poke_Nop);
@@ -233,8 +237,25 @@ void Cpu::MapOff() {
 
 // Life cycle ------------------------------------------------------------------------------------
 
-Cpu::Cpu() : pc(0), cycles(), a(0), x(0), y(0), sp(0), flags(), interrupt(), opcode(0), jammed(0), model(CPU_RP2A03), ticks(0), ram(), apu(*this), overclocked(false), overclockEnd(0) {
-  for (std::uint32_t n = 0; n < IoMap::OVERFLOW_SIZE; ++n) map[IoMap::SIZE + n].Set(this, &Peek_Overflow, &Poke_Overflow);
+Cpu::Cpu()
+    : pc(0),
+      cycles(),
+      a(0),
+      x(0),
+      y(0),
+      sp(0),
+      flags(),
+      interrupt(),
+      opcode(0),
+      jammed(0),
+      model(CPU_RP2A03),
+      ticks(0),
+      ram(),
+      apu(*this),
+      overclocked(false),
+      overclockEnd(0) {
+  for (std::uint32_t n = 0; n < IoMap::OVERFLOW_SIZE; ++n)
+    map[IoMap::SIZE + n].Set(this, &Peek_Overflow, &Poke_Overflow);
   cycles.UpdateTable(model);
   Reset(false, false);
 }
@@ -250,7 +271,9 @@ void Cpu::SetModel(CpuModel newModel) {
 
 void Cpu::Reset(bool on, bool hard) {
   if (!on || hard) {
-    const std::uint8_t fill = ram.powerState == 1 ? 0xFF : ram.powerState == 2 ? static_cast<std::uint8_t>(std::rand() & 0xFF) : 0x00;
+    const std::uint8_t fill = ram.powerState == 1   ? 0xFF
+                              : ram.powerState == 2 ? static_cast<std::uint8_t>(std::rand() & 0xFF)
+                                                    : 0x00;
     std::memset(ram.mem, fill, sizeof(ram.mem));
     a = x = y = 0;
     sp = 0xFD;
@@ -295,7 +318,7 @@ void Cpu::Boot(bool hard) {
 
 void Cpu::SetFrameCycles(std::uint32_t length) {
   cycles.frame = length;
-  if (cycles.nextEvent > length) cycles.nextEvent = length;
+  LowerMark(length);
 }
 
 void Cpu::ExecuteFrame(Sound::Output* output) {
@@ -317,7 +340,8 @@ void Cpu::ExecuteFrame(Sound::Output* output) {
 inline void Cpu::Step() {
   cycles.offset = cycles.count;
   opcode = Fetch8();
-  (this->*opcodes[opcode])();
+  void (Cpu::*const handler)() = opcodes[opcode];
+  (this->*handler)();
 }
 
 void Cpu::Run0() {
@@ -426,7 +450,7 @@ void Cpu::DoIRQ(std::uint32_t line, std::uint32_t cycle) {
   interrupt.low |= line;
   if (flags.i || interrupt.irqClock != NONE) return;
   interrupt.irqClock = cycle + cycles.clock[0] + cycles.clock[0] / 2U;
-  if (cycles.nextEvent > interrupt.irqClock) cycles.nextEvent = interrupt.irqClock;
+  LowerMark(interrupt.irqClock);
 }
 
 void Cpu::ClearIRQ(std::uint32_t line) {
@@ -437,7 +461,7 @@ void Cpu::ClearIRQ(std::uint32_t line) {
 void Cpu::DoNMI(std::uint32_t cycle) {
   if (interrupt.nmiClock != NONE) return;
   interrupt.nmiClock = cycle + cycles.clock[0] + cycles.clock[0] / 2U;
-  if (cycles.nextEvent > interrupt.nmiClock) cycles.nextEvent = interrupt.nmiClock;
+  LowerMark(interrupt.nmiClock);
 }
 
 void Cpu::DoISR(std::uint32_t vector) {
@@ -508,16 +532,18 @@ void Cpu::SetRegisters(const Registers& registers) {
 void Cpu::SaveState(State::Saver& saver, std::uint32_t cpuId, std::uint32_t apuId) const {
   saver.Begin(cpuId);
 
-  const std::uint8_t reg[7] = {static_cast<std::uint8_t>(pc & 0xFF), static_cast<std::uint8_t>(pc >> 8 & 0xFF),
-                               static_cast<std::uint8_t>(sp), static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(x),
-                               static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(flags.Pack())};
+  const std::uint8_t reg[7] = {static_cast<std::uint8_t>(pc & 0xFF),   static_cast<std::uint8_t>(pc >> 8 & 0xFF),
+                               static_cast<std::uint8_t>(sp),          static_cast<std::uint8_t>(a),
+                               static_cast<std::uint8_t>(x),           static_cast<std::uint8_t>(y),
+                               static_cast<std::uint8_t>(flags.Pack())};
   saver.Begin(CHUNK_REG).Write(reg, sizeof(reg)).End();
 
   saver.Begin(CHUNK_RAM).Compress(ram.mem, sizeof(ram.mem)).End();
 
-  const std::uint32_t frm = BitIf(interrupt.nmiClock != NONE, FRM_NMI) | BitIf(interrupt.low & IRQ_FRAME, FRM_IRQ_FRAME) |
-                            BitIf(interrupt.low & IRQ_DMC, FRM_IRQ_DMC) | BitIf(interrupt.low & IRQ_EXT, FRM_IRQ_EXT) |
-                            BitIf(jammed, FRM_JAMMED) | BitIf(model == CPU_RP2A07, FRM_PAL) | BitIf(model == CPU_DENDY, FRM_DENDY);
+  const std::uint32_t frm =
+      BitIf(interrupt.nmiClock != NONE, FRM_NMI) | BitIf(interrupt.low & IRQ_FRAME, FRM_IRQ_FRAME) |
+      BitIf(interrupt.low & IRQ_DMC, FRM_IRQ_DMC) | BitIf(interrupt.low & IRQ_EXT, FRM_IRQ_EXT) |
+      BitIf(jammed, FRM_JAMMED) | BitIf(model == CPU_RP2A07, FRM_PAL) | BitIf(model == CPU_DENDY, FRM_DENDY);
   const std::uint8_t frame[5] = {
       static_cast<std::uint8_t>(frm), static_cast<std::uint8_t>(cycles.count & 0xFF),
       static_cast<std::uint8_t>(cycles.count >> 8 & 0xFF),
@@ -561,11 +587,14 @@ void Cpu::LoadState(State::Loader& loader, std::uint32_t cpuId, std::uint32_t ap
         std::uint8_t frame[5];
         loader.Read(frame, sizeof(frame));
         const std::uint32_t frm = frame[0];
-        stateModel = (frm & FRM_MODEL) == FRM_DENDY ? CPU_DENDY : (frm & FRM_MODEL) == FRM_PAL ? CPU_RP2A07 : CPU_RP2A03;
+        stateModel = (frm & FRM_MODEL) == FRM_DENDY ? CPU_DENDY
+                     : (frm & FRM_MODEL) == FRM_PAL ? CPU_RP2A07
+                                                    : CPU_RP2A03;
         interrupt.nmiClock = NONE;
         interrupt.irqClock = NONE;
         if (frm & FRM_LINES) {
-          interrupt.low = BitIf(frm & FRM_IRQ_FRAME, IRQ_FRAME) | BitIf(frm & FRM_IRQ_DMC, IRQ_DMC) | BitIf(frm & FRM_IRQ_EXT, IRQ_EXT);
+          interrupt.low = BitIf(frm & FRM_IRQ_FRAME, IRQ_FRAME) | BitIf(frm & FRM_IRQ_DMC, IRQ_DMC) |
+                          BitIf(frm & FRM_IRQ_EXT, IRQ_EXT);
           if (!flags.i) interrupt.irqClock = frame[4] ? frame[4] - 1U : 0;
         } else {
           interrupt.low = 0;

@@ -12,22 +12,20 @@ bool PageCrossed(std::uint32_t base, std::uint32_t index) { return (base & 0xFF)
 
 // Bit n of an entry is set when cycle n of the instruction (0 is the opcode fetch) writes.
 const std::uint8_t Cpu::writeClocks[256] = {
-    0x1C, 0x00, 0x00, 0xC0, 0x00, 0x00, 0x18, 0x18, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00, 0x30, 0x30,
-    0x00, 0x00, 0x00, 0xC0, 0x00, 0x00, 0x30, 0x30, 0x00, 0x00, 0x00, 0x60, 0x00, 0x00, 0x60, 0x60,
-    0x1C, 0x00, 0x00, 0xC0, 0x00, 0x00, 0x18, 0x18, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x30, 0x30,
-    0x00, 0x00, 0x00, 0xC0, 0x00, 0x00, 0x30, 0x30, 0x00, 0x00, 0x00, 0x60, 0x00, 0x00, 0x60, 0x60,
-    0x00, 0x00, 0x00, 0xC0, 0x00, 0x00, 0x18, 0x18, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00, 0x30, 0x30,
-    0x00, 0x00, 0x00, 0xC0, 0x00, 0x00, 0x30, 0x30, 0x00, 0x00, 0x00, 0x60, 0x00, 0x00, 0x60, 0x60,
-    0x00, 0x00, 0x00, 0xC0, 0x00, 0x00, 0x18, 0x18, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x30, 0x30,
-    0x00, 0x00, 0x00, 0xC0, 0x00, 0x00, 0x30, 0x30, 0x00, 0x00, 0x00, 0x60, 0x00, 0x00, 0x60, 0x60,
-    0x00, 0x20, 0x00, 0x20, 0x04, 0x04, 0x04, 0x04, 0x00, 0x00, 0x00, 0x00, 0x08, 0x08, 0x08, 0x08,
-    0x00, 0x20, 0x00, 0x00, 0x08, 0x08, 0x08, 0x08, 0x00, 0x10, 0x00, 0x00, 0x00, 0x10, 0x00, 0x00,
-    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
-    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
-    0x00, 0x00, 0x00, 0xC0, 0x00, 0x00, 0x18, 0x18, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x30, 0x30,
-    0x00, 0x00, 0x00, 0xC0, 0x00, 0x00, 0x30, 0x30, 0x00, 0x00, 0x00, 0x60, 0x00, 0x00, 0x60, 0x60,
-    0x00, 0x00, 0x00, 0xC0, 0x00, 0x00, 0x18, 0x18, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x30, 0x30,
-    0x00, 0x00, 0x00, 0xC0, 0x00, 0x00, 0x30, 0x30, 0x00, 0x00, 0x00, 0x60, 0x00, 0x00, 0x60, 0x60,
+    0x1C, 0x00, 0x00, 0xC0, 0x00, 0x00, 0x18, 0x18, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00, 0x30, 0x30, 0x00, 0x00, 0x00,
+    0xC0, 0x00, 0x00, 0x30, 0x30, 0x00, 0x00, 0x00, 0x60, 0x00, 0x00, 0x60, 0x60, 0x1C, 0x00, 0x00, 0xC0, 0x00, 0x00,
+    0x18, 0x18, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x30, 0x30, 0x00, 0x00, 0x00, 0xC0, 0x00, 0x00, 0x30, 0x30, 0x00,
+    0x00, 0x00, 0x60, 0x00, 0x00, 0x60, 0x60, 0x00, 0x00, 0x00, 0xC0, 0x00, 0x00, 0x18, 0x18, 0x04, 0x00, 0x00, 0x00,
+    0x00, 0x00, 0x30, 0x30, 0x00, 0x00, 0x00, 0xC0, 0x00, 0x00, 0x30, 0x30, 0x00, 0x00, 0x00, 0x60, 0x00, 0x00, 0x60,
+    0x60, 0x00, 0x00, 0x00, 0xC0, 0x00, 0x00, 0x18, 0x18, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x30, 0x30, 0x00, 0x00,
+    0x00, 0xC0, 0x00, 0x00, 0x30, 0x30, 0x00, 0x00, 0x00, 0x60, 0x00, 0x00, 0x60, 0x60, 0x00, 0x20, 0x00, 0x20, 0x04,
+    0x04, 0x04, 0x04, 0x00, 0x00, 0x00, 0x00, 0x08, 0x08, 0x08, 0x08, 0x00, 0x20, 0x00, 0x00, 0x08, 0x08, 0x08, 0x08,
+    0x00, 0x10, 0x00, 0x00, 0x00, 0x10, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0x00, 0x00, 0x00, 0x00, 0xC0, 0x00, 0x00, 0x18, 0x18, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x30, 0x30, 0x00,
+    0x00, 0x00, 0xC0, 0x00, 0x00, 0x30, 0x30, 0x00, 0x00, 0x00, 0x60, 0x00, 0x00, 0x60, 0x60, 0x00, 0x00, 0x00, 0xC0,
+    0x00, 0x00, 0x18, 0x18, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x30, 0x30, 0x00, 0x00, 0x00, 0xC0, 0x00, 0x00, 0x30,
+    0x30, 0x00, 0x00, 0x00, 0x60, 0x00, 0x00, 0x60, 0x60,
 };
 
 // Bus and stack -----------------------------------------------------------------------------
@@ -383,8 +381,18 @@ std::uint32_t Cpu::Sha(std::uint32_t address) {
   return a & x & ((address >> 8) + 1);
 }
 
-void Cpu::Dop() { NotifyOp("DOP", 0x80000); }
-void Cpu::Top() { NotifyOp("TOP", 0x100000); }
+// The operand is skipped unread.
+void Cpu::Dop(std::uint32_t cycles) {
+  ++pc;
+  Advance(cycles);
+  NotifyOp("DOP", 0x80000);
+}
+
+// An absolute X read whose result is dropped.
+void Cpu::Top() {
+  AbsReg_R(x);
+  NotifyOp("TOP", 0x100000);
+}
 
 void Cpu::Jam() {
   Advance(2);
@@ -404,7 +412,7 @@ void Cpu::Cli() {
     flags.i = 0;
     if (interrupt.low) {
       interrupt.irqClock = cycles.count + 1;
-      if (cycles.nextEvent > interrupt.irqClock) cycles.nextEvent = interrupt.irqClock;
+      LowerMark(interrupt.irqClock);
     }
   }
 }
@@ -425,7 +433,7 @@ void Cpu::Plp() {
   if (interrupt.low && before != flags.i) {
     if (before) {
       interrupt.irqClock = cycles.count + 1;
-      if (cycles.nextEvent > interrupt.irqClock) cycles.nextEvent = interrupt.irqClock;
+      LowerMark(interrupt.irqClock);
     } else {
       interrupt.irqClock = NONE;
       DoISR(IRQ_VECTOR);
@@ -464,15 +472,25 @@ void Cpu::op0x00() {
 void Cpu::op0x01() { Ora(IndX_R()); }
 void Cpu::op0x02() { Jam(); }
 void Cpu::op0x03() { RmwIndX<&Cpu::Slo>(); }
-void Cpu::op0x04() { ++pc; Advance(3); Dop(); }
+void Cpu::op0x04() { Dop(3); }
 void Cpu::op0x05() { Ora(Zp_R()); }
 void Cpu::op0x06() { RmwZp<&Cpu::Asl>(); }
 void Cpu::op0x07() { RmwZp<&Cpu::Slo>(); }
-void Cpu::op0x08() { Push(flags.Pack() | 0x10); Advance(3); }
+void Cpu::op0x08() {
+  Push(flags.Pack() | 0x10);
+  Advance(3);
+}
 void Cpu::op0x09() { Ora(Imm_R()); }
-void Cpu::op0x0A() { a = Asl(a); Advance(2); }
+void Cpu::op0x0A() {
+  a = Asl(a);
+  Advance(2);
+}
 void Cpu::op0x0B() { Anc(Imm_R()); }
-void Cpu::op0x0C() { pc += 2; Advance(4); Top(); }
+void Cpu::op0x0C() {
+  pc += 2;
+  Advance(4);
+  NotifyOp("TOP", 0x100000);
+}
 void Cpu::op0x0D() { Ora(Abs_R()); }
 void Cpu::op0x0E() { RmwAbs<&Cpu::Asl>(); }
 void Cpu::op0x0F() { RmwAbs<&Cpu::Slo>(); }
@@ -481,15 +499,18 @@ void Cpu::op0x10() { Branch(!((flags.nz | flags.nz >> 1) & 0x80)); }
 void Cpu::op0x11() { Ora(IndY_R()); }
 void Cpu::op0x12() { Jam(); }
 void Cpu::op0x13() { RmwIndY<&Cpu::Slo>(); }
-void Cpu::op0x14() { ++pc; Advance(4); Dop(); }
+void Cpu::op0x14() { Dop(4); }
 void Cpu::op0x15() { Ora(ZpReg_R(x)); }
 void Cpu::op0x16() { RmwZpX<&Cpu::Asl>(); }
 void Cpu::op0x17() { RmwZpX<&Cpu::Slo>(); }
-void Cpu::op0x18() { flags.c = 0; Advance(2); }
+void Cpu::op0x18() {
+  flags.c = 0;
+  Advance(2);
+}
 void Cpu::op0x19() { Ora(AbsReg_R(y)); }
 void Cpu::op0x1A() { Advance(2); }
 void Cpu::op0x1B() { RmwAbsY<&Cpu::Slo>(); }
-void Cpu::op0x1C() { AbsReg_R(x); Top(); }
+void Cpu::op0x1C() { Top(); }
 void Cpu::op0x1D() { Ora(AbsReg_R(x)); }
 void Cpu::op0x1E() { RmwAbsX<&Cpu::Asl>(); }
 void Cpu::op0x1F() { RmwAbsX<&Cpu::Slo>(); }
@@ -511,7 +532,10 @@ void Cpu::op0x26() { RmwZp<&Cpu::Rol>(); }
 void Cpu::op0x27() { RmwZp<&Cpu::Rla>(); }
 void Cpu::op0x28() { Plp(); }
 void Cpu::op0x29() { And(Imm_R()); }
-void Cpu::op0x2A() { a = Rol(a); Advance(2); }
+void Cpu::op0x2A() {
+  a = Rol(a);
+  Advance(2);
+}
 void Cpu::op0x2B() { Anc(Imm_R()); }
 void Cpu::op0x2C() { Bit(Abs_R()); }
 void Cpu::op0x2D() { And(Abs_R()); }
@@ -522,15 +546,18 @@ void Cpu::op0x30() { Branch((flags.nz | flags.nz >> 1) & 0x80); }
 void Cpu::op0x31() { And(IndY_R()); }
 void Cpu::op0x32() { Jam(); }
 void Cpu::op0x33() { RmwIndY<&Cpu::Rla>(); }
-void Cpu::op0x34() { ++pc; Advance(4); Dop(); }
+void Cpu::op0x34() { Dop(4); }
 void Cpu::op0x35() { And(ZpReg_R(x)); }
 void Cpu::op0x36() { RmwZpX<&Cpu::Rol>(); }
 void Cpu::op0x37() { RmwZpX<&Cpu::Rla>(); }
-void Cpu::op0x38() { flags.c = 1; Advance(2); }
+void Cpu::op0x38() {
+  flags.c = 1;
+  Advance(2);
+}
 void Cpu::op0x39() { And(AbsReg_R(y)); }
 void Cpu::op0x3A() { Advance(2); }
 void Cpu::op0x3B() { RmwAbsY<&Cpu::Rla>(); }
-void Cpu::op0x3C() { AbsReg_R(x); Top(); }
+void Cpu::op0x3C() { Top(); }
 void Cpu::op0x3D() { And(AbsReg_R(x)); }
 void Cpu::op0x3E() { RmwAbsX<&Cpu::Rol>(); }
 void Cpu::op0x3F() { RmwAbsX<&Cpu::Rla>(); }
@@ -539,13 +566,19 @@ void Cpu::op0x40() { Rti(); }
 void Cpu::op0x41() { Eor(IndX_R()); }
 void Cpu::op0x42() { Jam(); }
 void Cpu::op0x43() { RmwIndX<&Cpu::Sre>(); }
-void Cpu::op0x44() { ++pc; Advance(3); Dop(); }
+void Cpu::op0x44() { Dop(3); }
 void Cpu::op0x45() { Eor(Zp_R()); }
 void Cpu::op0x46() { RmwZp<&Cpu::Lsr>(); }
 void Cpu::op0x47() { RmwZp<&Cpu::Sre>(); }
-void Cpu::op0x48() { Push(a); Advance(3); }
+void Cpu::op0x48() {
+  Push(a);
+  Advance(3);
+}
 void Cpu::op0x49() { Eor(Imm_R()); }
-void Cpu::op0x4A() { a = Lsr(a); Advance(2); }
+void Cpu::op0x4A() {
+  a = Lsr(a);
+  Advance(2);
+}
 
 void Cpu::op0x4B() {
   const std::uint32_t data = Imm_R();
@@ -555,7 +588,10 @@ void Cpu::op0x4B() {
   flags.nz = a = t >> 1;
 }
 
-void Cpu::op0x4C() { pc = Fetch16(); Advance(3); }
+void Cpu::op0x4C() {
+  pc = Fetch16();
+  Advance(3);
+}
 void Cpu::op0x4D() { Eor(Abs_R()); }
 void Cpu::op0x4E() { RmwAbs<&Cpu::Lsr>(); }
 void Cpu::op0x4F() { RmwAbs<&Cpu::Sre>(); }
@@ -564,7 +600,7 @@ void Cpu::op0x50() { Branch(!flags.v); }
 void Cpu::op0x51() { Eor(IndY_R()); }
 void Cpu::op0x52() { Jam(); }
 void Cpu::op0x53() { RmwIndY<&Cpu::Sre>(); }
-void Cpu::op0x54() { ++pc; Advance(4); Dop(); }
+void Cpu::op0x54() { Dop(4); }
 void Cpu::op0x55() { Eor(ZpReg_R(x)); }
 void Cpu::op0x56() { RmwZpX<&Cpu::Lsr>(); }
 void Cpu::op0x57() { RmwZpX<&Cpu::Sre>(); }
@@ -572,7 +608,7 @@ void Cpu::op0x58() { Cli(); }
 void Cpu::op0x59() { Eor(AbsReg_R(y)); }
 void Cpu::op0x5A() { Advance(2); }
 void Cpu::op0x5B() { RmwAbsY<&Cpu::Sre>(); }
-void Cpu::op0x5C() { AbsReg_R(x); Top(); }
+void Cpu::op0x5C() { Top(); }
 void Cpu::op0x5D() { Eor(AbsReg_R(x)); }
 void Cpu::op0x5E() { RmwAbsX<&Cpu::Lsr>(); }
 void Cpu::op0x5F() { RmwAbsX<&Cpu::Sre>(); }
@@ -587,13 +623,19 @@ void Cpu::op0x60() {
 void Cpu::op0x61() { Adc(IndX_R()); }
 void Cpu::op0x62() { Jam(); }
 void Cpu::op0x63() { RmwIndX<&Cpu::Rra>(); }
-void Cpu::op0x64() { ++pc; Advance(3); Dop(); }
+void Cpu::op0x64() { Dop(3); }
 void Cpu::op0x65() { Adc(Zp_R()); }
 void Cpu::op0x66() { RmwZp<&Cpu::Ror>(); }
 void Cpu::op0x67() { RmwZp<&Cpu::Rra>(); }
-void Cpu::op0x68() { flags.nz = a = Pull(); Advance(4); }
+void Cpu::op0x68() {
+  flags.nz = a = Pull();
+  Advance(4);
+}
 void Cpu::op0x69() { Adc(Imm_R()); }
-void Cpu::op0x6A() { a = Ror(a); Advance(2); }
+void Cpu::op0x6A() {
+  a = Ror(a);
+  Advance(2);
+}
 
 void Cpu::op0x6B() {
   const std::uint32_t data = Imm_R();
@@ -620,7 +662,7 @@ void Cpu::op0x70() { Branch(flags.v); }
 void Cpu::op0x71() { Adc(IndY_R()); }
 void Cpu::op0x72() { Jam(); }
 void Cpu::op0x73() { RmwIndY<&Cpu::Rra>(); }
-void Cpu::op0x74() { ++pc; Advance(4); Dop(); }
+void Cpu::op0x74() { Dop(4); }
 void Cpu::op0x75() { Adc(ZpReg_R(x)); }
 void Cpu::op0x76() { RmwZpX<&Cpu::Ror>(); }
 void Cpu::op0x77() { RmwZpX<&Cpu::Rra>(); }
@@ -628,14 +670,14 @@ void Cpu::op0x78() { Sei(); }
 void Cpu::op0x79() { Adc(AbsReg_R(y)); }
 void Cpu::op0x7A() { Advance(2); }
 void Cpu::op0x7B() { RmwAbsY<&Cpu::Rra>(); }
-void Cpu::op0x7C() { AbsReg_R(x); Top(); }
+void Cpu::op0x7C() { Top(); }
 void Cpu::op0x7D() { Adc(AbsReg_R(x)); }
 void Cpu::op0x7E() { RmwAbsX<&Cpu::Ror>(); }
 void Cpu::op0x7F() { RmwAbsX<&Cpu::Rra>(); }
 
-void Cpu::op0x80() { ++pc; Advance(2); Dop(); }
+void Cpu::op0x80() { Dop(2); }
 void Cpu::op0x81() { Store(IndX_W(), a); }
-void Cpu::op0x82() { ++pc; Advance(2); Dop(); }
+void Cpu::op0x82() { Dop(2); }
 
 void Cpu::op0x83() {
   const std::uint32_t address = IndX_W();
@@ -646,9 +688,15 @@ void Cpu::op0x84() { Zp_W(y); }
 void Cpu::op0x85() { Zp_W(a); }
 void Cpu::op0x86() { Zp_W(x); }
 void Cpu::op0x87() { Zp_W(Sax()); }
-void Cpu::op0x88() { flags.nz = y = (y - 1) & 0xFF; Advance(2); }
-void Cpu::op0x89() { ++pc; Advance(2); Dop(); }
-void Cpu::op0x8A() { flags.nz = a = x; Advance(2); }
+void Cpu::op0x88() {
+  flags.nz = y = (y - 1) & 0xFF;
+  Advance(2);
+}
+void Cpu::op0x89() { Dop(2); }
+void Cpu::op0x8A() {
+  flags.nz = a = x;
+  Advance(2);
+}
 
 void Cpu::op0x8B() {
   const std::uint32_t data = Imm_R();
@@ -678,9 +726,15 @@ void Cpu::op0x94() { ZpReg_W(x, y); }
 void Cpu::op0x95() { ZpReg_W(x, a); }
 void Cpu::op0x96() { ZpReg_W(y, x); }
 void Cpu::op0x97() { ZpReg_W(y, Sax()); }
-void Cpu::op0x98() { flags.nz = a = y; Advance(2); }
+void Cpu::op0x98() {
+  flags.nz = a = y;
+  Advance(2);
+}
 void Cpu::op0x99() { Store(AbsReg_W(y), a); }
-void Cpu::op0x9A() { sp = x; Advance(2); }
+void Cpu::op0x9A() {
+  sp = x;
+  Advance(2);
+}
 
 void Cpu::op0x9B() {
   const std::uint32_t address = AbsReg_W(y);
@@ -716,9 +770,15 @@ void Cpu::op0xA4() { Ldy(Zp_R()); }
 void Cpu::op0xA5() { Lda(Zp_R()); }
 void Cpu::op0xA6() { Ldx(Zp_R()); }
 void Cpu::op0xA7() { Lax(Zp_R()); }
-void Cpu::op0xA8() { flags.nz = y = a; Advance(2); }
+void Cpu::op0xA8() {
+  flags.nz = y = a;
+  Advance(2);
+}
 void Cpu::op0xA9() { Lda(Imm_R()); }
-void Cpu::op0xAA() { flags.nz = x = a; Advance(2); }
+void Cpu::op0xAA() {
+  flags.nz = x = a;
+  Advance(2);
+}
 
 void Cpu::op0xAB() {
   const std::uint32_t data = Imm_R();
@@ -739,9 +799,15 @@ void Cpu::op0xB4() { Ldy(ZpReg_R(x)); }
 void Cpu::op0xB5() { Lda(ZpReg_R(x)); }
 void Cpu::op0xB6() { Ldx(ZpReg_R(y)); }
 void Cpu::op0xB7() { Lax(ZpReg_R(y)); }
-void Cpu::op0xB8() { flags.v = 0; Advance(2); }
+void Cpu::op0xB8() {
+  flags.v = 0;
+  Advance(2);
+}
 void Cpu::op0xB9() { Lda(AbsReg_R(y)); }
-void Cpu::op0xBA() { flags.nz = x = sp; Advance(2); }
+void Cpu::op0xBA() {
+  flags.nz = x = sp;
+  Advance(2);
+}
 
 void Cpu::op0xBB() {
   const std::uint32_t data = AbsReg_R(y);
@@ -756,15 +822,21 @@ void Cpu::op0xBF() { Lax(AbsReg_R(y)); }
 
 void Cpu::op0xC0() { Compare(y, Imm_R()); }
 void Cpu::op0xC1() { Compare(a, IndX_R()); }
-void Cpu::op0xC2() { ++pc; Advance(2); Dop(); }
+void Cpu::op0xC2() { Dop(2); }
 void Cpu::op0xC3() { RmwIndX<&Cpu::Dcp>(); }
 void Cpu::op0xC4() { Compare(y, Zp_R()); }
 void Cpu::op0xC5() { Compare(a, Zp_R()); }
 void Cpu::op0xC6() { RmwZp<&Cpu::Dec>(); }
 void Cpu::op0xC7() { RmwZp<&Cpu::Dcp>(); }
-void Cpu::op0xC8() { flags.nz = y = (y + 1) & 0xFF; Advance(2); }
+void Cpu::op0xC8() {
+  flags.nz = y = (y + 1) & 0xFF;
+  Advance(2);
+}
 void Cpu::op0xC9() { Compare(a, Imm_R()); }
-void Cpu::op0xCA() { flags.nz = x = (x - 1) & 0xFF; Advance(2); }
+void Cpu::op0xCA() {
+  flags.nz = x = (x - 1) & 0xFF;
+  Advance(2);
+}
 
 void Cpu::op0xCB() {
   const std::uint32_t data = Imm_R();
@@ -783,28 +855,34 @@ void Cpu::op0xD0() { Branch(flags.nz & 0xFF); }
 void Cpu::op0xD1() { Compare(a, IndY_R()); }
 void Cpu::op0xD2() { Jam(); }
 void Cpu::op0xD3() { RmwIndY<&Cpu::Dcp>(); }
-void Cpu::op0xD4() { ++pc; Advance(4); Dop(); }
+void Cpu::op0xD4() { Dop(4); }
 void Cpu::op0xD5() { Compare(a, ZpReg_R(x)); }
 void Cpu::op0xD6() { RmwZpX<&Cpu::Dec>(); }
 void Cpu::op0xD7() { RmwZpX<&Cpu::Dcp>(); }
-void Cpu::op0xD8() { flags.d = 0; Advance(2); }
+void Cpu::op0xD8() {
+  flags.d = 0;
+  Advance(2);
+}
 void Cpu::op0xD9() { Compare(a, AbsReg_R(y)); }
 void Cpu::op0xDA() { Advance(2); }
 void Cpu::op0xDB() { RmwAbsY<&Cpu::Dcp>(); }
-void Cpu::op0xDC() { AbsReg_R(x); Top(); }
+void Cpu::op0xDC() { Top(); }
 void Cpu::op0xDD() { Compare(a, AbsReg_R(x)); }
 void Cpu::op0xDE() { RmwAbsX<&Cpu::Dec>(); }
 void Cpu::op0xDF() { RmwAbsX<&Cpu::Dcp>(); }
 
 void Cpu::op0xE0() { Compare(x, Imm_R()); }
 void Cpu::op0xE1() { Sbc(IndX_R()); }
-void Cpu::op0xE2() { ++pc; Advance(2); Dop(); }
+void Cpu::op0xE2() { Dop(2); }
 void Cpu::op0xE3() { RmwIndX<&Cpu::Isb>(); }
 void Cpu::op0xE4() { Compare(x, Zp_R()); }
 void Cpu::op0xE5() { Sbc(Zp_R()); }
 void Cpu::op0xE6() { RmwZp<&Cpu::Inc>(); }
 void Cpu::op0xE7() { RmwZp<&Cpu::Isb>(); }
-void Cpu::op0xE8() { flags.nz = x = (x + 1) & 0xFF; Advance(2); }
+void Cpu::op0xE8() {
+  flags.nz = x = (x + 1) & 0xFF;
+  Advance(2);
+}
 void Cpu::op0xE9() { Sbc(Imm_R()); }
 void Cpu::op0xEA() { Advance(2); }
 void Cpu::op0xEB() { Sbc(Imm_R()); }
@@ -817,15 +895,18 @@ void Cpu::op0xF0() { Branch(!(flags.nz & 0xFF)); }
 void Cpu::op0xF1() { Sbc(IndY_R()); }
 void Cpu::op0xF2() { Jam(); }
 void Cpu::op0xF3() { RmwIndY<&Cpu::Isb>(); }
-void Cpu::op0xF4() { ++pc; Advance(4); Dop(); }
+void Cpu::op0xF4() { Dop(4); }
 void Cpu::op0xF5() { Sbc(ZpReg_R(x)); }
 void Cpu::op0xF6() { RmwZpX<&Cpu::Inc>(); }
 void Cpu::op0xF7() { RmwZpX<&Cpu::Isb>(); }
-void Cpu::op0xF8() { flags.d = 8; Advance(2); }
+void Cpu::op0xF8() {
+  flags.d = 8;
+  Advance(2);
+}
 void Cpu::op0xF9() { Sbc(AbsReg_R(y)); }
 void Cpu::op0xFA() { Advance(2); }
 void Cpu::op0xFB() { RmwAbsY<&Cpu::Isb>(); }
-void Cpu::op0xFC() { AbsReg_R(x); Top(); }
+void Cpu::op0xFC() { Top(); }
 void Cpu::op0xFD() { Sbc(AbsReg_R(x)); }
 void Cpu::op0xFE() { RmwAbsX<&Cpu::Inc>(); }
 void Cpu::op0xFF() { RmwAbsX<&Cpu::Isb>(); }

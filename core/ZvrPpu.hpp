@@ -263,11 +263,15 @@ class Ppu {
     SpriteRecord output[MAX_SPRITES];
   };
 
+  // Where the frame's lines fall for the current model, and where the picture unit stands.
   struct Layout {
-    std::uint32_t lineBase;
-    std::uint32_t position;
-    std::uint32_t frame;
-    std::uint32_t preRender;
+    std::uint32_t lineBase;  // dots from the frame start to the current line
+    std::uint32_t position;  // master clocks run so far; ~0 once the frame is complete
+    std::uint32_t frame;  // master clocks of a frame
+    std::uint32_t preRender;  // master clocks to the start of the pre-render line
+    std::uint32_t preRenderBase;  // line base of the pre-render line
+    std::uint32_t powerUpFrame;  // master clocks of the idle power-up frame
+    std::uint32_t idleLines;  // extra lines after the post-render line
   };
 
   // Port handlers.
@@ -293,6 +297,7 @@ class Ppu {
   void Hook_Sync();
 
   void MapPorts();
+  void UpdateLayout();
   void WireCiram();
   void UpdateMasks();
   void UpdatePalette();
@@ -300,18 +305,20 @@ class Ppu {
   void WriteOam(std::uint32_t data);
   bool OnRenderingLine() const { return scanline < 240 && IsEnabled(); }
   std::uint32_t Dot() const { return clocksPerDot; }
-  std::uint32_t Now() const;
+  // The PPU time of a port access: the catch-up target, or less while the unit idles.
+  std::uint32_t Now(std::uint32_t dataSetup) const;
   void PutAddress(std::uint32_t address, std::uint32_t cycle);
   void PutAddress(std::uint32_t address) { PutAddress(address, (layout.lineBase + phase) * clocksPerDot); }
-  void StepAddress();
+  void StepAddress(std::uint32_t dataSetup);
 
   // Rendering.
   void Run(std::uint32_t target);
-  void RunLinePixels(std::uint32_t end);
   void RenderDot(std::uint32_t dot);
   void BlankDot(std::uint32_t dot);
   void TailDot(std::uint32_t dot);
   void PreRenderDot(std::uint32_t dot);
+  void EndLine();
+  void FinishFrame();
   void FinishPowerUp();
   void FetchName();
   void FetchAttribute();
@@ -321,8 +328,6 @@ class Ppu {
   void IncrementX();
   void IncrementY();
   void OutputPixel(std::uint32_t dot, bool hitTest);
-  void FetchSpriteLow(std::uint32_t slot);
-  void FetchSpriteHigh(std::uint32_t slot);
   std::uint32_t SpriteAddress(const std::uint8_t* entry) const;
   void AddSpriteRecord(const std::uint8_t* entry, std::uint32_t low, std::uint32_t high, bool zero);
   void LoadExtendedSprites();
@@ -352,6 +357,8 @@ class Ppu {
   std::uint32_t clocksPerDot;
   std::uint32_t lineLength;
   std::uint32_t busAddress;
+  std::uint32_t spriteAddress;
+  std::uint32_t spriteLow;
   std::uint32_t backdrop;
   std::uint32_t burstPhase;
   bool frameToggle;

@@ -4,7 +4,8 @@
 // value, or by reference when the unit type is a reference (one unit shared by two timers).
 //
 // M2 counts CPU cycles: it catches up after every instruction through a CPU hook, clocking
-// the unit at the exact stamps it fell due.
+// the unit at the exact stamps it fell due. A12 counts rising edges of the picture unit's
+// address line A12, which the picture unit reports as it puts addresses on its bus.
 
 #include <cstdint>
 #include <type_traits>
@@ -12,6 +13,7 @@
 
 #include "core/ZvrCpu.hpp"
 #include "core/ZvrIoPort.hpp"
+#include "core/ZvrPpu.hpp"
 
 namespace Vud {
 namespace Core {
@@ -60,6 +62,76 @@ private:
   std::uint32_t count = 0;
   bool connected = false;
   Cpu& cpu;
+  Unit unit;
+};
+
+// Hold: picture-unit dots after a rising edge during which further rises are ignored (0: no
+// filter). Delay: CPU cycles from the edge to the IRQ.
+template <typename Unit, std::uint32_t Hold, std::uint32_t Delay>
+class A12 {
+  static_assert(Delay <= 8, "the CPU's clock table covers up to eight cycles");
+
+public:
+  template <typename... UnitArguments>
+  A12(Cpu& c, Ppu& p, UnitArguments&&... arguments)
+      : cpu(c), ppu(p), unit(std::forward<UnitArguments>(arguments)...) {}
+
+  void Reset(bool hard) {
+    filter = 0;
+    hold = Hold * ppu.GetClock();
+    unit.Reset(hard);
+    ppu.SetAddressLineHook(Io::Line(this, &Line_Signaled));
+    line = ppu.GetBusAddress() & A12_LINE;
+    // Edges are reported as soon as the picture unit catches up: after every instruction.
+    ppu.EnableCpuSynchronization();
+  }
+
+  // At the end of a frame, after the CPU restarted its count.
+  void VSync() {
+    const std::uint32_t frame = cpu.GetFrameCycles();
+    filter = filter > frame ? filter - frame : 0;
+  }
+
+  typename std::remove_reference<Unit>::type& GetUnit() { return unit; }
+  const typename std::remove_reference<Unit>::type& GetUnit() const { return unit; }
+
+  static void Line_Signaled(void* timer, std::uint32_t address, std::uint32_t cycle) {
+    static_cast<A12*>(timer)->Signal(address, cycle);
+  }
+
+private:
+  static constexpr std::uint32_t A12_LINE = 0x1000;
+
+  void Signal(std::uint32_t address, std::uint32_t cycle) {
+    const std::uint32_t previous = line;
+    line = address & A12_LINE;
+    if (previous >= line)
+      return;
+
+    if (Hold) {
+      // Every rise restarts the window, also one that the window swallows.
+      const std::uint32_t window = filter;
+      filter = cycle + hold;
+      if (cycle < window)
+        return;
+    }
+
+    if (unit.Clock())
+      cpu.DoIRQ(Cpu::IRQ_EXT, cycle + DelayClocks());
+  }
+
+  std::uint32_t DelayClocks() const {
+    if constexpr (Delay == 0)
+      return 0;
+    else
+      return cpu.GetClock(Delay);
+  }
+
+  std::uint32_t line = 0;
+  Cpu& cpu;
+  Ppu& ppu;
+  std::uint32_t filter = 0;
+  std::uint32_t hold = 0;
   Unit unit;
 };
 

@@ -1,9 +1,16 @@
 #pragma once
 // The cartridge board framework: what the cartridge hands the board detection and the
-// board factory (the context).
+// board factory (the context), and the base class of every board, which owns the
+// cartridge's W-RAM and V-RAM, wires the ROM and RAM blocks into the CPU's and the
+// picture unit's banking templates, installs the default CPU map and offers the common
+// bank-switch port handlers.
 
 #include <cstdint>
 
+#include "core/ZvrMemory.hpp"
+#include "core/ZvrPpu.hpp"
+#include "core/ZvrRam.hpp"
+#include "core/ZvrState.hpp"
 #include "core/boards/ZvrBoardType.hpp"
 
 namespace Vud {
@@ -11,9 +18,12 @@ namespace Core {
 
 class Cpu;
 class Apu;
-class Ppu;
-class Ram;
 class Chips;
+class File;
+
+namespace Input {
+class Controllers;
+}  // namespace Input
 
 namespace Boards {
 
@@ -45,6 +55,197 @@ public:
   Chips& chips;
   const bool battery;
   const bool mmcBattery;
+};
+
+class Board {
+public:
+  typedef BoardType Type;
+  typedef BoardContext Context;
+
+  enum Event : std::uint32_t { EVENT_END_FRAME = 0, EVENT_BEGIN_FRAME = 1, EVENT_POWER_OFF = 2 };
+  enum DeviceType : std::uint32_t { DEVICE_DIP_SWITCHES = 1, DEVICE_BARCODE_READER = 2 };
+  typedef void* Device;
+
+  // A new board of the class that serves the context's type id, or null when none is built.
+  static Board* Create(const Context& context);
+  static void Destroy(Board* board);
+
+  Board(const Board&) = delete;
+  Board& operator=(const Board&) = delete;
+
+  // Battery-backed W-RAM.
+  virtual void Load(File& file);
+  virtual void Save(File& file) const;
+  virtual void Sync(Event event, Input::Controllers* controllers);
+  virtual Device QueryDevice(DeviceType type);
+  virtual ~Board();
+
+  void Reset(bool hard);
+  void SaveState(State::Saver& saver, std::uint32_t id) const;
+  void LoadState(State::Loader& loader);
+
+  // The written value as the PRG-ROM byte at the address also drives the bus.
+  std::uint32_t GetBusData(std::uint32_t address, std::uint32_t data) const;
+
+  const Type& GetType() const { return board; }
+
+  static constexpr std::uint32_t CHUNK_WRM = AsciiId<'W', 'R', 'M'>::V;
+  static constexpr std::uint32_t CHUNK_VRM = AsciiId<'V', 'R', 'M'>::V;
+  static constexpr std::uint32_t CHUNK_PRG = AsciiId<'P', 'R', 'G'>::V;
+  static constexpr std::uint32_t CHUNK_CHR = AsciiId<'C', 'H', 'R'>::V;
+  static constexpr std::uint32_t CHUNK_NMT = AsciiId<'N', 'M', 'T'>::V;
+  static constexpr std::uint32_t CHUNK_WRK = AsciiId<'W', 'R', 'K'>::V;
+
+  // Tags of the ready-made port handlers that Map installs.
+  struct PrgSwap8k0 {};
+  struct PrgSwap8k1 {};
+  struct PrgSwap8k2 {};
+  struct PrgSwap8k3 {};
+  struct PrgSwap16k0 {};
+  struct PrgSwap16k1 {};
+  struct PrgSwap32k {};
+  struct ChrSwap1k0 {};
+  struct ChrSwap1k1 {};
+  struct ChrSwap1k2 {};
+  struct ChrSwap1k3 {};
+  struct ChrSwap1k4 {};
+  struct ChrSwap1k5 {};
+  struct ChrSwap1k6 {};
+  struct ChrSwap1k7 {};
+  struct ChrSwap2k0 {};
+  struct ChrSwap2k1 {};
+  struct ChrSwap2k2 {};
+  struct ChrSwap2k3 {};
+  struct ChrSwap4k0 {};
+  struct ChrSwap4k1 {};
+  struct ChrSwap8k {};
+  struct NmtSwapHv {};
+  struct NmtSwapVh {};
+  struct NmtSwapHv01 {};
+  struct NmtSwapVh01 {};
+  struct NopPeek {};
+  struct NopPoke {};
+  struct NopPeekPoke {};
+  // Bus-conflict twins, always over $8000-$FFFF.
+  struct PrgSwap8k0Bc {};
+  struct PrgSwap16k0Bc {};
+  struct PrgSwap32kBc {};
+  struct ChrSwap4k1Bc {};
+  struct ChrSwap8kBc {};
+
+protected:
+  explicit Board(const Context& context);
+
+  virtual void SubReset(bool hard) = 0;
+  virtual void SubSave(State::Saver& saver) const;
+  virtual void SubLoad(State::Loader& loader, std::uint32_t id);
+
+  enum : std::uint32_t { SIZE_1K = 0x400, SIZE_2K = 0x800, SIZE_4K = 0x1000, SIZE_8K = 0x2000,
+                         SIZE_16K = 0x4000, SIZE_32K = 0x8000 };
+
+  // Each stores one handler over [first, last], keeping the ports' components.
+  void Map(std::uint32_t first, std::uint32_t last, PrgSwap8k0) const { MapPoke(first, last, &Poke_Prg_8k_0); }
+  void Map(std::uint32_t first, std::uint32_t last, PrgSwap8k1) const { MapPoke(first, last, &Poke_Prg_8k_1); }
+  void Map(std::uint32_t first, std::uint32_t last, PrgSwap8k2) const { MapPoke(first, last, &Poke_Prg_8k_2); }
+  void Map(std::uint32_t first, std::uint32_t last, PrgSwap8k3) const { MapPoke(first, last, &Poke_Prg_8k_3); }
+  void Map(std::uint32_t first, std::uint32_t last, PrgSwap16k0) const { MapPoke(first, last, &Poke_Prg_16k_0); }
+  void Map(std::uint32_t first, std::uint32_t last, PrgSwap16k1) const { MapPoke(first, last, &Poke_Prg_16k_1); }
+  void Map(std::uint32_t first, std::uint32_t last, PrgSwap32k) const { MapPoke(first, last, &Poke_Prg_32k); }
+  void Map(std::uint32_t first, std::uint32_t last, ChrSwap1k0) const { MapPoke(first, last, &Poke_Chr_1k_0); }
+  void Map(std::uint32_t first, std::uint32_t last, ChrSwap1k1) const { MapPoke(first, last, &Poke_Chr_1k_1); }
+  void Map(std::uint32_t first, std::uint32_t last, ChrSwap1k2) const { MapPoke(first, last, &Poke_Chr_1k_2); }
+  void Map(std::uint32_t first, std::uint32_t last, ChrSwap1k3) const { MapPoke(first, last, &Poke_Chr_1k_3); }
+  void Map(std::uint32_t first, std::uint32_t last, ChrSwap1k4) const { MapPoke(first, last, &Poke_Chr_1k_4); }
+  void Map(std::uint32_t first, std::uint32_t last, ChrSwap1k5) const { MapPoke(first, last, &Poke_Chr_1k_5); }
+  void Map(std::uint32_t first, std::uint32_t last, ChrSwap1k6) const { MapPoke(first, last, &Poke_Chr_1k_6); }
+  void Map(std::uint32_t first, std::uint32_t last, ChrSwap1k7) const { MapPoke(first, last, &Poke_Chr_1k_7); }
+  void Map(std::uint32_t first, std::uint32_t last, ChrSwap2k0) const { MapPoke(first, last, &Poke_Chr_2k_0); }
+  void Map(std::uint32_t first, std::uint32_t last, ChrSwap2k1) const { MapPoke(first, last, &Poke_Chr_2k_1); }
+  void Map(std::uint32_t first, std::uint32_t last, ChrSwap2k2) const { MapPoke(first, last, &Poke_Chr_2k_2); }
+  void Map(std::uint32_t first, std::uint32_t last, ChrSwap2k3) const { MapPoke(first, last, &Poke_Chr_2k_3); }
+  void Map(std::uint32_t first, std::uint32_t last, ChrSwap4k0) const { MapPoke(first, last, &Poke_Chr_4k_0); }
+  void Map(std::uint32_t first, std::uint32_t last, ChrSwap4k1) const { MapPoke(first, last, &Poke_Chr_4k_1); }
+  void Map(std::uint32_t first, std::uint32_t last, ChrSwap8k) const { MapPoke(first, last, &Poke_Chr_8k); }
+  void Map(std::uint32_t first, std::uint32_t last, NmtSwapHv) const { MapPoke(first, last, &Poke_Nmt_Hv); }
+  void Map(std::uint32_t first, std::uint32_t last, NmtSwapVh) const { MapPoke(first, last, &Poke_Nmt_Vh); }
+  void Map(std::uint32_t first, std::uint32_t last, NmtSwapHv01) const { MapPoke(first, last, &Poke_Nmt_Hv01); }
+  void Map(std::uint32_t first, std::uint32_t last, NmtSwapVh01) const { MapPoke(first, last, &Poke_Nmt_Vh01); }
+  void Map(std::uint32_t first, std::uint32_t last, NopPeek) const { MapPeek(first, last, &Peek_Nop); }
+  void Map(std::uint32_t first, std::uint32_t last, NopPoke) const { MapPoke(first, last, &Poke_Nop); }
+  void Map(std::uint32_t first, std::uint32_t last, NopPeekPoke) const {
+    MapPeek(first, last, &Peek_Nop);
+    MapPoke(first, last, &Poke_Nop);
+  }
+  void Map(PrgSwap8k0Bc) const { MapPoke(0x8000, 0xFFFF, &Poke_Prg_8k_0_bc); }
+  void Map(PrgSwap16k0Bc) const { MapPoke(0x8000, 0xFFFF, &Poke_Prg_16k_0_bc); }
+  void Map(PrgSwap32kBc) const { MapPoke(0x8000, 0xFFFF, &Poke_Prg_32k_bc); }
+  void Map(ChrSwap4k1Bc) const { MapPoke(0x8000, 0xFFFF, &Poke_Chr_4k_1_bc); }
+  void Map(ChrSwap8kBc) const { MapPoke(0x8000, 0xFFFF, &Poke_Chr_8k_bc); }
+
+  static std::uint32_t Peek_Prg_8(void* board, std::uint32_t address);
+  static std::uint32_t Peek_Prg_A(void* board, std::uint32_t address);
+  static std::uint32_t Peek_Prg_C(void* board, std::uint32_t address);
+  static std::uint32_t Peek_Prg_E(void* board, std::uint32_t address);
+  static std::uint32_t Peek_Wram_6(void* board, std::uint32_t address);
+  static void Poke_Wram_6(void* board, std::uint32_t address, std::uint32_t data);
+  static std::uint32_t Peek_Nop(void* board, std::uint32_t address);
+  static void Poke_Nop(void* board, std::uint32_t address, std::uint32_t data);
+
+  static void Poke_Prg_8k_0(void* board, std::uint32_t address, std::uint32_t data);
+  static void Poke_Prg_8k_1(void* board, std::uint32_t address, std::uint32_t data);
+  static void Poke_Prg_8k_2(void* board, std::uint32_t address, std::uint32_t data);
+  static void Poke_Prg_8k_3(void* board, std::uint32_t address, std::uint32_t data);
+  static void Poke_Prg_16k_0(void* board, std::uint32_t address, std::uint32_t data);
+  static void Poke_Prg_16k_1(void* board, std::uint32_t address, std::uint32_t data);
+  static void Poke_Prg_32k(void* board, std::uint32_t address, std::uint32_t data);
+  static void Poke_Chr_1k_0(void* board, std::uint32_t address, std::uint32_t data);
+  static void Poke_Chr_1k_1(void* board, std::uint32_t address, std::uint32_t data);
+  static void Poke_Chr_1k_2(void* board, std::uint32_t address, std::uint32_t data);
+  static void Poke_Chr_1k_3(void* board, std::uint32_t address, std::uint32_t data);
+  static void Poke_Chr_1k_4(void* board, std::uint32_t address, std::uint32_t data);
+  static void Poke_Chr_1k_5(void* board, std::uint32_t address, std::uint32_t data);
+  static void Poke_Chr_1k_6(void* board, std::uint32_t address, std::uint32_t data);
+  static void Poke_Chr_1k_7(void* board, std::uint32_t address, std::uint32_t data);
+  static void Poke_Chr_2k_0(void* board, std::uint32_t address, std::uint32_t data);
+  static void Poke_Chr_2k_1(void* board, std::uint32_t address, std::uint32_t data);
+  static void Poke_Chr_2k_2(void* board, std::uint32_t address, std::uint32_t data);
+  static void Poke_Chr_2k_3(void* board, std::uint32_t address, std::uint32_t data);
+  static void Poke_Chr_4k_0(void* board, std::uint32_t address, std::uint32_t data);
+  static void Poke_Chr_4k_1(void* board, std::uint32_t address, std::uint32_t data);
+  static void Poke_Chr_8k(void* board, std::uint32_t address, std::uint32_t data);
+  static void Poke_Nmt_Hv(void* board, std::uint32_t address, std::uint32_t data);
+  static void Poke_Nmt_Vh(void* board, std::uint32_t address, std::uint32_t data);
+  static void Poke_Nmt_Hv01(void* board, std::uint32_t address, std::uint32_t data);
+  static void Poke_Nmt_Vh01(void* board, std::uint32_t address, std::uint32_t data);
+  static void Poke_Prg_8k_0_bc(void* board, std::uint32_t address, std::uint32_t data);
+  static void Poke_Prg_16k_0_bc(void* board, std::uint32_t address, std::uint32_t data);
+  static void Poke_Prg_32k_bc(void* board, std::uint32_t address, std::uint32_t data);
+  static void Poke_Chr_4k_1_bc(void* board, std::uint32_t address, std::uint32_t data);
+  static void Poke_Chr_8k_bc(void* board, std::uint32_t address, std::uint32_t data);
+
+  // $8000-$FFFF: four 8 KB pages of the PRG-ROM (source 0) or the W-RAM (source 1).
+  Memory<SIZE_32K, SIZE_8K, 2> prg;
+  Cpu* const cpu;
+  Ppu* const ppu;
+  Ppu::ChrMem& chr;
+  Ppu::NmtMem& nmt;
+  // $6000-$7FFF: one 8 KB page of the W-RAM (source 0) or the PRG-ROM (source 1).
+  Memory<SIZE_8K, SIZE_8K, 2> wrk;
+  // The CHR-RAM followed by the extra name-table RAM.
+  Ram vram;
+  const Type board;
+
+private:
+  void MapPeek(std::uint32_t first, std::uint32_t last, Io::Port::Peeker peek) const;
+  void MapPoke(std::uint32_t first, std::uint32_t last, Io::Port::Poker poke) const;
+  void ResetWram();
+  void ResetNmt();
+
+  template <std::uint32_t Size, std::uint32_t Address>
+  static void SwapChr(void* board, std::uint32_t data);
+
+  // The W-RAM itself; the banks only view it.
+  Ram wram;
 };
 
 }  // namespace Boards

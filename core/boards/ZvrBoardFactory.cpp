@@ -1,15 +1,28 @@
 #include "core/boards/ZvrBoardFactory.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 #include "core/ZvrChips.hpp"
+#include "core/boards/ZvrBoard.hpp"
 
 namespace Vud {
 namespace Core {
 namespace Boards {
 
+// One line per board family file: the name of the Family it defines.
+#define ZVR_BOARD_FAMILIES(FAMILY) FAMILY(nromFamily)
+
+#define ZVR_DECLARE_FAMILY(family) extern const BoardFactory::Family family;
+ZVR_BOARD_FAMILIES(ZVR_DECLARE_FAMILY)
+#undef ZVR_DECLARE_FAMILY
+
 namespace {
+
+#define ZVR_FAMILY_ADDRESS(family) &family,
+const BoardFactory::Family* const families[] = {ZVR_BOARD_FAMILIES(ZVR_FAMILY_ADDRESS)};
+#undef ZVR_FAMILY_ADDRESS
 
 // The console maker's own boards first, then those of the other makers.
 const BoardFactory::Class classes[] = {
@@ -250,6 +263,16 @@ const BoardFactory::Class classes[] = {
     {"Whirlwind::W2706", {0x6C400280}},
 };
 
+const BoardFactory::Maker* FindMaker(const char* className) {
+  for (const BoardFactory::Family* family : families) {
+    for (std::size_t i = 0; i < family->count; ++i) {
+      if (std::strcmp(family->makers[i].className, className) == 0)
+        return family->makers + i;
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 const BoardFactory::Class* BoardFactory::begin() { return classes; }
@@ -262,6 +285,16 @@ const BoardFactory::Class* BoardFactory::Find(BoardType::Id id) {
       return &boardClass;
   }
   return nullptr;
+}
+
+bool BoardFactory::IsBuilt(const Class& boardClass) { return FindMaker(boardClass.name) != nullptr; }
+
+Board* BoardFactory::Create(const BoardContext& context) {
+  const Class* const boardClass = Find(context.type.id);
+  if (!boardClass)
+    return nullptr;
+  const Maker* const maker = FindMaker(boardClass->name);
+  return maker ? maker->make(context) : nullptr;
 }
 
 BoardFactory::Mmc1Revision BoardFactory::ChooseMmc1Revision(const Chips& chips) {

@@ -18,6 +18,9 @@ class Chips;
 
 namespace Boards {
 
+class Board;
+class BoardContext;
+
 class BoardFactory {
 public:
   // One board class with the type ids that build it.
@@ -25,6 +28,23 @@ public:
     const char* name;  // qualified below Vud::Core::Boards, as in "Konami::Vrc6"
     std::initializer_list<BoardType::Id> ids;
   };
+
+  // How a board family builds one of its classes.
+  struct Maker {
+    const char* className;
+    Board* (*make)(const BoardContext&);
+  };
+
+  // The classes one board family file builds.
+  struct Family {
+    const Maker* makers;
+    std::size_t count;
+  };
+
+  template <class T>
+  static Board* Make(const BoardContext& context) {
+    return new T(context);
+  }
 
   // The chip revisions that the MMC1 and MMC3 boards take from the chip list.
   enum Mmc1Revision { MMC1_REV_A, MMC1_REV_B1, MMC1_REV_B2, MMC1_REV_B3 };
@@ -37,6 +57,12 @@ public:
 
   // The class that serves this id, or null when the id is not a board type.
   static const Class* Find(BoardType::Id id);
+
+  // Whether some family builds the class.
+  static bool IsBuilt(const Class& boardClass);
+
+  // A new board for the context's type id, or null when no family builds its class.
+  static Board* Create(const BoardContext& context);
 
   static const Class* begin();
   static const Class* end();

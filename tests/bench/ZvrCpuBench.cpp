@@ -27,7 +27,8 @@ void CpuWorkload(benchmark::State& state) {
   rom.bytes.resize(0x8000);
   auto cpu = std::make_unique<Cpu>();
   cpu->Reset(true);
-  for (std::uint32_t address = 0x8000; address <= 0xFFFF; ++address) cpu->Map(address).Set(&rom, &Rom::Peek, &Rom::Poke);
+  for (std::uint32_t address = 0x8000; address <= 0xFFFF; ++address)
+    cpu->Map(address).Set(&rom, &Rom::Peek, &Rom::Poke);
   cpu->Boot(true);
 
   std::uint64_t cycles = 0;
@@ -37,7 +38,8 @@ void CpuWorkload(benchmark::State& state) {
     cpu->EndFrame();
     cycles += (cpu->GetTicks() + cpu->GetCycles() - before) / cpu->GetClock();
   }
-  state.counters["cpu_cycles_per_second"] = benchmark::Counter(static_cast<double>(cycles), benchmark::Counter::kIsRate);
+  state.counters["cpu_cycles_per_second"] =
+      benchmark::Counter(static_cast<double>(cycles), benchmark::Counter::kIsRate);
   state.SetItemsProcessed(static_cast<std::int64_t>(cycles));
 }
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ZvrCpuTestBus.hpp"
+#include "ZvrCpuHarness.hpp"
 #include "core/ZvrCpu.hpp"
 #include "core/ZvrTimer.hpp"
 
@@ -119,6 +119,104 @@ TEST_F(M2Timer, SharedUnitByReference) {
   RunTo(Cpu::FRAME_NTSC / 4);
   EXPECT_GT(unit.clocks, 0U);
   EXPECT_EQ(&timer.GetUnit(), &unit);
+}
+
+}  // namespace
+
+namespace {
+
+using Vud::Core::Ppu;
+
+template <std::uint32_t Hold, std::uint32_t Delay>
+using A12Timer = Vud::Core::Timer::A12<CountingUnit, Hold, Delay>;
+
+// Rises and falls of A12 put straight on the timer, in picture-unit dots.
+template <class Timer>
+void Edge(Timer& timer, std::uint32_t dot, std::uint32_t clocksPerDot = 4) {
+  Timer::Line_Signaled(&timer, 0x1000, dot * clocksPerDot);
+  Timer::Line_Signaled(&timer, 0x0000, dot * clocksPerDot + clocksPerDot);
+}
+
+class A12Edges : public testing::Test {
+protected:
+  void SetUp() override {
+    cpu.Reset(true);
+    ppu.Reset(true, true);
+  }
+
+  Cpu cpu;
+  Ppu ppu{cpu};
+};
+
+TEST_F(A12Edges, HoldWindowRestartsOnEveryRise) {
+  A12Timer<16, 0> timer(cpu, ppu);
+  timer.Reset(true);
+  Edge(timer, 100);
+  Edge(timer, 108);  // 8 dots later: inside the window
+  Edge(timer, 120);  // 12 dots after the ignored one: the window restarted there
+  EXPECT_EQ(timer.GetUnit().clocks, 1U);
+  Edge(timer, 136);  // 16 dots after the last rise
+  EXPECT_EQ(timer.GetUnit().clocks, 2U);
+}
+
+TEST_F(A12Edges, OnlyRisesCount) {
+  A12Timer<0, 0> timer(cpu, ppu);
+  timer.Reset(true);
+  A12Timer<0, 0>::Line_Signaled(&timer, 0x1000, 10);
+  A12Timer<0, 0>::Line_Signaled(&timer, 0x1FF0, 20);  // still high
+  A12Timer<0, 0>::Line_Signaled(&timer, 0x0FF0, 30);
+  A12Timer<0, 0>::Line_Signaled(&timer, 0x1000, 34);  // no filter: counted however soon
+  EXPECT_EQ(timer.GetUnit().clocks, 2U);
+}
+
+TEST_F(A12Edges, EndOfFrameRebasesTheWindow) {
+  A12Timer<16, 0> timer(cpu, ppu);
+  timer.Reset(true);
+  cpu.SetFrameCycles(1000);
+  Edge(timer, 240);  // window until 960 + 64 = 1024 clocks
+  timer.VSync();     // now until 24 in the next frame
+  Edge(timer, 5);    // 20 clocks: inside
+  EXPECT_EQ(timer.GetUnit().clocks, 1U);
+  Edge(timer, 22);  // 88 clocks: 17 dots after the ignored rise
+  EXPECT_EQ(timer.GetUnit().clocks, 2U);
+}
+
+// The cycle at which the CPU fetches its IRQ vector after an edge at a given stamp.
+std::uint32_t IrqFetchAfterEdge(bool delayed) {
+  Cpu cpu;
+  Ppu ppu{cpu};
+  Vud::Core::Testing::TestBus bus{cpu};
+  bus.LoadFixture("board_nops");
+  Vud::Core::Testing::PowerOn(cpu, bus);
+  for (int i = 0; i < 4; ++i)
+    Vud::Core::Testing::StepInstruction(cpu);  // past CLI, into the sled
+  const std::uint32_t edge = cpu.GetCycles();
+  if (delayed) {
+    A12Timer<0, 2> timer(cpu, ppu);
+    timer.GetUnit().irqAt = 1;
+    A12Timer<0, 2>::Line_Signaled(&timer, 0x1000, edge);
+  } else {
+    A12Timer<0, 0> timer(cpu, ppu);
+    timer.GetUnit().irqAt = 1;
+    A12Timer<0, 0>::Line_Signaled(&timer, 0x1000, edge);
+  }
+  bus.log.clear();
+  for (int i = 0; i < 20; ++i)
+    Vud::Core::Testing::StepInstruction(cpu);
+  for (const Vud::Core::Testing::BusAccess& access : bus.log) {
+    if (access.address == 0xFFFE)
+      return access.cycle - edge;
+  }
+  return 0;
+}
+
+TEST(A12Delay, IrqComesTwoCpuCyclesLater) {
+  const std::uint32_t prompt = IrqFetchAfterEdge(false);
+  const std::uint32_t delayed = IrqFetchAfterEdge(true);
+  ASSERT_NE(prompt, 0U);
+  ASSERT_NE(delayed, 0U);
+  // Two CPU cycles later: one two-cycle instruction later.
+  EXPECT_EQ(delayed, prompt + 2 * 12);
 }
 
 }  // namespace

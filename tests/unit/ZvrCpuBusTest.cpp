@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "ZvrCpuTestBus.hpp"
+#include "ZvrCpuHarness.hpp"
 
 namespace Vud {
 namespace Core {

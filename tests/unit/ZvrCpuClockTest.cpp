@@ -4,7 +4,7 @@
 #include <memory>
 #include <sstream>
 
-#include "ZvrCpuTestBus.hpp"
+#include "ZvrCpuHarness.hpp"
 #include "core/ZvrState.hpp"
 
 namespace Vud {

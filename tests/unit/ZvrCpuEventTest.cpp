@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ZvrCpuTestBus.hpp"
+#include "ZvrCpuHarness.hpp"
 #include "api/ZvrApiUser.hpp"
 
 namespace Vud {
@@ -46,7 +46,9 @@ const std::map<std::string, std::vector<std::uint32_t>> unofficial = {
     {"TOP", {0x0C, 0x1C, 0x3C, 0x5C, 0x7C, 0xDC, 0xFC}},
 };
 
-bool IsJam(std::uint32_t opcode) { return (opcode & 0x1F) == 0x12 || opcode == 0x02 || opcode == 0x22 || opcode == 0x42 || opcode == 0x62; }
+bool IsJam(std::uint32_t opcode) {
+  return (opcode & 0x1F) == 0x12 || opcode == 0x02 || opcode == 0x22 || opcode == 0x42 || opcode == 0x62;
+}
 
 class CpuEvents : public ::testing::Test {
  protected:

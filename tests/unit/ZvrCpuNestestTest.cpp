@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ZvrCpuTestBus.hpp"
+#include "ZvrCpuHarness.hpp"
 
 namespace Vud {
 namespace Core {
@@ -42,7 +42,8 @@ std::vector<TraceLine> ReadTrace(const char* path) {
     TraceLine line{};
     unsigned long long cyc = 0;
     std::sscanf(text.c_str(), "%4X", &line.pc);
-    std::sscanf(text.c_str() + registers, "A:%2X X:%2X Y:%2X P:%2X SP:%2X", &line.a, &line.x, &line.y, &line.p, &line.sp);
+    std::sscanf(text.c_str() + registers, "A:%2X X:%2X Y:%2X P:%2X SP:%2X", &line.a, &line.x, &line.y, &line.p,
+                &line.sp);
     std::sscanf(text.c_str() + cycle, "CYC:%llu", &cyc);
     line.cycle = cyc;
     lines.push_back(line);

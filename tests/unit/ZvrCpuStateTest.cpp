@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ZvrCpuTestBus.hpp"
+#include "ZvrCpuHarness.hpp"
 #include "core/ZvrState.hpp"
 
 namespace Vud {
@@ -24,8 +24,10 @@ const std::uint32_t APU_ID = ChunkId("APU");
 class LineSource {
  public:
   explicit LineSource(Cpu& cpu) : cpu(cpu) {
-    cpu.Map(0x4020).Set(this, &Io::Peeker<LineSource, &LineSource::Peek_4020>, &Io::Poker<LineSource, &LineSource::Poke_4020>);
-    cpu.Map(0x4022).Set(this, &Io::Peeker<LineSource, &LineSource::Peek_4020>, &Io::Poker<LineSource, &LineSource::Poke_4022>);
+    cpu.Map(0x4020).Set(this, &Io::Peeker<LineSource, &LineSource::Peek_4020>,
+                        &Io::Poker<LineSource, &LineSource::Poke_4020>);
+    cpu.Map(0x4022).Set(this, &Io::Peeker<LineSource, &LineSource::Peek_4020>,
+                        &Io::Poker<LineSource, &LineSource::Poke_4022>);
   }
 
  private:
@@ -93,9 +95,9 @@ TEST(CpuState, RestoredCpuRunsOnIdentically) {
   for (std::size_t n = 0; n < original.bus.log.size(); ++n) {
     const BusAccess& a = original.bus.log[n];
     const BusAccess& b = restored.bus.log[n];
-    ASSERT_TRUE(a == b) << "access " << n << ": " << a.kind << std::hex << a.address << " " << a.data << " @" << std::dec
-                        << a.cycle << " against " << b.kind << std::hex << b.address << " " << b.data << " @" << std::dec
-                        << b.cycle;
+    ASSERT_TRUE(a == b) << "access " << n << ": " << a.kind << std::hex << a.address << " " << a.data << " @"
+                        << std::dec << a.cycle << " against " << b.kind << std::hex << b.address << " " << b.data
+                        << " @" << std::dec << b.cycle;
   }
   EXPECT_EQ(std::vector<std::uint8_t>(original.cpu->GetRam(), original.cpu->GetRam() + Cpu::RAM_SIZE),
             std::vector<std::uint8_t>(restored.cpu->GetRam(), restored.cpu->GetRam() + Cpu::RAM_SIZE));
@@ -204,9 +206,10 @@ TEST(CpuState, DamagedChunksAreRefused) {
       {"short RAM", Chunk("CPU", Chunk("RAM", "\0" + ram.substr(0, 100))), CorruptData},
       {"compressed RAM", Chunk("CPU", Chunk("RAM", "\x01" + ram)), Unsupported},
       {"bad RAM flag", Chunk("CPU", Chunk("RAM", "\x02" + ram)), CorruptData},
-      {"sub-chunk longer than its parent", Chunk("CPU", Chunk("REG", Bytes({1, 2, 3, 4, 5, 6, 7}))).substr(0, 8) +
-                                               Chunk("REG", Bytes({1, 2, 3, 4, 5, 6, 7})).substr(0, 4) +
-                                               Bytes({0x7F, 0, 0, 0}) + Bytes({1, 2, 3, 4, 5, 6, 7}),
+      {"sub-chunk longer than its parent",
+       Chunk("CPU", Chunk("REG", Bytes({1, 2, 3, 4, 5, 6, 7}))).substr(0, 8) +
+           Chunk("REG", Bytes({1, 2, 3, 4, 5, 6, 7})).substr(0, 4) + Bytes({0x7F, 0, 0, 0}) +
+           Bytes({1, 2, 3, 4, 5, 6, 7}),
        CorruptData},
       {"stream ends inside", Chunk("CPU", Chunk("RAM", std::string("\0", 1) + ram)).substr(0, 600), CorruptData},
   };

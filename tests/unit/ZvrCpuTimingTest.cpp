@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ZvrCpuTestBus.hpp"
+#include "ZvrCpuHarness.hpp"
 
 namespace Vud {
 namespace Core {
@@ -18,24 +18,42 @@ using Testing::TestBus;
 
 // Addressing mode and access kind of every opcode (R read, W write, M read-modify-write,
 // - no data access). Special rows are tested on their own below.
+// clang-format off
 const char* const opcodeModes[256] = {
-    "brk", "izx R", "jam", "izx M", "dop 3", "zp R", "zp M", "zp M", "push", "imm", "imp", "imm", "top", "abs R", "abs M", "abs M",
-    "rel N-", "izy R", "jam", "izy M", "dop 4", "zpx R", "zpx M", "zpx M", "imp", "aby R", "imp", "aby M", "abx R", "abx R", "abx M", "abx M",
-    "jsr", "izx R", "jam", "izx M", "zp R", "zp R", "zp M", "zp M", "pull", "imm", "imp", "imm", "abs R", "abs R", "abs M", "abs M",
-    "rel N+", "izy R", "jam", "izy M", "dop 4", "zpx R", "zpx M", "zpx M", "imp", "aby R", "imp", "aby M", "abx R", "abx R", "abx M", "abx M",
-    "rti", "izx R", "jam", "izx M", "dop 3", "zp R", "zp M", "zp M", "push", "imm", "imp", "imm", "jmp", "abs R", "abs M", "abs M",
-    "rel V-", "izy R", "jam", "izy M", "dop 4", "zpx R", "zpx M", "zpx M", "imp", "aby R", "imp", "aby M", "abx R", "abx R", "abx M", "abx M",
-    "rts", "izx R", "jam", "izx M", "dop 3", "zp R", "zp M", "zp M", "pull", "imm", "imp", "imm", "jmpind", "abs R", "abs M", "abs M",
-    "rel V+", "izy R", "jam", "izy M", "dop 4", "zpx R", "zpx M", "zpx M", "imp", "aby R", "imp", "aby M", "abx R", "abx R", "abx M", "abx M",
-    "dop 2", "izx W", "dop 2", "izx W", "zp W", "zp W", "zp W", "zp W", "imp", "dop 2", "imp", "imm", "abs W", "abs W", "abs W", "abs W",
-    "rel C-", "izy W", "jam", "izy W", "zpx W", "zpx W", "zpy W", "zpy W", "imp", "aby W", "imp", "aby W", "abx W", "abx W", "aby W", "aby W",
-    "imm", "izx R", "imm", "izx R", "zp R", "zp R", "zp R", "zp R", "imp", "imm", "imp", "imm", "abs R", "abs R", "abs R", "abs R",
-    "rel C+", "izy R", "jam", "izy R", "zpx R", "zpx R", "zpy R", "zpy R", "imp", "aby R", "imp", "aby R", "abx R", "abx R", "aby R", "aby R",
-    "imm", "izx R", "dop 2", "izx M", "zp R", "zp R", "zp M", "zp M", "imp", "imm", "imp", "imm", "abs R", "abs R", "abs M", "abs M",
-    "rel Z-", "izy R", "jam", "izy M", "dop 4", "zpx R", "zpx M", "zpx M", "imp", "aby R", "imp", "aby M", "abx R", "abx R", "abx M", "abx M",
-    "imm", "izx R", "dop 2", "izx M", "zp R", "zp R", "zp M", "zp M", "imp", "imm", "imp", "imm", "abs R", "abs R", "abs M", "abs M",
-    "rel Z+", "izy R", "jam", "izy M", "dop 4", "zpx R", "zpx M", "zpx M", "imp", "aby R", "imp", "aby M", "abx R", "abx R", "abx M", "abx M",
+    /* 00 */ "brk", "izx R", "jam", "izx M", "dop 3", "zp R", "zp M", "zp M",
+    /* 08 */ "push", "imm", "imp", "imm", "top", "abs R", "abs M", "abs M",
+    /* 10 */ "rel N-", "izy R", "jam", "izy M", "dop 4", "zpx R", "zpx M", "zpx M",
+    /* 18 */ "imp", "aby R", "imp", "aby M", "abx R", "abx R", "abx M", "abx M",
+    /* 20 */ "jsr", "izx R", "jam", "izx M", "zp R", "zp R", "zp M", "zp M",
+    /* 28 */ "pull", "imm", "imp", "imm", "abs R", "abs R", "abs M", "abs M",
+    /* 30 */ "rel N+", "izy R", "jam", "izy M", "dop 4", "zpx R", "zpx M", "zpx M",
+    /* 38 */ "imp", "aby R", "imp", "aby M", "abx R", "abx R", "abx M", "abx M",
+    /* 40 */ "rti", "izx R", "jam", "izx M", "dop 3", "zp R", "zp M", "zp M",
+    /* 48 */ "push", "imm", "imp", "imm", "jmp", "abs R", "abs M", "abs M",
+    /* 50 */ "rel V-", "izy R", "jam", "izy M", "dop 4", "zpx R", "zpx M", "zpx M",
+    /* 58 */ "imp", "aby R", "imp", "aby M", "abx R", "abx R", "abx M", "abx M",
+    /* 60 */ "rts", "izx R", "jam", "izx M", "dop 3", "zp R", "zp M", "zp M",
+    /* 68 */ "pull", "imm", "imp", "imm", "jmpind", "abs R", "abs M", "abs M",
+    /* 70 */ "rel V+", "izy R", "jam", "izy M", "dop 4", "zpx R", "zpx M", "zpx M",
+    /* 78 */ "imp", "aby R", "imp", "aby M", "abx R", "abx R", "abx M", "abx M",
+    /* 80 */ "dop 2", "izx W", "dop 2", "izx W", "zp W", "zp W", "zp W", "zp W",
+    /* 88 */ "imp", "dop 2", "imp", "imm", "abs W", "abs W", "abs W", "abs W",
+    /* 90 */ "rel C-", "izy W", "jam", "izy W", "zpx W", "zpx W", "zpy W", "zpy W",
+    /* 98 */ "imp", "aby W", "imp", "aby W", "abx W", "abx W", "aby W", "aby W",
+    /* A0 */ "imm", "izx R", "imm", "izx R", "zp R", "zp R", "zp R", "zp R",
+    /* A8 */ "imp", "imm", "imp", "imm", "abs R", "abs R", "abs R", "abs R",
+    /* B0 */ "rel C+", "izy R", "jam", "izy R", "zpx R", "zpx R", "zpy R", "zpy R",
+    /* B8 */ "imp", "aby R", "imp", "aby R", "abx R", "abx R", "aby R", "aby R",
+    /* C0 */ "imm", "izx R", "dop 2", "izx M", "zp R", "zp R", "zp M", "zp M",
+    /* C8 */ "imp", "imm", "imp", "imm", "abs R", "abs R", "abs M", "abs M",
+    /* D0 */ "rel Z-", "izy R", "jam", "izy M", "dop 4", "zpx R", "zpx M", "zpx M",
+    /* D8 */ "imp", "aby R", "imp", "aby M", "abx R", "abx R", "abx M", "abx M",
+    /* E0 */ "imm", "izx R", "dop 2", "izx M", "zp R", "zp R", "zp M", "zp M",
+    /* E8 */ "imp", "imm", "imp", "imm", "abs R", "abs R", "abs M", "abs M",
+    /* F0 */ "rel Z+", "izy R", "jam", "izy M", "dop 4", "zpx R", "zpx M", "zpx M",
+    /* F8 */ "imp", "aby R", "imp", "aby M", "abx R", "abx R", "abx M", "abx M",
 };
+// clang-format on
 
 constexpr std::uint32_t CODE = 0x0600;
 constexpr std::uint32_t ABSOLUTE = 0x4321;
@@ -140,14 +158,16 @@ class CpuTiming : public ::testing::Test {
   std::string Accesses() const {
     std::ostringstream text;
     for (const BusAccess& access : bus.log) {
-      text << access.kind << std::hex << access.address << std::dec << "@" << (access.cycle - start) / cpu->GetClock() << " ";
+      text << access.kind << std::hex << access.address << std::dec << "@" << (access.cycle - start) / cpu->GetClock()
+           << " ";
     }
     return text.str();
   }
 
   static std::string Describe(const std::vector<Expected>& accesses) {
     std::ostringstream text;
-    for (const Expected& access : accesses) text << access.kind << std::hex << access.address << std::dec << "@" << access.cycle << " ";
+    for (const Expected& access : accesses)
+      text << access.kind << std::hex << access.address << std::dec << "@" << access.cycle << " ";
     return text.str();
   }
 
@@ -228,9 +248,15 @@ TEST_F(CpuTiming, ControlFlowAndStack) {
       // BRK reads its vector after the pushes; the single step's frame ends inside it, so it
       // first reads $3000 to let the picture unit catch up.
       {0x00, 7, "R3000@7 Rfffe@7 Rffff@7 "},
-      {0x02, 2, ""},                    // JAM
-      {0x08, 3, ""},  {0x48, 3, ""}, {0x28, 4, ""}, {0x68, 4, ""},
-      {0x20, 6, ""},  {0x40, 6, ""}, {0x60, 6, ""}, {0x4C, 3, ""},
+      {0x02, 2, ""},  // JAM
+      {0x08, 3, ""},
+      {0x48, 3, ""},
+      {0x28, 4, ""},
+      {0x68, 4, ""},
+      {0x20, 6, ""},
+      {0x40, 6, ""},
+      {0x60, 6, ""},
+      {0x4C, 3, ""},
       {0x6C, 5, "R4321@0 R4322@0 "},  // JMP (ind) reads the pointer at the start
   };
   for (const Row& row : rows) {

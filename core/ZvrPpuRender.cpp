@@ -1,0 +1,508 @@
+// The picture unit's rendering state machine: lines and dots, background fetches, pixel
+// composition, sprite evaluation and sprite fetches, VBlank and the NMI decision.
+
+#include <cstring>
+
+#include "core/ZvrCpu.hpp"
+#include "core/ZvrPpu.hpp"
+
+namespace Vud {
+namespace Core {
+
+namespace {
+
+constexpr std::uint32_t LINE = 341;
+
+}  // namespace
+
+// Runs every event of the dots before target (counted in dots from the frame start); a target
+// of ~0 runs to the end of the frame.
+void Ppu::Run(std::uint32_t target) {
+  for (;;) {
+    if (layout.lineBase + phase >= target) break;
+
+    if (phase < 256) {
+      const std::uint32_t left = target - layout.lineBase;
+      const std::uint32_t end = left < 256 ? left : 256;
+      if (IsEnabled()) {
+        do RenderDot(phase);
+        while (++phase < end);
+      } else {
+        std::memset(bg.ring, 0, sizeof bg.ring);
+        do BlankDot(phase);
+        while (++phase < end);
+      }
+    } else if (phase < LINE) {
+      TailDot(phase);
+    } else if (phase <= PHASE_PRE_RENDER_END) {
+      PreRenderDot(phase - PHASE_PRE_RENDER);
+    } else if (phase == PHASE_VBLANK_PENDING) {
+      regs.status |= STATUS_PENDING;
+      phase = PHASE_VBLANK;
+    } else if (phase == PHASE_VBLANK) {
+      if (regs.status & STATUS_PENDING) regs.status = (regs.status & ~STATUS_PENDING) | STATUS_VBLANK;
+      phase = PHASE_NMI;
+    } else if (phase == PHASE_NMI) {
+      FinishFrame();
+      return;
+    } else {
+      FinishPowerUp();
+      return;
+    }
+  }
+  layout.position = clocksPerDot * (layout.lineBase + phase);
+}
+
+void Ppu::FinishFrame() {
+  regs.writeGuard = 0;
+  layout.position = ~0U;
+  phase = PHASE_PRE_RENDER;
+  if ((regs.ctrl[0] & CTRL0_NMI) && (regs.status & STATUS_VBLANK)) cpu.DoNMI(cpu.GetFrameCycles());
+}
+
+// The power-up frame passes in one step and leaves VBlank on without an NMI.
+void Ppu::FinishPowerUp() {
+  regs.status |= STATUS_VBLANK;
+  phase = PHASE_PRE_RENDER;
+  layout.position = ~0U;
+  if (regs.writeGuard) regs.writeGuard = layout.preRender + 2 * clocksPerDot;
+}
+
+// Visible dots --------------------------------------------------------------------------------
+
+void Ppu::RenderDot(std::uint32_t dot) {
+  switch (dot & 7) {
+    case 0:
+      LoadTile(bg.index);
+      bg.index ^= 8;
+      PutAddress(0x2000 | (regs.v & 0x0FFF));
+      break;
+    case 1:
+      FetchName();
+      break;
+    case 2:
+      PutAddress(0x23C0 | (regs.v & 0x0C00) | (regs.v >> 4 & 0x38) | (regs.v >> 2 & 0x07));
+      break;
+    case 3:
+      FetchAttribute();
+      if (dot == 251) IncrementY();
+      IncrementX();
+      break;
+    case 4:
+      PutAddress(bg.pattern);
+      break;
+    case 5:
+      FetchPatternLow();
+      break;
+    case 6:
+      PutAddress(bg.pattern | 8);
+      break;
+    default:
+      FetchPatternHigh();
+      bg.mask = bg.show[0];
+      oam.mask = oam.show[0];
+      break;
+  }
+
+  OutputPixel(dot, dot != 255);
+
+  if (dot >= 64) {
+    if (dot & 1) {
+      (this->*oam.phase)();
+    } else {
+      if (dot == 64) {
+        oam.phase = &Ppu::EvaluateSpritesPhase1;
+        oam.address = regs.oamAddress & 0xF8;
+      }
+      oam.latch = oam.ram[oam.address];
+    }
+  }
+}
+
+// With rendering off the line shows the backdrop, or the colour v points at in the palette.
+void Ppu::BlankDot(std::uint32_t dot) {
+  const std::uint32_t entry = (regs.v & 0x3F00) == 0x3F00 ? regs.v & 0x1F : 0;
+  screen.pixels[static_cast<std::uint32_t>(scanline) * 256 + dot] = palette.output[entry];
+}
+
+void Ppu::OutputPixel(std::uint32_t dot, bool hitTest) {
+  std::uint32_t pixel = bg.ring[(dot + regs.fineX) & 15] & bg.mask;
+
+  for (std::uint32_t i = 0; i < oam.records; ++i) {
+    const SpriteRecord& sprite = oam.output[i];
+    const std::uint32_t x = dot - sprite.x;
+    if (x >= 8) continue;
+    const std::uint32_t colour = sprite.pixels[x] & oam.mask;
+    if (!colour) continue;
+    if (hitTest && (pixel & sprite.zero)) regs.status |= STATUS_SP_ZERO_HIT;
+    if (!(pixel & sprite.behind)) pixel = colour + sprite.paletteBase;
+    break;
+  }
+
+  screen.pixels[static_cast<std::uint32_t>(scanline) * 256 + dot] = palette.output[pixel];
+}
+
+// Dots 256-340 of visible lines and dots 320-340 of the pre-render line.
+void Ppu::TailDot(std::uint32_t dot) {
+  const bool on = IsEnabled();
+
+  if (dot < 320) {
+    if (dot == 257) {
+      if (hBlankHook.function) hBlankHook.Execute();
+      oam.records = 0;
+    }
+    if (on) {
+      if (dot == 256) {
+        PutAddress(0x2000 | (regs.v & 0x0FFF));
+        oam.latch = 0xFF;
+      } else if (dot == 257) {
+        regs.v = (regs.v & 0x7BE0) | (regs.t & 0x041F);
+      } else {
+        const std::uint32_t slot = (dot - 256) >> 3;
+        const std::uint8_t* entry = slot * 4 < oam.filled ? oam.buffer + slot * 4 : nullptr;
+        switch ((dot - 256) & 7) {
+          case 2:
+            PutAddress(0x2000 | (regs.v & 0x0FFF));
+            break;
+          case 4:
+            spriteAddress = entry ? SpriteAddress(entry) : (regs.ctrl[0] & 0x28) ? 0x1FF0 : 0x0FF0;
+            PutAddress(spriteAddress);
+            if (dot == 316 && scanline == 238) regs.oamAddress = 0;
+            break;
+          case 5:
+            if (entry) spriteLow = chr.FetchPattern(spriteAddress);
+            break;
+          case 6:
+            PutAddress(spriteAddress | 8);
+            break;
+          case 7:
+            if (entry) {
+              const std::uint32_t high = chr.FetchPattern(spriteAddress | 8);
+              if (spriteLow | high) AddSpriteRecord(entry, spriteLow, high, slot == 0 && oam.spriteZeroInLine);
+            }
+            break;
+          case 0:
+            PutAddress(0x2000 | (regs.v & 0x0FFF));
+            break;
+          default:
+            break;
+        }
+      }
+    }
+    ++phase;
+    return;
+  }
+
+  switch (dot) {
+    case 320:
+      if (on) {
+        if (oam.filled > Oam::LIMIT * 4) LoadExtendedSprites();
+        PutAddress(0x2000 | (regs.v & 0x0FFF));
+      }
+      if (hActiveHook.function) hActiveHook.Execute();
+      ResetSpriteEvaluation();
+      break;
+    case 328:
+      if (on) {
+        LoadTile(0);
+        PutAddress(0x2000 | (regs.v & 0x0FFF));
+      }
+      break;
+    case 336:
+      if (on) PutAddress(0x2000 | (regs.v & 0x0FFF));
+      break;
+    case 337:
+      if (on) {
+        bg.mask = bg.show[1];
+        oam.mask = oam.show[1];
+        if (scanline < 0 && model == PPU_RP2C02) {
+          if (frameToggle) {
+            burstPhase = (burstPhase + 2) % 3;
+            cpu.SetFrameCycles(layout.frame - clocksPerDot);
+            lineLength = LINE - 1;
+          } else {
+            burstPhase = (burstPhase + 1) % 3;
+          }
+        }
+      }
+      break;
+    case 338:
+      if (on) {
+        PutAddress(0x2000 | (regs.v & 0x0FFF));
+      } else {
+        bg.mask = bg.show[1];
+        oam.mask = oam.show[1];
+        if (scanline < 0 && model == PPU_RP2C02) burstPhase = (burstPhase + 1) % 3;
+      }
+      EndLine();
+      return;
+    default:
+      if (on && dot > 320 && dot < 336) {
+        switch (dot & 7) {
+          case 1:
+            FetchName();
+            break;
+          case 2:
+            PutAddress(0x23C0 | (regs.v & 0x0C00) | (regs.v >> 4 & 0x38) | (regs.v >> 2 & 0x07));
+            break;
+          case 3:
+            FetchAttribute();
+            IncrementX();
+            break;
+          case 4:
+            PutAddress(bg.pattern);
+            break;
+          case 5:
+            FetchPatternLow();
+            break;
+          case 6:
+            PutAddress(bg.pattern | 8);
+            break;
+          default:
+            FetchPatternHigh();
+            break;
+        }
+      }
+      break;
+  }
+  ++phase;
+}
+
+void Ppu::EndLine() {
+  bg.index = 8;
+  if (scanline == 239) {
+    scanline = 240;
+    // The post-render line and any idle lines pass without activity.
+    layout.lineBase += layout.idleLines * LINE;
+    phase = PHASE_VBLANK_PENDING;
+    return;
+  }
+  ++scanline;
+  layout.lineBase += lineLength;
+  lineLength = LINE;
+  phase = 0;
+}
+
+// Dots 0-318 of the pre-render line: addresses on the bus only, nothing read or drawn.
+void Ppu::PreRenderDot(std::uint32_t dot) {
+  if (dot == 0) {
+    regs.status = 0;
+    scanline = -1;
+    oam.records = 0;
+  }
+
+  if (IsEnabled() && !(dot & 1)) {
+    if (dot < 256) {
+      const std::uint32_t base = (regs.ctrl[0] & CTRL0_BG_1000) ? 0x1000 : 0x0000;
+      switch (dot & 7) {
+        case 0:
+          PutAddress(0x2000 | (regs.v & 0x0FFF));
+          break;
+        case 2:
+          PutAddress(0x23C0 | (regs.v & 0x0C00) | (regs.v >> 4 & 0x38) | (regs.v >> 2 & 0x07));
+          break;
+        case 4:
+          PutAddress(base);
+          break;
+        default:
+          PutAddress(base | 8);
+          break;
+      }
+    } else {
+      const std::uint32_t dummy = (regs.ctrl[0] & 0x28) ? 0x1FF0 : 0x0FF0;
+      switch (dot & 7) {
+        case 0:
+          if (dot == 304) regs.v = regs.t;
+          PutAddress(0x2000 | (regs.v & 0x0FFF));
+          break;
+        case 2:
+          PutAddress(0x2000 | (regs.v & 0x0FFF));
+          break;
+        case 4:
+          PutAddress(dummy);
+          break;
+        default:
+          PutAddress(dummy | 8);
+          break;
+      }
+    }
+  }
+
+  if (phase == PHASE_PRE_RENDER_END) {
+    layout.lineBase += LINE;
+    phase = 320;
+  } else {
+    ++phase;
+  }
+}
+
+// Background ----------------------------------------------------------------------------------
+
+void Ppu::FetchName() {
+  bg.name = nmt.FetchName(busAddress);
+  bg.pattern = ((regs.ctrl[0] & CTRL0_BG_1000) ? 0x1000 : 0x0000) | regs.v >> 12 | bg.name << 4;
+}
+
+void Ppu::FetchAttribute() {
+  bg.attribute = nmt.FetchName(busAddress) >> ((regs.v >> 4 & 0x4) | (regs.v & 0x2)) & 0x3;
+}
+
+void Ppu::FetchPatternLow() { bg.low = chr.FetchPattern(busAddress); }
+
+void Ppu::FetchPatternHigh() { bg.high = chr.FetchPattern(busAddress); }
+
+// Unpacks the fetched tile into eight ring entries: the even pixels come from one byte of
+// interleaved bit pairs, the odd pixels from the other.
+void Ppu::LoadTile(std::uint32_t half) {
+  const std::uint32_t even = (bg.high & 0xAA) | (bg.low & 0xAA) >> 1;
+  const std::uint32_t odd = (bg.high & 0x55) << 1 | (bg.low & 0x55);
+  const std::uint8_t* const e = tiles[bg.attribute][even];
+  const std::uint8_t* const o = tiles[bg.attribute][odd];
+  std::uint8_t* const ring = bg.ring + half;
+  ring[0] = e[0];
+  ring[1] = o[0];
+  ring[2] = e[1];
+  ring[3] = o[1];
+  ring[4] = e[2];
+  ring[5] = o[2];
+  ring[6] = e[3];
+  ring[7] = o[3];
+}
+
+void Ppu::IncrementX() {
+  if ((regs.v & 0x1F) == 0x1F)
+    regs.v ^= 0x41F;
+  else
+    regs.v += 1;
+}
+
+void Ppu::IncrementY() {
+  if ((regs.v & 0x7000) != 0x7000) {
+    regs.v += 0x1000;
+  } else if ((regs.v & 0x3E0) == 0x3A0) {
+    regs.v = (regs.v & 0xC1F) ^ 0x800;
+  } else if ((regs.v & 0x3E0) == 0x3E0) {
+    regs.v &= 0xC1F;
+  } else {
+    regs.v = (regs.v & 0xFFF) + 0x20;
+  }
+}
+
+// Sprites -------------------------------------------------------------------------------------
+
+std::uint32_t Ppu::SpriteAddress(const std::uint8_t* entry) const {
+  const std::uint32_t tile = entry[1];
+  const std::uint32_t row = static_cast<std::uint32_t>(scanline - entry[0]) ^ ((entry[2] & 0x80) ? 0xF : 0x0);
+  if (oam.height == 16) return (tile & 0xFE) * 16 + (tile & 1) * 0x1000 + (row & 8) * 2 + (row & 7);
+  return ((regs.ctrl[0] & CTRL0_SP_1000) ? 0x1000 : 0x0000) + tile * 16 + (row & 7);
+}
+
+void Ppu::AddSpriteRecord(const std::uint8_t* entry, std::uint32_t low, std::uint32_t high, bool zero) {
+  SpriteRecord& sprite = oam.output[oam.records++];
+  const std::uint32_t attribute = entry[2];
+  sprite.x = entry[3];
+  sprite.behind = (attribute & 0x20) ? 0x3 : 0x0;
+  sprite.zero = zero ? 0x3 : 0x0;
+  sprite.paletteBase = static_cast<std::uint8_t>(16 + 4 * (attribute & 0x3));
+  const bool flip = (attribute & 0x40) != 0;
+  for (std::uint32_t i = 0; i < 8; ++i) {
+    const std::uint32_t value = (low >> (7 - i) & 1) | (high >> (7 - i) & 1) << 1;
+    sprite.pixels[flip ? 7 - i : i] = static_cast<std::uint8_t>(value);
+  }
+}
+
+// Sprites beyond eight (sprite limit off) are fetched without showing on the bus.
+void Ppu::LoadExtendedSprites() {
+  for (std::uint32_t offset = Oam::LIMIT * 4; offset < oam.filled; offset += 4) {
+    const std::uint8_t* entry = oam.buffer + offset;
+    const std::uint32_t address = SpriteAddress(entry);
+    const std::uint32_t low = chr.FetchPattern(address);
+    const std::uint32_t high = chr.FetchPattern(address | 8);
+    if (low | high) AddSpriteRecord(entry, low, high, false);
+  }
+}
+
+void Ppu::ResetSpriteEvaluation() {
+  oam.filled = 0;
+  oam.index = 0;
+  oam.spriteZeroInLine = false;
+  oam.phase = &Ppu::EvaluateSpritesPhase0;
+  oam.latch = oam.ram[0];
+}
+
+void Ppu::EvaluateSpritesPhase0() {}
+
+void Ppu::EvaluateSpritesPhase1() {
+  ++oam.index;
+  if (InRange(oam.latch)) {
+    oam.buffer[oam.filled + 0] = static_cast<std::uint8_t>(oam.latch);
+    oam.address = (oam.address + 1) & 0xFF;
+    oam.phase = &Ppu::EvaluateSpritesPhase2;
+  } else if (oam.index == 64) {
+    oam.address = 0;
+    oam.phase = &Ppu::EvaluateSpritesPhase9;
+  } else {
+    oam.address = oam.index == 2 ? 8 : (oam.address + 4) & 0xFF;
+  }
+}
+
+void Ppu::EvaluateSpritesPhase2() {
+  oam.buffer[oam.filled + 1] = static_cast<std::uint8_t>(oam.latch);
+  oam.address = (oam.address + 1) & 0xFF;
+  oam.phase = &Ppu::EvaluateSpritesPhase3;
+}
+
+void Ppu::EvaluateSpritesPhase3() {
+  oam.buffer[oam.filled + 2] = static_cast<std::uint8_t>(oam.latch);
+  oam.address = (oam.address + 1) & 0xFF;
+  oam.phase = &Ppu::EvaluateSpritesPhase4;
+}
+
+void Ppu::EvaluateSpritesPhase4() {
+  oam.buffer[oam.filled + 3] = static_cast<std::uint8_t>(oam.latch);
+  oam.filled += 4;
+  if (oam.index == 64) {
+    oam.address = 0;
+    oam.phase = &Ppu::EvaluateSpritesPhase9;
+    return;
+  }
+  oam.phase = oam.filled == oam.limit ? &Ppu::EvaluateSpritesPhase5 : &Ppu::EvaluateSpritesPhase1;
+  oam.address = oam.index == 2 ? 8 : (oam.address + 1) & 0xFF;
+  if (oam.index == 1) oam.spriteZeroInLine = true;
+}
+
+// The buffer is full: the search for a ninth sprite steps diagonally through the bytes.
+void Ppu::EvaluateSpritesPhase5() {
+  if (InRange(oam.latch)) {
+    oam.address = (oam.address + 1) & 0xFF;
+    regs.status |= STATUS_OVERFLOW;
+    oam.phase = &Ppu::EvaluateSpritesPhase6;
+    return;
+  }
+  oam.address = ((oam.address + 1) & 0x3) | ((oam.address + 4) & 0xFC);
+  if (oam.address <= 5) {
+    oam.address &= 0xFC;
+    oam.phase = &Ppu::EvaluateSpritesPhase9;
+  }
+}
+
+void Ppu::EvaluateSpritesPhase6() {
+  oam.address = (oam.address + 1) & 0xFF;
+  oam.phase = &Ppu::EvaluateSpritesPhase7;
+}
+
+void Ppu::EvaluateSpritesPhase7() {
+  oam.address = (oam.address + 1) & 0xFF;
+  oam.phase = &Ppu::EvaluateSpritesPhase8;
+}
+
+void Ppu::EvaluateSpritesPhase8() {
+  const std::uint32_t old = oam.address;
+  oam.address = (((old + 1) & 0xFF) + ((old & 0x3) == 0x2 ? 1 : 0)) & 0xFC;
+  oam.phase = &Ppu::EvaluateSpritesPhase9;
+}
+
+void Ppu::EvaluateSpritesPhase9() { oam.address = (oam.address + 4) & 0xFF; }
+
+}  // namespace Core
+}  // namespace Vud

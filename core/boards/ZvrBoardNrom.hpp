@@ -1,0 +1,21 @@
+#pragma once
+// NROM: 16 or 32 KB of PRG-ROM and 8 KB of CHR with no mapper at all; the base board's
+// default map and banks are all it needs.
+
+#include "core/boards/ZvrBoard.hpp"
+
+namespace Vud {
+namespace Core {
+namespace Boards {
+
+class NRom : public Board {
+public:
+  explicit NRom(const Context& context) : Board(context) {}
+
+private:
+  void SubReset(bool) override {}
+};
+
+}  // namespace Boards
+}  // namespace Core
+}  // namespace Vud
