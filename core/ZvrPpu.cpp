@@ -375,14 +375,11 @@ void Ppu::Poke_2003(std::uint32_t, std::uint32_t data) {
   regs.oamAddress = regs.latch = data;
 }
 
+// The data bus keeps the byte written; only the attribute byte's memory lacks bits 2-4.
 void Ppu::WriteOam(std::uint32_t data) {
-  if (OnRenderingLine()) {
-    data = 0xFF;
-  } else if ((regs.oamAddress & 0x3) == 0x2) {
-    data &= 0xE3;
-  }
+  if (OnRenderingLine()) data = 0xFF;
   regs.latch = data;
-  oam.ram[regs.oamAddress] = static_cast<std::uint8_t>(data);
+  oam.ram[regs.oamAddress] = static_cast<std::uint8_t>((regs.oamAddress & 0x3) == 0x2 ? data & 0xE3 : data);
   regs.oamAddress = (regs.oamAddress + 1) & 0xFF;
 }
 

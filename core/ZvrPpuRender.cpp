@@ -99,12 +99,15 @@ void Ppu::RenderDot(std::uint32_t dot) {
       break;
     default:
       FetchPatternHigh();
-      bg.mask = bg.show[0];
-      oam.mask = oam.show[0];
       break;
   }
 
   OutputPixel(dot, dot != 255);
+  // The leftmost-pixel masks cover dots 0-7 inclusive.
+  if ((dot & 7) == 7) {
+    bg.mask = bg.show[0];
+    oam.mask = oam.show[0];
+  }
 
   if (dot >= 64) {
     if (dot & 1) {
