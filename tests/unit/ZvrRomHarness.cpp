@@ -58,6 +58,11 @@ RomHarness::RomHarness(const std::string& path) : cpu(new Cpu), ppu(new Ppu(*cpu
 
 RomHarness::~RomHarness() = default;
 
+void RomHarness::SetModels(Vud::Core::CpuModel cpuModel, Vud::Core::PpuModel ppuModel) {
+  cpu->SetModel(cpuModel);
+  ppu->SetModel(ppuModel, false);
+}
+
 void RomHarness::Reset(bool hard) {
   frame = 0;
   cpu->Reset(hard);

@@ -31,6 +31,8 @@ class RomHarness {
   RomHarness(const RomHarness&) = delete;
   RomHarness& operator=(const RomHarness&) = delete;
 
+  // Models take effect at the next reset, as on the machine.
+  void SetModels(Vud::Core::CpuModel cpuModel, Vud::Core::PpuModel ppuModel);
   // Power-on is Reset(true); the reset button is Reset(false).
   void Reset(bool hard);
   void RunFrame();
