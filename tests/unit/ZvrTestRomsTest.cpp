@@ -28,7 +28,6 @@ constexpr const char* POWER_UP_PALETTE = "one console's own power-up palette con
 constexpr const char* MMC3_ALT = "expects the other MMC3 revision than the one the board follows";
 constexpr const char* IRQ_AND_DMA = "IRQ timing during sprite DMA";
 constexpr const char* BRANCH_DELAYS_IRQ = "IRQ delay of taken branches";
-constexpr const char* BRANCH_TIMING = "never reports; branch timing measured through the length counter";
 constexpr const char* APU_RESET_TIMING = "the frame counter's timing after a reset";
 
 const Program programs[] = {
@@ -55,7 +54,7 @@ const Program programs[] = {
     {"cpu/instr_misc/03-dummy_reads.nes", STATUS, nullptr},
     {"cpu/instr_misc/04-dummy_reads_apu.nes", STATUS, nullptr},
     {"cpu/instr_timing/1-instr_timing.nes", STATUS, nullptr},
-    {"cpu/instr_timing/2-branch_timing.nes", STATUS, BRANCH_TIMING},
+    {"cpu/instr_timing/2-branch_timing.nes", STATUS, nullptr},
     {"cpu/interrupts/1-cli_latency.nes", STATUS, nullptr},
     {"cpu/interrupts/2-nmi_and_brk.nes", STATUS, nullptr},
     {"cpu/interrupts/3-nmi_and_irq.nes", STATUS, nullptr},
