@@ -12,6 +12,7 @@
 #include "core/ZvrCrc32.hpp"
 #include "core/ZvrLog.hpp"
 #include "core/ZvrMachine.hpp"
+#include "core/ZvrState.hpp"
 
 namespace {
 
@@ -130,6 +131,28 @@ TEST_F(CartridgeImage, BatteryRamGoesToTheFileCallbackAndComesBack) {
     EXPECT_EQ(store.saved[0], count);
     EXPECT_EQ(store.saved[1], 0xA5);
   }
+}
+
+TEST_F(CartridgeImage, StateKeepsTheBoardUnderItsOwnChunk) {
+  ASSERT_EQ(Load(Fixture("cart_battery.vud")), Vud::Success);
+  Run(1);
+  ASSERT_EQ(machine.cpu.Peek(0x6000), 1u);
+
+  std::stringstream stream;
+  {
+    Vud::Core::State::Saver saver(&stream, false, false);
+    machine.image->SaveState(saver, Vud::Core::ChunkId("IMG"));
+  }
+  Run(1);
+  ASSERT_EQ(machine.cpu.Peek(0x6000), 2u);
+
+  stream.seekg(0);
+  Vud::Core::State::Loader loader(&stream, false);
+  ASSERT_EQ(loader.Begin(), Vud::Core::ChunkId("IMG"));
+  machine.image->LoadState(loader);
+  loader.End();
+  EXPECT_EQ(machine.cpu.Peek(0x6000), 1u);
+  EXPECT_EQ(machine.cpu.Peek(0x6001), 0xA5u);
 }
 
 TEST_F(CartridgeImage, BadImagesGetTheirResultAndNothingIsLoaded) {
