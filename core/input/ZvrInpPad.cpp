@@ -44,7 +44,8 @@ void Pad::Poll() {
     }
     state = buttons;
   }
-  mic |= pad.mic;
+  // A port answers one byte, whatever the frontend put in the record.
+  mic |= pad.mic & 0xFF;
 }
 
 void Pad::Poke(std::uint32_t data) {

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "ZvrApuTestRig.hpp"
+#include "ZvrApuHarness.hpp"
 
 namespace Vud {
 namespace Core {
@@ -179,6 +179,29 @@ TEST_F(ApuChannels, FiveStepWriteClocksAtOnceAndSchedulesNoIrq) {
   EXPECT_EQ(ApuTestAccess::FrameClock(apu()), 108u + 89496);
 }
 
+TEST(ApuSequencer, StepsFollowTheModeTables) {
+  struct ModeCase {
+    std::uint32_t frameCtrl;
+    std::uint32_t steps[5];  // CPU cycles after the write plus one cycle
+  };
+  const ModeCase cases[] = {{0x00, {7458, 14914, 22372, 29830, 29830 + 7458}},
+                            {0x40, {7458, 14914, 22372, 29830, 29830 + 7458}},
+                            {0x80, {7458, 14914, 22372, 37282, 37282 + 7458}}};
+  for (const auto& c : cases) {
+    ApuRig rig;
+    rig.Load("apu_sled");
+    rig.Reset(true);
+    rig.cpu.Poke(0x4017, c.frameCtrl);  // at the boot count 84, an odd cycle
+    const std::uint32_t base = 84 + 2 * CYCLE;
+    for (const std::uint32_t step : c.steps) {
+      const std::uint32_t due = base + step * CYCLE;
+      ASSERT_EQ(ApuTestAccess::FrameClock(rig.GetApu()), due) << std::hex << c.frameCtrl << std::dec << " " << step;
+      rig.RunUntil(due + 2 * CYCLE);
+      rig.GetApu().Update();
+    }
+  }
+}
+
 TEST_F(ApuChannels, FrameIrqInhibitLowersAPendingIrq) {
   rig.RunUntil(BOOT_BASE + 357960 + 4 * CYCLE);
   ASSERT_NE(rig.cpu.GetIRQ() & Cpu::IRQ_FRAME, 0u);
@@ -194,6 +217,17 @@ TEST_F(ApuChannels, SoftResetKeepsTheIrqInhibit) {
   EXPECT_EQ(ApuTestAccess::IrqClock(apu()), Apu::Cycle{Apu::NONE});
   rig.Reset(true);
   EXPECT_NE(ApuTestAccess::IrqClock(apu()), Apu::Cycle{Apu::NONE});
+}
+
+TEST(ApuReset, GenieSettingReplaysItsStartUpWrites) {
+  ApuRig rig;
+  rig.GetApu().SetGenie(true);
+  rig.Load("apu_sled");
+  rig.Reset(true);
+  EXPECT_EQ(ApuTestAccess::SweepRate(rig.GetApu(), 0), 8u) << "$4001 = $F9";
+  rig.GetApu().SetGenie(false);
+  rig.Reset(false);
+  EXPECT_EQ(ApuTestAccess::SweepRate(rig.GetApu(), 0), 0u);
 }
 
 TEST_F(ApuChannels, PcmGateFollowsTheDacWrites) {
@@ -263,6 +297,19 @@ TEST(ApuDmc, ProgramSeesItsIrqAndStatus) {
   ASSERT_NE(mark, rig.marks.end());
   EXPECT_EQ(mark->data & 0x90, 0x80u);
   EXPECT_EQ(rig.cpu.GetIRQ(), 0u);
+}
+
+TEST(ApuDmc, FetchOnAPadReadRepeatsTheRead) {
+  ApuRig rig;
+  rig.Load("apu_padread");
+  rig.Reset(true);
+  const int frames = 8;
+  for (int n = 0; n < frames; ++n) rig.RunFrame(false);
+  const std::uint32_t counted = rig.cpu.GetRam()[0x10] | rig.cpu.GetRam()[0x11] << 8;
+  // The counter may lag the last read by one increment.
+  const std::uint32_t repeated = rig.padReads - counted;
+  EXPECT_GT(repeated, 1u);
+  EXPECT_LT(repeated, frames * 29781u / 432) << "at most one repeat per fetch";
 }
 
 TEST(ApuFrame, OddCycleWriteStartsOneCycleLater) {

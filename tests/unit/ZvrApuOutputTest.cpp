@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ZvrApuTestRig.hpp"
+#include "ZvrApuHarness.hpp"
 
 namespace Vud {
 namespace Core {

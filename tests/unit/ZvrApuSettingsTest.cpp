@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ZvrApuTestRig.hpp"
+#include "ZvrApuHarness.hpp"
 
 namespace Vud {
 namespace Core {

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "ZvrApuTestRig.hpp"
+#include "ZvrApuHarness.hpp"
 
 namespace Vud {
 namespace Core {

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
-#include "ZvrApuTestRig.hpp"
+#include "ZvrApuHarness.hpp"
 #include "ZvrFileBytes.hpp"
 #include "ZvrWavWriter.hpp"
 
@@ -28,11 +26,11 @@ TEST(ApuWav, ProgramSoundBecomesAPlayableFile) {
     const auto& samples = rig.RunFrame();
     wav.Append(samples.data(), samples.size());
   }
-  const std::string path = ::testing::TempDir() + "zvr_apu_mix.wav";
+  // Kept beside the fixtures, for listening.
+  const std::string path = ZVR_FIXTURE_DIR "/apu_mix.wav";
   wav.Save(path);
 
   const std::vector<std::uint8_t> file = Zvr::Tools::ReadFileBytes(path);
-  std::remove(path.c_str());
   const std::uint32_t dataSize = frames * ApuRig::NTSC_SPAN * 2;
   ASSERT_EQ(file.size(), 44u + dataSize);
   EXPECT_EQ(std::string(file.begin(), file.begin() + 4), "RIFF");

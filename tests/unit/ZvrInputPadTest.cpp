@@ -162,6 +162,19 @@ TEST_F(PadTest, SecondPadMicrophoneShowsOn4016OnlyForTheFrame) {
   EXPECT_EQ(adapter.Peek(0) & Buttons::MIC, 0u) << "a new frame clears the gathered bits";
 }
 
+TEST_F(PadTest, ReadsStayWithinOneByteWhateverTheRecordHolds) {
+  Pad pad(cpu, 1);
+  pad.Reset();
+  controllers.pad[1].buttons = 0xFFFFFFFF;
+  controllers.pad[1].mic = 0xFFFFFFFF;
+  pad.BeginFrame(&controllers);
+  Strobe(pad);
+  for (unsigned n = 0; n < 10; ++n) {
+    EXPECT_LE(pad.Peek(0), 0xFFu);
+    EXPECT_LE(pad.Peek(1), 0xFFu);
+  }
+}
+
 TEST_F(PadTest, StateRoundTripKeepsStrobeAndRegister) {
   Pad pad(cpu, 0);
   pad.Reset();
