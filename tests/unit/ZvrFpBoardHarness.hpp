@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ZvrFileBytes.hpp"
+#include "core/ZvrApu.hpp"
 #include "core/ZvrChips.hpp"
 #include "core/ZvrCpu.hpp"
 #include "core/ZvrPpu.hpp"
@@ -189,6 +190,8 @@ class FpProgramBench {
 
   void PowerOn() {
     cpu.Reset(true);
+    // As on the machine, $4017 writes reach the sound unit's frame counter.
+    cpu.Map(0x4017).Set(&cpu.GetApu(), cpu.Map(0x4017).peek, &Poke_4017);
     ppu.Reset(true, true);
     board->Reset(true);
     cpu.GetRam()[RESULT] = 0;
@@ -221,6 +224,13 @@ class FpProgramBench {
   Vud::Core::Ram trainer;
   Vud::Core::Chips chips;
   std::unique_ptr<Board::Context> context;
+
+ private:
+  static void Poke_4017(void* apu, std::uint32_t, std::uint32_t data) {
+    static_cast<Vud::Core::Apu*>(apu)->WriteFrameCtrl(data);
+  }
+
+ public:
   std::unique_ptr<Board> board;
 };
 
