@@ -204,5 +204,22 @@ TEST(BoardMmc1Test, HostileShiftCountStallsTheSerialPortUntilAResetWrite) {
   EXPECT_EQ(bench.PrgBank(0x8000), 6u);
 }
 
+// The same program on both revisions; with register 3 bit 4 set, revision B shows open bus at
+// $6000 and revision A the W-RAM byte.
+TEST(BoardMmc1Test, ProgramsPassOnBothRevisions) {
+  struct Case {
+    const char* name;
+    std::uint32_t disabledRead;
+  } const cases[] = {{"board_mmc1", 0x60}, {"board_mmc1a", 0x5A}};
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FpProgramBench bench(c.name);
+    ASSERT_TRUE(bench.board);
+    EXPECT_EQ(bench.Run(10), 1u);
+    EXPECT_EQ(bench.Ram(0xF1), c.disabledRead);
+  }
+}
+
 }  // namespace
 }  // namespace ZvrTest

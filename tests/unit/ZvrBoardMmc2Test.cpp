@@ -126,5 +126,14 @@ TEST(BoardMmc2Test, StateKeepsBanksAndLatches) {
   }
 }
 
+TEST(BoardMmc2Test, ProgramsPass) {
+  for (const char* name : {"board_mmc2", "board_mmc4"}) {
+    SCOPED_TRACE(name);
+    FpProgramBench bench(name);
+    ASSERT_TRUE(bench.board);
+    EXPECT_EQ(bench.Run(10), 1u);
+  }
+}
+
 }  // namespace
 }  // namespace ZvrTest

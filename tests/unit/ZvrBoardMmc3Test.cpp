@@ -255,5 +255,25 @@ TEST(BoardMmc3Test, StateRoundTrips) {
   EXPECT_TRUE(bench.IrqRaised());
 }
 
+// A program counts the IRQs of one rendered frame: with latch 19 one every 20 lines, with
+// latch 0 one on every line on revision B (plus one already pending when it starts counting)
+// and only the reload's on revision A.
+TEST(BoardMmc3Test, ProgramCountsScanlineIrqsByRevision) {
+  struct Case {
+    const wchar_t* chip;
+    std::uint32_t zeroLatchMin, zeroLatchMax;
+  } const cases[] = {{L"MMC3A", 0, 1}, {nullptr, 240, 242}};
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.zeroLatchMax);
+    FpProgramBench bench("board_mmc3", c.chip);
+    ASSERT_TRUE(bench.board);
+    EXPECT_EQ(bench.Run(20), 1u);
+    EXPECT_EQ(bench.Ram(0xF2), 12u);
+    EXPECT_GE(bench.Ram(0xF3), c.zeroLatchMin);
+    EXPECT_LE(bench.Ram(0xF3), c.zeroLatchMax);
+  }
+}
+
 }  // namespace
 }  // namespace ZvrTest

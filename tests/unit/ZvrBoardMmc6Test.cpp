@@ -116,5 +116,12 @@ TEST(BoardMmc6Test, StateKeepsRamAndControl) {
   EXPECT_EQ(bench.SaveState(), saved);
 }
 
+TEST(BoardMmc6Test, ProgramPasses) {
+  FpProgramBench bench("board_mmc6");
+  ASSERT_TRUE(bench.board);
+  EXPECT_EQ(bench.board->GetType().id, HKROM);
+  EXPECT_EQ(bench.Run(10), 1u);
+}
+
 }  // namespace
 }  // namespace ZvrTest

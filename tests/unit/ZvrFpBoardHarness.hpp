@@ -4,11 +4,15 @@
 // after it, so a bus conflict only bites at a bank's first byte; every byte of a 1K CHR bank
 // holds the bank's number.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "ZvrFileBytes.hpp"
+#include "core/ZvrApu.hpp"
 #include "core/ZvrChips.hpp"
 #include "core/ZvrCpu.hpp"
 #include "core/ZvrPpu.hpp"
@@ -139,6 +143,95 @@ class FpBoardBench {
     chr.Set(Vud::Core::Ram::ROM, true, false, size);
     for (std::uint32_t offset = 0; offset < size; ++offset) chr[offset] = static_cast<std::uint8_t>(offset >> 10);
   }
+};
+
+// Runs a fixture program NAME.vud on the board that detection by mapper number and the factory
+// pick for its header. The programs leave their verdict at $F0: 0 while running, 1 passed,
+// 2 and above a numbered failure.
+class FpProgramBench {
+ public:
+  static constexpr std::uint32_t RESULT = 0xF0;
+
+  // chip joins the chip list before detection, to pick a chip revision.
+  explicit FpProgramBench(const std::string& name, const wchar_t* chip = nullptr) : ppu(cpu) {
+    const std::vector<std::uint8_t> image = Zvr::Tools::ReadFileBytes(std::string(ZVR_FIXTURE_DIR "/") + name + ".vud");
+    if (image.size() < 16) return;
+    const bool vud2 = (image[7] & 0x0C) == 0x08;
+    const std::uint32_t prgSize = image[4] * 0x4000U, chrSize = image[5] * 0x2000U;
+    if (image.size() != 16 + prgSize + chrSize) return;
+
+    prg.Set(Vud::Core::Ram::ROM, true, false, prgSize);
+    std::copy(image.begin() + 16, image.begin() + 16 + prgSize, prg.Mem());
+    if (chrSize) {
+      chr.Set(Vud::Core::Ram::ROM, true, false, chrSize);
+      std::copy(image.begin() + 16 + prgSize, image.end(), chr.Mem());
+    }
+    if (chip) chips.Add(chip);
+
+    const BoardType::Nmt nmt = (image[6] & 0x08)   ? BoardType::NMT_FOURSCREEN
+                               : (image[6] & 0x01) ? BoardType::NMT_VERTICAL
+                                                   : BoardType::NMT_HORIZONTAL;
+    const bool battery = image[6] & 0x02;
+    std::uint32_t mapper = image[6] >> 4 | (image[7] & 0xF0), submapper = 0, wram = image[8] * 0x2000U;
+    if (vud2) {
+      mapper |= (image[8] & 0x0F) << 8;
+      submapper = image[8] >> 4;
+      const std::uint32_t shift = battery ? image[10] >> 4 : image[10] & 0x0F;
+      wram = shift ? 64U << shift : 0;
+    }
+
+    context.reset(new Board::Context(&cpu, nullptr, &ppu, prg, chr, trainer, nmt, battery, false, chips));
+    if (!context->DetectBoard(mapper, submapper, 0, wram, false)) return;
+    board.reset(Board::Create(*context));
+    if (board) PowerOn();
+  }
+
+  ~FpProgramBench() { Board::Destroy(board.release()); }
+
+  void PowerOn() {
+    cpu.Reset(true);
+    // As on the machine, $4017 writes reach the sound unit's frame counter.
+    cpu.Map(0x4017).Set(&cpu.GetApu(), cpu.Map(0x4017).peek, &Poke_4017);
+    ppu.Reset(true, true);
+    board->Reset(true);
+    cpu.GetRam()[RESULT] = 0;
+    cpu.Boot(true);
+  }
+
+  void RunFrames(std::uint32_t frames) {
+    for (std::uint32_t frame = 0; frame < frames; ++frame) {
+      board->Sync(Board::EVENT_BEGIN_FRAME, nullptr);
+      ppu.BeginFrame(false);
+      cpu.ExecuteFrame(nullptr);
+      ppu.EndFrame();
+      cpu.EndFrame();
+      board->Sync(Board::EVENT_END_FRAME, nullptr);
+    }
+  }
+
+  // Runs until the program reports or maxFrames have passed; the verdict byte.
+  std::uint32_t Run(std::uint32_t maxFrames) {
+    for (std::uint32_t frame = 0; frame < maxFrames && Ram(RESULT) == 0; ++frame) RunFrames(1);
+    return Ram(RESULT);
+  }
+
+  std::uint8_t Ram(std::uint32_t address) const { return cpu.GetRam()[address]; }
+
+  Vud::Core::Cpu cpu;
+  Vud::Core::Ppu ppu;
+  Vud::Core::Ram prg;
+  Vud::Core::Ram chr;
+  Vud::Core::Ram trainer;
+  Vud::Core::Chips chips;
+  std::unique_ptr<Board::Context> context;
+
+ private:
+  static void Poke_4017(void* apu, std::uint32_t, std::uint32_t data) {
+    static_cast<Vud::Core::Apu*>(apu)->WriteFrameCtrl(data);
+  }
+
+ public:
+  std::unique_ptr<Board> board;
 };
 
 }  // namespace ZvrTest
