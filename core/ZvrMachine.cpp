@@ -181,7 +181,8 @@ void Machine::Execute(Video::Output* videoOutput, Sound::Output* soundOutput, In
     return;
   }
 
-  if (state & CARTRIDGE) static_cast<Cartridge*>(image)->BeginFrame(controllers);
+  // Only a cartridge has a begin-frame step.
+  if (Cartridge* const cartridge = dynamic_cast<Cartridge*>(image)) cartridge->BeginFrame(controllers);
   adapter->BeginFrame(controllers);
   expansion->BeginFrame(controllers);
   ppu.BeginFrame(false);
