@@ -117,7 +117,7 @@ TEST(BoardMmc6Test, StateKeepsRamAndControl) {
 }
 
 TEST(BoardMmc6Test, ProgramPasses) {
-  FpProgramBench bench("board_mmc6");
+  FpProgramBench bench(Fixture("board_mmc6"));
   ASSERT_TRUE(bench.board);
   EXPECT_EQ(bench.board->GetType().id, HKROM);
   EXPECT_EQ(bench.Run(10), 1u);
