@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <iterator>
 
 #include "core/ZvrChips.hpp"
 #include "core/boards/ZvrBoard.hpp"

@@ -165,6 +165,26 @@ TEST_F(BoardBase, WramReadsBackAndSurvivesASoftReset) {
   EXPECT_EQ(cpu.Peek(0x6123), 0x00U);
 }
 
+TEST_F(BoardBase, SoftResetKeepsBanksAndMirroring) {
+  TestBoard& b = Build(0x00470020, 128 * K, 128 * K, BoardType::NMT_VERTICAL, false, [](TestBoard& t) {
+    t.Map(0x8000, 0x8FFF, Board::PrgSwap16k0());
+    t.Map(0x9000, 0x9FFF, Board::ChrSwap8k());
+    t.Map(0xA000, 0xAFFF, Board::NmtSwapHv());
+  });
+  cpu.Poke(0x8000, 5);
+  cpu.Poke(0x9000, 7);
+  cpu.Poke(0xA000, 1);
+  b.Reset(false);
+  EXPECT_EQ(cpu.Peek(0x8000), prg[5 * 16 * K]);
+  EXPECT_EQ(b.chr.Peek(0x0010), chr[7 * 8 * K + 0x10]);
+  EXPECT_EQ(b.nmt.GetPage(1), b.nmt.GetPage(0));  // still horizontal
+  b.Reset(true);
+  EXPECT_EQ(cpu.Peek(0x8000), prg[0]);
+  EXPECT_EQ(b.chr.Peek(0x0010), chr[0x10]);
+  EXPECT_EQ(b.nmt.GetPage(2), b.nmt.GetPage(0));  // starts vertical again (code 2)
+  EXPECT_NE(b.nmt.GetPage(1), b.nmt.GetPage(0));
+}
+
 TEST_F(BoardBase, AutoWramStartsAsTheOpenBusWouldRead) {
   TestBoard& b = Build(0x00211000, 32 * K, 8 * K, BoardType::NMT_VERTICAL, true);
   ASSERT_TRUE(b.GetType().wramAuto);
