@@ -662,7 +662,7 @@ void Apu::UpdateSettings() {
   square[1].UpdateSettings(volume(CHANNEL_SQUARE2), rate, scale);
   triangle.UpdateSettings(volume(CHANNEL_TRIANGLE), rate, scale);
   noise.UpdateSettings(volume(CHANNEL_NOISE), rate, scale);
-  dmc.UpdateSettings(volume(CHANNEL_DPCM));
+  dmc.UpdateSettings(volume(CHANNEL_DMC));
 
   UpdateVolumes();
 }
