@@ -222,9 +222,9 @@ TEST(BoardMmc1Test, ProgramsPassOnBothRevisions) {
 }
 
 // The all-in-one instruction programs run on a 256K MMC1 board and switch its banks between
-// their sixteen parts. all_instrs ends with the one part the CPU is known to fail (the
+// their sixteen tests. all_instrs ends with the one test the CPU is known to fail (the
 // corrupted high byte of SHY abs,X and SHX abs,Y, which this CPU does not model); every other
-// part, and all of official_only, passes.
+// test, and all of official_only, passes.
 TEST(BoardMmc1Test, PublicInstructionProgramsRunThroughEveryBank) {
   struct Case {
     const char* file;
