@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <sstream>
 #include <string>
 
 #include "ZvrFpBoardHarness.hpp"
+#include "ZvrStateHarness.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
 namespace ZvrTest {
@@ -49,6 +51,36 @@ TEST(BoardFamiliesTest, EveryFirstPartyIdBuildsAndItsStateRoundTrips) {
     }
   }
   EXPECT_EQ(built, 87u);
+}
+
+// A board chunk whose register chunk is empty is refused as corrupt data, however the board
+// reads it.
+TEST(BoardFamiliesTest, EmptyRegisterChunksAreCorrupt) {
+  struct Case {
+    BoardType::Id id;
+    const char* chunk;
+    const char* inner;
+  } const cases[] = {{0x01508290, "MM1", "REG"}, {0x69508290, "EVT", "IRQ"}, {0x09450020, "MM2", "REG"},
+                     {0x04660000, "MM3", "REG"}, {0x04660000, "MM3", "IRQ"}, {0x04660020, "MM6", "RAM"},
+                     {0x2F560020, "QJ", "REG"},  {0x25560020, "ZZ", "REG"}};
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.id << " " << c.chunk << "/" << c.inner);
+    const BoardType type(c.id, true, BoardType::NMT_VERTICAL, false, false);
+    FpBoardBench bench({c.id, type.GetMaxPrg() / 1024, std::min(type.GetMaxChr(), 0x40000U) / 1024});
+    ASSERT_TRUE(bench.board);
+
+    std::ostringstream stream;
+    {
+      Vud::Core::State::Saver saver(&stream, false, false);
+      saver.Begin(Vud::Core::ChunkId("MPR"));
+      saver.Begin(Vud::Core::ChunkId(c.chunk[0], c.chunk[1], c.chunk[2]));
+      saver.Begin(Vud::Core::ChunkId(c.inner[0], c.inner[1], c.inner[2])).End();
+      saver.End();
+      saver.End();
+    }
+    EXPECT_EQ(ResultOf([&] { bench.LoadState(stream.str()); }), Vud::CorruptData);
+  }
 }
 
 }  // namespace
