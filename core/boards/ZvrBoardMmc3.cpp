@@ -20,6 +20,7 @@ void Mmc3::BaseIrq::Reset(bool hard) {
 
 bool Mmc3::BaseIrq::Clock() {
   const std::uint32_t old = count;
+  const bool requested = reload;
 
   if (reload) {
     count = latch;
@@ -30,7 +31,9 @@ bool Mmc3::BaseIrq::Clock() {
     --count;
   }
 
-  return count == 0 && enabled && (old != 0 || persistent);
+  // Revision A stays quiet only when a count that ran out reloads itself with a zero latch; a
+  // reload asked for through $C001 signals even from 0.
+  return count == 0 && enabled && (old != 0 || requested || persistent);
 }
 
 void Mmc3::BaseIrq::SaveState(State::Saver& saver, std::uint32_t id) const {

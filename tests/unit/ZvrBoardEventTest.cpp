@@ -178,7 +178,7 @@ TEST(BoardEventTest, StateRoundTripsAndReportsTheTimeAgain) {
 
 TEST(BoardEventTest, ProgramRunsWhileTheTimeLeftIsShown) {
   Messages messages;
-  FpProgramBench bench("board_event");
+  FpProgramBench bench(Fixture("board_event"));
   ASSERT_TRUE(bench.board);
   EXPECT_EQ(bench.board->GetType().id, EVENT);
   EXPECT_EQ(bench.Run(10), 1u);
