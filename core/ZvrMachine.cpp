@@ -1,6 +1,7 @@
 #include "core/ZvrMachine.hpp"
 
 #include "api/ZvrApiMachine.hpp"
+#include "core/ZvrCartridge.hpp"
 #include "core/input/ZvrInpAdapter.hpp"
 #include "core/input/ZvrInpDevice.hpp"
 #include "core/input/ZvrInpPad.hpp"
@@ -180,6 +181,7 @@ void Machine::Execute(Video::Output* videoOutput, Sound::Output* soundOutput, In
     return;
   }
 
+  if (state & CARTRIDGE) static_cast<Cartridge*>(image)->BeginFrame(controllers);
   adapter->BeginFrame(controllers);
   expansion->BeginFrame(controllers);
   ppu.BeginFrame(false);
