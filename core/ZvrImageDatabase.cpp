@@ -231,8 +231,13 @@ const wchar_t* Text(const Xml::Node& node, const wchar_t* attribute) noexcept {
   return node.GetAttribute(attribute).GetValue();
 }
 
+unsigned long Value(const Xml::Node& node, const wchar_t* attribute) noexcept {
+  return node.GetAttribute(attribute).GetUnsignedValue(10);
+}
+
+// An id or a pin number; one beyond 32 bits is out of range like any other.
 std::uint32_t Number(const Xml::Node& node, const wchar_t* attribute) noexcept {
-  const unsigned long value = node.GetAttribute(attribute).GetUnsignedValue(10);
+  const unsigned long value = Value(node, attribute);
   return value <= 0xFFFFFFFFUL ? static_cast<std::uint32_t>(value) : 0;
 }
 
@@ -388,10 +393,10 @@ void ImageDatabase::Reader::ReadEntry(const Xml::Node& game, const Xml::Node& en
   const Xml::Node board = entry.GetChild(L"board");
   if (!board) return;
 
-  const std::uint32_t players = Number(game, L"players");
+  const unsigned long players = Value(game, L"players");
   item->players = players <= 0xFF ? static_cast<std::uint8_t>(players) : 0;
   if (*Text(board, L"mapper")) {
-    const std::uint32_t mapper = Number(board, L"mapper");
+    const unsigned long mapper = Value(board, L"mapper");
     if (mapper <= 0xFF) item->mapper = static_cast<std::uint16_t>(mapper);
   }
   if (const Xml::Node pad = board.GetChild(L"pad"))
