@@ -722,29 +722,19 @@ Result Apu::SetSpeed(std::uint32_t speed) {
   return Success;
 }
 
-void Apu::Mute(bool muted) {
-  if (settings.muted == muted) return;
-  settings.muted = muted;
+void Apu::ChangeSetting(bool& setting, bool value) {
+  if (setting == value) return;
+  setting = value;
   UpdateSettings();
 }
 
-void Apu::SetAutoTranspose(bool transpose) {
-  if (settings.transpose == transpose) return;
-  settings.transpose = transpose;
-  UpdateSettings();
-}
+void Apu::Mute(bool muted) { ChangeSetting(settings.muted, muted); }
 
-void Apu::SetGenie(bool genie) {
-  if (settings.genie == genie) return;
-  settings.genie = genie;
-  UpdateSettings();
-}
+void Apu::SetAutoTranspose(bool transpose) { ChangeSetting(settings.transpose, transpose); }
 
-void Apu::EnableStereo(bool stereo) {
-  if (settings.stereo == stereo) return;
-  settings.stereo = stereo;
-  UpdateSettings();
-}
+void Apu::SetGenie(bool genie) { ChangeSetting(settings.genie, genie); }
+
+void Apu::EnableStereo(bool stereo) { ChangeSetting(settings.stereo, stereo); }
 
 void Apu::ClearBuffers() {
   square[0].ClearAmplitude();
@@ -1422,9 +1412,9 @@ void Apu::LoadState(State::Loader& loader) {
         break;
       case CHUNK_S00: {
         // Samples are due no later than one step after now; a time far beyond would silence
-        // the unit for as long.
+        // the unit for as long. An earlier time is normal: the unit catches up lazily.
         const Cycle now = cpu.GetCycles() * cycles.scale;
-        cycles.sampleClock = std::clamp(loader.Read32(), now, now + cycles.step);
+        cycles.sampleClock = std::min(loader.Read32(), now + cycles.step);
         break;
       }
       default:

@@ -2,6 +2,8 @@
 
 #include "api/ZvrApiMachine.hpp"
 #include "core/ZvrCartridge.hpp"
+#include "core/ZvrCheats.hpp"
+#include "core/ZvrHomebrew.hpp"
 #include "core/input/ZvrInpAdapter.hpp"
 #include "core/input/ZvrInpDevice.hpp"
 #include "core/input/ZvrInpPad.hpp"
@@ -25,6 +27,8 @@ Machine::Machine()
 
 Machine::~Machine() {
   Unload();
+  delete cheats;
+  delete homebrew;
   delete expansion;
   for (std::uint32_t port = 0; port < adapter->NumPorts(); ++port) delete adapter->GetDevice(port);
   delete adapter;
@@ -61,6 +65,7 @@ Result Machine::Attach(Image* loaded, Result result) {
 Result Machine::Unload() {
   if (!image) return Success;
   const Result result = PowerOff(Success);
+  tracker.Unload();
   Image::Unload(image);
   image = nullptr;
   state &= VIDEO_MODE;
@@ -140,6 +145,9 @@ void Machine::Reset(bool hard) {
       }
       ppu.Reset(hard, resetLine);
       if (image) image->Reset(hard);
+      if (cheats) cheats->Reset();
+      if (homebrew) homebrew->Reset();
+      tracker.Reset();
     }
 
     cpu.Boot(hard);
@@ -159,6 +167,7 @@ void Machine::Reset(bool hard) {
 Result Machine::PowerOff(Result result) {
   if (!(state & ON)) return result;
 
+  tracker.PowerOff();
   if (image && !image->PowerOff() && Succeeded(result)) result = SaveLostWarning;
   ppu.PowerOff();
   cpu.PowerOff();
@@ -181,10 +190,12 @@ void Machine::Execute(Video::Output* videoOutput, Sound::Output* soundOutput, In
     return;
   }
 
-  if (state & CARTRIDGE) static_cast<Cartridge*>(image)->BeginFrame(controllers);
+  // Only a cartridge has a begin-frame step.
+  if (Cartridge* const cartridge = dynamic_cast<Cartridge*>(image)) cartridge->BeginFrame(controllers);
   adapter->BeginFrame(controllers);
   expansion->BeginFrame(controllers);
-  ppu.BeginFrame(false);
+  ppu.BeginFrame(tracker.IsMoviePlaying());
+  if (cheats) cheats->BeginFrame(tracker.IsMoviePlaying());
 
   cpu.ExecuteFrame(soundOutput);
   ppu.EndFrame();

@@ -10,6 +10,7 @@
 #include "core/ZvrImage.hpp"
 #include "core/ZvrPpu.hpp"
 #include "core/ZvrResult.hpp"
+#include "core/ZvrTracker.hpp"
 #include "core/ZvrVideoRenderer.hpp"
 
 namespace Vud {
@@ -18,6 +19,14 @@ namespace Core {
 namespace Sound {
 class Output;
 }  // namespace Sound
+
+class Cheats;
+class Homebrew;
+
+namespace State {
+class Saver;
+class Loader;
+}  // namespace State
 
 namespace Input {
 class Adapter;
@@ -62,6 +71,11 @@ class Machine {
   // Any of the three may be null.
   void Execute(Video::Output* videoOutput, Sound::Output* soundOutput, Input::Controllers* controllers);
 
+  // Only with a cartridge or disk loaded and the machine on.
+  void SaveState(State::Saver& saver) const;
+  // False when the user refused a state of another image; the machine is then as it was.
+  bool LoadState(State::Loader& loader, bool resetOnError);
+
   void UpdateColorMode(ColorMode mode);
   void UpdateColorMode();
   ColorMode GetColorMode() const;
@@ -78,6 +92,10 @@ class Machine {
   // A plain base device means nothing is connected.
   Input::Device* expansion;
   Image* image = nullptr;
+  // Created on demand by the frontend API; may be null.
+  Cheats* cheats = nullptr;
+  Homebrew* homebrew = nullptr;
+  Tracker tracker;
   Ppu ppu;
   Video::Renderer renderer;
 
@@ -91,6 +109,8 @@ class Machine {
   void InitializeInputDevices();
   void ExecuteSound(Sound::Output* soundOutput);
   static void Notify(MachineEvent event, Result result);
+  bool LoadInfo(State::Loader& loader);
+  void LoadPorts(State::Loader& loader);
 
   std::uint32_t Peek_4016(std::uint32_t address);
   std::uint32_t Peek_4017(std::uint32_t address);

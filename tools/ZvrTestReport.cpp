@@ -1,5 +1,6 @@
 #include "ZvrTestReport.hpp"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -61,9 +62,16 @@ bool TestReport::Valid() const { return bytes[1] == 0xDE && bytes[2] == 0xB0 && 
 
 std::string TestReport::Text() const {
   const char* text = reinterpret_cast<const char*>(bytes + 4);
-  std::string line(text, strnlen(text, WATCHED - 4));
-  for (char& c : line) {
-    if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+  const std::string raw(text, strnlen(text, WATCHED - 4));
+  // One line of plain text: breaks become blanks and terminal colour codes are dropped.
+  std::string line;
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] == '\x1B' && i + 1 < raw.size() && raw[i + 1] == '[') {
+      i += 2;
+      while (i < raw.size() && !std::isalpha(static_cast<unsigned char>(raw[i]))) ++i;
+      continue;
+    }
+    line += (raw[i] == '\n' || raw[i] == '\r' || raw[i] == '\t') ? ' ' : raw[i];
   }
   const std::size_t end = line.find_last_not_of(' ');
   line.erase(end == std::string::npos ? 0 : end + 1);

@@ -304,7 +304,6 @@ class Session {
     Adapter* const old = machine.adapter;
     for (std::uint32_t port = 0; port < old->NumPorts(); ++port) delete old->GetDevice(port);
     delete old;
-    machine.adapter = nullptr;
     machine.adapter = new AdapterFour(new Vud::Core::Input::Pad(machine.cpu, 0), new Vud::Core::Input::Pad(machine.cpu, 1),
                                       new Vud::Core::Input::Pad(machine.cpu, 2), new Vud::Core::Input::Pad(machine.cpu, 3));
   }

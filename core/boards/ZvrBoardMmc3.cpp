@@ -30,6 +30,8 @@ bool Mmc3::BaseIrq::Clock() {
     --count;
   }
 
+  // Revision A raises nothing when a zero count is reloaded with a zero latch, whether the
+  // reload was asked for or not; revisions B and C signal on every such clock.
   return count == 0 && enabled && (old != 0 || persistent);
 }
 

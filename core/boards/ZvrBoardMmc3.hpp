@@ -22,7 +22,8 @@ class Mmc3 : public Board {
 
   Mmc3(const Context& context, Revision revision);
 
-  // The scanline counter; B and C raise the IRQ on every clock that leaves it at 0.
+  // The scanline counter; B and C raise the IRQ on every clock that leaves it at 0, A not on a
+  // clock that reloads a count run out to a zero latch by itself.
   class BaseIrq {
    public:
     void Reset(bool hard);

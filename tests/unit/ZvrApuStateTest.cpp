@@ -33,6 +33,20 @@ TEST(ApuState, SoundAfterLoadEqualsAnUninterruptedRun) {
   }
 }
 
+TEST(ApuState, StateTakenBeforeTheFirstFrameRoundTrips) {
+  // Right after power-on the unit has not caught up with the boot's cycles yet: its sample
+  // time lags behind the CPU's count and must come back as saved.
+  ApuRig rig;
+  rig.Load("apu_mix");
+  rig.Reset(true);
+  const std::string state = rig.SaveState();
+  ApuRig other;
+  other.Load("apu_mix");
+  other.Reset(true);
+  other.LoadState(state);
+  EXPECT_EQ(other.SaveState(), state);
+}
+
 // Chunk writers for hand-made, hostile states.
 class ChunkWriter {
  public:

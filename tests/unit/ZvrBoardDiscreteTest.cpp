@@ -263,5 +263,15 @@ TEST(BoardDiscreteTest, StateRoundTrips) {
   }
 }
 
+// 6502 programs on generated images switch the banks themselves and report at $F0.
+TEST(BoardDiscreteTest, ProgramsPass) {
+  for (const char* name : {"board_cnrom", "board_cprom", "board_uxrom", "board_axrom", "board_bxrom", "board_gxrom"}) {
+    SCOPED_TRACE(name);
+    FpProgramBench bench(Fixture(name));
+    ASSERT_TRUE(bench.board);
+    EXPECT_EQ(bench.Run(10), 1u);
+  }
+}
+
 }  // namespace
 }  // namespace ZvrTest

@@ -204,5 +204,44 @@ TEST(BoardMmc1Test, HostileShiftCountStallsTheSerialPortUntilAResetWrite) {
   EXPECT_EQ(bench.PrgBank(0x8000), 6u);
 }
 
+// The same program on both revisions; with register 3 bit 4 set, revision B shows open bus at
+// $6000 and revision A the W-RAM byte.
+TEST(BoardMmc1Test, ProgramsPassOnBothRevisions) {
+  struct Case {
+    const char* name;
+    std::uint32_t disabledRead;
+  } const cases[] = {{"board_mmc1", 0x60}, {"board_mmc1a", 0x5A}};
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FpProgramBench bench(Fixture(c.name));
+    ASSERT_TRUE(bench.board);
+    EXPECT_EQ(bench.Run(10), 1u);
+    EXPECT_EQ(bench.Ram(0xF1), c.disabledRead);
+  }
+}
+
+// The all-in-one instruction programs run on a 256K MMC1 board and switch its banks between
+// their sixteen tests. all_instrs ends with the one test the CPU is known to fail (the
+// corrupted high byte of SHY abs,X and SHX abs,Y, which this CPU does not model); every other
+// test, and all of official_only, passes.
+TEST(BoardMmc1Test, PublicInstructionProgramsRunThroughEveryBank) {
+  struct Case {
+    const char* file;
+    std::uint32_t status;
+    const char* textStart;
+  } const cases[] = {{"official_only", 0, "All 16 tests passed"},
+                     {"all_instrs", 1, "9C SYA abs,X\n9E SXA abs,Y\n\n07-abs_xy"}};
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    FpProgramBench bench(std::string(ZVR_TEST_ROMS "/cpu/instr_test/") + c.file + ".nes");
+    ASSERT_TRUE(bench.board);
+    EXPECT_STREQ(bench.context->name, "SNROM");
+    EXPECT_EQ(bench.RunStatusTest(60 * 60), c.status);
+    EXPECT_EQ(bench.Text().rfind(c.textStart, 0), 0u) << bench.Text();
+  }
+}
+
 }  // namespace
 }  // namespace ZvrTest

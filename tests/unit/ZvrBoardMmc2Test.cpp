@@ -22,9 +22,7 @@ void SetBanks(FpBoardBench& bench) {
   bench.Poke(0xE000, 4);
 }
 
-std::uint32_t Fetch(FpBoardBench& bench, std::uint32_t address) {
-  return bench.ppu.GetChrMem().FetchPattern(address);
-}
+std::uint32_t Fetch(FpBoardBench& bench, std::uint32_t address) { return bench.ppu.GetChrMem().FetchPattern(address); }
 
 TEST(BoardMmc2Test, PowerOnShowsTheLast32kAndAnEightKilobyteBankAtEightThousand) {
   FpBoardBench bench({PNROM, 128, 128});
@@ -54,7 +52,7 @@ TEST(BoardMmc2Test, TriggerRows) {
     std::uint32_t address;
     std::uint32_t page;
     std::uint32_t bank1k;
-  } const cases[] = {{0x0FD8, 0, 4}, {0x0FDF, 0, 4}, {0x0FE8, 0, 8},  {0x0FEF, 0, 8},  {0x0FE0, 0, 4},
+  } const cases[] = {{0x0FD8, 0, 4}, {0x0FDF, 0, 4},  {0x0FE8, 0, 8},  {0x0FEF, 0, 8},  {0x0FE0, 0, 4},
                      {0x0FF8, 0, 4}, {0x1FD8, 4, 12}, {0x1FE8, 4, 16}, {0x1FEF, 4, 16}, {0x1FE7, 4, 12}};
 
   for (const Case& c : cases) {
@@ -123,6 +121,15 @@ TEST(BoardMmc2Test, StateKeepsBanksAndLatches) {
 
     bench.Poke(0xE000, 6);  // the restored latch still points at the $E000 bank
     EXPECT_EQ(bench.ChrBank(4), 24u);
+  }
+}
+
+TEST(BoardMmc2Test, ProgramsPass) {
+  for (const char* name : {"board_mmc2", "board_mmc4"}) {
+    SCOPED_TRACE(name);
+    FpProgramBench bench(Fixture(name));
+    ASSERT_TRUE(bench.board);
+    EXPECT_EQ(bench.Run(10), 1u);
   }
 }
 

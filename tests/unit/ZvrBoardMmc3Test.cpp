@@ -142,14 +142,17 @@ TEST(BoardMmc3Test, CounterRaisesTheIrqWhenItReachesZero) {
   }
 }
 
+// With latch 0 every clock leaves the counter at 0: revisions B and C signal each time,
+// revision A never, not even for the reload that $C001 asked for.
 TEST(BoardMmc3Test, ZeroLatchByRevision) {
   struct Case {
     const wchar_t* chip;
-    bool irq;
-  } const cases[] = {{L"MMC3A", false}, {nullptr, true}, {L"MMC3C", true}};
+    bool irqOnRequestedReload;
+    bool irqOnNaturalReload;
+  } const cases[] = {{L"MMC3A", false, false}, {nullptr, true, true}, {L"MMC3C", true, true}};
 
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.irq);
+    SCOPED_TRACE(c.irqOnNaturalReload);
     Mmc3IrqBench bench(c.chip);
     ASSERT_TRUE(bench.board);
     bench.Poke(0xC000, 0);
@@ -157,11 +160,15 @@ TEST(BoardMmc3Test, ZeroLatchByRevision) {
     bench.Poke(0xE001, 0);
 
     bench.Rise();
-    EXPECT_EQ(bench.IrqRaised(), c.irq);
+    EXPECT_EQ(bench.IrqRaised(), c.irqOnRequestedReload);
     bench.Poke(0xE000, 0);
     bench.Poke(0xE001, 0);
     bench.Rise();
-    EXPECT_EQ(bench.IrqRaised(), c.irq);
+    EXPECT_EQ(bench.IrqRaised(), c.irqOnNaturalReload);
+    bench.Poke(0xE000, 0);
+    bench.Poke(0xE001, 0);
+    bench.Rise();
+    EXPECT_EQ(bench.IrqRaised(), c.irqOnNaturalReload);
   }
 }
 
@@ -187,13 +194,13 @@ TEST(BoardMmc3Test, RisesCloserThanSixteenDotsCountOnceAndPushTheWindow) {
   bench.Poke(0xC001, 0);
   bench.Poke(0xE001, 0);
 
-  bench.Rise();     // reload: 3
-  bench.Rise(8);    // filtered
-  bench.Rise(12);   // filtered too: the second rise restarted the window
-  bench.Rise();     // 2
-  bench.Rise();     // 1
+  bench.Rise();    // reload: 3
+  bench.Rise(8);   // filtered
+  bench.Rise(12);  // filtered too: the second rise restarted the window
+  bench.Rise();    // 2
+  bench.Rise();    // 1
   EXPECT_FALSE(bench.IrqRaised());
-  bench.Rise();     // 0
+  bench.Rise();  // 0
   EXPECT_TRUE(bench.IrqRaised());
 }
 
@@ -253,6 +260,43 @@ TEST(BoardMmc3Test, StateRoundTrips) {
   EXPECT_FALSE(bench.IrqRaised());
   bench.Rise();
   EXPECT_TRUE(bench.IrqRaised());
+}
+
+// A program counts the IRQs of one rendered frame: with latch 19 one every 20 lines, with
+// latch 0 one on every line on revision B (plus one already pending when it starts counting)
+// and only the one of the requested reload on revision A.
+TEST(BoardMmc3Test, ProgramCountsScanlineIrqsByRevision) {
+  struct Case {
+    const wchar_t* chip;
+    std::uint32_t zeroLatchMin, zeroLatchMax;
+  } const cases[] = {{L"MMC3A", 1, 1}, {nullptr, 240, 242}};
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.zeroLatchMax);
+    FpProgramBench bench(Fixture("board_mmc3"), c.chip);
+    ASSERT_TRUE(bench.board);
+    EXPECT_EQ(bench.Run(20), 1u);
+    EXPECT_EQ(bench.Ram(0xF2), 12u);
+    EXPECT_GE(bench.Ram(0xF3), c.zeroLatchMin);
+    EXPECT_LE(bench.Ram(0xF3), c.zeroLatchMax);
+  }
+}
+
+// The public scanline-counter programs on the default revision B. The sixth expects a revision A
+// that signals a requested reload of a zero count, which this board's revision A does not.
+TEST(BoardMmc3Test, PublicProgramsPass) {
+  struct Case {
+    const char* file;
+    const wchar_t* chip;
+  } const cases[] = {{"1-clocking", nullptr},        {"2-details", nullptr}, {"3-A12_clocking", nullptr},
+                     {"4-scanline_timing", nullptr}, {"5-MMC3", nullptr}};
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    FpProgramBench bench(std::string(ZVR_TEST_ROMS "/boards/mmc3/") + c.file + ".nes", c.chip);
+    ASSERT_TRUE(bench.board);
+    EXPECT_EQ(bench.RunStatusTest(30 * 60), 0u) << bench.Text();
+  }
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "ZvrFpBoardHarness.hpp"
+#include "api/ZvrApiUser.hpp"
+#include "core/ZvrFile.hpp"
 
 namespace ZvrTest {
 namespace {
@@ -114,6 +116,64 @@ TEST(BoardMmc6Test, StateKeepsRamAndControl) {
   EXPECT_EQ(bench.Peek(0x7123), 0x77u);
   EXPECT_EQ(bench.PrgBank(0xA000), 9u);
   EXPECT_EQ(bench.SaveState(), saved);
+}
+
+// Answers battery loads with 1K of 0x42 and keeps what saves hand over.
+class BatteryFiles {
+ public:
+  BatteryFiles() { Vud::Api::User::fileIoCallback.Set(&Answer, this); }
+  ~BatteryFiles() { Vud::Api::User::fileIoCallback.Unset(); }
+
+  int loads = 0;
+  std::string saved;
+
+ private:
+  static void Answer(void* user, Vud::Api::User::File& request) {
+    BatteryFiles& self = *static_cast<BatteryFiles*>(user);
+    if (request.GetAction() == Vud::Api::User::File::LOAD_BATTERY) {
+      ++self.loads;
+      const std::string content(0x400, '\x42');
+      request.SetContent(content.data(), static_cast<unsigned long>(content.size()));
+    } else if (request.GetAction() == Vud::Api::User::File::SAVE_BATTERY) {
+      const void* data = nullptr;
+      unsigned long size = 0;
+      if (request.GetContent(data, size) >= 0) self.saved.assign(static_cast<const char*>(data), size);
+    }
+  }
+};
+
+TEST(BoardMmc6Test, BatteryKeepsTheChipRamOnlyOnBatteryBoards) {
+  for (const bool battery : {true, false}) {
+    SCOPED_TRACE(battery);
+    BatteryFiles files;
+    BoardSetup setup{HKROM, 512, 256};
+    setup.battery = battery;
+    FpBoardBench bench(setup);
+    ASSERT_TRUE(bench.board);
+    Vud::Core::File file;
+    bench.board->Load(file);
+    bench.PowerOn();
+    SetControl(bench, 0xF0);
+    EXPECT_EQ(bench.Peek(0x7001), battery ? 0x42u : 0x00u);
+
+    bench.Poke(0x7001, 0x99);
+    bench.board->Save(file);
+    EXPECT_EQ(files.loads, battery ? 1 : 0);
+    if (battery) {
+      ASSERT_EQ(files.saved.size(), 0x400u);
+      EXPECT_EQ(static_cast<std::uint8_t>(files.saved[1]), 0x99u);
+      EXPECT_EQ(static_cast<std::uint8_t>(files.saved[0]), 0x42u);
+    } else {
+      EXPECT_TRUE(files.saved.empty());
+    }
+  }
+}
+
+TEST(BoardMmc6Test, ProgramPasses) {
+  FpProgramBench bench(Fixture("board_mmc6"));
+  ASSERT_TRUE(bench.board);
+  EXPECT_EQ(bench.board->GetType().id, HKROM);
+  EXPECT_EQ(bench.Run(10), 1u);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -33,7 +34,9 @@ std::string Slurp(const std::string& path) {
 
 ToolRun RunTool(const std::string& arguments) {
   std::filesystem::create_directories(folder);
-  const std::string errPath = folder + "/stderr.txt";
+  // CTest runs the tests as processes side by side, so each keeps its own file.
+  static unsigned calls = 0;
+  const std::string errPath = folder + "/stderr-" + std::to_string(getpid()) + "-" + std::to_string(++calls) + ".txt";
   const std::string command = std::string(ZVR_TOOL_DIR "/zvr-run ") + arguments + " 2>'" + errPath + "'";
   ToolRun run;
   FILE* pipe = popen(command.c_str(), "r");
@@ -43,6 +46,7 @@ ToolRun RunTool(const std::string& arguments) {
   const int status = pclose(pipe);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   run.err = Slurp(errPath);
+  std::filesystem::remove(errPath);
   return run;
 }
 
