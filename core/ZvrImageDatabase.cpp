@@ -51,7 +51,7 @@ struct ImageDatabase::Item {
     Text value;
   };
 
-  enum : std::uint16_t { NO_MAPPER = 0xFFFF };
+  static constexpr std::uint16_t NO_MAPPER = Profile::Board::NO_MAPPER;
   static constexpr std::size_t NUM_DEVICES = 4;
 
   template <typename F>
@@ -63,12 +63,22 @@ struct ImageDatabase::Item {
       f(chip.package);
       for (Pin& pin : chip.pins) f(pin.function);
     };
-    for (Rom& rom : prg) ic(rom), f(rom.name);
-    for (Rom& rom : chr) ic(rom), f(rom.name);
+    for (std::vector<Rom>* roms : {&prg, &chr}) {
+      for (Rom& rom : *roms) {
+        ic(rom);
+        f(rom.name);
+      }
+    }
     for (Ram& ram : wram) ic(ram);
     for (Ram& ram : vram) ic(ram);
-    for (Chip& chip : chips) ic(chip), f(chip.type);
-    for (Property& property : properties) f(property.name), f(property.value);
+    for (Chip& chip : chips) {
+      ic(chip);
+      f(chip.type);
+    }
+    for (Property& property : properties) {
+      f(property.name);
+      f(property.value);
+    }
   }
 
   template <typename List>
@@ -413,32 +423,31 @@ void ImageDatabase::Reader::ReadEntry(const Xml::Node& game, const Xml::Node& en
     const bool sized = size >= 1 && size <= MAX_CHIP_SIZE;
     std::vector<Item::Pin> pins = ReadPins(ic);
     const wchar_t* const type = ic.GetType();
-    const Item::Text package = builder << Text(ic, L"package");
     if (Xml::IsEqual(type, L"prg") || Xml::IsEqual(type, L"chr")) {
       if (!sized) continue;
       Item::Rom rom;
-      rom.package = package;
-      rom.pins = std::move(pins);
       rom.id = Number(ic, L"id");
       rom.name = builder << Text(ic, L"name");
+      rom.package = builder << Text(ic, L"package");
+      rom.pins = std::move(pins);
       rom.size = static_cast<std::uint32_t>(size);
       rom.hash.Assign(Text(ic, L"sha1"), Text(ic, L"crc"));
       (type[0] == L'p' ? item->prg : item->chr).push_back(std::move(rom));
     } else if (Xml::IsEqual(type, L"wram") || Xml::IsEqual(type, L"vram")) {
       if (!sized) continue;
       Item::Ram ram;
-      ram.package = package;
-      ram.pins = std::move(pins);
       ram.id = Number(ic, L"id");
-      ram.size = static_cast<std::uint32_t>(size);
       ram.battery = IsOne(ic, L"battery");
+      ram.package = builder << Text(ic, L"package");
+      ram.size = static_cast<std::uint32_t>(size);
+      ram.pins = std::move(pins);
       (type[0] == L'w' ? item->wram : item->vram).push_back(std::move(ram));
     } else if (Xml::IsEqual(type, L"chip")) {
       Item::Chip chip;
-      chip.package = package;
-      chip.pins = std::move(pins);
       chip.type = builder << Text(ic, L"type");
       chip.battery = IsOne(ic, L"battery");
+      chip.package = builder << Text(ic, L"package");
+      chip.pins = std::move(pins);
       item->chips.push_back(std::move(chip));
     }
   }
@@ -518,7 +527,7 @@ const wchar_t* ImageDatabase::Entry::GetPcb() const noexcept { return item ? ite
 const wchar_t* ImageDatabase::Entry::GetBoard() const noexcept { return item ? item->board.string : L""; }
 const wchar_t* ImageDatabase::Entry::GetCic() const noexcept { return item ? item->cic.string : L""; }
 std::uint32_t ImageDatabase::Entry::NumPlayers() const noexcept { return item ? item->players : 0; }
-std::uint32_t ImageDatabase::Entry::GetMapper() const noexcept { return item ? item->mapper : Profile::Board::NO_MAPPER; }
+std::uint32_t ImageDatabase::Entry::GetMapper() const noexcept { return item ? item->mapper : Item::NO_MAPPER; }
 std::uint32_t ImageDatabase::Entry::GetSolderPads() const noexcept { return item ? item->solderPads : 0; }
 ConsoleType ImageDatabase::Entry::GetSystem() const noexcept { return item ? item->system : CONSOLE_VUD_NTSC; }
 bool ImageDatabase::Entry::IsMultiRegion() const noexcept { return item && item->multiRegion; }

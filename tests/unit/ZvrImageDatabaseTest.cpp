@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -603,6 +605,19 @@ TEST_F(BuiltIn, FindsEveryDumpOfTheTable) {
     bad += entry.GetDumpState() == Profile::Dump::BAD;
   }
   EXPECT_EQ(bad, 6u);
+}
+
+// The committed document is what the tool makes of the table today.
+TEST(BuiltInDocument, IsTheToolsOutputForTheTable) {
+  const std::string table = ZVR_TEST_ROMS "/../data/cartridges.tsv";
+  if (!std::ifstream(table)) GTEST_SKIP() << "cartridge table not at hand";
+  const std::string output = testing::TempDir() + "zvr-mkdb-output.xml";
+  const std::string command = std::string(ZVR_TOOL_DIR "/zvr-mkdb ") + table + " -o " + output;
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  std::ifstream file(output, std::ios::binary);
+  const std::string made((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::remove(output.c_str());
+  EXPECT_TRUE(made == std::string(ImageDatabase::BuiltInDocument(), ImageDatabase::BuiltInDocumentSize()));
 }
 
 TEST_F(BuiltIn, DumpListedWithoutItsCrcIsFoundByTheCrcOfItsChips) {
