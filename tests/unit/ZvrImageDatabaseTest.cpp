@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -384,6 +385,35 @@ TEST_F(Database, SearchOfAnEmptyDatabaseFindsNothing) {
   entry.Fill(profile, true);
   EXPECT_EQ(profile.board.prg.size(), 1u);
   EXPECT_EQ(profile.board.mapper, untouched.board.mapper);
+}
+
+// Damaged documents load or fail with a result; sanitizer builds catch any overrun.
+TEST_F(Database, DamagedDocumentsNeverBreakTheLoader) {
+  const std::string document = Document(
+      "<game name='A &amp; B' players='2'><peripherals><device type='zapper'/></peripherals>"
+      "<cartridge system='vud-ntsc' crc='00000001' sha1='" + std::string(SHA_A) + "'><board type='NES-SNROM' mapper='1'>"
+      "<prg size='256k' crc='12345678'/><wram size='8k' battery='1'/><chip type='MMC1'><pin number='3' function='x'/>"
+      "</chip><pad h='1'/></board><properties><property name='n' value='v'/></properties></cartridge></game>",
+      "version='1.0' conformance='loose'");
+  const char inserts[] = "<>/&;='\"#x0 \n\xC3\xE3\x80";
+  std::mt19937 random(20261221);
+  for (int round = 0; round < 3000; ++round) {
+    std::string damaged = document;
+    for (int edits = 1 + static_cast<int>(random() % 4); edits; --edits) {
+      const std::size_t at = random() % damaged.size();
+      switch (random() % 3) {
+        case 0: damaged[at] = inserts[random() % (sizeof inserts - 1)]; break;
+        case 1: damaged.erase(at, 1 + random() % 8); break;
+        default: damaged.resize(at); break;
+      }
+      if (damaged.empty()) break;
+    }
+    const Vud::Result result = Load(damaged);
+    EXPECT_TRUE(result == Vud::Success || result == Vud::CorruptData || result == Vud::InvalidFile) << damaged;
+    if (result != Vud::Success) {
+      EXPECT_FALSE(Find(SHA_A, "00000001"));
+    }
+  }
 }
 
 // An entry and a profile as an iVUD reader would hand it over.
