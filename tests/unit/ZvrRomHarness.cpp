@@ -83,9 +83,9 @@ void RomHarness::MapCartridge() {
   ppu->SetMirroring(vertical ? Ppu::NMT_V : Ppu::NMT_H);
 }
 
-void RomHarness::RunFrame() {
+void RomHarness::RunFrame(Vud::Core::Sound::Output* sound) {
   ppu->BeginFrame(false);
-  cpu->ExecuteFrame(nullptr);
+  cpu->ExecuteFrame(sound);
   ppu->EndFrame();
   cpu->EndFrame();
   ++frame;

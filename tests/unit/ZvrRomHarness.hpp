@@ -35,7 +35,8 @@ class RomHarness {
   void SetModels(Vud::Core::CpuModel cpuModel, Vud::Core::PpuModel ppuModel);
   // Power-on is Reset(true); the reset button is Reset(false).
   void Reset(bool hard);
-  void RunFrame();
+  // With a sound output, the sound unit fills it with the frame's samples.
+  void RunFrame(Vud::Core::Sound::Output* sound = nullptr);
   void RunFrames(std::uint32_t count);
 
   // Runs a program that reports through $6000 until it is done or maxFrames have passed,
