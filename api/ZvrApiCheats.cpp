@@ -188,9 +188,12 @@ Result Cheats::GetCode(unsigned long index, Code& code) const noexcept {
 Result Cheats::ClearCodes() noexcept {
   if (machine.tracker.IsLocked(true)) return NotReady;
   if (!machine.cheats) return NothingToDo;
-  if (machine.cheats->NumCodes()) machine.tracker.Resync(true);
+  const Result result = Guard([&] {
+    if (machine.cheats->NumCodes()) machine.tracker.Resync(true);
+    return Success;
+  });
   DropStore();
-  return Success;
+  return result;
 }
 
 void Cheats::DropStore() noexcept {

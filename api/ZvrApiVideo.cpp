@@ -12,8 +12,10 @@ Result Video::EnableUnlimSprites(bool on) noexcept {
   if (machine.tracker.IsLocked(true)) return NotReady;
   if (AreUnlimSpritesEnabled() == on) return NothingToDo;
   machine.ppu.EnableSpriteLimit(!on);
-  machine.tracker.Resync(true);
-  return Success;
+  return Guard([&] {
+    machine.tracker.Resync(true);
+    return Success;
+  });
 }
 
 bool Video::AreUnlimSpritesEnabled() const noexcept { return !machine.ppu.HasSpriteLimit(); }
