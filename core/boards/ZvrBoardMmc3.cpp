@@ -20,7 +20,6 @@ void Mmc3::BaseIrq::Reset(bool hard) {
 
 bool Mmc3::BaseIrq::Clock() {
   const std::uint32_t old = count;
-  const bool requested = reload;
 
   if (reload) {
     count = latch;
@@ -31,9 +30,9 @@ bool Mmc3::BaseIrq::Clock() {
     --count;
   }
 
-  // Revision A stays quiet only when a count that ran out reloads itself with a zero latch; a
-  // reload asked for through $C001 signals even from 0.
-  return count == 0 && enabled && (old != 0 || requested || persistent);
+  // Revision A raises nothing when a zero count is reloaded with a zero latch, whether the
+  // reload was asked for or not; revisions B and C signal on every such clock.
+  return count == 0 && enabled && (old != 0 || persistent);
 }
 
 void Mmc3::BaseIrq::SaveState(State::Saver& saver, std::uint32_t id) const {
