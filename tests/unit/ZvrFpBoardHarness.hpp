@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ZvrFileBytes.hpp"
+#include "ZvrProgramRunner.hpp"
 #include "core/ZvrApu.hpp"
 #include "core/ZvrChips.hpp"
 #include "core/ZvrCpu.hpp"
@@ -146,18 +147,15 @@ class FpBoardBench {
   }
 };
 
-inline std::string Fixture(const char* name) { return std::string(ZVR_FIXTURE_DIR "/") + name + ".vud"; }
+using Zvr::Test::ProgramRunner;
 
-// Runs a program image on the board that detection by mapper number and the factory pick for
-// its header. The fixture programs leave their verdict at $F0: 0 while running, 1 passed, 2 and
-// above a numbered failure; the public programs report through writes to $6000-$6003.
+// Runs a fixture image on the board that detection by mapper number and the factory pick for
+// its header, with a chip added to the chip list first: the chip revisions that no image header
+// names. Every other program run goes through the machine with ProgramRunner.
 class FpProgramBench {
  public:
-  static constexpr std::uint32_t RESULT = 0xF0;
-
-  // chip joins the chip list before detection, to pick a chip revision. An iVUD header that
-  // declares no W-RAM lets detection grant it.
-  explicit FpProgramBench(const std::string& path, const wchar_t* chip = nullptr) : ppu(cpu) {
+  // An iVUD header that declares no W-RAM lets detection grant it.
+  FpProgramBench(const std::string& path, const wchar_t* chip) : ppu(cpu) {
     const std::vector<std::uint8_t> image = Zvr::Tools::ReadFileBytes(path);
     if (image.size() < 16) return;
     const bool vud2 = (image[7] & 0x0C) == 0x08;
@@ -192,29 +190,9 @@ class FpProgramBench {
 
   ~FpProgramBench() { Board::Destroy(board.release()); }
 
-  void PowerOn() {
-    cpu.Reset(true);
-    // As on the machine, $4017 writes reach the sound unit's frame counter.
-    cpu.Map(0x4017).Set(&cpu.GetApu(), cpu.Map(0x4017).peek, &Poke_4017);
-    ppu.Reset(true, true);
-    board->Reset(true);
-    WatchStatus();
-    cpu.GetRam()[RESULT] = 0;
-    cpu.Boot(true);
-  }
-
-  // The reset button.
-  void SoftReset() {
-    cpu.Reset(false);
-    cpu.Map(0x4017).Set(&cpu.GetApu(), cpu.Map(0x4017).peek, &Poke_4017);
-    ppu.Reset(false, true);
-    board->Reset(false);
-    WatchStatus();
-    cpu.Boot(false);
-  }
-
-  void RunFrames(std::uint32_t frames) {
-    for (std::uint32_t frame = 0; frame < frames; ++frame) {
+  // Runs until the program gives its verdict or maxFrames have passed; the verdict byte.
+  std::uint32_t Run(std::uint32_t maxFrames) {
+    for (std::uint32_t frame = 0; frame < maxFrames && Ram(ProgramRunner::VERDICT) == 0; ++frame) {
       board->Sync(Board::EVENT_BEGIN_FRAME, nullptr);
       ppu.BeginFrame(false);
       cpu.ExecuteFrame(nullptr);
@@ -222,32 +200,10 @@ class FpProgramBench {
       cpu.EndFrame();
       board->Sync(Board::EVENT_END_FRAME, nullptr);
     }
-  }
-
-  // Runs until the program reports or maxFrames have passed; the verdict byte.
-  std::uint32_t Run(std::uint32_t maxFrames) {
-    for (std::uint32_t frame = 0; frame < maxFrames && Ram(RESULT) == 0; ++frame) RunFrames(1);
-    return Ram(RESULT);
+    return Ram(ProgramRunner::VERDICT);
   }
 
   std::uint8_t Ram(std::uint32_t address) const { return cpu.GetRam()[address]; }
-
-  // Runs a public program until its status at $6000 is final, pressing the reset button when it
-  // asks; the status, or 0xFF when it never finished within maxFrames.
-  std::uint32_t RunStatusTest(std::uint32_t maxFrames) {
-    for (std::uint32_t frame = 0; frame < maxFrames; ++frame) {
-      RunFrames(1);
-      if (!Signed()) continue;
-      if (status[0] == 0x81) {
-        RunFrames(10);
-        status[0] = 0x80;
-        SoftReset();
-      } else if (status[0] < 0x80) {
-        return status[0];
-      }
-    }
-    return 0xFF;
-  }
 
   Vud::Core::Cpu cpu;
   Vud::Core::Ppu ppu;
@@ -256,47 +212,22 @@ class FpProgramBench {
   Vud::Core::Ram trainer;
   Vud::Core::Chips chips;
   std::unique_ptr<Board::Context> context;
+  std::unique_ptr<Board> board;
 
  private:
   static void Poke_4017(void* apu, std::uint32_t, std::uint32_t data) {
     static_cast<Vud::Core::Apu*>(apu)->WriteFrameCtrl(data);
   }
 
-  // The status bytes are caught on the bus, in front of whatever the board maps there: some
-  // boards keep their W-RAM closed while the programs report.
-  void WatchStatus() {
-    for (std::uint32_t i = 0; i < 0x100; ++i) {
-      behind[i] = cpu.Map(0x6000 + i);
-      cpu.Map(0x6000 + i).Set(this, &Peek_Status, &Poke_Status);
-    }
+  void PowerOn() {
+    cpu.Reset(true);
+    // As on the machine, $4017 writes reach the sound unit's frame counter.
+    cpu.Map(0x4017).Set(&cpu.GetApu(), cpu.Map(0x4017).peek, &Poke_4017);
+    ppu.Reset(true, true);
+    board->Reset(true);
+    cpu.GetRam()[ProgramRunner::VERDICT] = 0;
+    cpu.Boot(true);
   }
-
-  bool Signed() const { return status[1] == 0xDE && status[2] == 0xB0 && status[3] == 0x61; }
-
-  static std::uint32_t Peek_Status(void* bench, std::uint32_t address) {
-    return static_cast<FpProgramBench*>(bench)->behind[address & 0xFF].Peek(address);
-  }
-
-  static void Poke_Status(void* bench, std::uint32_t address, std::uint32_t data) {
-    FpProgramBench& self = *static_cast<FpProgramBench*>(bench);
-    self.status[address & 0xFF] = static_cast<std::uint8_t>(data);
-    self.behind[address & 0xFF].Poke(address, data);
-  }
-
-  Vud::Core::Io::Port behind[0x100];
-
- public:
-  // What the program wrote to $6000-$60FF: the status, the signature, then its text.
-  std::uint8_t status[0x100] = {0x80};
-
-  std::string Text() const {
-    std::string text;
-    for (std::uint32_t i = 4; i < 0x100 && status[i]; ++i) text += static_cast<char>(status[i]);
-    return text;
-  }
-
- public:
-  std::unique_ptr<Board> board;
 };
 
 }  // namespace ZvrTest
