@@ -273,12 +273,12 @@ TEST(BoardMmc3Test, ProgramCountsScanlineIrqsByRevision) {
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.zeroLatchMax);
-    FpProgramBench bench(ProgramRunner::Fixture("board_mmc3"), c.chip);
+    FpBoardBench bench(ProgramRunner::Fixture("board_mmc3"), c.chip);
     ASSERT_TRUE(bench.board);
-    EXPECT_EQ(bench.Run(20), 1u);
-    EXPECT_EQ(bench.Ram(0xF2), 12u);
-    EXPECT_GE(bench.Ram(0xF3), c.zeroLatchMin);
-    EXPECT_LE(bench.Ram(0xF3), c.zeroLatchMax);
+    EXPECT_EQ(bench.RunProgram(20), 1u);
+    EXPECT_EQ(bench.cpu.GetRam()[0xF2], 12u);
+    EXPECT_GE(bench.cpu.GetRam()[0xF3], c.zeroLatchMin);
+    EXPECT_LE(bench.cpu.GetRam()[0xF3], c.zeroLatchMax);
   }
 }
 
