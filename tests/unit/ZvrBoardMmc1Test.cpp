@@ -237,6 +237,7 @@ TEST(BoardMmc1Test, PublicInstructionProgramsRunThroughEveryBank) {
     ProgramRunner runner(ProgramRunner::PublicProgram("cpu/instr_test/") + c.file + ".nes");
     EXPECT_EQ(runner.BoardName(), "SNROM");
     const ProgramRunner::Outcome outcome = runner.RunStatus(60 * 60);
+    EXPECT_NE(outcome.verdict, Zvr::Tools::TestReport::TIMEOUT);
     EXPECT_EQ(outcome.code, c.status);
     EXPECT_EQ(outcome.text.rfind(c.textStart, 0), 0u) << outcome.text;
   }
