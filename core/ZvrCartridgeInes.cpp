@@ -62,11 +62,15 @@ const char* const ppuNames[] = {"RP2C03B",  "RP2C03G",  "RP2C04-0001", "RP2C04-0
 const char* const securityNames[] = {"RBI Baseball", "TKO Boxing", "Super Xevious"};
 
 // A RAM size as its KB with "k" when it is whole KB, else as its bytes with the unit.
-void AppendRamSize(Log& log, std::uint32_t size, const char* unit) {
+// One line "Ines: SIZE WHAT": the size in KB with "k" when whole, else in bytes with its unit.
+void LogRamSize(std::uint32_t size, const char* unit, const char* what) {
+  Log log;
+  log << "Ines: ";
   if (size % 1024 == 0)
     log << (size / 1024) << "k";
   else
     log << size << unit;
+  log << what;
 }
 
 }  // namespace
@@ -292,32 +296,14 @@ Cartridge::Ines::Loader::Trainer Cartridge::Ines::Loader::LogHeader(Header& head
   if (vud2) Log() << "Ines: VUD 2.0 (extended iVUD)\n";
   if (decoded == HeaderWarning) Log() << "Ines: warning, unknown or invalid header data!\n";
   Log() << "Ines: " << (header.prgRom / 1024) << "k PRG-ROM set\n";
-  if (vud2 && header.prgRam) {
-    Log log;
-    log << "Ines: ";
-    AppendRamSize(log, header.prgRam, " byte");
-    log << " PRG-RAM set\n";
-  }
-  if (vud2 && header.prgNvRam) {
-    Log log;
-    log << "Ines: ";
-    AppendRamSize(log, header.prgNvRam, " bytes");
-    log << " non-volatile PRG-RAM set\n";
-  }
+  if (vud2 && header.prgRam) LogRamSize(header.prgRam, " byte", " PRG-RAM set\n");
+  if (vud2 && header.prgNvRam) LogRamSize(header.prgNvRam, " bytes", " non-volatile PRG-RAM set\n");
   if (header.chrRom) Log() << "Ines: " << (header.chrRom / 1024) << "k CHR-ROM set\n";
   if (vud2 && header.chrRam) {
     profile.board.chrRam = header.chrRam / 1024;
-    Log log;
-    log << "Ines: ";
-    AppendRamSize(log, header.chrRam, " bytes");
-    log << " CHR-RAM set\n";
+    LogRamSize(header.chrRam, " bytes", " CHR-RAM set\n");
   }
-  if (vud2 && header.chrNvRam) {
-    Log log;
-    log << "Ines: ";
-    AppendRamSize(log, header.chrNvRam, " bytes");
-    log << " non-volatile CHR-RAM set\n";
-  }
+  if (vud2 && header.chrNvRam) LogRamSize(header.chrNvRam, " bytes", " non-volatile CHR-RAM set\n");
   if (!vud2) {
     if (bytes[8]) Log() << "Ines: " << (bytes[8] * 8U) << "k W-RAM set\n";
     if (bytes[6] & BYTE6_BATTERY) Log() << "Ines: battery set\n";
