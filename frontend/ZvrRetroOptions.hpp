@@ -1,0 +1,25 @@
+#pragma once
+// The fourteen core options: their English and Turkish definitions, their registration with
+// the frontend and the pass that applies the chosen values to the glue and the emulator.
+
+#include <libretro.h>
+
+namespace Vud {
+namespace Retro {
+
+struct Glue;
+
+class Options {
+ public:
+  enum : unsigned { COUNT = 14, LANGUAGE_SLOTS = 19 };
+
+  static const retro_core_option_definition* English();
+  static const retro_core_option_definition* Local(unsigned language);
+
+  // Through the option interface when the frontend has version 1 or more, else as variables.
+  static void Register(const Glue& glue);
+  static void Apply(Glue& glue);
+};
+
+}  // namespace Retro
+}  // namespace Vud
