@@ -458,6 +458,25 @@ TEST(RetroCore, RegionAndOverscanShapeTimingAndPicture) {
   }
 }
 
+TEST(RetroCore, CustomPaletteComesFromTheSystemDirectory) {
+  const auto picture = [](const char* palette, bool blackFile) {
+    Frontend frontend;
+    frontend.chosen = {{"zenvoria_palette", palette}};
+    if (blackFile)
+      Zvr::Tools::WriteFileBytes(frontend.systemDir + "/custom.pal", std::vector<std::uint8_t>(192, 0));
+    frontend.Start();
+    GameGuard guard;
+    EXPECT_TRUE(frontend.Load(demo));
+    frontend.Run(60);
+    return frontend.picture;
+  };
+  const auto builtIn = picture("cxa2025as", false);
+  EXPECT_EQ(picture("custom", false), builtIn) << "without custom.pal the built-in colours stand in";
+  EXPECT_NE(picture("pvm-style-d93-qlx", false), builtIn);
+  for (std::uint32_t pixel : picture("custom", true))
+    ASSERT_EQ(pixel & 0xFFFFFF, 0u);
+}
+
 }  // namespace
 
 #endif
