@@ -405,12 +405,6 @@ void ApplyRenderState(Glue& glue) {
 
 }  // namespace
 
-const retro_core_option_definition* Options::English() { return optionsEnglish; }
-
-const retro_core_option_definition* Options::Local(unsigned language) {
-  return language == RETRO_LANGUAGE_TURKISH ? optionsTurkish : nullptr;
-}
-
 void Options::Register(const Glue& glue) {
   unsigned version = 0;
   if (glue.host.Environment(RETRO_ENVIRONMENT_GET_CORE_OPTIONS_VERSION, &version) && version >= 1) {

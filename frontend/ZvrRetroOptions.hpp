@@ -13,9 +13,6 @@ class Options {
  public:
   enum : unsigned { COUNT = 14, LANGUAGE_SLOTS = 19 };
 
-  static const retro_core_option_definition* English();
-  static const retro_core_option_definition* Local(unsigned language);
-
   // Through the option interface when the frontend has version 1 or more, else as variables.
   static void Register(const Glue& glue);
   static void Apply(Glue& glue);

@@ -95,6 +95,7 @@ class Frontend {
   unsigned optionsVersion = 1;
   unsigned language = 0;
   bool bitmasks = true;
+  bool optionsChanged = false;
   std::map<std::string, std::string> chosen;
   std::string systemDir, saveDir;
 
@@ -189,7 +190,8 @@ class Frontend {
         return found != f.chosen.end();
       }
       case RETRO_ENVIRONMENT_GET_VARIABLE_UPDATE:
-        *static_cast<bool*>(data) = false;
+        *static_cast<bool*>(data) = f.optionsChanged;
+        f.optionsChanged = false;
         return true;
       case RETRO_ENVIRONMENT_GET_SYSTEM_DIRECTORY:
         *static_cast<const char**>(data) = f.systemDir.c_str();
@@ -456,6 +458,24 @@ TEST(RetroCore, RegionAndOverscanShapeTimingAndPicture) {
     EXPECT_EQ(frontend.pitch, (std::strcmp(c.filter, "disabled") ? 602u : 256u) * 4);
     EXPECT_EQ(frontend.audioFrames.back(), c.samples);
   }
+}
+
+TEST(RetroCore, ChangedOptionsApplyToTheFrameJustMade) {
+  Frontend frontend;
+  frontend.chosen = {{"zenvoria_overscan_v", "disabled"}, {"zenvoria_favored_system", "ntsc"}};
+  frontend.Start();
+  GameGuard guard;
+  ASSERT_TRUE(frontend.Load(demo));
+  frontend.Run(1);
+  EXPECT_EQ(frontend.height, 240u);
+  frontend.chosen["zenvoria_overscan_v"] = "enabled";
+  frontend.chosen["zenvoria_favored_system"] = "dendy";
+  frontend.optionsChanged = true;
+  frontend.Run(1);
+  EXPECT_EQ(frontend.height, 224u);
+  EXPECT_EQ(Core::Get().getRegion(), unsigned(RETRO_REGION_PAL));
+  frontend.Run(1);
+  EXPECT_EQ(frontend.audioFrames.back(), 960u);
 }
 
 TEST(RetroCore, CustomPaletteComesFromTheSystemDirectory) {
