@@ -286,6 +286,21 @@ TEST(RetroCore, RunsTheDemoWithPictureSoundAndStates) {
   EXPECT_FALSE(Core::Get().unserialize("nonsense", 8));
 }
 
+TEST(RetroCore, RunsAPublicTestProgramToItsPass) {
+  Frontend frontend;
+  frontend.Start();
+  GameGuard guard;
+  ASSERT_TRUE(frontend.Load(ZVR_TEST_ROMS "/ppu/sprite_hit/01.basics.nes"));
+  // The result byte settles at 1 once every check passed; it must then hold.
+  unsigned frames = 0, steady = 0;
+  while (steady < 120 && frames < 1200) {
+    frontend.Run(1);
+    ++frames;
+    steady = frontend.Ram(0xF8) == 1 ? steady + 1 : 0;
+  }
+  EXPECT_EQ(steady, 120u) << "result byte " << int(frontend.Ram(0xF8)) << " after " << frames << " frames";
+}
+
 TEST(RetroCore, StatesFailWithoutAGame) {
   Frontend frontend;
   frontend.Start();
