@@ -1,5 +1,6 @@
 #include "core/ZvrImage.hpp"
 
+#include "core/ZvrNsf.hpp"
 #include "core/ZvrStream.hpp"
 
 namespace Vud {
@@ -29,7 +30,8 @@ Image::Type Image::Detect(std::uint32_t magic) {
 Image* Image::Load(Context& context) {
   const Type kind = Detect(Stream::In(&context.stream).Peek32());
   if (context.type != UNKNOWN && context.type != kind) throw InvalidFile;
-  // The cartridge, disk and sound-file classes join here as they are written.
+  if (kind == SOUND) return new Nsf(context);
+  // The cartridge and disk classes join here as they are written.
   throw Unsupported;
 }
 

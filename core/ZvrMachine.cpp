@@ -3,6 +3,7 @@
 #include "api/ZvrApiMachine.hpp"
 #include "core/ZvrCheats.hpp"
 #include "core/ZvrHomebrew.hpp"
+#include "core/ZvrNsf.hpp"
 #include "core/input/ZvrInpAdapter.hpp"
 #include "core/input/ZvrInpDevice.hpp"
 #include "core/input/ZvrInpPad.hpp"
@@ -209,6 +210,8 @@ void Machine::Execute(Video::Output* videoOutput, Sound::Output* soundOutput, In
 }
 
 void Machine::ExecuteSound(Sound::Output* soundOutput) {
+  // Only the player has a frame start; the tests run sound-kind images of their own.
+  if (auto* nsf = dynamic_cast<Nsf*>(image)) nsf->BeginFrame();
   cpu.ExecuteFrame(soundOutput);
   cpu.EndFrame();
   image->VSync();
