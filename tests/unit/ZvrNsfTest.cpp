@@ -365,6 +365,26 @@ TEST(NsfMapTest, DiskSystemFileRunsFromAFreshCopyAtEachStart) {
   EXPECT_EQ(rig.Peek(0x7002), 1u);
 }
 
+TEST(NsfMapTest, DiskSystemBankValuesFillTheRamPages) {
+  NsfFile file;
+  file.chips = Nsf::CHIP_FDS;
+  file.banks[1] = 1;  // $9000
+  file.banks[6] = 1;  // $6000
+  file.data = std::string("\x60\x60", 2) + std::string(0x1000 - 2, '\0') + std::string(0x1000, '\x77');
+  NsfRig rig(file.Bytes());
+  ASSERT_NE(rig.nsf, nullptr);
+  rig.PowerOn();
+  rig.nsf->PlaySong();
+  rig.RunFrames(2);
+  EXPECT_EQ(rig.Peek(0x6000), 0x77u);
+  EXPECT_EQ(rig.Peek(0x7000), 0x60u) << "bank value 0 at $7000";
+  EXPECT_EQ(rig.Peek(0x8000), 0x60u);
+  EXPECT_EQ(rig.Peek(0x9FFF), 0x77u);
+  EXPECT_EQ(rig.Peek(0x5FF6), 0x5Fu);
+  rig.machine.cpu.Poke(0x8005, 0x99);
+  EXPECT_EQ(rig.Peek(0x8005), 0x99u) << "the disk system's RAM is writable";
+}
+
 // Playing ---------------------------------------------------------------------------------------
 
 TEST(NsfPlayerTest, StoppedAfterPowerOnAndSilent) {
