@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -69,7 +70,11 @@ class NsfRig {
 
   explicit NsfRig(const std::string& bytes, FavoredSystem favored = FAVORED_VUD_NTSC, std::istream* patch = nullptr) {
     std::istringstream stream(bytes);
-    result = machine.Load(stream, favored, false, patch, false, &patchResult, Image::UNKNOWN);
+    try {
+      result = machine.Load(stream, favored, false, patch, false, &patchResult, Image::UNKNOWN);
+    } catch (Result failure) {
+      result = failure;
+    }
     nsf = dynamic_cast<Nsf*>(machine.image);
     machine.cpu.GetApu().SetSampleRate(RATE);
   }
@@ -199,6 +204,24 @@ TEST(NsfImageTest, HostileFilesFailWithoutLoading) {
   for (std::size_t length = 5; length < Nsf::HEADER_SIZE; length += 7)
     cases.push_back({good.substr(0, length), CorruptData, "cut short in the header"});
   for (const Case& c : cases) EXPECT_EQ(LoadResult(c.bytes), c.result) << c.what << ", " << c.bytes.size() << " bytes";
+}
+
+TEST(NsfImageTest, ScrambledHeadersLoadOrFailAndLoadedOnesRun) {
+  std::mt19937 random(2026);
+  std::uint32_t loaded = 0;
+  for (int round = 0; round < 64; ++round) {
+    std::string bytes = NsfFile().Bytes() + std::string(random() % 0x3000, '\x02');
+    for (std::size_t n = 6; n < Nsf::HEADER_SIZE; ++n)
+      if (random() % 4 == 0) bytes[n] = static_cast<char>(random());
+    NsfRig rig(bytes);
+    if (!rig.nsf) continue;
+    ++loaded;
+    rig.PowerOn();
+    rig.nsf->SelectSong(random() % rig.nsf->GetNumSongs());
+    rig.nsf->PlaySong();
+    rig.RunFrames(2);
+  }
+  EXPECT_GT(loaded, 0u);
 }
 
 TEST(NsfImageTest, StartingSongOutOfRangeIsTheFirst) {
