@@ -1,6 +1,7 @@
 #include "core/ZvrMachine.hpp"
 
 #include "api/ZvrApiMachine.hpp"
+#include "core/ZvrCartridge.hpp"
 #include "core/ZvrCheats.hpp"
 #include "core/ZvrHomebrew.hpp"
 #include "core/ZvrNsf.hpp"
@@ -190,6 +191,8 @@ void Machine::Execute(Video::Output* videoOutput, Sound::Output* soundOutput, In
     return;
   }
 
+  // Only a cartridge has a begin-frame step.
+  if (Cartridge* const cartridge = dynamic_cast<Cartridge*>(image)) cartridge->BeginFrame(controllers);
   adapter->BeginFrame(controllers);
   expansion->BeginFrame(controllers);
   ppu.BeginFrame(tracker.IsMoviePlaying());
