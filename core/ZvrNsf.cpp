@@ -129,7 +129,7 @@ void Nsf::Reset(bool) {
 
   nmiOverride = OVERRIDE_ARMED;
   resetOverride = OVERRIDE_ARMED;
-  cpu.SetFrameCycles(RunsPal() ? FRAME_PAL : FRAME_NTSC);
+  cpu.SetFrameCycles(RunsPal() ? Cpu::FRAME_PAL : Cpu::FRAME_NTSC);
 }
 
 void Nsf::MapPorts() {

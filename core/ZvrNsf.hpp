@@ -32,9 +32,7 @@ class Nsf : public Image {
     TEXT_SIZE = 32,
     MAX_DATA_SIZE = 0x400000 - 4,
     DRIVER = 0x38EC,
-    DRIVER_END = 0x38FF,
-    FRAME_NTSC = 357366,
-    FRAME_PAL = 531960
+    DRIVER_END = 0x38FF
   };
 
   explicit Nsf(Context& context);

@@ -512,7 +512,7 @@ TEST(NsfPlayerTest, PalTimingGivesTheLongerFrameAndThePalFlag) {
   ASSERT_EQ(rig.nsf->GetDesiredRegion(), REGION_PAL);
   rig.machine.SwitchMode();
   rig.PowerOn();
-  EXPECT_EQ(rig.machine.cpu.GetFrameCycles(), std::uint32_t{Nsf::FRAME_PAL});
+  EXPECT_EQ(rig.machine.cpu.GetFrameCycles(), std::uint32_t{Cpu::FRAME_PAL});
   rig.nsf->PlaySong();
   const std::vector<std::int16_t> samples = rig.RunFrames(26);
   EXPECT_EQ(rig.Peek(PAL_FLAG), 1u);
@@ -522,7 +522,7 @@ TEST(NsfPlayerTest, PalTimingGivesTheLongerFrameAndThePalFlag) {
 
   rig.machine.SwitchMode();
   rig.PowerOn();
-  EXPECT_EQ(rig.machine.cpu.GetFrameCycles(), std::uint32_t{Nsf::FRAME_NTSC});
+  EXPECT_EQ(rig.machine.cpu.GetFrameCycles(), std::uint32_t{Cpu::FRAME_NTSC});
 }
 
 TEST(NsfPlayerTest, DendyRunsPalTiming) {
@@ -532,7 +532,7 @@ TEST(NsfPlayerTest, DendyRunsPalTiming) {
   rig.machine.SwitchMode();
   rig.PowerOn();
   EXPECT_EQ(rig.machine.cpu.GetModel(), CPU_DENDY);
-  EXPECT_EQ(rig.machine.cpu.GetFrameCycles(), std::uint32_t{Nsf::FRAME_PAL});
+  EXPECT_EQ(rig.machine.cpu.GetFrameCycles(), std::uint32_t{Cpu::FRAME_PAL});
   EXPECT_EQ(rig.Peek(0x38F2), 1u);
 }
 
