@@ -4,6 +4,7 @@
 #include "core/ZvrCartridge.hpp"
 #include "core/ZvrCheats.hpp"
 #include "core/ZvrHomebrew.hpp"
+#include "core/ZvrImageDatabase.hpp"
 #include "core/input/ZvrInpAdapter.hpp"
 #include "core/input/ZvrInpDevice.hpp"
 #include "core/input/ZvrInpPad.hpp"
@@ -27,6 +28,7 @@ Machine::Machine()
 
 Machine::~Machine() {
   Unload();
+  delete imageDatabase;
   delete cheats;
   delete homebrew;
   delete expansion;
@@ -42,7 +44,7 @@ Result Machine::Load(std::istream& stream, FavoredSystem favoredSystem, bool ask
                      bool patchBypassChecksum, Result* patchResult, Image::Type type) {
   Unload();
   Image::Context context(type, &cpu, &cpu.GetApu(), &ppu, stream, patchStream, patchBypassChecksum, patchResult,
-                         favoredSystem, askProfile, nullptr);
+                         favoredSystem, askProfile, imageDatabase);
   Image* const loaded = Image::Load(context);
   return Attach(loaded, context.result);
 }
