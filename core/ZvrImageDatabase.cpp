@@ -568,7 +568,7 @@ Profile::Board::Pins CopyPins(const std::vector<Item::Pin>& pins) {
 }
 
 void ApplyDevice(std::uint8_t code, const Item& item, Profile::Game& game) {
-  using namespace Api;
+  using Api::Input;
   Input::Type* const port = game.controllers;
   Input::Type& expansion = game.controllers[4];
   const bool famicom = item.system == CONSOLE_FAMICOM;

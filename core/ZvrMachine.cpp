@@ -5,6 +5,7 @@
 #include "core/ZvrCheats.hpp"
 #include "core/ZvrHomebrew.hpp"
 #include "core/ZvrImageDatabase.hpp"
+#include "core/ZvrNsf.hpp"
 #include "core/input/ZvrInpAdapter.hpp"
 #include "core/input/ZvrInpDevice.hpp"
 #include "core/input/ZvrInpPad.hpp"
@@ -214,6 +215,8 @@ void Machine::Execute(Video::Output* videoOutput, Sound::Output* soundOutput, In
 }
 
 void Machine::ExecuteSound(Sound::Output* soundOutput) {
+  // Only the player has a frame start; the tests run sound-kind images of their own.
+  if (auto* nsf = dynamic_cast<Nsf*>(image)) nsf->BeginFrame();
   cpu.ExecuteFrame(soundOutput);
   cpu.EndFrame();
   image->VSync();

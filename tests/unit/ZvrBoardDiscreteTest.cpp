@@ -267,9 +267,8 @@ TEST(BoardDiscreteTest, StateRoundTrips) {
 TEST(BoardDiscreteTest, ProgramsPass) {
   for (const char* name : {"board_cnrom", "board_cprom", "board_uxrom", "board_axrom", "board_bxrom", "board_gxrom"}) {
     SCOPED_TRACE(name);
-    FpProgramBench bench(Fixture(name));
-    ASSERT_TRUE(bench.board);
-    EXPECT_EQ(bench.Run(10), 1u);
+    ProgramRunner runner(ProgramRunner::Fixture(name));
+    EXPECT_EQ(runner.RunUntilSet(ProgramRunner::VERDICT, 10), 1u);
   }
 }
 

@@ -178,15 +178,14 @@ TEST(BoardEventTest, StateRoundTripsAndReportsTheTimeAgain) {
 
 TEST(BoardEventTest, ProgramRunsWhileTheTimeLeftIsShown) {
   Messages messages;
-  FpProgramBench bench(Fixture("board_event"));
-  ASSERT_TRUE(bench.board);
-  EXPECT_EQ(bench.board->GetType().id, EVENT);
-  EXPECT_EQ(bench.Run(10), 1u);
-  bench.RunFrames(60);
+  ProgramRunner runner(ProgramRunner::Fixture("board_event"));
+  EXPECT_EQ(runner.BoardName(), "EVENT");
+  EXPECT_EQ(runner.RunUntilSet(ProgramRunner::VERDICT, 10), 1u);
+  runner.RunFrames(60);
   ASSERT_GE(messages.texts.size(), 1u);
   EXPECT_EQ(messages.texts.front(), "Time left: 6:14");
   EXPECT_EQ(messages.texts.back(), "Time left: 6:13");
-  EXPECT_FALSE(bench.cpu.GetIRQ() & Vud::Core::Cpu::IRQ_EXT);
+  EXPECT_FALSE(runner.machine.cpu.GetIRQ() & Vud::Core::Cpu::IRQ_EXT);
 }
 
 }  // namespace

@@ -214,10 +214,9 @@ TEST(BoardMmc1Test, ProgramsPassOnBothRevisions) {
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    FpProgramBench bench(Fixture(c.name));
-    ASSERT_TRUE(bench.board);
-    EXPECT_EQ(bench.Run(10), 1u);
-    EXPECT_EQ(bench.Ram(0xF1), c.disabledRead);
+    ProgramRunner runner(ProgramRunner::Fixture(c.name));
+    EXPECT_EQ(runner.RunUntilSet(ProgramRunner::VERDICT, 10), 1u);
+    EXPECT_EQ(runner.Ram(0xF1), c.disabledRead);
   }
 }
 
@@ -231,15 +230,16 @@ TEST(BoardMmc1Test, PublicInstructionProgramsRunThroughEveryBank) {
     std::uint32_t status;
     const char* textStart;
   } const cases[] = {{"official_only", 0, "All 16 tests passed"},
-                     {"all_instrs", 1, "9C SYA abs,X\n9E SXA abs,Y\n\n07-abs_xy"}};
+                     {"all_instrs", 1, "9C SYA abs,X 9E SXA abs,Y  07-abs_xy"}};
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    FpProgramBench bench(std::string(ZVR_TEST_ROMS "/cpu/instr_test/") + c.file + ".nes");
-    ASSERT_TRUE(bench.board);
-    EXPECT_STREQ(bench.context->name, "SNROM");
-    EXPECT_EQ(bench.RunStatusTest(60 * 60), c.status);
-    EXPECT_EQ(bench.Text().rfind(c.textStart, 0), 0u) << bench.Text();
+    ProgramRunner runner(ProgramRunner::PublicProgram("cpu/instr_test/") + c.file + ".nes");
+    EXPECT_EQ(runner.BoardName(), "SNROM");
+    const ProgramRunner::Outcome outcome = runner.RunStatus(60 * 60);
+    EXPECT_NE(outcome.verdict, Zvr::Tools::TestReport::TIMEOUT);
+    EXPECT_EQ(outcome.code, c.status);
+    EXPECT_EQ(outcome.text.rfind(c.textStart, 0), 0u) << outcome.text;
   }
 }
 

@@ -127,9 +127,8 @@ TEST(BoardMmc2Test, StateKeepsBanksAndLatches) {
 TEST(BoardMmc2Test, ProgramsPass) {
   for (const char* name : {"board_mmc2", "board_mmc4"}) {
     SCOPED_TRACE(name);
-    FpProgramBench bench(Fixture(name));
-    ASSERT_TRUE(bench.board);
-    EXPECT_EQ(bench.Run(10), 1u);
+    ProgramRunner runner(ProgramRunner::Fixture(name));
+    EXPECT_EQ(runner.RunUntilSet(ProgramRunner::VERDICT, 10), 1u);
   }
 }
 

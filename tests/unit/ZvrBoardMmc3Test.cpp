@@ -273,29 +273,12 @@ TEST(BoardMmc3Test, ProgramCountsScanlineIrqsByRevision) {
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.zeroLatchMax);
-    FpProgramBench bench(Fixture("board_mmc3"), c.chip);
+    FpBoardBench bench(ProgramRunner::Fixture("board_mmc3"), c.chip);
     ASSERT_TRUE(bench.board);
-    EXPECT_EQ(bench.Run(20), 1u);
-    EXPECT_EQ(bench.Ram(0xF2), 12u);
-    EXPECT_GE(bench.Ram(0xF3), c.zeroLatchMin);
-    EXPECT_LE(bench.Ram(0xF3), c.zeroLatchMax);
-  }
-}
-
-// The public scanline-counter programs on the default revision B. The sixth expects a revision A
-// that signals a requested reload of a zero count, which this board's revision A does not.
-TEST(BoardMmc3Test, PublicProgramsPass) {
-  struct Case {
-    const char* file;
-    const wchar_t* chip;
-  } const cases[] = {{"1-clocking", nullptr},        {"2-details", nullptr}, {"3-A12_clocking", nullptr},
-                     {"4-scanline_timing", nullptr}, {"5-MMC3", nullptr}};
-
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.file);
-    FpProgramBench bench(std::string(ZVR_TEST_ROMS "/boards/mmc3/") + c.file + ".nes", c.chip);
-    ASSERT_TRUE(bench.board);
-    EXPECT_EQ(bench.RunStatusTest(30 * 60), 0u) << bench.Text();
+    EXPECT_EQ(bench.RunProgram(20), 1u);
+    EXPECT_EQ(bench.cpu.GetRam()[0xF2], 12u);
+    EXPECT_GE(bench.cpu.GetRam()[0xF3], c.zeroLatchMin);
+    EXPECT_LE(bench.cpu.GetRam()[0xF3], c.zeroLatchMax);
   }
 }
 

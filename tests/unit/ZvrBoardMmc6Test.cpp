@@ -170,10 +170,9 @@ TEST(BoardMmc6Test, BatteryKeepsTheChipRamOnlyOnBatteryBoards) {
 }
 
 TEST(BoardMmc6Test, ProgramPasses) {
-  FpProgramBench bench(Fixture("board_mmc6"));
-  ASSERT_TRUE(bench.board);
-  EXPECT_EQ(bench.board->GetType().id, HKROM);
-  EXPECT_EQ(bench.Run(10), 1u);
+  ProgramRunner runner(ProgramRunner::Fixture("board_mmc6"));
+  EXPECT_EQ(runner.BoardName(), "VUD-HKROM");
+  EXPECT_EQ(runner.RunUntilSet(ProgramRunner::VERDICT, 10), 1u);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #pragma once
 // Test bench of the console maker's boards: a CPU and a picture unit with a board built by the
-// factory over synthetic ROMs. Every 8K PRG bank begins with its own bank number and is $FF
-// after it, so a bus conflict only bites at a bank's first byte; every byte of a 1K CHR bank
-// holds the bank's number.
+// factory over synthetic ROMs, or over a fixture image's own. In the synthetic ROMs every 8K PRG
+// bank begins with its own bank number and is $FF after it, so a bus conflict only bites at a
+// bank's first byte; every byte of a 1K CHR bank holds the bank's number.
 
 #include <algorithm>
 #include <cstdint>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ZvrFileBytes.hpp"
+#include "ZvrProgramRunner.hpp"
 #include "core/ZvrApu.hpp"
 #include "core/ZvrChips.hpp"
 #include "core/ZvrCpu.hpp"
@@ -24,6 +25,7 @@ namespace ZvrTest {
 
 using Vud::Core::Boards::Board;
 using Vud::Core::Boards::BoardType;
+using Zvr::Test::ProgramRunner;
 
 struct BoardSetup {
   BoardType::Id id;
@@ -55,6 +57,61 @@ class FpBoardBench {
   }
 
   ~FpBoardBench() { Board::Destroy(board.release()); }
+
+  // A fixture program on the board that detection by mapper number and the factory pick for its
+  // header, with chip added to the chip list first: for the chip revisions that no image header
+  // names (every other program runs on the machine with ProgramRunner). An iVUD header that
+  // declares no W-RAM lets detection grant it.
+  FpBoardBench(const std::string& imagePath, const wchar_t* chip) : ppu(cpu) {
+    const std::vector<std::uint8_t> image = Zvr::Tools::ReadFileBytes(imagePath);
+    if (image.size() < 16) return;
+    const bool vud2 = (image[7] & 0x0C) == 0x08;
+    const std::uint32_t prgSize = image[4] * 0x4000U, chrSize = image[5] * 0x2000U;
+    if (image.size() != 16 + prgSize + chrSize) return;
+
+    prg.Set(Vud::Core::Ram::ROM, true, false, prgSize);
+    std::copy(image.begin() + 16, image.begin() + 16 + prgSize, prg.Mem());
+    if (chrSize) {
+      chr.Set(Vud::Core::Ram::ROM, true, false, chrSize);
+      std::copy(image.begin() + 16 + prgSize, image.end(), chr.Mem());
+    }
+    if (chip) chips.Add(chip);
+
+    const BoardType::Nmt nmt = (image[6] & 0x08)   ? BoardType::NMT_FOURSCREEN
+                               : (image[6] & 0x01) ? BoardType::NMT_VERTICAL
+                                                   : BoardType::NMT_HORIZONTAL;
+    const bool battery = image[6] & 0x02;
+    std::uint32_t mapper = image[6] >> 4 | (image[7] & 0xF0), submapper = 0, wram = image[8] * 0x2000U;
+    if (vud2) {
+      mapper |= (image[8] & 0x0F) << 8;
+      submapper = image[8] >> 4;
+      const std::uint32_t shift = battery ? image[10] >> 4 : image[10] & 0x0F;
+      wram = shift ? 64U << shift : 0;
+    }
+
+    Board::Context context(&cpu, nullptr, &ppu, prg, chr, trainer, nmt, battery, false, chips);
+    if (!context.DetectBoard(mapper, submapper, 0, wram, !vud2 && wram == 0)) return;
+    board.reset(Board::Create(context));
+    if (!board) return;
+    PowerOn();
+    // As on the machine, $4017 writes reach the sound unit's frame counter.
+    cpu.Map(0x4017).Set(&cpu.GetApu(), cpu.Map(0x4017).peek, &Poke_4017);
+    cpu.GetRam()[ProgramRunner::VERDICT] = 0;
+    cpu.Boot(true);
+  }
+
+  // Runs the program until it gives its verdict or maxFrames have passed; the verdict byte.
+  std::uint32_t RunProgram(std::uint32_t maxFrames) {
+    for (std::uint32_t frame = 0; frame < maxFrames && cpu.GetRam()[ProgramRunner::VERDICT] == 0; ++frame) {
+      board->Sync(Board::EVENT_BEGIN_FRAME, nullptr);
+      ppu.BeginFrame(false);
+      cpu.ExecuteFrame(nullptr);
+      ppu.EndFrame();
+      cpu.EndFrame();
+      board->Sync(Board::EVENT_END_FRAME, nullptr);
+    }
+    return cpu.GetRam()[ProgramRunner::VERDICT];
+  }
 
   void PowerOn() {
     cpu.Reset(true);
@@ -131,6 +188,10 @@ class FpBoardBench {
   std::unique_ptr<Board> board;
 
  private:
+  static void Poke_4017(void* apu, std::uint32_t, std::uint32_t data) {
+    static_cast<Vud::Core::Apu*>(apu)->WriteFrameCtrl(data);
+  }
+
   void FillPrg(std::uint32_t size) {
     if (size == 0) return;
     prg.Set(Vud::Core::Ram::ROM, true, false, size);
@@ -146,157 +207,6 @@ class FpBoardBench {
   }
 };
 
-inline std::string Fixture(const char* name) { return std::string(ZVR_FIXTURE_DIR "/") + name + ".vud"; }
-
-// Runs a program image on the board that detection by mapper number and the factory pick for
-// its header. The fixture programs leave their verdict at $F0: 0 while running, 1 passed, 2 and
-// above a numbered failure; the public programs report through writes to $6000-$6003.
-class FpProgramBench {
- public:
-  static constexpr std::uint32_t RESULT = 0xF0;
-
-  // chip joins the chip list before detection, to pick a chip revision. An iVUD header that
-  // declares no W-RAM lets detection grant it.
-  explicit FpProgramBench(const std::string& path, const wchar_t* chip = nullptr) : ppu(cpu) {
-    const std::vector<std::uint8_t> image = Zvr::Tools::ReadFileBytes(path);
-    if (image.size() < 16) return;
-    const bool vud2 = (image[7] & 0x0C) == 0x08;
-    const std::uint32_t prgSize = image[4] * 0x4000U, chrSize = image[5] * 0x2000U;
-    if (image.size() != 16 + prgSize + chrSize) return;
-
-    prg.Set(Vud::Core::Ram::ROM, true, false, prgSize);
-    std::copy(image.begin() + 16, image.begin() + 16 + prgSize, prg.Mem());
-    if (chrSize) {
-      chr.Set(Vud::Core::Ram::ROM, true, false, chrSize);
-      std::copy(image.begin() + 16 + prgSize, image.end(), chr.Mem());
-    }
-    if (chip) chips.Add(chip);
-
-    const BoardType::Nmt nmt = (image[6] & 0x08)   ? BoardType::NMT_FOURSCREEN
-                               : (image[6] & 0x01) ? BoardType::NMT_VERTICAL
-                                                   : BoardType::NMT_HORIZONTAL;
-    const bool battery = image[6] & 0x02;
-    std::uint32_t mapper = image[6] >> 4 | (image[7] & 0xF0), submapper = 0, wram = image[8] * 0x2000U;
-    if (vud2) {
-      mapper |= (image[8] & 0x0F) << 8;
-      submapper = image[8] >> 4;
-      const std::uint32_t shift = battery ? image[10] >> 4 : image[10] & 0x0F;
-      wram = shift ? 64U << shift : 0;
-    }
-
-    context.reset(new Board::Context(&cpu, nullptr, &ppu, prg, chr, trainer, nmt, battery, false, chips));
-    if (!context->DetectBoard(mapper, submapper, 0, wram, !vud2 && wram == 0)) return;
-    board.reset(Board::Create(*context));
-    if (board) PowerOn();
-  }
-
-  ~FpProgramBench() { Board::Destroy(board.release()); }
-
-  void PowerOn() {
-    cpu.Reset(true);
-    // As on the machine, $4017 writes reach the sound unit's frame counter.
-    cpu.Map(0x4017).Set(&cpu.GetApu(), cpu.Map(0x4017).peek, &Poke_4017);
-    ppu.Reset(true, true);
-    board->Reset(true);
-    WatchStatus();
-    cpu.GetRam()[RESULT] = 0;
-    cpu.Boot(true);
-  }
-
-  // The reset button.
-  void SoftReset() {
-    cpu.Reset(false);
-    cpu.Map(0x4017).Set(&cpu.GetApu(), cpu.Map(0x4017).peek, &Poke_4017);
-    ppu.Reset(false, true);
-    board->Reset(false);
-    WatchStatus();
-    cpu.Boot(false);
-  }
-
-  void RunFrames(std::uint32_t frames) {
-    for (std::uint32_t frame = 0; frame < frames; ++frame) {
-      board->Sync(Board::EVENT_BEGIN_FRAME, nullptr);
-      ppu.BeginFrame(false);
-      cpu.ExecuteFrame(nullptr);
-      ppu.EndFrame();
-      cpu.EndFrame();
-      board->Sync(Board::EVENT_END_FRAME, nullptr);
-    }
-  }
-
-  // Runs until the program reports or maxFrames have passed; the verdict byte.
-  std::uint32_t Run(std::uint32_t maxFrames) {
-    for (std::uint32_t frame = 0; frame < maxFrames && Ram(RESULT) == 0; ++frame) RunFrames(1);
-    return Ram(RESULT);
-  }
-
-  std::uint8_t Ram(std::uint32_t address) const { return cpu.GetRam()[address]; }
-
-  // Runs a public program until its status at $6000 is final, pressing the reset button when it
-  // asks; the status, or 0xFF when it never finished within maxFrames.
-  std::uint32_t RunStatusTest(std::uint32_t maxFrames) {
-    for (std::uint32_t frame = 0; frame < maxFrames; ++frame) {
-      RunFrames(1);
-      if (!Signed()) continue;
-      if (status[0] == 0x81) {
-        RunFrames(10);
-        status[0] = 0x80;
-        SoftReset();
-      } else if (status[0] < 0x80) {
-        return status[0];
-      }
-    }
-    return 0xFF;
-  }
-
-  Vud::Core::Cpu cpu;
-  Vud::Core::Ppu ppu;
-  Vud::Core::Ram prg;
-  Vud::Core::Ram chr;
-  Vud::Core::Ram trainer;
-  Vud::Core::Chips chips;
-  std::unique_ptr<Board::Context> context;
-
- private:
-  static void Poke_4017(void* apu, std::uint32_t, std::uint32_t data) {
-    static_cast<Vud::Core::Apu*>(apu)->WriteFrameCtrl(data);
-  }
-
-  // The status bytes are caught on the bus, in front of whatever the board maps there: some
-  // boards keep their W-RAM closed while the programs report.
-  void WatchStatus() {
-    for (std::uint32_t i = 0; i < 0x100; ++i) {
-      behind[i] = cpu.Map(0x6000 + i);
-      cpu.Map(0x6000 + i).Set(this, &Peek_Status, &Poke_Status);
-    }
-  }
-
-  bool Signed() const { return status[1] == 0xDE && status[2] == 0xB0 && status[3] == 0x61; }
-
-  static std::uint32_t Peek_Status(void* bench, std::uint32_t address) {
-    return static_cast<FpProgramBench*>(bench)->behind[address & 0xFF].Peek(address);
-  }
-
-  static void Poke_Status(void* bench, std::uint32_t address, std::uint32_t data) {
-    FpProgramBench& self = *static_cast<FpProgramBench*>(bench);
-    self.status[address & 0xFF] = static_cast<std::uint8_t>(data);
-    self.behind[address & 0xFF].Poke(address, data);
-  }
-
-  Vud::Core::Io::Port behind[0x100];
-
- public:
-  // What the program wrote to $6000-$60FF: the status, the signature, then its text.
-  std::uint8_t status[0x100] = {0x80};
-
-  std::string Text() const {
-    std::string text;
-    for (std::uint32_t i = 4; i < 0x100 && status[i]; ++i) text += static_cast<char>(status[i]);
-    return text;
-  }
-
- public:
-  std::unique_ptr<Board> board;
-};
+using Zvr::Test::ProgramRunner;
 
 }  // namespace ZvrTest
