@@ -400,7 +400,8 @@ void Cartridge::Ines::Loader::SetSystem(const Header& header) {
 void Cartridge::Ines::Loader::Describe(const ImageDatabase& database, Trainer trainer) {
   const ImageDatabase::Entry entry = Search(database, trainer);
   if (!entry) return;
-  // A patched image is no longer the listed dump: its texts and ROM layout stay its own.
+  // A patched image is no longer the listed dump: it keeps its own texts, and its ROM and RAM
+  // lists unless their sizes agree with the listing.
   entry.Fill(profile, patcher.Empty());
   profileEx.wramAuto = false;
 }
