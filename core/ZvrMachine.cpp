@@ -4,6 +4,7 @@
 #include "core/ZvrCartridge.hpp"
 #include "core/ZvrCheats.hpp"
 #include "core/ZvrHomebrew.hpp"
+#include "core/ZvrImageDatabase.hpp"
 #include "core/ZvrNsf.hpp"
 #include "core/input/ZvrInpAdapter.hpp"
 #include "core/input/ZvrInpDevice.hpp"
@@ -28,6 +29,7 @@ Machine::Machine()
 
 Machine::~Machine() {
   Unload();
+  delete imageDatabase;
   delete cheats;
   delete homebrew;
   delete expansion;
@@ -43,7 +45,7 @@ Result Machine::Load(std::istream& stream, FavoredSystem favoredSystem, bool ask
                      bool patchBypassChecksum, Result* patchResult, Image::Type type) {
   Unload();
   Image::Context context(type, &cpu, &cpu.GetApu(), &ppu, stream, patchStream, patchBypassChecksum, patchResult,
-                         favoredSystem, askProfile, nullptr);
+                         favoredSystem, askProfile, imageDatabase);
   Image* const loaded = Image::Load(context);
   return Attach(loaded, context.result);
 }
