@@ -1,5 +1,6 @@
 #include "core/ZvrImage.hpp"
 
+#include "core/ZvrFds.hpp"
 #include "core/ZvrStream.hpp"
 
 namespace Vud {
@@ -30,6 +31,7 @@ Image* Image::Load(Context& context) {
   const Type kind = Detect(Stream::In(&context.stream).Peek32());
   if (context.type != UNKNOWN && context.type != kind) throw InvalidFile;
   // The cartridge, disk and sound-file classes join here as they are written.
+  if (kind == DISK) return new Fds(context);
   throw Unsupported;
 }
 

@@ -59,8 +59,7 @@ TEST(ImageLoadTest, KindNotAskedForIsAnInvalidFile) {
 }
 
 TEST(ImageLoadTest, KindsWithoutTheirClassYetAreUnsupported) {
-  EXPECT_EQ(LoadResult(std::string("\x01*NIHONBIOS", 11), Image::UNKNOWN), Unsupported);
-  EXPECT_EQ(LoadResult(std::string("\x01*NIHONBIOS", 11), Image::DISK), Unsupported);
+  EXPECT_EQ(LoadResult("NESM\x1A", Image::SOUND), Unsupported);
   EXPECT_EQ(LoadResult("NESM\x1A", Image::UNKNOWN), Unsupported);
   EXPECT_EQ(LoadResult("anything else", Image::CARTRIDGE), Unsupported);
 }
