@@ -11,6 +11,7 @@
 #include "ZvrFileBytes.hpp"
 #include "api/ZvrApiFds.hpp"
 #include "api/ZvrApiUser.hpp"
+#include "core/ZvrCrc32.hpp"
 #include "core/ZvrFds.hpp"
 #include "core/ZvrMachine.hpp"
 #include "core/ZvrState.hpp"
@@ -316,6 +317,34 @@ TEST_F(FdsMachineTest, DriveLightChangesFromWritingToReadingAreNotReported) {
   EXPECT_EQ(frontend.lights.back(), 0);
 }
 
+TEST_F(FdsMachineTest, StatusReadAcknowledgesTimerAndTransferTogether) {
+  Boot(BootSide());
+  RunBios(machine);
+  // The program on the disk runs with interrupts masked, so pending flags stay pending.
+  Poke(machine, 0x4025, 0x85);
+  Poke(machine, 0x4020, 10);
+  Poke(machine, 0x4021, 0);
+  Poke(machine, 0x4022, 0x02);
+  for (int frame = 0; frame < 8; ++frame) machine.Execute(nullptr, nullptr, nullptr);
+  EXPECT_EQ(machine.cpu.GetIRQ() & Cpu::IRQ_EXT, Cpu::IRQ_EXT);
+  EXPECT_EQ(Peek(machine, 0x4030), 3u);
+  EXPECT_EQ(machine.cpu.GetIRQ() & Cpu::IRQ_EXT, 0u);
+  EXPECT_EQ(Peek(machine, 0x4030), 0u);
+
+  // A control write with the byte IRQ on keeps a pending transfer; one without clears it.
+  machine.Execute(nullptr, nullptr, nullptr);
+  Poke(machine, 0x4025, 0x85);
+  EXPECT_EQ(Peek(machine, 0x4030) & 2u, 2u);
+  machine.Execute(nullptr, nullptr, nullptr);
+  Poke(machine, 0x4025, 0x05);
+  EXPECT_EQ(machine.cpu.GetIRQ() & Cpu::IRQ_EXT, 0u);
+  EXPECT_EQ(Peek(machine, 0x4030) & 2u, 0u);
+
+  Poke(machine, 0x4026, 0x80);
+  EXPECT_EQ(Peek(machine, 0x4033), 0x80u);
+  EXPECT_EQ(Peek(machine, 0x4024), 0x40u);
+}
+
 TEST(FdsLoadTest, WithoutBiosTheLoadFails) {
   UnloadBios();
   Machine machine;
@@ -389,6 +418,52 @@ TEST(FdsLoadTest, PatchIsRefusedButTheDiskLoads) {
   Result patchResult = Success;
   EXPECT_EQ(machine.Load(stream, FAVORED_FAMICOM, false, &patch, false, &patchResult, Image::UNKNOWN), Success);
   EXPECT_EQ(patchResult, Unsupported);
+  machine.Unload();
+  UnloadBios();
+}
+
+TEST(FdsLoadTest, LogListsSidesAndFiles) {
+  LoadBios();
+  std::string log;
+  Api::User::logCallback.Set(
+      [](void* user, const char* text, unsigned long length) { static_cast<std::string*>(user)->append(text, length); },
+      &log);
+  Machine machine;
+  const std::string side =
+      SideBuilder().Files(1).File(7, "BOOT", 0x6000, 0, std::string(2048, 'x')).Raw("\x05\x06").bytes;
+  EXPECT_EQ(LoadInto(machine, BootSide() + side), Success);
+  Api::User::logCallback.Unset();
+  EXPECT_NE(log.find("Fds: Disk 1 Side A: 0k in 1 files..\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("Fds: Disk 1 Side B: 2k in 1 files, 2b trailing data..\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("Fds: file: \"BOOT\", id: 23, size: 2048, index: 7, address: 6000, type: PRG\n"),
+            std::string::npos)
+      << log;
+  machine.Unload();
+  UnloadBios();
+}
+
+TEST(FdsLoadTest, AnswersToTheMachine) {
+  LoadBios();
+  Machine machine;
+  ASSERT_EQ(LoadInto(machine, BootSide()), Success);
+  const Image& image = *machine.image;
+  CpuModel cpu = CPU_RP2A07;
+  PpuModel ppu = PPU_RP2C07;
+  EXPECT_EQ(image.GetDesiredSystem(REGION_NTSC, &cpu, &ppu), CONSOLE_FAMICOM);
+  EXPECT_EQ(cpu, CPU_RP2A03);
+  EXPECT_EQ(ppu, PPU_RP2C02);
+  EXPECT_EQ(image.GetDesiredSystem(REGION_PAL), CONSOLE_VUD_PAL) << "favoured Famicom";
+  EXPECT_EQ(image.GetDesiredAdapter(), Api::Input::ADAPTER_FAMICOM);
+  EXPECT_EQ(image.GetDesiredController(4), Api::Input::UNCONNECTED);
+  EXPECT_EQ(image.GetDesiredController(0), Api::Input::PAD1);
+  EXPECT_EQ(image.GetPrgCrc(), Crc32::Compute(BootSide().data(), SIDE));
+  machine.Unload();
+
+  std::istringstream stream(BootSide());
+  ASSERT_EQ(machine.Load(stream, FAVORED_DENDY, false, nullptr, false, nullptr, Image::DISK), Success);
+  EXPECT_EQ(machine.image->GetDesiredSystem(REGION_PAL, &cpu, &ppu), CONSOLE_DENDY);
+  EXPECT_EQ(cpu, CPU_DENDY);
+  EXPECT_EQ(ppu, PPU_DENDY);
   machine.Unload();
   UnloadBios();
 }
