@@ -345,6 +345,33 @@ TEST_F(FdsMachineTest, StatusReadAcknowledgesTimerAndTransferTogether) {
   EXPECT_EQ(Peek(machine, 0x4024), 0x40u);
 }
 
+TEST_F(FdsMachineTest, PatternMemoryIsRamAndMirroringFollowsTheControlRegister) {
+  Boot(BootSide());
+  RunBios(machine);
+  const auto write = [this](std::uint32_t address, std::uint32_t value) {
+    Peek(machine, 0x2002);
+    Poke(machine, 0x2006, address >> 8);
+    Poke(machine, 0x2006, address & 0xFF);
+    Poke(machine, 0x2007, value);
+  };
+  const auto read = [this](std::uint32_t address) {
+    Peek(machine, 0x2002);
+    Poke(machine, 0x2006, address >> 8);
+    Poke(machine, 0x2006, address & 0xFF);
+    Peek(machine, 0x2007);
+    return Peek(machine, 0x2007);
+  };
+  write(0x1FF0, 0xAB);
+  EXPECT_EQ(read(0x1FF0), 0xABu);
+
+  Poke(machine, 0x4025, 0x08);  // horizontal: $2000 and $2400 share a page
+  write(0x2000, 0x11);
+  EXPECT_EQ(read(0x2400), 0x11u);
+  Poke(machine, 0x4025, 0x00);  // vertical: $2000 and $2800 share a page
+  write(0x2000, 0x22);
+  EXPECT_EQ(read(0x2800), 0x22u);
+}
+
 TEST(FdsLoadTest, WithoutBiosTheLoadFails) {
   UnloadBios();
   Machine machine;
