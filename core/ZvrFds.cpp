@@ -518,10 +518,10 @@ void Fds::MapPorts() {
   cpu.Map(0x4024).Set(this, &Peek_Open, &Core::Io::Poker<Fds, &Fds::Poke_4024>);
   cpu.Map(0x4025).Set(this, &Peek_Open, &Core::Io::Poker<Fds, &Fds::Poke_4025>);
   cpu.Map(0x4026).Set(this, &Peek_Open, &Core::Io::Poker<Fds, &Fds::Poke_4026>);
-  cpu.Map(0x4030).Set(this, &Core::Io::Peeker<Fds, &Fds::Peek_4030>, &Core::Io::Poker<Fds, &Fds::Poke_Nop>);
-  cpu.Map(0x4031).Set(this, &Core::Io::Peeker<Fds, &Fds::Peek_4031>, &Core::Io::Poker<Fds, &Fds::Poke_Nop>);
-  cpu.Map(0x4032).Set(this, &Core::Io::Peeker<Fds, &Fds::Peek_4032>, &Core::Io::Poker<Fds, &Fds::Poke_Nop>);
-  cpu.Map(0x4033).Set(this, &Core::Io::Peeker<Fds, &Fds::Peek_4033>, &Core::Io::Poker<Fds, &Fds::Poke_Nop>);
+  cpu.Map(0x4030).Set(this, &Core::Io::Peeker<Fds, &Fds::Peek_4030>, &Poke_Nop);
+  cpu.Map(0x4031).Set(this, &Core::Io::Peeker<Fds, &Fds::Peek_4031>, &Poke_Nop);
+  cpu.Map(0x4032).Set(this, &Core::Io::Peeker<Fds, &Fds::Peek_4032>, &Poke_Nop);
+  cpu.Map(0x4033).Set(this, &Core::Io::Peeker<Fds, &Fds::Peek_4033>, &Poke_Nop);
 
   for (std::uint32_t address = 0x4040; address <= 0x407F; ++address)
     cpu.Map(address).Set(&sound, &Core::Io::Peeker<Sound, &Sound::Peek_4040>, &Core::Io::Poker<Sound, &Sound::Poke_4040>);
@@ -537,13 +537,13 @@ void Fds::MapPorts() {
     // The registers read back as open bus; only their writes reach the voice.
     cpu.Map(0x4080 + i).Set(&sound, &Peek_Open, sounds[i]);
   }
-  cpu.Map(0x4090).Set(&sound, &Core::Io::Peeker<Sound, &Sound::Peek_4090>, cpu.Map(0x4090).poke);
-  cpu.Map(0x4092).Set(&sound, &Core::Io::Peeker<Sound, &Sound::Peek_4092>, cpu.Map(0x4092).poke);
+  cpu.Map(0x4090).Set(&sound, &Core::Io::Peeker<Sound, &Sound::Peek_4090>, &Poke_Nop);
+  cpu.Map(0x4092).Set(&sound, &Core::Io::Peeker<Sound, &Sound::Peek_4092>, &Poke_Nop);
 
   for (std::uint32_t address = 0x6000; address < 0xE000; ++address)
     cpu.Map(address).Set(this, &Core::Io::Peeker<Fds, &Fds::Peek_6000>, &Core::Io::Poker<Fds, &Fds::Poke_6000>);
   for (std::uint32_t address = 0xE000; address < 0x10000; ++address)
-    cpu.Map(address).Set(this, &Core::Io::Peeker<Fds, &Fds::Peek_E000>, &Core::Io::Poker<Fds, &Fds::Poke_Nop>);
+    cpu.Map(address).Set(this, &Core::Io::Peeker<Fds, &Fds::Peek_E000>, &Poke_Nop);
 }
 
 void Fds::Acknowledge() {
@@ -552,7 +552,7 @@ void Fds::Acknowledge() {
 
 std::uint32_t Fds::Peek_Open(void*, std::uint32_t) { return OPEN_BUS; }
 
-void Fds::Poke_Nop(std::uint32_t, std::uint32_t) {}
+void Fds::Poke_Nop(void*, std::uint32_t, std::uint32_t) {}
 
 void Fds::Poke_4020(std::uint32_t, std::uint32_t data) {
   adapter.Update();

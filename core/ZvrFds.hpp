@@ -166,6 +166,7 @@ class Fds : public Image {
  private:
   // Write-only registers read back as open bus, whichever component owns them.
   static std::uint32_t Peek_Open(void* component, std::uint32_t address);
+  static void Poke_Nop(void* component, std::uint32_t address, std::uint32_t data);
   std::uint32_t Peek_4030(std::uint32_t address);
   std::uint32_t Peek_4031(std::uint32_t address);
   std::uint32_t Peek_4032(std::uint32_t address);
@@ -180,7 +181,6 @@ class Fds : public Image {
   void Poke_4025(std::uint32_t address, std::uint32_t data);
   void Poke_4026(std::uint32_t address, std::uint32_t data);
   void Poke_6000(std::uint32_t address, std::uint32_t data);
-  void Poke_Nop(std::uint32_t address, std::uint32_t data);
 
   void Acknowledge();
   void MapPorts();

@@ -108,8 +108,9 @@ bool FdsSound::UpdateSettings() {
   Apu::Cycle rate, scale;
   GetOscillatorClock(rate, scale);
   modRate = rate;
-  modClock = scale << 16;
-  sampleRate = GetSampleRate();
+  // Never zero: the modulator and the wave position divide and loop by these.
+  modClock = std::max<Apu::Cycle>(scale << 16, 1);
+  sampleRate = std::max<std::uint32_t>(GetSampleRate(), 1);
   cpuClockBase = GetCpuClockBase();
   cpuClock = (GetCpuClock(1) * GetCpuClockDivider()) << 16;
   lastOutput = 0;

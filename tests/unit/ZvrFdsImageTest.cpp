@@ -265,6 +265,40 @@ TEST_F(FdsMachineTest, StateRoundTripsRamSidesAndDrive) {
   EXPECT_EQ(Peek(machine, 0x0310), 0x5Au);
 }
 
+TEST_F(FdsMachineTest, DamagedStatesNeverBreakTheMachine) {
+  Boot(BootSide());
+  RunBios(machine, 40);
+  std::ostringstream out;
+  State::Saver saver(&out, true, false);
+  machine.SaveState(saver);
+  const std::string state = out.str();
+
+  const auto tryLoad = [this](const std::string& bytes) {
+    std::istringstream in(bytes);
+    State::Loader loader(&in, false);
+    try {
+      machine.LoadState(loader, true);
+    } catch (Result) {
+    }
+    machine.Execute(nullptr, nullptr, nullptr);
+  };
+  for (std::size_t length = 0; length < state.size(); length += 997) tryLoad(state.substr(0, length));
+  // The small chunks of the disk system: every byte, in three ways.
+  const std::size_t drive = state.find("DRV");
+  const std::size_t disk = state.find("DSK");
+  ASSERT_NE(drive, std::string::npos);
+  ASSERT_NE(disk, std::string::npos);
+  for (const std::size_t from : {drive - 40, disk - 8}) {
+    for (std::size_t at = from; at < from + 72; ++at) {
+      for (const std::uint8_t flip : {0x01, 0x80, 0xFF}) {
+        std::string damaged = state;
+        damaged[at] = static_cast<char>(damaged[at] ^ flip);
+        tryLoad(damaged);
+      }
+    }
+  }
+}
+
 TEST_F(FdsMachineTest, StateOfAnotherSideCountFailsToLoad) {
   Boot(BootSide() + BootSide());
   std::ostringstream out;
