@@ -359,9 +359,12 @@ Result Fds::Unit::Drive::Analyze(const std::uint8_t* side, Api::Fds::DiskData& d
         if (--filesLeft == 0) break;
       } else {
         // Met out of order: the block's own length is not counted as trailing data.
-        if (code == 1) drop(BLOCK1_SIZE);
-        else if (code == 2) drop(BLOCK2_SIZE);
-        else if (code == 3) drop(BLOCK3_SIZE);
+        if (code == 1)
+          drop(BLOCK1_SIZE);
+        else if (code == 2)
+          drop(BLOCK2_SIZE);
+        else if (code == 3)
+          drop(BLOCK3_SIZE);
         break;
       }
     }
@@ -524,14 +527,16 @@ void Fds::MapPorts() {
   cpu.Map(0x4033).Set(this, &Core::Io::Peeker<Fds, &Fds::Peek_4033>, &Poke_Nop);
 
   for (std::uint32_t address = 0x4040; address <= 0x407F; ++address)
-    cpu.Map(address).Set(&sound, &Core::Io::Peeker<Sound, &Sound::Peek_4040>, &Core::Io::Poker<Sound, &Sound::Poke_4040>);
+    cpu.Map(address).Set(&sound, &Core::Io::Peeker<Sound, &Sound::Peek_4040>,
+                         &Core::Io::Poker<Sound, &Sound::Poke_4040>);
 
   using Poke = Core::Io::Port::Poker;
-  static const Poke sounds[] = {
-      &Core::Io::Poker<Sound, &Sound::Poke_4080>, nullptr, &Core::Io::Poker<Sound, &Sound::Poke_4082>,
-      &Core::Io::Poker<Sound, &Sound::Poke_4083>, &Core::Io::Poker<Sound, &Sound::Poke_4084>, &Core::Io::Poker<Sound, &Sound::Poke_4085>,
-      &Core::Io::Poker<Sound, &Sound::Poke_4086>, &Core::Io::Poker<Sound, &Sound::Poke_4087>, &Core::Io::Poker<Sound, &Sound::Poke_4088>,
-      &Core::Io::Poker<Sound, &Sound::Poke_4089>, &Core::Io::Poker<Sound, &Sound::Poke_408A>};
+  static const Poke sounds[] = {&Core::Io::Poker<Sound, &Sound::Poke_4080>, nullptr,
+                                &Core::Io::Poker<Sound, &Sound::Poke_4082>, &Core::Io::Poker<Sound, &Sound::Poke_4083>,
+                                &Core::Io::Poker<Sound, &Sound::Poke_4084>, &Core::Io::Poker<Sound, &Sound::Poke_4085>,
+                                &Core::Io::Poker<Sound, &Sound::Poke_4086>, &Core::Io::Poker<Sound, &Sound::Poke_4087>,
+                                &Core::Io::Poker<Sound, &Sound::Poke_4088>, &Core::Io::Poker<Sound, &Sound::Poke_4089>,
+                                &Core::Io::Poker<Sound, &Sound::Poke_408A>};
   for (std::uint32_t i = 0; i < std::size(sounds); ++i) {
     if (!sounds[i]) continue;
     // The registers read back as open bus; only their writes reach the voice.
@@ -652,7 +657,7 @@ void Fds::VSync() {
   }
 
   const Unit::Drive& drive = adapter.GetUnit().drive;
-  const std::uint32_t now = !drive.count                         ? Api::Fds::LIGHT_OFF
+  const std::uint32_t now = !drive.count                               ? Api::Fds::LIGHT_OFF
                             : (drive.control & Unit::Drive::CTRL_READ) ? Api::Fds::LIGHT_READ
                                                                        : Api::Fds::LIGHT_WRITE;
   // A write pass reads the gaps between its blocks; the light stays on writing through them.

@@ -69,9 +69,7 @@ class Fds : public Image {
 
       bool HasHeader() const { return storage[0] != 0; }
       std::uint8_t* Side(std::uint32_t index) { return storage.Begin() + HEADER_SIZE + index * SIDE_SIZE; }
-      const std::uint8_t* Side(std::uint32_t index) const {
-        return storage.Begin() + HEADER_SIZE + index * SIDE_SIZE;
-      }
+      const std::uint8_t* Side(std::uint32_t index) const { return storage.Begin() + HEADER_SIZE + index * SIDE_SIZE; }
       // What the disk save covers: the sides, with the header when the file had one.
       const std::uint8_t* SaveBegin() const { return storage.Begin() + (HasHeader() ? 0 : HEADER_SIZE); }
       std::uint32_t SaveSize() const { return count * SIDE_SIZE + (HasHeader() ? HEADER_SIZE : 0); }

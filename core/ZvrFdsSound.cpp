@@ -121,13 +121,12 @@ bool FdsSound::UpdateSettings() {
   return level != 0;
 }
 
-bool FdsSound::CanOutput() const {
-  return (control & CTRL_WAVE) && frequency && !waveWrite && outputVolume;
-}
+bool FdsSound::CanOutput() const { return (control & CTRL_WAVE) && frequency && !waveWrite && outputVolume; }
 
 std::uint32_t FdsSound::MasterVolumeIndex() const {
   return static_cast<std::uint32_t>(std::find(std::begin(masterVolumes), std::end(masterVolumes), masterVolume) -
-                                    std::begin(masterVolumes)) & 3;
+                                    std::begin(masterVolumes)) &
+         3;
 }
 
 std::uint32_t FdsSound::ModulatedFrequency(std::uint32_t frequency, std::uint32_t bias, std::uint32_t gain) {

@@ -130,7 +130,8 @@ TEST(FdsDriveTest, WritingCodesThreeAndFourStoresAHeaderAndItsData) {
     bench.unit.drive.out = 0;
     bench.unit.drive.Write(WRITE);
     for (int n = 0; n < 4; ++n) ASSERT_NE(bench.Next(), NO_TRANSFER);
-    const std::uint8_t stream[] = {3, 1, 2, 'N', 'E', 'W', ' ', ' ', ' ', ' ', ' ', 0x00, 0x70, 2, 0, 0, 0, 0, 4, 0xDE, 0xAD, 0, 0};
+    const std::uint8_t stream[] = {3,    1, 2, 'N', 'E', 'W', ' ', ' ',  ' ',  ' ', ' ', 0x00,
+                                   0x70, 2, 0, 0,   0,   0,   4,   0xDE, 0xAD, 0,   0};
     bench.unit.drive.Write(WRITE | Drive::CTRL_TRANSFER);
     for (const std::uint8_t byte : stream) {
       bench.unit.drive.out = byte;

@@ -214,7 +214,9 @@ TEST_F(FdsMachineTest, DiskWritesComeBackAsAPatchAtTheNextLoad) {
   const std::string raw(data.raw.begin(), data.raw.end());
   ASSERT_EQ(raw.size(), 21u);
   EXPECT_EQ(raw.substr(0, 11), std::string("\x03\x01\x02SECOND  ", 11));
-  EXPECT_EQ(raw.substr(16, 5), "\x04" "DATA");
+  EXPECT_EQ(raw.substr(16, 5),
+            "\x04"
+            "DATA");
 }
 
 TEST_F(FdsMachineTest, UnchangedDiskIsNotSaved) {
@@ -247,8 +249,7 @@ TEST_F(FdsMachineTest, StateRoundTripsRamSidesAndDrive) {
   State::Saver saver(&out, true, false);
   machine.SaveState(saver);
   const std::string state = out.str();
-  for (const char* id : {"DRV", "DSK", "D0A", "SND", "CHR"})
-    EXPECT_NE(state.find(id), std::string::npos) << id;
+  for (const char* id : {"DRV", "DSK", "D0A", "SND", "CHR"}) EXPECT_NE(state.find(id), std::string::npos) << id;
 
   const std::vector<std::uint8_t> written(Disk().GetSide(0), Disk().GetSide(0) + SIDE);
   machine.Reset(true);
@@ -462,8 +463,8 @@ TEST(FdsLoadTest, SideCountsAndSaveSize) {
     // An IPS record: 3-byte offset of the changed byte within the saved data.
     const std::string& p = frontend.patch;
     ASSERT_GE(p.size(), 8u);
-    const std::size_t offset = static_cast<std::uint8_t>(p[5]) << 16 | static_cast<std::uint8_t>(p[6]) << 8 |
-                               static_cast<std::uint8_t>(p[7]);
+    const std::size_t offset =
+        static_cast<std::uint8_t>(p[5]) << 16 | static_cast<std::uint8_t>(p[6]) << 8 | static_cast<std::uint8_t>(p[7]);
     EXPECT_EQ(offset, c.saved - 1);
     frontend.saves = 0;
     frontend.patch.clear();

@@ -94,11 +94,11 @@ TEST(FdsSoundPitchTest, BiasAndSweepGainBendThePitch) {
     std::uint32_t expected;
   };
   const Case cases[] = {
-      {0x40, 32, 100, 300},              // t = -2048, m = 128: three times the frequency
+      {0x40, 32, 100, 300},               // t = -2048, m = 128: three times the frequency
       {63, 63, 640, 640 - 8 * 640 / 64},  // m = 250 after rounding, wrapped to -8
       {0, 63, 640, 640},
-      {1, 1, 640, 640 + 2 * 640 / 64},   // a remainder rounds up by 2
-      {0x7F, 1, 640, 640 - 640 / 64 * 1 - 0},  // -1: m = 255 & 0x7F - 128 = -1
+      {1, 1, 640, 640 + 2 * 640 / 64},  // a remainder rounds up by 2
+      {0x7F, 1, 640, 630},              // -1: m = 255, wrapped to -1
   };
   for (const Case& c : cases)
     EXPECT_EQ(FdsSound::ModulatedFrequency(c.frequency, c.bias, c.gain), c.expected)
