@@ -1,11 +1,25 @@
 #pragma once
-// The numbering of input devices and controller-port adapters shared by the core's input
-// devices, the images' wishes and the frontend API.
+// The input handle of the frontend API: which device sits on which controller port and on the
+// expansion port, and which adapter joins the controller ports. Its numbering of devices and
+// adapters is shared by the core's input devices and the images' wishes.
 
 #include <cstdint>
 
+#include "api/ZvrApiCallback.hpp"
+#include "core/ZvrResult.hpp"
+
 namespace Vud {
+namespace Core {
+class Machine;
+
+namespace Input {
+class Device;
+}  // namespace Input
+}  // namespace Core
+
 namespace Api {
+
+class Emulator;
 
 class Input {
  public:
@@ -41,6 +55,43 @@ class Input {
   };
 
   enum Adapter : std::uint32_t { ADAPTER_VUD = 0, ADAPTER_FAMICOM = 1 };
+
+  // Ports 0 to 3 are the controller ports, 4 the expansion port.
+  enum : std::uint32_t { PORT_1 = 0, PORT_2 = 1, PORT_3 = 2, PORT_4 = 3, EXPANSION_PORT = 4, NUM_PORTS = 5 };
+
+  using ControllerFunction = void (*)(void* userData, unsigned port, Type type);
+  using AdapterFunction = void (*)(void* userData, Adapter adapter);
+
+  explicit Input(Emulator& emulator) noexcept;
+
+  // 0 changed, 1 already so, -4 for a port above 4 or a device the port does not take, -2 out
+  // of memory, -8 for a device this core does not emulate.
+  Result ConnectController(unsigned port, Type type) noexcept;
+  // 1 when already so.
+  Result ConnectAdapter(Adapter adapter) noexcept;
+  // The loaded image's wish, or pads 1 and 2 on the first two ports without an image.
+  Result AutoSelectController(unsigned port) noexcept;
+  // The smallest result of all five ports.
+  Result AutoSelectControllers() noexcept;
+  Result AutoSelectAdapter() noexcept;
+
+  // UNCONNECTED for a port the current adapter does not have.
+  Type GetConnectedController(unsigned port) const noexcept;
+  Adapter GetConnectedAdapter() const noexcept;
+  bool IsControllerConnected(Type type) const noexcept;
+
+  // After every connection change.
+  static inline Callback<ControllerFunction> controllerCallback;
+  // After every adapter change.
+  static inline Callback<AdapterFunction> adapterCallback;
+
+ private:
+  static bool Accepts(unsigned port, Type type);
+  Core::Input::Device* MakeDevice(Type type) const;
+  Result Connect(unsigned port, Type type);
+  Result ConnectExtraPort(unsigned port, Type type);
+
+  Core::Machine& machine;
 };
 
 }  // namespace Api

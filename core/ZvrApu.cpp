@@ -722,29 +722,19 @@ Result Apu::SetSpeed(std::uint32_t speed) {
   return Success;
 }
 
-void Apu::Mute(bool muted) {
-  if (settings.muted == muted) return;
-  settings.muted = muted;
+void Apu::ChangeSetting(bool& setting, bool value) {
+  if (setting == value) return;
+  setting = value;
   UpdateSettings();
 }
 
-void Apu::SetAutoTranspose(bool transpose) {
-  if (settings.transpose == transpose) return;
-  settings.transpose = transpose;
-  UpdateSettings();
-}
+void Apu::Mute(bool muted) { ChangeSetting(settings.muted, muted); }
 
-void Apu::SetGenie(bool genie) {
-  if (settings.genie == genie) return;
-  settings.genie = genie;
-  UpdateSettings();
-}
+void Apu::SetAutoTranspose(bool transpose) { ChangeSetting(settings.transpose, transpose); }
 
-void Apu::EnableStereo(bool stereo) {
-  if (settings.stereo == stereo) return;
-  settings.stereo = stereo;
-  UpdateSettings();
-}
+void Apu::SetGenie(bool genie) { ChangeSetting(settings.genie, genie); }
+
+void Apu::EnableStereo(bool stereo) { ChangeSetting(settings.stereo, stereo); }
 
 void Apu::ClearBuffers() {
   square[0].ClearAmplitude();

@@ -426,6 +426,7 @@ class Apu {
 
   void Reset(bool on, bool hard);
   void UpdateSettings();
+  void ChangeSetting(bool& setting, bool value);
   void UpdateVolumes();
   void CalculateOscillatorClock(Cycle& rate, Cycle& scale) const;
   std::uint32_t Model() const;

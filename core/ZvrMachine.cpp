@@ -1,8 +1,10 @@
 #include "core/ZvrMachine.hpp"
 
 #include "api/ZvrApiMachine.hpp"
+#include "core/ZvrCartridge.hpp"
 #include "core/ZvrCheats.hpp"
 #include "core/ZvrHomebrew.hpp"
+#include "core/ZvrNsf.hpp"
 #include "core/input/ZvrInpAdapter.hpp"
 #include "core/input/ZvrInpDevice.hpp"
 #include "core/input/ZvrInpPad.hpp"
@@ -189,6 +191,8 @@ void Machine::Execute(Video::Output* videoOutput, Sound::Output* soundOutput, In
     return;
   }
 
+  // Only a cartridge has a begin-frame step.
+  if (Cartridge* const cartridge = dynamic_cast<Cartridge*>(image)) cartridge->BeginFrame(controllers);
   adapter->BeginFrame(controllers);
   expansion->BeginFrame(controllers);
   ppu.BeginFrame(tracker.IsMoviePlaying());
@@ -209,6 +213,8 @@ void Machine::Execute(Video::Output* videoOutput, Sound::Output* soundOutput, In
 }
 
 void Machine::ExecuteSound(Sound::Output* soundOutput) {
+  // Only the player has a frame start; the tests run sound-kind images of their own.
+  if (auto* nsf = dynamic_cast<Nsf*>(image)) nsf->BeginFrame();
   cpu.ExecuteFrame(soundOutput);
   cpu.EndFrame();
   image->VSync();

@@ -80,6 +80,8 @@ class Machine {
   void UpdateColorMode();
   ColorMode GetColorMode() const;
   void SetRamPowerState(std::uint32_t mode) { cpu.SetRamPowerState(mode); }
+  // After the frontend changed a device.
+  void InitializeInputDevices();
 
   bool Is(std::uint32_t bits) const { return (state & bits) != 0; }
   Region GetRegion() const { return (state & NTSC) ? REGION_NTSC : REGION_PAL; }
@@ -106,7 +108,6 @@ class Machine {
   Result Attach(Image* loaded, Result result);
   void UpdateModels();
   void UpdateVideo(PpuModel ppuModel, ColorMode mode);
-  void InitializeInputDevices();
   void ExecuteSound(Sound::Output* soundOutput);
   static void Notify(MachineEvent event, Result result);
   bool LoadInfo(State::Loader& loader);

@@ -314,6 +314,7 @@ class Ppu {
   // Rendering.
   void Run(std::uint32_t target);
   void RenderDot(std::uint32_t dot);
+  void FetchTileStep(std::uint32_t step);
   void BlankDot(std::uint32_t dot);
   void TailDot(std::uint32_t dot);
   void PreRenderDot(std::uint32_t dot);

@@ -70,13 +70,10 @@ void Ppu::FinishPowerUp() {
 
 // Visible dots --------------------------------------------------------------------------------
 
-void Ppu::RenderDot(std::uint32_t dot) {
-  switch (dot & 7) {
-    case 0:
-      LoadTile(bg.index);
-      bg.index ^= 8;
-      PutAddress(0x2000 | (regs.v & 0x0FFF));
-      break;
+// Steps 1 to 7 of a tile's eight-dot fetch; step 0 differs between the visible dots and the
+// prefetch of the next line.
+inline void Ppu::FetchTileStep(std::uint32_t step) {
+  switch (step) {
     case 1:
       FetchName();
       break;
@@ -85,7 +82,6 @@ void Ppu::RenderDot(std::uint32_t dot) {
       break;
     case 3:
       FetchAttribute();
-      if (dot == 251) IncrementY();
       IncrementX();
       break;
     case 4:
@@ -100,6 +96,18 @@ void Ppu::RenderDot(std::uint32_t dot) {
     default:
       FetchPatternHigh();
       break;
+  }
+}
+
+void Ppu::RenderDot(std::uint32_t dot) {
+  if ((dot & 7) == 0) {
+    LoadTile(bg.index);
+    bg.index ^= 8;
+    PutAddress(0x2000 | (regs.v & 0x0FFF));
+  } else {
+    FetchTileStep(dot & 7);
+    // Fine and coarse Y lie apart from the bits that the step's coarse X increment changes.
+    if (dot == 251) IncrementY();
   }
 
   OutputPixel(dot, dot != 255);
@@ -241,30 +249,7 @@ void Ppu::TailDot(std::uint32_t dot) {
       return;
     default:
       if (on && dot > 320 && dot < 336) {
-        switch (dot & 7) {
-          case 1:
-            FetchName();
-            break;
-          case 2:
-            PutAddress(0x23C0 | (regs.v & 0x0C00) | (regs.v >> 4 & 0x38) | (regs.v >> 2 & 0x07));
-            break;
-          case 3:
-            FetchAttribute();
-            IncrementX();
-            break;
-          case 4:
-            PutAddress(bg.pattern);
-            break;
-          case 5:
-            FetchPatternLow();
-            break;
-          case 6:
-            PutAddress(bg.pattern | 8);
-            break;
-          default:
-            FetchPatternHigh();
-            break;
-        }
+        FetchTileStep(dot & 7);
       }
       break;
   }

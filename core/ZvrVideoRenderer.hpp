@@ -110,8 +110,12 @@ class Renderer {
   Result LoadCustomPaletteBytes(const void* bytes, unsigned long size);
   void ResetCustomPalette();
   unsigned SaveCustomPalette(Palette::Rgb* colors, bool emphasis) const;
+  bool HasCustomEmphasis() const { return palette.HasCustomEmphasis(); }
   // The 512 RGB triples, regenerated first when they are stale.
   const Palette::Rgb* GetPalette();
+
+  // Drops every pending rebuild but the palette's.
+  void ClearFilterUpdateFlag() { state.update = UPDATE_PALETTE; }
 
   void EnableFieldMerging(bool on);
   void EnableForcedFieldMerging(bool on);

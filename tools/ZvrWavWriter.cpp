@@ -19,7 +19,10 @@ void Put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
   Put16(out, value >> 16);
 }
 
-void PutTag(std::vector<std::uint8_t>& out, const char (&tag)[5]) { out.insert(out.end(), tag, tag + 4); }
+// Byte by byte: g++ 12 at -O3 takes a range insert here for an overflow (and -Werror stops).
+void PutTag(std::vector<std::uint8_t>& out, const char (&tag)[5]) {
+  for (int n = 0; n < 4; ++n) out.push_back(static_cast<std::uint8_t>(tag[n]));
+}
 
 }  // namespace
 

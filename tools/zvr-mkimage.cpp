@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "api/ZvrApiCartridge.hpp"
+#include "core/ZvrCartridgeInes.hpp"
+
 namespace {
 
 struct Options {
@@ -52,33 +55,32 @@ Options Parse(int argc, char** argv) {
   }
   if (o.input.empty() || o.output.empty()) Fail("usage: zvr-mkimage [options] -o IMAGE BLOCK");
   if (o.prgKb == 0 || o.prgKb % 16 || o.chrKb % 8) Fail("PRG must be a multiple of 16 KB, CHR of 8 KB");
-  if (!o.vud2 && (o.mapper > 255 || o.prgKb / 16 > 255 || o.chrKb / 8 > 255)) Fail("value too large for iVUD");
-  if (o.vud2 && (o.mapper > 511 || o.subMapper > 15)) Fail("value too large for VUD 2.0");
   return o;
 }
 
+// The header through the core's own writer; a battery without a size declares 8 KB.
 std::vector<std::uint8_t> Header(const Options& o) {
-  std::vector<std::uint8_t> h(16, 0);
-  std::memcpy(h.data(), o.circulating ? "NES\x1A" : "VUD\x1A", 4);
-  const unsigned long prgUnits = o.prgKb / 16, chrUnits = o.chrKb / 8;
-  h[4] = prgUnits & 0xFF;
-  h[5] = chrUnits & 0xFF;
-  h[6] = (o.mirroring == '4' ? 0x08 : o.mirroring == 'v' ? 0x01 : 0x00) | (o.battery ? 0x02 : 0x00) |
-         ((o.mapper & 0x0F) << 4);
-  h[7] = o.mapper & 0xF0;
-  if (o.vud2) {
-    h[7] |= 0x08;
-    h[8] = (o.subMapper << 4) | (o.mapper >> 8);
-    h[9] = ((chrUnits >> 8) << 4) | (prgUnits >> 8);
-    unsigned shift = 0;
-    for (unsigned long size = o.wramKb * 1024 >> 7; size; size >>= 1) ++shift;
-    h[10] = o.battery ? shift << 4 : shift;
-    h[12] = o.pal ? 1 : 0;
-  } else {
-    h[8] = o.wramKb / 8;
-    h[9] = o.pal ? 1 : 0;
-  }
-  return h;
+  using VudHeader = Vud::Api::Cartridge::VudHeader;
+  VudHeader header;
+  header.version = o.vud2 ? VudHeader::VERSION_VUD2 : VudHeader::VERSION_INES;
+  header.prgRom = static_cast<std::uint32_t>(o.prgKb * 1024);
+  header.chrRom = static_cast<std::uint32_t>(o.chrKb * 1024);
+  const std::uint32_t wram = static_cast<std::uint32_t>(o.wramKb * 1024);
+  if (o.battery)
+    header.prgNvRam = wram ? wram : 8 * 1024;
+  else
+    header.prgRam = wram;
+  header.mirroring = o.mirroring == '4'   ? VudHeader::MIRRORING_FOURSCREEN
+                     : o.mirroring == 'v' ? VudHeader::MIRRORING_VERTICAL
+                                          : VudHeader::MIRRORING_HORIZONTAL;
+  header.mapper = static_cast<std::uint16_t>(o.mapper);
+  header.subMapper = static_cast<std::uint8_t>(o.subMapper);
+  if (o.pal) header.region = VudHeader::REGION_PAL;
+
+  std::vector<std::uint8_t> bytes(Vud::Core::Cartridge::Ines::HEADER_SIZE);
+  if (Vud::Failed(header.Export(bytes.data(), bytes.size()))) Fail("the header cannot hold these values");
+  if (o.circulating) std::memcpy(bytes.data(), "NES\x1A", 4);
+  return bytes;
 }
 
 }  // namespace

@@ -11,7 +11,25 @@ namespace Core {
 namespace Boards {
 
 // One line per board family file: the name of the Family it defines.
-#define ZVR_BOARD_FAMILIES(FAMILY) FAMILY(nromFamily)
+#define ZVR_BOARD_FAMILIES(FAMILY)  \
+  FAMILY(nromFamily)                \
+  FAMILY(axRomFamily)               \
+  FAMILY(bxRomFamily)               \
+  FAMILY(cnRomFamily)               \
+  FAMILY(cpRomFamily)               \
+  FAMILY(gxRomFamily)               \
+  FAMILY(uxRomFamily)               \
+  FAMILY(discreteFamily)            \
+  FAMILY(mmc1Family)                \
+  FAMILY(eventFamily)               \
+  FAMILY(mmc2Family)                \
+  FAMILY(mmc4Family)                \
+  FAMILY(mmc3Family)                \
+  FAMILY(mmc6Family)                \
+  FAMILY(familyBasicFamily)         \
+  FAMILY(qjFamily)                  \
+  FAMILY(zzFamily)                  \
+  FAMILY(vsFamily)
 
 #define ZVR_DECLARE_FAMILY(family) extern const BoardFactory::Family family;
 ZVR_BOARD_FAMILIES(ZVR_DECLARE_FAMILY)

@@ -35,7 +35,7 @@ std::string Edited(const std::string& state, const std::uint8_t* data, std::size
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static Vud::Core::Testing::Console console(Program());
+  static Vud::Core::Testing::Console console(Zvr::Test::ProgramRunner::NromImage(Program()));
   static const std::string state = [] {
     for (int n = 0; n < 10; ++n) console.Frame();
     return console.Save();

@@ -84,21 +84,22 @@ TEST(Cheats, LowCodesPatchRamEveryFrameAndSurviveResets) {
   // byte to $6011 in every frame.
   EXPECT_EQ(machine.cheats->SetCode(0x0B00, 0x77, 0, false, true), Success);
   EXPECT_EQ(machine.cheats->SetCode(0x8000 + 0x7FF0, 0, 0, false, true), Success);  // unrelated
+  const std::vector<std::uint8_t> image = Console::FixtureImage("states_demo");
   std::uint16_t table = 0;
   for (std::uint32_t address = 0x8000; address < 0x10000; ++address)
-    if (console.cartridge->Prg()[address - 0x8000] == 0x5A) table = static_cast<std::uint16_t>(address);
+    if (image[16 + address - 0x8000] == 0x5A) table = static_cast<std::uint16_t>(address);
   ASSERT_NE(table, 0);
   EXPECT_EQ(machine.cheats->SetCode(table, 0x66, 0x5A, true, true), Success);
 
   for (int n = 0; n < 5; ++n) ASSERT_EQ(console.Frame(), Success);
-  EXPECT_EQ(console.cartridge->Wram(0x6010), 0x77);
-  EXPECT_EQ(console.cartridge->Wram(0x6011), 0x66);
+  EXPECT_EQ(machine.cpu.Peek(0x6010), 0x77u);
+  EXPECT_EQ(machine.cpu.Peek(0x6011), 0x66u);
 
   machine.Reset(false);
   machine.cpu.GetRam()[0x300] = 0;
   for (int n = 0; n < 5; ++n) ASSERT_EQ(console.Frame(), Success);
-  EXPECT_EQ(console.cartridge->Wram(0x6010), 0x77);
-  EXPECT_EQ(console.cartridge->Wram(0x6011), 0x66);
+  EXPECT_EQ(machine.cpu.Peek(0x6010), 0x77u);
+  EXPECT_EQ(machine.cpu.Peek(0x6011), 0x66u);
 }
 
 TEST(Cheats, CompareGuardsLowCodes) {

@@ -1,7 +1,8 @@
 #pragma once
 // A hand-built image kind for the machine's tests: a 32 KB program at $8000 and 8 KB of RAM
-// at $6000, with a chosen kind and console, that logs what the machine asks of it. Until the
-// cartridge loads, this is how the tests run programs on the machine.
+// at $6000, with a chosen kind and console, that logs what the machine asks of it: for tests of
+// other image kinds, of the machine's calls, or that set W-RAM by hand around a power-on.
+// Cartridge images run on the machine through ProgramRunner.
 
 #include <string>
 #include <vector>

@@ -1,6 +1,5 @@
 #include "ZvrRomHarness.hpp"
 
-#include <cstring>
 #include <stdexcept>
 
 #include "ZvrFileBytes.hpp"
@@ -19,13 +18,6 @@ constexpr std::uint32_t HEADER = 16;
 constexpr std::uint32_t TRAINER = 512;
 constexpr std::uint32_t PRG_UNIT = 0x4000;
 constexpr std::uint32_t CHR_UNIT = 0x2000;
-
-// Status bytes of the $6000 report.
-constexpr std::uint32_t STATUS_RUNNING = 0x80;
-constexpr std::uint32_t STATUS_RESET = 0x81;
-// The reset button is pressed at least 100 ms after the request.
-constexpr std::uint32_t RESET_DELAY_FRAMES = 10;
-constexpr std::uint32_t ZERO_PAGE_STEADY_FRAMES = 300;
 
 }  // namespace
 
@@ -83,9 +75,9 @@ void RomHarness::MapCartridge() {
   ppu->SetMirroring(vertical ? Ppu::NMT_V : Ppu::NMT_H);
 }
 
-void RomHarness::RunFrame() {
+void RomHarness::RunFrame(Vud::Core::Sound::Output* sound) {
   ppu->BeginFrame(false);
-  cpu->ExecuteFrame(nullptr);
+  cpu->ExecuteFrame(sound);
   ppu->EndFrame();
   cpu->EndFrame();
   ++frame;
@@ -93,59 +85,6 @@ void RomHarness::RunFrame() {
 
 void RomHarness::RunFrames(std::uint32_t count) {
   while (count--) RunFrame();
-}
-
-bool RomHarness::ReportValid() const { return report[1] == 0xDE && report[2] == 0xB0 && report[3] == 0x61; }
-
-std::string RomHarness::ReportText() const {
-  const char* text = reinterpret_cast<const char*>(report + 4);
-  return std::string(text, strnlen(text, sizeof report - 4));
-}
-
-RomHarness::Outcome RomHarness::RunStatusTest(std::uint32_t maxFrames) {
-  Outcome outcome;
-  std::uint32_t resetAt = 0;
-  for (outcome.frames = 0; outcome.frames < maxFrames; ++outcome.frames) {
-    RunFrame();
-    if (!ReportValid()) continue;
-    const std::uint32_t status = report[0];
-    if (status == STATUS_RESET) {
-      if (!resetAt) resetAt = outcome.frames + RESET_DELAY_FRAMES;
-      if (outcome.frames >= resetAt) {
-        report[0] = STATUS_RUNNING;
-        resetAt = 0;
-        Reset(false);
-      }
-    } else if (status < STATUS_RUNNING) {
-      outcome.finished = true;
-      outcome.code = status;
-      outcome.passed = status == 0;
-      ++outcome.frames;
-      break;
-    }
-  }
-  outcome.text = ReportText();
-  return outcome;
-}
-
-RomHarness::Outcome RomHarness::RunZeroPageTest(std::uint32_t address, std::uint32_t maxFrames) {
-  Outcome outcome;
-  std::uint32_t value = cpu->GetRam()[address & 0xFF];
-  std::uint32_t steady = 0;
-  for (outcome.frames = 0; outcome.frames < maxFrames; ++outcome.frames) {
-    RunFrame();
-    const std::uint32_t now = cpu->GetRam()[address & 0xFF];
-    steady = now == value ? steady + 1 : 0;
-    value = now;
-    if (value != 0 && steady >= ZERO_PAGE_STEADY_FRAMES) {
-      outcome.finished = true;
-      ++outcome.frames;
-      break;
-    }
-  }
-  outcome.code = value;
-  outcome.passed = outcome.finished && value == 1;
-  return outcome;
 }
 
 std::uint32_t RomHarness::Peek_Prg(void* harness, std::uint32_t address) {
@@ -165,11 +104,8 @@ std::uint32_t RomHarness::Peek_Wram(void* harness, std::uint32_t address) {
   return static_cast<RomHarness*>(harness)->wram[address - 0x6000];
 }
 
-// The report is watched on the bus, as boards may keep their RAM disabled.
 void RomHarness::Poke_Wram(void* harness, std::uint32_t address, std::uint32_t data) {
-  RomHarness& self = *static_cast<RomHarness*>(harness);
-  self.wram[address - 0x6000] = static_cast<std::uint8_t>(data);
-  self.report[address - 0x6000] = static_cast<std::uint8_t>(data);
+  static_cast<RomHarness*>(harness)->wram[address - 0x6000] = static_cast<std::uint8_t>(data);
 }
 
 // No controllers: only the open-bus bit answers.

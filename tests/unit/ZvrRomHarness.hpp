@@ -1,8 +1,9 @@
 #pragma once
-// Runs a public test program before cartridges load from files: the image's program and
-// pattern data are mapped by hand (NROM, and CNROM's pattern bank register), the CPU, sound
-// unit and picture unit run whole frames in the machine's order, and the program's report is
-// read the way the test-program folder describes (status at $6000 or a zero-page byte).
+// Runs a program image on a CPU and picture unit of the test's own, for tests that set the chip
+// models themselves or reach into the picture unit between frames: the image's program and
+// pattern data are mapped by hand (NROM, and CNROM's pattern bank register) and the CPU, sound
+// unit and picture unit run whole frames in the machine's order. Programs that only need to
+// run go through the machine with ProgramRunner.
 
 #include <cstdint>
 #include <memory>
@@ -17,14 +18,6 @@ namespace Test {
 
 class RomHarness {
  public:
-  struct Outcome {
-    bool finished = false;  // the program reported a final result
-    bool passed = false;
-    std::uint32_t code = 0;  // the status byte or the zero-page value
-    std::string text;  // the program's own text ($6000 kind)
-    std::uint32_t frames = 0;  // frames run
-  };
-
   // Reads an iVUD (or .nes) image; throws std::runtime_error for what it cannot map.
   explicit RomHarness(const std::string& path);
   ~RomHarness();
@@ -35,15 +28,9 @@ class RomHarness {
   void SetModels(Vud::Core::CpuModel cpuModel, Vud::Core::PpuModel ppuModel);
   // Power-on is Reset(true); the reset button is Reset(false).
   void Reset(bool hard);
-  void RunFrame();
+  // With a sound output, the sound unit fills it with the frame's samples.
+  void RunFrame(Vud::Core::Sound::Output* sound = nullptr);
   void RunFrames(std::uint32_t count);
-
-  // Runs a program that reports through $6000 until it is done or maxFrames have passed,
-  // pressing the reset button when it asks for it.
-  Outcome RunStatusTest(std::uint32_t maxFrames);
-  // Runs a program that leaves its result in one zero-page byte, until that byte has held a
-  // value for 300 frames or maxFrames have passed.
-  Outcome RunZeroPageTest(std::uint32_t address, std::uint32_t maxFrames);
 
   Vud::Core::Cpu& GetCpu() { return *cpu; }
   Vud::Core::Ppu& GetPpu() { return *ppu; }
@@ -59,8 +46,6 @@ class RomHarness {
   static void Poke_4017(void* harness, std::uint32_t address, std::uint32_t data);
 
   void MapCartridge();
-  bool ReportValid() const;
-  std::string ReportText() const;
 
   std::unique_ptr<Vud::Core::Cpu> cpu;
   std::unique_ptr<Vud::Core::Ppu> ppu;
@@ -71,8 +56,6 @@ class RomHarness {
   bool chrRam = false;
   bool vertical = false;
   std::uint8_t wram[0x2000] = {};
-  // Every byte written to $6000-$7FFF: the report, seen on the bus.
-  std::uint8_t report[0x2000] = {};
   std::uint32_t frame = 0;
 };
 

@@ -73,8 +73,9 @@ class Asked {
 
 // A state of the same program with another PRG checksum.
 std::string StateOfOtherImage(std::uint32_t frames, bool infoLast) {
-  Console other = Console::FromFixture("states_demo");
-  other.cartridge->Prg()[0] ^= 0xFF;
+  std::vector<std::uint8_t> image = Console::FixtureImage("states_demo");
+  image[16] ^= 0xFF;  // the first program byte
+  Console other(image);
   for (std::uint32_t n = 0; n < frames; ++n) other.Frame();
   std::string state = other.Save();
   if (!infoLast) return state;

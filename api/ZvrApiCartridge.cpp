@@ -1,0 +1,162 @@
+#include "api/ZvrApiCartridge.hpp"
+
+#include "core/ZvrCartridgeInes.hpp"
+#include "core/ZvrChecksum.hpp"
+
+namespace Vud {
+namespace Api {
+
+namespace {
+
+constexpr std::size_t SHA1_WORDS = 5;
+constexpr std::size_t DIGITS_PER_WORD = 8;
+
+int HexDigit(long c) noexcept {
+  if (c >= '0' && c <= '9') return static_cast<int>(c - '0');
+  if (c >= 'A' && c <= 'F') return static_cast<int>(c - 'A' + 10);
+  if (c >= 'a' && c <= 'f') return static_cast<int>(c - 'a' + 10);
+  return -1;
+}
+
+long CharValue(char c) noexcept { return static_cast<unsigned char>(c); }
+long CharValue(wchar_t c) noexcept { return static_cast<long>(c); }
+
+void PutWord(char* text, std::uint32_t word) noexcept {
+  static const char digits[] = "0123456789ABCDEF";
+  for (std::size_t i = 0; i < DIGITS_PER_WORD; ++i)
+    text[i] = digits[word >> (4 * (DIGITS_PER_WORD - 1 - i)) & 0xF];
+}
+
+template <typename Records>
+std::uint32_t SumOfSizes(const Records& records) noexcept {
+  std::uint32_t sum = 0;
+  for (const auto& record : records) sum += record.size;
+  return sum;
+}
+
+}  // namespace
+
+void Cartridge::Profile::Hash::Clear() noexcept { Assign(static_cast<const std::uint32_t*>(nullptr), 0); }
+
+void Cartridge::Profile::Hash::Assign(const std::uint32_t* words, std::uint32_t crc) noexcept {
+  crc32 = crc;
+  for (std::size_t i = 0; i < SHA1_WORDS; ++i) sha1[i] = words != nullptr ? words[i] : 0;
+}
+
+void Cartridge::Profile::Hash::Assign(const char* sha1Text, const char* crcText) noexcept {
+  AssignText(sha1Text, crcText);
+}
+
+void Cartridge::Profile::Hash::Assign(const wchar_t* sha1Text, const wchar_t* crcText) noexcept {
+  AssignText(sha1Text, crcText);
+}
+
+template <typename T>
+void Cartridge::Profile::Hash::AssignText(const T* sha1Text, const T* crcText) noexcept {
+  Clear();
+  if (crcText != nullptr && *crcText) Set(crc32, crcText);
+  if (sha1Text != nullptr && *sha1Text) {
+    for (std::size_t i = 0; i < SHA1_WORDS; ++i) {
+      if (!Set(sha1[i], sha1Text + i * DIGITS_PER_WORD)) {
+        for (std::uint32_t& word : sha1) word = 0;
+        return;
+      }
+    }
+  }
+}
+
+template <typename T>
+bool Cartridge::Profile::Hash::Set(std::uint32_t& word, const T* text) noexcept {
+  std::uint32_t value = 0;
+  // A shorter text fails at its terminating zero, so nothing is read beyond it.
+  for (std::size_t i = 0; i < DIGITS_PER_WORD; ++i) {
+    const int digit = HexDigit(CharValue(text[i]));
+    if (digit < 0) return false;
+    value = value << 4 | static_cast<std::uint32_t>(digit);
+  }
+  word = value;
+  return true;
+}
+
+template bool Cartridge::Profile::Hash::Set<char>(std::uint32_t&, const char*) noexcept;
+template bool Cartridge::Profile::Hash::Set<wchar_t>(std::uint32_t&, const wchar_t*) noexcept;
+
+void Cartridge::Profile::Hash::Compute(const void* data, std::size_t length) noexcept {
+  const Core::Checksum checksum(data, length);
+  Assign(checksum.GetSha1().GetDigest().data(), checksum.GetCrc());
+}
+
+void Cartridge::Profile::Hash::Get(char* sha1Text, char* crcText) const noexcept {
+  if (crcText != nullptr) PutWord(crcText, crc32);
+  if (sha1Text != nullptr) {
+    for (std::size_t i = 0; i < SHA1_WORDS; ++i) PutWord(sha1Text + i * DIGITS_PER_WORD, sha1[i]);
+  }
+}
+
+bool Cartridge::Profile::Hash::operator<(const Hash& other) const noexcept {
+  if (crc32 != other.crc32) return crc32 < other.crc32;
+  for (std::size_t i = 0; i < SHA1_WORDS; ++i) {
+    if (sha1[i] != other.sha1[i]) return sha1[i] < other.sha1[i];
+  }
+  return false;
+}
+
+bool Cartridge::Profile::Hash::operator==(const Hash& other) const noexcept {
+  if (crc32 != other.crc32) return false;
+  for (std::size_t i = 0; i < SHA1_WORDS; ++i) {
+    if (sha1[i] != other.sha1[i]) return false;
+  }
+  return true;
+}
+
+bool Cartridge::Profile::Hash::operator!() const noexcept {
+  if (crc32 != 0) return false;
+  for (const std::uint32_t word : sha1) {
+    if (word != 0) return false;
+  }
+  return true;
+}
+
+std::uint32_t Cartridge::Profile::Board::GetPrg() const noexcept { return SumOfSizes(prg); }
+std::uint32_t Cartridge::Profile::Board::GetChr() const noexcept { return SumOfSizes(chr); }
+std::uint32_t Cartridge::Profile::Board::GetWram() const noexcept { return SumOfSizes(wram); }
+std::uint32_t Cartridge::Profile::Board::GetVram() const noexcept { return SumOfSizes(vram); }
+
+bool Cartridge::Profile::Board::HasWramBattery() const noexcept {
+  for (const Ram& ram : wram) {
+    if (ram.battery) return true;
+  }
+  return false;
+}
+
+bool Cartridge::Profile::Board::HasMmcBattery() const noexcept {
+  for (const Chip& chip : chips) {
+    if (chip.battery) return true;
+  }
+  return false;
+}
+
+void Cartridge::VudHeader::Clear() noexcept {
+  system = SYSTEM_CONSOLE;
+  region = REGION_NTSC;
+  prgRom = prgRam = prgNvRam = 0;
+  chrRom = chrRam = chrNvRam = 0;
+  ppu = Core::PPU_RP2C02;
+  mirroring = MIRRORING_VERTICAL;
+  mapper = 0;
+  subMapper = 0;
+  version = VERSION_INES;
+  security = SECURITY_NORMAL;
+  trainer = false;
+}
+
+Result Cartridge::VudHeader::Import(const void* data, std::size_t length) noexcept {
+  return Core::Cartridge::Ines::ReadHeader(*this, static_cast<const std::uint8_t*>(data), length);
+}
+
+Result Cartridge::VudHeader::Export(void* data, std::size_t length) const noexcept {
+  return Core::Cartridge::Ines::WriteHeader(*this, static_cast<std::uint8_t*>(data), length);
+}
+
+}  // namespace Api
+}  // namespace Vud

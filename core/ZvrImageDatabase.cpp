@@ -1,0 +1,734 @@
+#include "core/ZvrImageDatabase.hpp"
+
+#include <algorithm>
+#include <map>
+#include <new>
+#include <string>
+
+#include "core/ZvrLog.hpp"
+#include "core/ZvrXml.hpp"
+
+namespace Vud {
+namespace Core {
+
+// Texts are pool offsets while loading and pool pointers once the pool exists.
+struct ImageDatabase::Item {
+  struct Text {
+    std::size_t offset = 0;
+    const wchar_t* string = L"";
+  };
+
+  struct Pin {
+    std::uint32_t number;
+    Text function;
+  };
+
+  struct Ic {
+    Text package;
+    std::vector<Pin> pins;
+  };
+
+  struct Rom : Ic {
+    std::uint32_t id;
+    Text name;
+    std::uint32_t size;
+    Profile::Hash hash;
+  };
+
+  struct Ram : Ic {
+    std::uint32_t id;
+    std::uint32_t size;
+    bool battery;
+  };
+
+  struct Chip : Ic {
+    Text type;
+    bool battery;
+  };
+
+  struct Property {
+    Text name;
+    Text value;
+  };
+
+  static constexpr std::uint16_t NO_MAPPER = Profile::Board::NO_MAPPER;
+  static constexpr std::size_t NUM_DEVICES = 4;
+
+  template <typename F>
+  void ForEachText(F&& f) {
+    for (Text* text : {&dumper, &dateDumped, &title, &altTitle, &gameClass, &subClass, &catalog, &publisher,
+                       &developer, &portDeveloper, &region, &revision, &pcb, &board, &cic})
+      f(*text);
+    const auto ic = [&f](Ic& chip) {
+      f(chip.package);
+      for (Pin& pin : chip.pins) f(pin.function);
+    };
+    for (std::vector<Rom>* roms : {&prg, &chr}) {
+      for (Rom& rom : *roms) {
+        ic(rom);
+        f(rom.name);
+      }
+    }
+    for (Ram& ram : wram) ic(ram);
+    for (Ram& ram : vram) ic(ram);
+    for (Chip& chip : chips) {
+      ic(chip);
+      f(chip.type);
+    }
+    for (Property& property : properties) {
+      f(property.name);
+      f(property.value);
+    }
+  }
+
+  template <typename List>
+  static std::uint32_t Total(const List& list) noexcept {
+    std::uint32_t total = 0;
+    for (const auto& chip : list) total += chip.size;
+    return total;
+  }
+
+  template <typename List>
+  static bool AnyBattery(const List& list) noexcept {
+    return std::any_of(list.begin(), list.end(), [](const auto& chip) { return chip.battery; });
+  }
+
+  bool IsPalClass() const noexcept {
+    return system == CONSOLE_VUD_PAL || system == CONSOLE_VUD_PAL_A || system == CONSOLE_VUD_PAL_B ||
+           system == CONSOLE_DENDY;
+  }
+
+  // What makes two items with one hash the same board; the ROM lists and texts do not.
+  bool IsIdentical(const Item& other) const noexcept {
+    if (board.offset != other.board.offset || mapper != other.mapper || solderPads != other.solderPads ||
+        system != other.system || cpu != other.cpu || ppu != other.ppu || chips.size() != other.chips.size())
+      return false;
+    for (std::size_t i = 0; i < chips.size(); ++i)
+      if (chips[i].type.offset != other.chips[i].type.offset) return false;
+    return Total(wram) == Total(other.wram) && Total(vram) == Total(other.vram) &&
+           AnyBattery(wram) == AnyBattery(other.wram) && AnyBattery(vram) == AnyBattery(other.vram) &&
+           AnyBattery(chips) == AnyBattery(other.chips);
+  }
+
+  Profile::Hash hash;
+  Item* next = nullptr;
+  Text dumper;
+  Text dateDumped;
+  Profile::Dump::State dumpState = Profile::Dump::OK;
+  Text title;
+  Text altTitle;
+  Text gameClass;
+  Text subClass;
+  Text catalog;
+  Text publisher;
+  Text developer;
+  Text portDeveloper;
+  Text region;
+  Text revision;
+  Text pcb;
+  Text board;
+  Text cic;
+  std::vector<Rom> prg;
+  std::vector<Rom> chr;
+  std::vector<Ram> wram;
+  std::vector<Ram> vram;
+  std::vector<Chip> chips;
+  std::vector<Property> properties;
+  std::uint8_t devices[NUM_DEVICES] = {};
+  std::uint16_t mapper = NO_MAPPER;
+  std::uint8_t solderPads = 0;
+  ConsoleType system = CONSOLE_VUD_NTSC;
+  CpuModel cpu = CPU_RP2A03;
+  PpuModel ppu = PPU_RP2C02;
+  std::uint8_t players = 0;
+  bool multiRegion = false;
+};
+
+// Interns texts and chains items while a load runs.
+class ImageDatabase::Builder {
+ public:
+  Item::Text operator<<(const wchar_t* text) {
+    const auto [it, added] = offsets.try_emplace(text, total);
+    if (added) total += it->first.size() + 1;
+    return {it->second, L""};
+  }
+
+  void operator<<(std::unique_ptr<Item> item) {
+    const auto [head, added] = heads.try_emplace(item->hash, item.get());
+    if (!added) {
+      Item* member = head->second;
+      item->multiRegion = member->multiRegion || member->IsPalClass() != item->IsPalClass();
+      for (;; member = member->next) {
+        if (item->IsIdentical(*member)) return;
+        member->multiRegion = item->multiRegion;
+        if (!member->next) break;
+      }
+      member->next = item.get();
+    }
+    storage.push_back(std::move(item));
+  }
+
+  bool Empty() const noexcept { return storage.empty(); }
+
+  // Moves everything into the database with every text resolved to the pool.
+  void Finish(std::vector<const Item*>& items, std::vector<std::unique_ptr<Item>>& owned,
+              std::vector<wchar_t>& pool) {
+    pool.assign(total, 0);
+    for (const auto& [text, offset] : offsets) std::copy(text.begin(), text.end(), pool.begin() + offset);
+    items.reserve(heads.size());
+    for (const auto& head : heads) items.push_back(head.second);
+    for (const auto& item : storage) item->ForEachText([&pool](Item::Text& text) {
+      text.string = pool.data() + text.offset;
+    });
+    owned = std::move(storage);
+  }
+
+ private:
+  std::map<std::wstring, std::size_t> offsets;
+  std::size_t total = 0;
+  std::map<Profile::Hash, Item*> heads;
+  std::vector<std::unique_ptr<Item>> storage;
+};
+
+namespace {
+
+struct Word {
+  const wchar_t* word;
+  std::uint8_t code;
+};
+
+constexpr Word DEVICES[] = {
+    {L"zapper", 2},          {L"powerpad", 3},         {L"familyfunfitness", 3}, {L"familytrainer", 4},
+    {L"arkanoid", 5},        {L"fourplayer", 6},       {L"3dglasses", 7},        {L"miraclepiano", 8},
+    {L"suborkeyboard", 9},   {L"subormouse", 10},      {L"familykeyboard", 11},  {L"partytap", 12},
+    {L"crazyclimber", 13},   {L"excitingboxing", 14},  {L"konamihypershot", 15}, {L"bandaihypershot", 16},
+    {L"pokkunmoguraa", 17},  {L"oekakidstablet", 18},  {L"mahjong", 19},         {L"rob", 20},
+    {L"powerglove", 21},     {L"horitrack", 22},       {L"pachinko", 23},        {L"topriderbike", 24},
+    {L"doremikko", 25},      {L"turbofile", 26},       {L"barcodeworld", 27}};
+
+constexpr Word ARCADE_PPUS[] = {
+    {L"rp2c03b", PPU_RP2C03B},         {L"rp2c03g", PPU_RP2C03G},         {L"rp2c04-0001", PPU_RP2C04_0001},
+    {L"rp2c04-0002", PPU_RP2C04_0002}, {L"rp2c04-0003", PPU_RP2C04_0003}, {L"rp2c04-0004", PPU_RP2C04_0004},
+    {L"rc2c03b", PPU_RC2C03B},         {L"rc2c03c", PPU_RC2C03C},         {L"rc2c05-01", PPU_RC2C05_01},
+    {L"rc2c05-02", PPU_RC2C05_02},     {L"rc2c05-03", PPU_RC2C05_03},     {L"rc2c05-04", PPU_RC2C05_04},
+    {L"rc2c05-05", PPU_RC2C05_05}};
+
+struct Console {
+  const wchar_t* word;
+  ConsoleType type;
+  CpuModel cpu;
+  PpuModel ppu;
+};
+
+constexpr Console CARTRIDGE_CONSOLES[] = {
+    {L"vud-ntsc", CONSOLE_VUD_NTSC, CPU_RP2A03, PPU_RP2C02},   {L"vud-pal", CONSOLE_VUD_PAL, CPU_RP2A07, PPU_RP2C07},
+    {L"vud-pal-a", CONSOLE_VUD_PAL_A, CPU_RP2A07, PPU_RP2C07}, {L"vud-pal-b", CONSOLE_VUD_PAL_B, CPU_RP2A07, PPU_RP2C07},
+    {L"famicom", CONSOLE_FAMICOM, CPU_RP2A03, PPU_RP2C02},     {L"dendy", CONSOLE_DENDY, CPU_DENDY, PPU_DENDY}};
+
+// The arcade's PPU comes from its ppu attribute unless the board fixes it.
+constexpr Console ARCADE_CONSOLES[] = {{L"vs-unisystem", CONSOLE_VS_UNISYSTEM, CPU_RP2A03, PPU_RP2C03B},
+                                       {L"vs-dualsystem", CONSOLE_VS_DUALSYSTEM, CPU_RP2A03, PPU_RP2C03B},
+                                       {L"playchoice-10", CONSOLE_PLAYCHOICE_10, CPU_RP2A03, PPU_RP2C03B}};
+
+template <typename T, std::size_t N>
+const T* Find(const T (&table)[N], const wchar_t* word) noexcept {
+  for (const T& entry : table)
+    if (Xml::IsEqualNonCase(entry.word, word)) return &entry;
+  return nullptr;
+}
+
+const wchar_t* Text(const Xml::Node& node, const wchar_t* attribute) noexcept {
+  return node.GetAttribute(attribute).GetValue();
+}
+
+unsigned long Value(const Xml::Node& node, const wchar_t* attribute) noexcept {
+  return node.GetAttribute(attribute).GetUnsignedValue(10);
+}
+
+// An id or a pin number; one beyond 32 bits is out of range like any other.
+std::uint32_t Number(const Xml::Node& node, const wchar_t* attribute) noexcept {
+  const unsigned long value = Value(node, attribute);
+  return value <= 0xFFFFFFFFUL ? static_cast<std::uint32_t>(value) : 0;
+}
+
+bool IsOne(const Xml::Node& node, const wchar_t* attribute) noexcept {
+  return Xml::IsEqualNonCase(Text(node, attribute), L"1");
+}
+
+constexpr unsigned long MAX_CHIP_SIZE = 16UL * 1024 * 1024;
+
+// Decimal bytes, or decimal kilobytes up to 16384 with a k suffix; 0 for anything else.
+unsigned long Size(const Xml::Node& node) noexcept {
+  const wchar_t* end = nullptr;
+  const unsigned long value = node.GetAttribute(L"size").GetUnsignedValue(10, &end);
+  if (!end || !*end) return value;
+  if ((*end == L'k' || *end == L'K') && !end[1]) return value <= 16384 ? value * 1024 : 0;
+  return 0;
+}
+
+}  // namespace
+
+ImageDatabase::ImageDatabase() noexcept = default;
+
+ImageDatabase::~ImageDatabase() = default;
+
+void ImageDatabase::Unload(bool error) noexcept {
+  items.clear();
+  items.shrink_to_fit();
+  storage.clear();
+  storage.shrink_to_fit();
+  pool.clear();
+  pool.shrink_to_fit();
+  hashFlags = 0;
+  if (error) Log() << "Database: error, aborting..\n";
+}
+
+// Reads one document into the builder; hashFlags is the load's, shared by its documents.
+class ImageDatabase::Reader {
+ public:
+  Reader(Builder& builder, std::uint32_t& hashFlags) noexcept
+      : builder(builder), hashFlags(hashFlags) {}
+
+  // Unreadable and foreign documents are returned; a bad version is thrown.
+  Result Read(std::istream& stream);
+
+ private:
+  void ReadGame(const Xml::Node& game);
+  void ReadEntry(const Xml::Node& game, const Xml::Node& entry, const std::uint8_t (&devices)[Item::NUM_DEVICES]);
+  std::vector<Item::Pin> ReadPins(const Xml::Node& ic);
+
+  Builder& builder;
+  std::uint32_t& hashFlags;
+  bool loose = false;
+};
+
+Result ImageDatabase::Load(std::istream& internal, std::istream* external) noexcept {
+  Unload();
+  try {
+    Builder builder;
+    builder << L"";
+    std::istream* const documents[] = {&internal, external};
+    for (std::istream* document : documents) {
+      if (!document) continue;
+      const Result result = Reader(builder, hashFlags).Read(*document);
+      if (result != Success) {
+        Unload();
+        return result;
+      }
+    }
+    if (!builder.Empty()) builder.Finish(items, storage, pool);
+    Log() << "Database: " << static_cast<unsigned long>(items.size()) << " items imported from "
+          << (external ? "internal & external" : "internal") << " DB\n";
+    return Success;
+  } catch (Result result) {
+    Unload(true);
+    return result;
+  } catch (const std::bad_alloc&) {
+    Unload(true);
+    return OutOfMemory;
+  } catch (...) {
+    Unload(true);
+    return GenericError;
+  }
+}
+
+Result ImageDatabase::Reader::Read(std::istream& stream) {
+  Xml xml;
+  const Xml::Node root = xml.Read(stream);
+  if (!root) return CorruptData;
+  if (!Xml::IsEqual(root.GetType(), L"database")) return InvalidFile;
+
+  if (const Xml::Attribute version = root.GetAttribute(L"version")) {
+    const wchar_t* const v = version.GetValue();
+    if (!(v[0] >= L'1' && v[0] <= L'9' && v[1] == L'.' && v[2] >= L'0' && v[2] <= L'9' && !v[3]))
+      throw InvalidFile;
+  }
+  loose = Xml::IsEqualNonCase(Text(root, L"conformance"), L"loose");
+
+  for (Xml::Node game = root.GetFirstChild(); Xml::IsEqual(game.GetType(), L"game"); game = game.GetNextSibling())
+    ReadGame(game);
+  return Success;
+}
+
+void ImageDatabase::Reader::ReadGame(const Xml::Node& game) {
+  std::uint8_t devices[Item::NUM_DEVICES] = {};
+  std::size_t used = 0;
+  for (Xml::Node device = game.GetChild(L"peripherals").GetFirstChild();
+       used < Item::NUM_DEVICES && Xml::IsEqual(device.GetType(), L"device"); device = device.GetNextSibling()) {
+    if (const Word* const known = Find(DEVICES, Text(device, L"type"))) devices[used++] = known->code;
+  }
+  for (Xml::Node entry = game.GetFirstChild(); entry; entry = entry.GetNextSibling()) {
+    if (Xml::IsEqual(entry.GetType(), L"cartridge") || Xml::IsEqual(entry.GetType(), L"arcade"))
+      ReadEntry(game, entry, devices);
+  }
+}
+
+void ImageDatabase::Reader::ReadEntry(const Xml::Node& game, const Xml::Node& entry,
+                               const std::uint8_t (&devices)[Item::NUM_DEVICES]) {
+  auto item = std::make_unique<Item>();
+
+  const wchar_t* const system = Text(entry, L"system");
+  if (Xml::IsEqual(entry.GetType(), L"arcade")) {
+    const Console* const console = Find(ARCADE_CONSOLES, system);
+    if (!console) return;
+    item->system = console->type;
+    item->cpu = console->cpu;
+    item->ppu = console->ppu;
+    if (console->type != CONSOLE_PLAYCHOICE_10) {
+      if (const Word* const ppu = Find(ARCADE_PPUS, Text(entry, L"ppu"))) item->ppu = static_cast<PpuModel>(ppu->code);
+    }
+  } else if (const Console* const console = Find(CARTRIDGE_CONSOLES, system)) {
+    item->system = console->type;
+    item->cpu = console->cpu;
+    item->ppu = console->ppu;
+  } else if (!loose) {
+    return;
+  }
+
+  const wchar_t* const dump = Text(entry, L"dump");
+  if (Xml::IsEqualNonCase(dump, L"bad"))
+    item->dumpState = Profile::Dump::BAD;
+  else if (Xml::IsEqualNonCase(dump, L"unknown"))
+    item->dumpState = Profile::Dump::UNKNOWN;
+  if (item->dumpState != Profile::Dump::OK && !loose) return;
+
+  const wchar_t* const sha1 = Text(entry, L"sha1");
+  const wchar_t* const crc = Text(entry, L"crc");
+  if (!hashFlags)
+    hashFlags = (*sha1 ? ImageDatabase::HASH_SHA1 : 0u) | (*crc ? ImageDatabase::HASH_CRC : 0u);
+  item->hash.Assign((hashFlags & ImageDatabase::HASH_SHA1) ? sha1 : L"",
+                    (hashFlags & ImageDatabase::HASH_CRC) ? crc : L"");
+  if (!item->hash) return;
+
+  const Xml::Node board = entry.GetChild(L"board");
+  if (!board) return;
+
+  const unsigned long players = Value(game, L"players");
+  item->players = players <= 0xFF ? static_cast<std::uint8_t>(players) : 0;
+  if (*Text(board, L"mapper")) {
+    const unsigned long mapper = Value(board, L"mapper");
+    if (mapper <= 0xFF) item->mapper = static_cast<std::uint16_t>(mapper);
+  }
+  if (const Xml::Node pad = board.GetChild(L"pad"))
+    item->solderPads = (IsOne(pad, L"h") ? Profile::Board::SOLDERPAD_H : 0u) |
+                       (IsOne(pad, L"v") ? Profile::Board::SOLDERPAD_V : 0u);
+  std::copy(std::begin(devices), std::end(devices), item->devices);
+
+  for (Xml::Node property = entry.GetChild(L"properties").GetFirstChild();
+       Xml::IsEqual(property.GetType(), L"property"); property = property.GetNextSibling())
+    item->properties.push_back({builder << Text(property, L"name"), builder << Text(property, L"value")});
+
+  for (Xml::Node ic = board.GetFirstChild(); ic; ic = ic.GetNextSibling()) {
+    const unsigned long size = Size(ic);
+    const bool sized = size >= 1 && size <= MAX_CHIP_SIZE;
+    std::vector<Item::Pin> pins = ReadPins(ic);
+    const wchar_t* const type = ic.GetType();
+    if (Xml::IsEqual(type, L"prg") || Xml::IsEqual(type, L"chr")) {
+      if (!sized) continue;
+      Item::Rom rom;
+      rom.id = Number(ic, L"id");
+      rom.name = builder << Text(ic, L"name");
+      rom.package = builder << Text(ic, L"package");
+      rom.pins = std::move(pins);
+      rom.size = static_cast<std::uint32_t>(size);
+      rom.hash.Assign(Text(ic, L"sha1"), Text(ic, L"crc"));
+      (type[0] == L'p' ? item->prg : item->chr).push_back(std::move(rom));
+    } else if (Xml::IsEqual(type, L"wram") || Xml::IsEqual(type, L"vram")) {
+      if (!sized) continue;
+      Item::Ram ram;
+      ram.id = Number(ic, L"id");
+      ram.battery = IsOne(ic, L"battery");
+      ram.package = builder << Text(ic, L"package");
+      ram.size = static_cast<std::uint32_t>(size);
+      ram.pins = std::move(pins);
+      (type[0] == L'w' ? item->wram : item->vram).push_back(std::move(ram));
+    } else if (Xml::IsEqual(type, L"chip")) {
+      Item::Chip chip;
+      chip.type = builder << Text(ic, L"type");
+      chip.battery = IsOne(ic, L"battery");
+      chip.package = builder << Text(ic, L"package");
+      chip.pins = std::move(pins);
+      item->chips.push_back(std::move(chip));
+    }
+  }
+
+  item->dumper = builder << Text(entry, L"dumper");
+  item->dateDumped = builder << Text(entry, L"datedumped");
+  item->revision = builder << Text(entry, L"revision");
+  item->title = builder << Text(game, L"name");
+  item->altTitle = builder << Text(game, L"altname");
+  item->gameClass = builder << Text(game, L"class");
+  item->subClass = builder << Text(game, L"subclass");
+  item->catalog = builder << Text(game, L"catalog");
+  item->publisher = builder << Text(game, L"publisher");
+  item->developer = builder << Text(game, L"developer");
+  item->portDeveloper = builder << Text(game, L"portdeveloper");
+  item->region = builder << Text(game, L"region");
+  item->board = builder << Text(board, L"type");
+  item->pcb = builder << Text(board, L"pcb");
+  item->cic = builder << Text(board.GetChild(L"cic"), L"type");
+
+  // Chips in the order their type texts were first met, which is what profiles receive.
+  std::stable_sort(item->chips.begin(), item->chips.end(),
+                   [](const Item::Chip& a, const Item::Chip& b) { return a.type.offset < b.type.offset; });
+  builder << std::move(item);
+}
+
+std::vector<ImageDatabase::Item::Pin> ImageDatabase::Reader::ReadPins(const Xml::Node& ic) {
+  std::vector<Item::Pin> pins;
+  for (Xml::Node pin = ic.GetFirstChild(); pin; pin = pin.GetNextSibling()) {
+    if (!Xml::IsEqual(pin.GetType(), L"pin")) continue;
+    const std::uint32_t number = Number(pin, L"number");
+    const wchar_t* const function = Text(pin, L"function");
+    if (number >= 1 && number <= 127 && *function) pins.push_back({number, builder << function});
+  }
+  return pins;
+}
+
+namespace {
+
+bool Suits(ConsoleType type, FavoredSystem favored) noexcept {
+  switch (type) {
+    case CONSOLE_VUD_NTSC:
+      return favored == FAVORED_VUD_NTSC;
+    case CONSOLE_VUD_PAL:
+    case CONSOLE_VUD_PAL_A:
+    case CONSOLE_VUD_PAL_B:
+      return favored == FAVORED_VUD_PAL;
+    case CONSOLE_FAMICOM:
+      return favored == FAVORED_FAMICOM;
+    case CONSOLE_DENDY:
+      return favored == FAVORED_DENDY;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+ImageDatabase::Entry ImageDatabase::Search(const Profile::Hash& hash, FavoredSystem favored) const noexcept {
+  if (items.empty()) return Entry();
+  const Profile::Hash key((hashFlags & HASH_SHA1) ? hash.GetSha1() : nullptr,
+                          (hashFlags & HASH_CRC) ? hash.GetCrc32() : 0);
+  const auto it = std::lower_bound(items.begin(), items.end(), key,
+                                   [](const Item* item, const Profile::Hash& k) { return item->hash < k; });
+  if (it == items.end() || !((*it)->hash == key)) return Entry();
+  for (const Item* item = *it; item; item = item->next)
+    if (Suits(item->system, favored)) return item;
+  return *it;
+}
+
+const wchar_t* ImageDatabase::Entry::GetTitle() const noexcept { return item ? item->title.string : L""; }
+const wchar_t* ImageDatabase::Entry::GetPublisher() const noexcept { return item ? item->publisher.string : L""; }
+const wchar_t* ImageDatabase::Entry::GetDeveloper() const noexcept { return item ? item->developer.string : L""; }
+const wchar_t* ImageDatabase::Entry::GetRegion() const noexcept { return item ? item->region.string : L""; }
+const wchar_t* ImageDatabase::Entry::GetRevision() const noexcept { return item ? item->revision.string : L""; }
+const wchar_t* ImageDatabase::Entry::GetPcb() const noexcept { return item ? item->pcb.string : L""; }
+const wchar_t* ImageDatabase::Entry::GetBoard() const noexcept { return item ? item->board.string : L""; }
+const wchar_t* ImageDatabase::Entry::GetCic() const noexcept { return item ? item->cic.string : L""; }
+std::uint32_t ImageDatabase::Entry::NumPlayers() const noexcept { return item ? item->players : 0; }
+std::uint32_t ImageDatabase::Entry::GetMapper() const noexcept { return item ? item->mapper : Item::NO_MAPPER; }
+std::uint32_t ImageDatabase::Entry::GetSolderPads() const noexcept { return item ? item->solderPads : 0; }
+ConsoleType ImageDatabase::Entry::GetSystem() const noexcept { return item ? item->system : CONSOLE_VUD_NTSC; }
+bool ImageDatabase::Entry::IsMultiRegion() const noexcept { return item && item->multiRegion; }
+
+ImageDatabase::Profile::Dump::State ImageDatabase::Entry::GetDumpState() const noexcept {
+  return item ? item->dumpState : Profile::Dump::UNKNOWN;
+}
+
+const ImageDatabase::Profile::Hash* ImageDatabase::Entry::GetHash() const noexcept {
+  return item ? &item->hash : nullptr;
+}
+
+std::uint32_t ImageDatabase::Entry::GetPrg() const noexcept { return item ? Item::Total(item->prg) : 0; }
+std::uint32_t ImageDatabase::Entry::GetChr() const noexcept { return item ? Item::Total(item->chr) : 0; }
+std::uint32_t ImageDatabase::Entry::GetWram() const noexcept { return item ? Item::Total(item->wram) : 0; }
+std::uint32_t ImageDatabase::Entry::GetVram() const noexcept { return item ? Item::Total(item->vram) : 0; }
+
+bool ImageDatabase::Entry::HasBattery() const noexcept {
+  return item && (Item::AnyBattery(item->wram) || Item::AnyBattery(item->vram) || Item::AnyBattery(item->chips));
+}
+
+namespace {
+
+using Profile = ImageDatabase::Profile;
+using Item = ImageDatabase::Item;
+
+void CopyText(std::wstring& field, const Item::Text& text) {
+  if (*text.string) field = text.string;
+}
+
+Profile::Board::Pins CopyPins(const std::vector<Item::Pin>& pins) {
+  Profile::Board::Pins copy(pins.size());
+  for (std::size_t i = 0; i < pins.size(); ++i) {
+    copy[i].number = pins[i].number;
+    copy[i].function = pins[i].function.string;
+  }
+  return copy;
+}
+
+void ApplyDevice(std::uint8_t code, const Item& item, Profile::Game& game) {
+  using Api::Input;
+  Input::Type* const port = game.controllers;
+  Input::Type& expansion = game.controllers[4];
+  const bool famicom = item.system == CONSOLE_FAMICOM;
+  switch (code) {
+    case 2:
+      if (item.system == CONSOLE_VS_UNISYSTEM || item.system == CONSOLE_VS_DUALSYSTEM) {
+        port[0] = Input::ZAPPER;
+        port[1] = Input::UNCONNECTED;
+      } else {
+        port[1] = Input::ZAPPER;
+      }
+      break;
+    case 3:
+      if (famicom) {
+        port[1] = Input::UNCONNECTED;
+        expansion = Input::FAMILYTRAINER;
+      } else {
+        port[1] = Input::POWERPAD;
+      }
+      break;
+    case 4:
+      port[1] = Input::UNCONNECTED;
+      expansion = Input::FAMILYTRAINER;
+      break;
+    case 5:
+      (famicom ? expansion : port[1]) = Input::PADDLE;
+      break;
+    case 6:
+      game.adapter = famicom ? Input::ADAPTER_FAMICOM : Input::ADAPTER_VUD;
+      port[2] = Input::PAD3;
+      port[3] = Input::PAD4;
+      break;
+    case 9: expansion = Input::SUBORKEYBOARD; break;
+    case 10: port[1] = Input::MOUSE; break;
+    case 11: expansion = Input::FAMILYKEYBOARD; break;
+    case 12:
+      port[1] = Input::UNCONNECTED;
+      expansion = Input::PARTYTAP;
+      break;
+    case 13: expansion = Input::CRAZYCLIMBER; break;
+    case 14: expansion = Input::EXCITINGBOXING; break;
+    case 15:
+      port[0] = port[1] = Input::UNCONNECTED;
+      expansion = Input::KONAMIHYPERSHOT;
+      break;
+    case 16: expansion = Input::BANDAIHYPERSHOT; break;
+    case 17:
+      port[1] = Input::UNCONNECTED;
+      expansion = Input::POKKUNMOGURAA;
+      break;
+    case 18:
+      port[0] = port[1] = Input::UNCONNECTED;
+      expansion = Input::OEKAKIDSTABLET;
+      break;
+    case 19:
+      port[0] = port[1] = Input::UNCONNECTED;
+      expansion = Input::MAHJONG;
+      break;
+    case 20: port[1] = Input::ROB; break;
+    case 21: port[0] = Input::POWERGLOVE; break;
+    case 22: expansion = Input::HORITRACK; break;
+    case 23: expansion = Input::PACHINKO; break;
+    case 24:
+      port[0] = port[1] = Input::UNCONNECTED;
+      expansion = Input::TOPRIDER;
+      break;
+    case 25: expansion = Input::DOREMIKKOKEYBOARD; break;
+    case 26: expansion = Input::TURBOFILE; break;
+    case 27: expansion = Input::BARCODEWORLD; break;
+    default: break;
+  }
+}
+
+// Keeps the profile's list when its total differs from the item's, unless full.
+void FillRoms(Profile::Board::Roms& roms, const std::vector<Item::Rom>& source, bool full) {
+  std::uint32_t current = 0;
+  for (const auto& rom : roms) current += rom.size;
+  if (!full && current != Item::Total(source)) return;
+  roms.resize(source.size());
+  for (std::size_t i = 0; i < source.size(); ++i) {
+    roms[i].size = source[i].size;
+    if (full) {
+      roms[i].name = source[i].name.string;
+      roms[i].package = source[i].package.string;
+      roms[i].hash = source[i].hash;
+    }
+    roms[i].pins = CopyPins(source[i].pins);
+  }
+}
+
+void FillRams(Profile::Board::Rams& rams, const std::vector<Item::Ram>& source, bool full) {
+  std::uint32_t current = 0;
+  for (const auto& ram : rams) current += ram.size;
+  if (!full && current != Item::Total(source)) return;
+  rams.resize(source.size());
+  for (std::size_t i = 0; i < source.size(); ++i) {
+    rams[i].id = source[i].id;
+    rams[i].size = source[i].size;
+    rams[i].battery = source[i].battery;
+    if (full) rams[i].package = source[i].package.string;
+    rams[i].pins = CopyPins(source[i].pins);
+  }
+}
+
+}  // namespace
+
+void ImageDatabase::Entry::Fill(Profile& profile, bool full) const {
+  if (!item) return;
+  const Item& i = *item;
+  if (full) {
+    CopyText(profile.dump.by, i.dumper);
+    CopyText(profile.dump.date, i.dateDumped);
+    Profile::Game& game = profile.game;
+    CopyText(game.title, i.title);
+    CopyText(game.altTitle, i.altTitle);
+    CopyText(game.gameClass, i.gameClass);
+    CopyText(game.subClass, i.subClass);
+    CopyText(game.catalog, i.catalog);
+    CopyText(game.publisher, i.publisher);
+    CopyText(game.developer, i.developer);
+    CopyText(game.portDeveloper, i.portDeveloper);
+    CopyText(game.region, i.region);
+    CopyText(game.revision, i.revision);
+    CopyText(profile.board.cic, i.cic);
+    CopyText(profile.board.pcb, i.pcb);
+    if (i.dumpState != Profile::Dump::UNKNOWN) profile.dump.state = i.dumpState;
+    if (i.players) game.players = i.players;
+    if (!i.properties.empty()) {
+      profile.properties.resize(i.properties.size());
+      for (std::size_t n = 0; n < i.properties.size(); ++n) {
+        profile.properties[n].name = i.properties[n].name.string;
+        profile.properties[n].value = i.properties[n].value.string;
+      }
+    }
+  }
+
+  for (const std::uint8_t device : i.devices) ApplyDevice(device, i, profile.game);
+
+  profile.multiRegion = i.multiRegion;
+  profile.system.type = i.system;
+  profile.system.cpu = i.cpu;
+  profile.system.ppu = i.ppu;
+  Profile::Board& board = profile.board;
+  CopyText(board.type, i.board);
+  if (i.mapper != Item::NO_MAPPER) board.mapper = i.mapper;
+  board.solderPads = i.solderPads;
+
+  FillRoms(board.prg, i.prg, full);
+  FillRoms(board.chr, i.chr, full);
+  FillRams(board.wram, i.wram, full);
+  FillRams(board.vram, i.vram, full);
+
+  board.chips.resize(i.chips.size());
+  for (std::size_t n = 0; n < i.chips.size(); ++n) {
+    board.chips[n].type = i.chips[n].type.string;
+    board.chips[n].package = i.chips[n].package.string;
+    board.chips[n].battery = i.chips[n].battery;
+    board.chips[n].pins = CopyPins(i.chips[n].pins);
+  }
+}
+
+}  // namespace Core
+}  // namespace Vud

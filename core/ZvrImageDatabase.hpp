@@ -1,0 +1,101 @@
+#pragma once
+// The game database: what is known about cartridges, keyed by the hash of their ROM
+// contents. Loaded once from an XML document into one sorted table of chain heads (items
+// sharing a hash chain behind their head) with every text in one shared pool.
+
+#include <cstddef>
+#include <cstdint>
+#include <istream>
+#include <memory>
+#include <vector>
+
+#include "api/ZvrApiCartridge.hpp"
+#include "core/ZvrResult.hpp"
+
+namespace Vud {
+namespace Core {
+
+class ImageDatabase {
+ public:
+  using Profile = Api::Cartridge::Profile;
+
+  struct Item;
+
+  // A non-owning handle to one item; valid until the database is unloaded or reloaded.
+  class Entry {
+   public:
+    Entry(const Item* item = nullptr) noexcept : item(item) {}
+
+    explicit operator bool() const noexcept { return item != nullptr; }
+    bool operator!() const noexcept { return item == nullptr; }
+
+    const wchar_t* GetTitle() const noexcept;
+    const wchar_t* GetPublisher() const noexcept;
+    const wchar_t* GetDeveloper() const noexcept;
+    const wchar_t* GetRegion() const noexcept;
+    const wchar_t* GetRevision() const noexcept;
+    const wchar_t* GetPcb() const noexcept;
+    const wchar_t* GetBoard() const noexcept;
+    const wchar_t* GetCic() const noexcept;
+    std::uint32_t NumPlayers() const noexcept;
+    std::uint32_t GetMapper() const noexcept;
+    std::uint32_t GetSolderPads() const noexcept;
+    ConsoleType GetSystem() const noexcept;
+    bool IsMultiRegion() const noexcept;
+    Profile::Dump::State GetDumpState() const noexcept;
+    const Profile::Hash* GetHash() const noexcept;
+    std::uint32_t GetPrg() const noexcept;
+    std::uint32_t GetChr() const noexcept;
+    std::uint32_t GetWram() const noexcept;
+    std::uint32_t GetVram() const noexcept;
+    bool HasBattery() const noexcept;
+
+    // Copies what the item knows into the profile; full also copies the texts, the dump
+    // facts and the properties and replaces the ROM and RAM lists whatever their sizes.
+    // Nothing for an empty entry. Out of memory is std::bad_alloc.
+    void Fill(Profile& profile, bool full) const;
+
+   private:
+    const Item* item;
+  };
+
+  ImageDatabase() noexcept;
+  ~ImageDatabase();
+
+  ImageDatabase(const ImageDatabase&) = delete;
+  ImageDatabase& operator=(const ImageDatabase&) = delete;
+
+  // Replaces the contents with the items of the internal document and, when given, of an
+  // external one after it. -6 unreadable XML, -5 not a database or a bad version, -2 out of
+  // memory, -1 any other failure; the database is then empty.
+  Result Load(std::istream& internal, std::istream* external = nullptr) noexcept;
+  void Unload(bool error = false) noexcept;
+
+  Entry Search(const Profile::Hash& hash, FavoredSystem favored) const noexcept;
+
+  bool Enabled() const noexcept { return enabled; }
+  void Enable(bool on = true) noexcept { enabled = on; }
+
+  // Bit 0: the table keys on SHA-1; bit 1: on CRC-32.
+  enum : std::uint32_t { HASH_SHA1 = 0x1, HASH_CRC = 0x2 };
+  std::uint32_t GetHashFlags() const noexcept { return hashFlags; }
+
+  // The document built into the core: UTF-8 XML, for Load as its internal stream.
+  static const char* BuiltInDocument() noexcept;
+  static std::size_t BuiltInDocumentSize() noexcept;
+
+ private:
+  class Builder;
+  class Reader;
+
+  bool enabled = true;
+  std::uint32_t hashFlags = 0;
+  // One pointer per distinct hash, ascending; each heads a chain through Item::next.
+  std::vector<const Item*> items;
+  // Every item of every chain; chains only point into it.
+  std::vector<std::unique_ptr<Item>> storage;
+  std::vector<wchar_t> pool;
+};
+
+}  // namespace Core
+}  // namespace Vud

@@ -1,0 +1,98 @@
+#pragma once
+// A small XML reader for the game database and the romset reader: elements, attributes,
+// text, comments, processing instructions, the declaration and character references,
+// decoded to 16-bit units held in wide characters. No DTDs, CDATA or namespaces. Any
+// fault leaves the reader without a root.
+
+#include <cstddef>
+#include <istream>
+
+namespace Vud {
+namespace Core {
+
+class Xml {
+  struct BaseAttribute;
+  struct BaseNode;
+
+ public:
+  class Attribute {
+   public:
+    Attribute(BaseAttribute* attribute = nullptr) noexcept : attribute(attribute) {}
+
+    explicit operator bool() const noexcept { return attribute != nullptr; }
+    bool operator!() const noexcept { return attribute == nullptr; }
+
+    // Empty texts for a null handle.
+    const wchar_t* GetType() const noexcept;
+    const wchar_t* GetValue() const noexcept;
+    Attribute GetNext() const noexcept;
+
+    long GetSignedValue(unsigned base = 0, const wchar_t** end = nullptr) const noexcept;
+    unsigned long GetUnsignedValue(unsigned base = 0, const wchar_t** end = nullptr) const noexcept;
+
+   private:
+    BaseAttribute* attribute;
+  };
+
+  class Node {
+   public:
+    Node(BaseNode* node = nullptr) noexcept : node(node) {}
+
+    explicit operator bool() const noexcept { return node != nullptr; }
+    bool operator!() const noexcept { return node == nullptr; }
+
+    // Empty texts for a null handle.
+    const wchar_t* GetType() const noexcept;
+    const wchar_t* GetValue() const noexcept;
+
+    Node GetFirstChild() const noexcept;
+    Node GetNextSibling() const noexcept;
+    Node GetChild(const wchar_t* type) const noexcept;
+    Node GetChild(std::size_t index) const noexcept;
+    Attribute GetFirstAttribute() const noexcept;
+    Attribute GetAttribute(const wchar_t* type) const noexcept;
+    Attribute GetAttribute(std::size_t index) const noexcept;
+
+    // All children, or those named type when type is given and not empty.
+    std::size_t NumChildren(const wchar_t* type = nullptr) const noexcept;
+    std::size_t NumAttributes() const noexcept;
+
+    long GetSignedValue(unsigned base = 0, const wchar_t** end = nullptr) const noexcept;
+    unsigned long GetUnsignedValue(unsigned base = 0, const wchar_t** end = nullptr) const noexcept;
+
+   private:
+    BaseNode* node;
+  };
+
+  Xml() noexcept = default;
+  ~Xml();
+
+  Xml(const Xml&) = delete;
+  Xml& operator=(const Xml&) = delete;
+
+  // Reads the rest of the stream; the encoding comes from a byte-order mark or the
+  // declaration, else one character per byte. A null root on any fault.
+  Node Read(std::istream& stream) noexcept;
+  // Parses a zero-terminated text of 16-bit units.
+  Node Read(const wchar_t* text) noexcept;
+
+  Node GetRoot() const noexcept { return root; }
+
+  static bool IsEqual(const wchar_t* a, const wchar_t* b) noexcept;
+  // Folds only ASCII A-Z.
+  static bool IsEqualNonCase(const wchar_t* a, const wchar_t* b) noexcept;
+
+  // Empty text gives 0, as does a value out of range; base 0 picks 0x, 0 or decimal.
+  static long ToSigned(const wchar_t* text, unsigned base, const wchar_t** end) noexcept;
+  static unsigned long ToUnsigned(const wchar_t* text, unsigned base, const wchar_t** end) noexcept;
+
+ private:
+  class Parser;
+
+  static void Free(BaseNode* node) noexcept;
+
+  BaseNode* root = nullptr;
+};
+
+}  // namespace Core
+}  // namespace Vud

@@ -1,0 +1,44 @@
+#pragma once
+// MMC2: an 8K PRG bank at $8000 and two pattern halves that each flip between two 4K
+// banks by themselves when the picture unit fetches tile $FD or $FE of that half.
+// PxRom is the board family.
+
+#include <cstdint>
+
+#include "core/ZvrState.hpp"
+#include "core/boards/ZvrBoard.hpp"
+
+namespace Vud {
+namespace Core {
+namespace Boards {
+
+class Mmc2 : public Board {
+ public:
+  explicit Mmc2(const Context& context);
+
+  static std::uint32_t Access_Chr(void* board, std::uint32_t address);
+
+  static constexpr std::uint32_t CHUNK_MM2 = AsciiId<'M', 'M', '2'>::V;
+  static constexpr std::uint32_t CHUNK_REG = AsciiId<'R', 'E', 'G'>::V;
+
+ protected:
+  void SubReset(bool hard) override;
+  void SubSave(State::Saver& saver) const override;
+  void SubLoad(State::Loader& loader, std::uint32_t id) override;
+
+ private:
+  void Poke_B000(std::uint32_t address, std::uint32_t data);
+
+  // Index into banks: 0 or 1 for the $0000 half, 2 or 3 for the $1000 half.
+  std::uint32_t selector[2] = {0, 2};
+  std::uint8_t banks[4] = {};
+};
+
+class PxRom : public Mmc2 {
+ public:
+  explicit PxRom(const Context& context);
+};
+
+}  // namespace Boards
+}  // namespace Core
+}  // namespace Vud

@@ -1,0 +1,131 @@
+// The runner program as a user meets it: its outputs, its scripted pads and its errors.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ZvrFileBytes.hpp"
+#include "api/ZvrApiCartridge.hpp"
+
+namespace {
+
+struct ToolRun {
+  std::string out, err;
+  int status = -1;
+};
+
+const std::string folder = std::string(ZVR_FIXTURE_DIR) + "/../runner-test";
+
+std::string Slurp(const std::string& path) {
+  std::string text;
+  if (FILE* file = std::fopen(path.c_str(), "rb")) {
+    char buffer[512];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
+    std::fclose(file);
+  }
+  return text;
+}
+
+ToolRun RunTool(const std::string& arguments) {
+  std::filesystem::create_directories(folder);
+  // CTest runs the tests as processes side by side, so each keeps its own file.
+  static unsigned calls = 0;
+  const std::string errPath = folder + "/stderr-" + std::to_string(getpid()) + "-" + std::to_string(++calls) + ".txt";
+  const std::string command = std::string(ZVR_TOOL_DIR "/zvr-run ") + arguments + " 2>'" + errPath + "'";
+  ToolRun run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return run;
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, pipe)) run.out += buffer;
+  const int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.err = Slurp(errPath);
+  std::filesystem::remove(errPath);
+  return run;
+}
+
+std::string Fixture(const char* name) { return "'" + std::string(ZVR_FIXTURE_DIR "/") + name + "'"; }
+
+void WriteImage(const std::string& path, const Vud::Api::Cartridge::VudHeader& header, std::size_t dataBytes) {
+  std::vector<std::uint8_t> image(16 + dataBytes, 0);
+  ASSERT_EQ(header.Export(image.data(), 16), Vud::Success);
+  Zvr::Tools::WriteFileBytes(path, image);
+}
+
+TEST(CartridgeRunner, WritesTheLastPictureAndAllSound) {
+  const std::string png = folder + "/smoke.png", wav = folder + "/smoke.wav";
+  std::filesystem::create_directories(folder);
+  std::filesystem::remove(png);
+  std::filesystem::remove(wav);
+  const ToolRun run = RunTool(Fixture("smoke.vud") + " --frames 3 --png '" + png + "' --wav '" + wav + "'");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(Slurp(png).substr(0, 4), "\x89PNG");
+  const std::string sound = Slurp(wav);
+  EXPECT_EQ(sound.substr(0, 4), "RIFF");
+  EXPECT_EQ(sound.size(), 44u + 3 * 800 * 2);
+}
+
+TEST(CartridgeRunner, BenchPrintsFramesPerSecond) {
+  const ToolRun run = RunTool(Fixture("smoke.vud") + " --seconds 0.5 --bench");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("30 frames in "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(" frames per second\n"), std::string::npos) << run.out;
+}
+
+TEST(CartridgeRunner, InputScriptPressesPadsByFrame) {
+  std::filesystem::create_directories(folder);
+  const std::string script = folder + "/pads.txt";
+  const std::string text = "# frame pad buttons\n10 1 start\n20 1 none\n30 1 a+b\n";
+  Zvr::Tools::WriteFileBytes(script, std::vector<std::uint8_t>(text.begin(), text.end()));
+
+  const ToolRun pressed = RunTool(Fixture("cart_pads.vud") + " --test --frames 100 --input '" + script + "'");
+  EXPECT_EQ(pressed.out, "pass\n") << pressed.err;
+  EXPECT_EQ(pressed.status, 0);
+
+  const ToolRun idle = RunTool(Fixture("cart_pads.vud") + " --test --frames 100");
+  EXPECT_EQ(idle.out, "timeout\n");
+  EXPECT_EQ(idle.status, 2);
+}
+
+TEST(CartridgeRunner, ErrorsAreOneLineAndANonZeroExit) {
+  std::filesystem::create_directories(folder);
+  Vud::Api::Cartridge::VudHeader header;
+  header.prgRom = 32 * 1024;
+  header.mapper = 255;
+  WriteImage(folder + "/mapper255.vud", header, 32 * 1024);
+  header.mapper = 0;
+  WriteImage(folder + "/short.vud", header, 1000);
+  const std::string script = folder + "/bad-script.txt";
+  Zvr::Tools::WriteFileBytes(script, {'5', ' ', '1', ' ', 'j', 'u', 'm', 'p', '\n'});
+
+  const struct {
+    std::string arguments;
+    const char* message;
+  } cases[] = {
+      {"'" + folder + "/missing.vud'", "missing.vud"},
+      {"'" + folder + "/mapper255.vud'", "unsupported board"},
+      {"'" + folder + "/mapper255.vud'", "mapper 255"},
+      {"'" + folder + "/short.vud'", "corrupt or truncated image"},
+      {Fixture("smoke.vud") + " --region mars", "unknown region mars"},
+      {Fixture("smoke.vud") + " --input '" + script + "'", "unknown button 'jump'"},
+      {"", "usage: zvr-run IMAGE"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const ToolRun run = RunTool(c.arguments);
+    EXPECT_NE(run.status, 0);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("zvr-run: ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,364 @@
+// Runs a cartridge image on the core from the command line: frames or seconds of play, with
+// the last frame as a PNG, all sound as a WAV, scripted pad presses, public test programs
+// read for their outcome, and a speed measurement.
+//
+//   zvr-run IMAGE [--frames N | --seconds S] [--region auto|ntsc|pal|dendy] [--png FILE]
+//           [--wav FILE] [--input FILE] [--test] [--test-zp ADDR] [--bench]
+//
+// Exit status: 0 done (or test passed), 1 test failed, 2 test timed out, 3 error.
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "ZvrFileBytes.hpp"
+#include "ZvrPngWriter.hpp"
+#include "ZvrTestReport.hpp"
+#include "ZvrWavWriter.hpp"
+#include "core/ZvrApu.hpp"
+#include "core/ZvrCartridge.hpp"
+#include "core/ZvrMachine.hpp"
+#include "core/ZvrSoundOutput.hpp"
+#include "core/ZvrVideoOutput.hpp"
+#include "core/input/ZvrInpAdapter.hpp"
+#include "core/input/ZvrInpControllers.hpp"
+#include "core/input/ZvrInpPad.hpp"
+
+namespace {
+
+using Vud::Core::Machine;
+using Pad = Vud::Core::Input::Controllers::Pad;
+
+constexpr int EXIT_ERROR = 3;
+constexpr unsigned WIDTH = 256, HEIGHT = 240;
+constexpr std::uint32_t SAMPLE_RATE = 48000;
+constexpr std::uint32_t DEFAULT_FRAMES = 600;
+
+// A failure that ends the run with one line on stderr.
+struct Failure : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+enum class RegionChoice { AUTO, NTSC, PAL, DENDY };
+
+struct Options {
+  std::string image;
+  std::uint32_t frames = 0;
+  double seconds = 0;
+  RegionChoice region = RegionChoice::AUTO;
+  std::string png, wav, input;
+  bool test = false;
+  bool zeroPage = false;
+  std::uint32_t zeroPageAddress = 0;
+  bool bench = false;
+};
+
+const char* const usage =
+    "usage: zvr-run IMAGE [--frames N | --seconds S] [--region auto|ntsc|pal|dendy] [--png FILE] "
+    "[--wav FILE] [--input FILE] [--test] [--test-zp ADDR] [--bench]";
+
+std::string Value(int& i, int argc, char** argv) {
+  if (++i >= argc) throw Failure(std::string("missing value after ") + argv[i - 1]);
+  return argv[i];
+}
+
+unsigned long Number(const std::string& text, int base, const std::string& what) {
+  char* end = nullptr;
+  const unsigned long value = std::strtoul(text.c_str(), &end, base);
+  if (text.empty() || *end || text[0] == '-') throw Failure("not a number for " + what + ": " + text);
+  return value;
+}
+
+Options Parse(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--frames") {
+      o.frames = static_cast<std::uint32_t>(Number(Value(i, argc, argv), 10, arg));
+    } else if (arg == "--seconds") {
+      const std::string text = Value(i, argc, argv);
+      char* end = nullptr;
+      o.seconds = std::strtod(text.c_str(), &end);
+      if (text.empty() || *end || !(o.seconds > 0)) throw Failure("not a number of seconds: " + text);
+    } else if (arg == "--region") {
+      const std::string region = Value(i, argc, argv);
+      if (region == "auto") o.region = RegionChoice::AUTO;
+      else if (region == "ntsc") o.region = RegionChoice::NTSC;
+      else if (region == "pal") o.region = RegionChoice::PAL;
+      else if (region == "dendy") o.region = RegionChoice::DENDY;
+      else throw Failure("unknown region " + region);
+    } else if (arg == "--png") {
+      o.png = Value(i, argc, argv);
+    } else if (arg == "--wav") {
+      o.wav = Value(i, argc, argv);
+    } else if (arg == "--input") {
+      o.input = Value(i, argc, argv);
+    } else if (arg == "--test") {
+      o.test = true;
+    } else if (arg == "--test-zp") {
+      o.test = o.zeroPage = true;
+      o.zeroPageAddress = static_cast<std::uint32_t>(Number(Value(i, argc, argv), 16, arg));
+      if (o.zeroPageAddress > 0xFF) throw Failure("not a zero-page address: " + std::string(argv[i]));
+    } else if (arg == "--bench") {
+      o.bench = true;
+    } else if (!arg.empty() && arg[0] != '-' && o.image.empty()) {
+      o.image = arg;
+    } else {
+      throw Failure("unknown argument " + arg + "\n" + usage);
+    }
+  }
+  if (o.image.empty()) throw Failure(usage);
+  if (o.frames && o.seconds > 0) throw Failure("give --frames or --seconds, not both");
+  return o;
+}
+
+// Pad presses by frame: "FRAME PAD BUTTONS", buttons among a b select start up down left
+// right joined by '+', or "none"; a press holds until the pad's next line. '#' starts a
+// comment.
+class InputScript {
+ public:
+  struct Press {
+    std::uint32_t frame;
+    unsigned pad;  // 0-3
+    std::uint32_t buttons;
+  };
+
+  void Load(const std::string& path) {
+    std::ifstream file(path);
+    if (!file) throw Failure("cannot read input script " + path);
+    std::string line;
+    for (unsigned number = 1; std::getline(file, line); ++number) {
+      line = line.substr(0, line.find('#'));
+      std::istringstream words(line);
+      std::string frame, pad, buttons, extra;
+      if (!(words >> frame)) continue;
+      const std::string where = path + ":" + std::to_string(number);
+      if (!(words >> pad >> buttons) || (words >> extra)) throw Failure(where + ": expected FRAME PAD BUTTONS");
+      const unsigned long padNumber = Number(pad, 10, "pad at " + where);
+      if (padNumber < 1 || padNumber > 4) throw Failure(where + ": pads are 1 to 4");
+      presses.push_back({static_cast<std::uint32_t>(Number(frame, 10, "frame at " + where)),
+                         static_cast<unsigned>(padNumber - 1), Buttons(buttons, where)});
+      if (presses.size() > 1 && presses.back().frame < presses[presses.size() - 2].frame)
+        throw Failure(where + ": frames must not go backwards");
+    }
+  }
+
+  bool UsesPads34() const {
+    for (const Press& press : presses) {
+      if (press.pad >= 2) return true;
+    }
+    return false;
+  }
+
+  // Applies every press due by this frame.
+  void Apply(std::uint32_t frame, Vud::Core::Input::Controllers& controllers) {
+    for (; next < presses.size() && presses[next].frame <= frame; ++next)
+      controllers.pad[presses[next].pad].buttons = presses[next].buttons;
+  }
+
+ private:
+  static std::uint32_t Buttons(const std::string& text, const std::string& where) {
+    if (text == "none") return 0;
+    static const struct {
+      const char* name;
+      std::uint32_t bit;
+    } names[] = {{"a", Pad::A},   {"b", Pad::B},       {"select", Pad::SELECT}, {"start", Pad::START},
+                 {"up", Pad::UP}, {"down", Pad::DOWN}, {"left", Pad::LEFT},     {"right", Pad::RIGHT}};
+    std::uint32_t buttons = 0;
+    std::size_t begin = 0;
+    while (begin <= text.size()) {
+      const std::size_t end = std::min(text.find('+', begin), text.size());
+      const std::string name = text.substr(begin, end - begin);
+      bool known = false;
+      for (const auto& button : names) {
+        if (name == button.name) {
+          buttons |= button.bit;
+          known = true;
+        }
+      }
+      if (!known) throw Failure(where + ": unknown button '" + name + "'");
+      begin = end + 1;
+    }
+    return buttons;
+  }
+
+  std::vector<Press> presses;
+  std::size_t next = 0;
+};
+
+std::string Describe(Vud::Result result) {
+  switch (result) {
+    case Vud::InvalidFile:
+      return "not a cartridge image of a kind this runner loads";
+    case Vud::CorruptData:
+      return "corrupt or truncated image";
+    case Vud::Unsupported:
+      return "image format not supported yet";
+    case Vud::DualSystemUnsupported:
+      return "VS DualSystem games are not supported";
+    case Vud::OutOfMemory:
+      return "out of memory";
+    default:
+      return "load failed with result " + std::to_string(result);
+  }
+}
+
+// The board that no class serves, named as the image names it.
+std::string UnsupportedBoard(const std::vector<std::uint8_t>& bytes) {
+  Vud::Api::Cartridge::Profile profile;
+  try {
+    std::istringstream stream(std::string(bytes.begin(), bytes.end()));
+    Vud::Core::Cartridge::ReadInes(stream, Vud::Core::FAVORED_VUD_NTSC, profile);
+  } catch (...) {
+    return "unsupported board";
+  }
+  std::string text = "unsupported board";
+  if (!profile.board.type.empty()) {
+    text += " ";
+    for (const wchar_t c : profile.board.type) text += c < 0x80 ? static_cast<char>(c) : '?';
+  }
+  if (profile.board.mapper != Vud::Api::Cartridge::Profile::Board::NO_MAPPER)
+    text += (profile.board.type.empty() ? " (mapper " : " (mapper ") + std::to_string(profile.board.mapper) +
+            (profile.board.subMapper ? ", submapper " + std::to_string(profile.board.subMapper) : "") + ")";
+  return text;
+}
+
+class Session {
+ public:
+  explicit Session(const Options& options) : options(options) {
+    if (!options.input.empty()) script.Load(options.input);
+    const std::vector<std::uint8_t> bytes = Zvr::Tools::ReadFileBytes(options.image);
+    Load(bytes);
+    if (script.UsesPads34()) ConnectFourPads();
+    SetUpVideo();
+    SetUpSound();
+    machine.Reset(true);
+  }
+
+  int Run() {
+    const bool pal = machine.GetRegion() == Vud::Core::REGION_PAL;
+    const std::uint32_t fps = pal ? 50 : 60;
+    std::uint32_t frames = options.frames;
+    if (options.seconds > 0) frames = static_cast<std::uint32_t>(options.seconds * fps + 0.5);
+    if (!frames) frames = options.test ? Zvr::Tools::TestReport::DefaultFrames(options.zeroPage, pal) : DEFAULT_FRAMES;
+
+    const auto start = std::chrono::steady_clock::now();
+    int status = 0;
+    std::uint32_t ran = frames;
+    if (options.test) {
+      Zvr::Tools::TestReport report(machine, [this] { RunFrame(); });
+      const Zvr::Tools::TestReport::Outcome outcome = options.zeroPage
+                                                          ? report.RunZeroPage(options.zeroPageAddress, frames)
+                                                          : report.RunStatus(frames);
+      std::printf("%s\n", Zvr::Tools::TestReport::Line(outcome).c_str());
+      status = outcome.verdict;
+      ran = outcome.frames;
+    } else {
+      for (std::uint32_t i = 0; i < frames; ++i) RunFrame();
+    }
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+
+    if (options.bench)
+      std::printf("%u frames in %.3f s: %.1f frames per second\n", ran, elapsed.count(),
+                  elapsed.count() > 0 ? ran / elapsed.count() : 0.0);
+    if (!options.png.empty()) Zvr::Tools::WritePngXrgb(options.png, pixels.data(), WIDTH, HEIGHT, WIDTH);
+    if (!options.wav.empty()) wav.Save(options.wav);
+    machine.Unload();
+    return status;
+  }
+
+ private:
+  void Load(const std::vector<std::uint8_t>& bytes) {
+    const Vud::Core::FavoredSystem favored = options.region == RegionChoice::DENDY ? Vud::Core::FAVORED_DENDY
+                                             : options.region == RegionChoice::PAL ? Vud::Core::FAVORED_VUD_PAL
+                                                                                   : Vud::Core::FAVORED_VUD_NTSC;
+    std::istringstream stream(std::string(bytes.begin(), bytes.end()));
+    try {
+      machine.Load(stream, favored, false, nullptr, false, nullptr, Vud::Core::Image::CARTRIDGE);
+    } catch (Vud::Result result) {
+      throw Failure(options.image + ": " +
+                    (result == Vud::BoardUnsupported ? UnsupportedBoard(bytes) : Describe(result)));
+    }
+    bool pal = false;
+    switch (options.region) {
+      case RegionChoice::AUTO:
+        pal = machine.image->GetDesiredRegion() == Vud::Core::REGION_PAL;
+        break;
+      case RegionChoice::NTSC:
+        break;
+      case RegionChoice::PAL:
+      case RegionChoice::DENDY:
+        pal = true;
+        break;
+    }
+    if (pal != (machine.GetRegion() == Vud::Core::REGION_PAL)) machine.SwitchMode();
+  }
+
+  void ConnectFourPads() {
+    using namespace Vud::Core::Input;
+    Adapter* const old = machine.adapter;
+    for (std::uint32_t port = 0; port < old->NumPorts(); ++port) delete old->GetDevice(port);
+    delete old;
+    machine.adapter = new AdapterFour(new Vud::Core::Input::Pad(machine.cpu, 0), new Vud::Core::Input::Pad(machine.cpu, 1),
+                                      new Vud::Core::Input::Pad(machine.cpu, 2), new Vud::Core::Input::Pad(machine.cpu, 3));
+  }
+
+  void SetUpVideo() {
+    Vud::Core::Video::RenderState state;
+    state.width = WIDTH;
+    state.height = HEIGHT;
+    state.bits.count = 32;
+    state.bits.mask = {0xFF0000, 0xFF00, 0xFF};
+    if (Vud::Failed(machine.renderer.SetState(state))) throw Failure("the renderer refused a 32-bit picture");
+    pixels.assign(std::size_t{WIDTH} * HEIGHT, 0);
+    video.pixels = pixels.data();
+    video.pitch = static_cast<long>(WIDTH * sizeof(std::uint32_t));
+  }
+
+  void SetUpSound() {
+    Vud::Core::Apu& apu = machine.cpu.GetApu();
+    if (Vud::Failed(apu.SetSampleRate(SAMPLE_RATE)) || Vud::Failed(apu.SetSampleBits(16)))
+      throw Failure("the sound unit refused 16-bit samples at 48000 Hz");
+  }
+
+  void RunFrame() {
+    script.Apply(machine.frame, controllers);
+    const std::uint32_t fps = machine.GetRegion() == Vud::Core::REGION_PAL ? 50 : 60;
+    samples.assign(SAMPLE_RATE / fps, 0);
+    sound.samples[0] = samples.data();
+    sound.length[0] = static_cast<std::uint32_t>(samples.size());
+    machine.Execute(&video, &sound, &controllers);
+    if (!machine.Is(Machine::ON)) throw Failure(options.image + ": the machine stopped");
+    if (!options.wav.empty()) wav.Append(samples.data(), samples.size());
+  }
+
+  const Options& options;
+  Machine machine;
+  InputScript script;
+  Vud::Core::Input::Controllers controllers;
+  std::vector<std::uint32_t> pixels;
+  std::vector<std::int16_t> samples;
+  Vud::Core::Video::Output video;
+  Vud::Core::Sound::Output sound;
+  Zvr::Tools::WavWriter wav{SAMPLE_RATE, 16, 1};
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    const Options options = Parse(argc, argv);
+    Session session(options);
+    return session.Run();
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "zvr-run: %s\n", failure.what());
+  } catch (Vud::Result result) {
+    std::fprintf(stderr, "zvr-run: failed with result %d\n", static_cast<int>(result));
+  }
+  return EXIT_ERROR;
+}
