@@ -59,9 +59,11 @@ TEST(ImageLoadTest, KindNotAskedForIsAnInvalidFile) {
 }
 
 TEST(ImageLoadTest, KindsWithoutTheirClassYetAreUnsupported) {
-  EXPECT_EQ(LoadResult(std::string("\x01*NIHONBIOS", 11), Image::UNKNOWN), Unsupported);
-  EXPECT_EQ(LoadResult(std::string("\x01*NIHONBIOS", 11), Image::DISK), Unsupported);
   EXPECT_EQ(LoadResult("anything else", Image::CARTRIDGE), Unsupported);
+}
+
+TEST(ImageLoadTest, DiskShorterThanASideIsCorrupt) {
+  EXPECT_EQ(LoadResult(std::string("\x01*NIHONBIOS", 11), Image::DISK), CorruptData);
 }
 
 TEST(ImageLoadTest, StreamShorterThanFourBytesIsCorrupt) {
