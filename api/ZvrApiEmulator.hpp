@@ -2,7 +2,6 @@
 // The object a frontend owns: one console, run a frame at a time. Every other handle of the
 // frontend API is made from it and works on its machine.
 
-#include <new>
 
 #include "core/ZvrResult.hpp"
 
@@ -44,20 +43,6 @@ class Emulator {
   Core::Machine* const machine;
 };
 
-// Runs an operation of the core so that nothing it throws leaves the frontend API: its own
-// results come back unchanged, running out of memory is -2 and anything else -1.
-template <typename Operation>
-Result Guard(Operation&& operation) noexcept {
-  try {
-    return operation();
-  } catch (Result result) {
-    return result;
-  } catch (const std::bad_alloc&) {
-    return OutOfMemory;
-  } catch (...) {
-    return GenericError;
-  }
-}
 
 }  // namespace Api
 }  // namespace Vud

@@ -91,7 +91,7 @@ Cartridge::Cartridge(Context& context) : Image(CARTRIDGE), favoredSystem(context
     // UNIF images and romset descriptions are not read yet.
     if (!Ines::IsMagic(magic)) throw Unsupported;
     Ines::Load(context.stream, context.patch, context.patchBypassChecksum, context.patchResult, prg, chr,
-               favoredSystem, profile, profileEx);
+               favoredSystem, profile, profileEx, context.database);
 
     context.result = profile.dump.state == Profile::Dump::BAD ? BadDumpWarning : Success;
 

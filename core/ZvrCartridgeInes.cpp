@@ -4,6 +4,8 @@
 #include <cstring>
 #include <istream>
 
+#include "core/ZvrChecksum.hpp"
+#include "core/ZvrImageDatabase.hpp"
 #include "core/ZvrLog.hpp"
 #include "core/ZvrPatcher.hpp"
 #include "core/ZvrStream.hpp"
@@ -27,6 +29,10 @@ constexpr std::uint32_t VUD2_MAX_UNITS = 4095;
 constexpr std::uint32_t INES_MAX_MAPPER = 255;
 constexpr std::uint32_t VUD2_MAX_MAPPER = 511;
 constexpr std::uint32_t MAX_SUBMAPPER = 15;
+// The database knows padded images by their whole 8 KB units, hashed up to the largest
+// PRG and CHR data that a header can declare.
+constexpr std::uint32_t LOOKUP_UNIT = 8192;
+constexpr std::uint64_t LOOKUP_LIMIT = std::uint64_t{VUD2_MAX_UNITS} * (PRG_UNIT + CHR_UNIT);
 // A RAM shift n of 1 to 14 stands for 64 << n bytes; 0 and 15 stand for none.
 constexpr std::uint32_t MAX_RAM_SHIFT = 14;
 // VS PPU codes 0 to 12 stand for the models 1 to 13; hardware types above 3 read as normal.
@@ -55,13 +61,16 @@ std::uint32_t ShiftOfRam(std::uint32_t size) noexcept {
   return shift;
 }
 
+Profile::Hash HashOf(const Checksum& checksum) noexcept {
+  return Profile::Hash(checksum.GetSha1().GetDigest().data(), checksum.GetCrc());
+}
+
 const char* const ppuNames[] = {"RP2C03B",  "RP2C03G",  "RP2C04-0001", "RP2C04-0002", "RP2C04-0003",
                                 "RP2C04-0004", "RC2C03B",  "RC2C03C",  "RC2C05-01",   "RC2C05-02",
                                 "RC2C05-03", "RC2C05-04", "RC2C05-05"};
 
 const char* const securityNames[] = {"RBI Baseball", "TKO Boxing", "Super Xevious"};
 
-// A RAM size as its KB with "k" when it is whole KB, else as its bytes with the unit.
 // One line "Ines: SIZE WHAT": the size in KB with "k" when whole, else in bytes with its unit.
 void LogRamSize(std::uint32_t size, const char* unit, const char* what) {
   Log log;
@@ -235,12 +244,14 @@ class Cartridge::Ines::Loader {
   }
 
   Trainer Collect();
+  void Describe(const ImageDatabase& database, Trainer trainer);
   void Read(Ram& prg, Ram& chr, Trainer trainer);
 
  private:
   Trainer LogHeader(Header& header, Result decoded, const std::uint8_t* bytes);
   void SetSystem(const Header& header);
   bool Load(Ram& block, std::uint32_t offset);
+  ImageDatabase::Entry Search(const ImageDatabase& database, Trainer trainer);
 
   std::istream& stream;
   Stream::In in;
@@ -385,6 +396,48 @@ void Cartridge::Ines::Loader::SetSystem(const Header& header) {
   if (header.region == Header::REGION_BOTH) profile.multiRegion = true;
 }
 
+// What the database knows of the image replaces what its header says.
+void Cartridge::Ines::Loader::Describe(const ImageDatabase& database, Trainer trainer) {
+  const ImageDatabase::Entry entry = Search(database, trainer);
+  if (!entry) return;
+  // A patched image is no longer the listed dump: it keeps its own texts, and its ROM and RAM
+  // lists unless their sizes agree with the listing.
+  entry.Fill(profile, patcher.Empty());
+  profileEx.wramAuto = false;
+}
+
+// Hashes the data after the header (and trainer) once, in 8 KB units, and searches at the
+// declared PRG and CHR size; on a miss it reads on to the end and searches with every whole
+// unit, for images padded after their data. The stream goes back to where it was.
+ImageDatabase::Entry Cartridge::Ines::Loader::Search(const ImageDatabase& database, Trainer trainer) {
+  const std::uint32_t trainerSize = trainer != TRAINER_NONE ? TRAINER_SIZE : 0;
+  in.Skip(trainerSize);
+
+  const std::uint64_t declared = std::uint64_t{profile.board.GetPrg()} + profile.board.GetChr();
+  // Only whole units join the checksum, so it always holds the last unit's snapshot.
+  Checksum checksum;
+  std::uint64_t hashed = 0, read = 0;
+  ImageDatabase::Entry entry;
+  char unit[LOOKUP_UNIT];
+  while (hashed < LOOKUP_LIMIT) {
+    stream.read(unit, LOOKUP_UNIT);
+    const std::size_t got = static_cast<std::size_t>(stream.gcount());
+    read += got;
+    if (got < LOOKUP_UNIT) break;
+    checksum.Compute(unit, got);
+    hashed += got;
+    if (hashed == declared) {
+      entry = database.Search(HashOf(checksum), favoredSystem);
+      if (entry) break;
+    }
+  }
+  // The search at the declared size saw these very units already.
+  if (!entry && hashed && hashed != declared) entry = database.Search(HashOf(checksum), favoredSystem);
+
+  in.Seek(-static_cast<std::int64_t>(read + trainerSize));
+  return entry;
+}
+
 void Cartridge::Ines::Loader::Read(Ram& prg, Ram& chr, Trainer trainer) {
   const std::uint32_t prgSize = profile.board.GetPrg();
   const std::uint32_t chrSize = profile.board.GetChr();
@@ -435,13 +488,14 @@ bool Cartridge::Ines::Loader::Load(Ram& block, std::uint32_t offset) {
 
 void Cartridge::Ines::Load(std::istream& stream, std::istream* patch, bool patchBypassChecksum,
                            Result* patchResult, Ram& prg, Ram& chr, FavoredSystem favoredSystem, Profile& profile,
-                           ProfileEx& profileEx) {
+                           ProfileEx& profileEx, const ImageDatabase* database) {
   Loader loader(stream, profile, profileEx, favoredSystem, patchBypassChecksum);
   if (patch != nullptr) loader.LoadPatch(*patch, patchResult);
 
   profile = Profile();
   profileEx = ProfileEx();
   const Loader::Trainer trainer = loader.Collect();
+  if (database != nullptr && database->Enabled() && !profile.patched) loader.Describe(*database, trainer);
   loader.Read(prg, chr, trainer);
 }
 

@@ -13,6 +13,8 @@
 namespace Vud {
 namespace Core {
 
+class ImageDatabase;
+
 class Cartridge::Ines {
  public:
   static constexpr std::size_t HEADER_SIZE = 16;
@@ -35,11 +37,13 @@ class Cartridge::Ines {
                             std::size_t length) noexcept;
 
   // Fills the profile, profileEx and both blocks from the image stream; the patch result
-  // goes to patchResult (when given), never thrown. Throws Vud::Result: -6 for a header
-  // that does not decode, a short read, or an image without PRG data.
+  // goes to patchResult (when given), never thrown. An enabled database (when given)
+  // describes the image instead of its header, unless a patch changed the header. Throws
+  // Vud::Result: -6 for a header that does not decode, a short read, or an image without
+  // PRG data.
   static void Load(std::istream& stream, std::istream* patch, bool patchBypassChecksum, Result* patchResult,
                    Ram& prg, Ram& chr, FavoredSystem favoredSystem, Api::Cartridge::Profile& profile,
-                   ProfileEx& profileEx);
+                   ProfileEx& profileEx, const ImageDatabase* database = nullptr);
 
  private:
   class Loader;

@@ -1,7 +1,6 @@
 #include "core/ZvrFile.hpp"
 
 #include <istream>
-#include <new>
 #include <ostream>
 
 #include "api/ZvrApiUser.hpp"
@@ -27,20 +26,6 @@ constexpr Actions ACTIONS[] = {
     {Request::LOAD_TAPE, Request::SAVE_TAPE},           {Request::LOAD_TURBOFILE, Request::SAVE_TURBOFILE},
     {Request::LOAD_FDS, Request::SAVE_FDS},
 };
-
-// Runs an answer to the frontend that may throw, and reports how it ended.
-template <typename Answer>
-Result Answered(Answer&& answer) noexcept {
-  try {
-    return answer();
-  } catch (Result result) {
-    return result;
-  } catch (const std::bad_alloc&) {
-    return OutOfMemory;
-  } catch (...) {
-    return GenericError;
-  }
-}
 
 template <typename Block>
 unsigned long TotalSize(const Block* blocks, std::uint32_t count) {
@@ -74,7 +59,7 @@ class LoadRequest : public Request {
 
   Result SetContent(std::istream& stream) override {
     supplied = true;
-    return Answered([&] {
+    return Guard([&] {
       Stream::In in(&stream);
       std::uint64_t left = in.Length();
       if (left == 0) return BadParameter;
@@ -89,7 +74,7 @@ class LoadRequest : public Request {
 
   Result SetPatchContent(std::istream& stream) override {
     supplied = true;
-    return Answered([&] {
+    return Guard([&] {
       Patcher patcher(false);
       const Result loaded = patcher.Load(stream);
       if (Failed(loaded)) return loaded;
@@ -137,7 +122,7 @@ class LoadVariableRequest : public Request {
 
   Result SetContent(const void* content, unsigned long size) override {
     if (content == nullptr || size == 0) return BadParameter;
-    return Answered([&] {
+    return Guard([&] {
       data.Assign(static_cast<const std::uint8_t*>(content), size < maxSize ? size : maxSize);
       return Success;
     });
@@ -145,7 +130,7 @@ class LoadVariableRequest : public Request {
 
   Result SetContent(std::istream& stream) override {
     bool reading = false;
-    const Result result = Answered([&] {
+    const Result result = Guard([&] {
       Stream::In in(&stream);
       const std::uint64_t left = in.Length();
       if (left == 0) return BadParameter;
@@ -176,7 +161,7 @@ class SaveRequest : public Request {
   unsigned long GetMaxSize() const override { return TotalSize(blocks, count); }
 
   Result GetContent(std::ostream& stream) const override {
-    return Answered([&] {
+    return Guard([&] {
       Stream::Out out(&stream);
       for (std::uint32_t i = 0; i < count; ++i) out.Write(blocks[i].data, blocks[i].size);
       return Success;
@@ -184,7 +169,7 @@ class SaveRequest : public Request {
   }
 
   Result GetContent(const void*& data, unsigned long& size) const override {
-    const Result result = Answered([&] {
+    const Result result = Guard([&] {
       const Vector<std::uint8_t>* const content = Joined();
       data = content ? content->Begin() : blocks[0].data;
       size = content ? content->Size() : blocks[0].size;
@@ -199,7 +184,7 @@ class SaveRequest : public Request {
 
   Result GetPatchContent(Patch format, std::ostream& stream) const override {
     if ((format != PATCH_UPS && format != PATCH_IPS) || base.Empty()) return Unsupported;
-    return Answered([&] {
+    return Guard([&] {
       const Vector<std::uint8_t>* const content = Joined();
       const std::uint8_t* const data = content ? content->Begin() : blocks[0].data;
       const std::size_t size = content ? content->Size() : blocks[0].size;

@@ -1,6 +1,8 @@
 #include "core/ZvrImage.hpp"
 
 #include "core/ZvrCartridge.hpp"
+#include "core/ZvrFds.hpp"
+#include "core/ZvrNsf.hpp"
 #include "core/ZvrStream.hpp"
 
 namespace Vud {
@@ -30,8 +32,9 @@ Image::Type Image::Detect(std::uint32_t magic) {
 Image* Image::Load(Context& context) {
   const Type kind = Detect(Stream::In(&context.stream).Peek32());
   if (context.type != UNKNOWN && context.type != kind) throw InvalidFile;
-  // The disk and sound-file classes join here as they are written.
   if (kind == CARTRIDGE) return new Cartridge(context);
+  if (kind == DISK) return new Fds(context);
+  if (kind == SOUND) return new Nsf(context);
   throw Unsupported;
 }
 

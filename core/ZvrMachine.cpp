@@ -4,6 +4,8 @@
 #include "core/ZvrCartridge.hpp"
 #include "core/ZvrCheats.hpp"
 #include "core/ZvrHomebrew.hpp"
+#include "core/ZvrImageDatabase.hpp"
+#include "core/ZvrNsf.hpp"
 #include "core/input/ZvrInpAdapter.hpp"
 #include "core/input/ZvrInpDevice.hpp"
 #include "core/input/ZvrInpPad.hpp"
@@ -27,6 +29,7 @@ Machine::Machine()
 
 Machine::~Machine() {
   Unload();
+  delete imageDatabase;
   delete cheats;
   delete homebrew;
   delete expansion;
@@ -42,7 +45,7 @@ Result Machine::Load(std::istream& stream, FavoredSystem favoredSystem, bool ask
                      bool patchBypassChecksum, Result* patchResult, Image::Type type) {
   Unload();
   Image::Context context(type, &cpu, &cpu.GetApu(), &ppu, stream, patchStream, patchBypassChecksum, patchResult,
-                         favoredSystem, askProfile, nullptr);
+                         favoredSystem, askProfile, imageDatabase);
   Image* const loaded = Image::Load(context);
   return Attach(loaded, context.result);
 }
@@ -212,6 +215,8 @@ void Machine::Execute(Video::Output* videoOutput, Sound::Output* soundOutput, In
 }
 
 void Machine::ExecuteSound(Sound::Output* soundOutput) {
+  // Only the player has a frame start; the tests run sound-kind images of their own.
+  if (auto* nsf = dynamic_cast<Nsf*>(image)) nsf->BeginFrame();
   cpu.ExecuteFrame(soundOutput);
   cpu.EndFrame();
   image->VSync();

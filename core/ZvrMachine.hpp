@@ -22,6 +22,7 @@ class Output;
 
 class Cheats;
 class Homebrew;
+class ImageDatabase;
 
 namespace State {
 class Saver;
@@ -97,6 +98,8 @@ class Machine {
   // Created on demand by the frontend API; may be null.
   Cheats* cheats = nullptr;
   Homebrew* homebrew = nullptr;
+  // Created on demand by the frontend API and kept across images; may be null.
+  ImageDatabase* imageDatabase = nullptr;
   Tracker tracker;
   Ppu ppu;
   Video::Renderer renderer;

@@ -3,6 +3,7 @@
 // Their numeric values are stored in save states and passed across the API unchanged.
 
 #include <cstdint>
+#include <new>
 
 namespace Vud {
 
@@ -29,6 +30,22 @@ enum Result : std::int32_t {
 // A result is tested by sign only: zero and every remark are successes.
 constexpr bool Succeeded(Result result) { return result >= 0; }
 constexpr bool Failed(Result result) { return result < 0; }
+
+// Runs an operation so that nothing it throws escapes: a thrown result comes back unchanged,
+// running out of memory is -2 and anything else -1. The frontend API and the answers to the
+// frontend's file requests run through it.
+template <typename Operation>
+Result Guard(Operation&& operation) noexcept {
+  try {
+    return operation();
+  } catch (Result result) {
+    return result;
+  } catch (const std::bad_alloc&) {
+    return OutOfMemory;
+  } catch (...) {
+    return GenericError;
+  }
+}
 
 namespace Core {
 

@@ -1,9 +1,10 @@
 // Runs a cartridge image on the core from the command line: frames or seconds of play, with
 // the last frame as a PNG, all sound as a WAV, scripted pad presses, public test programs
-// read for their outcome, and a speed measurement.
+// read for their outcome, and a speed measurement. The built-in game database describes the
+// image as a frontend's would, unless --no-database asks for the header alone.
 //
 //   zvr-run IMAGE [--frames N | --seconds S] [--region auto|ntsc|pal|dendy] [--png FILE]
-//           [--wav FILE] [--input FILE] [--test] [--test-zp ADDR] [--bench]
+//           [--wav FILE] [--input FILE] [--test] [--test-zp ADDR] [--bench] [--no-database]
 //
 // Exit status: 0 done (or test passed), 1 test failed, 2 test timed out, 3 error.
 #include <chrono>
@@ -22,6 +23,7 @@
 #include "ZvrWavWriter.hpp"
 #include "core/ZvrApu.hpp"
 #include "core/ZvrCartridge.hpp"
+#include "core/ZvrImageDatabase.hpp"
 #include "core/ZvrMachine.hpp"
 #include "core/ZvrSoundOutput.hpp"
 #include "core/ZvrVideoOutput.hpp"
@@ -56,11 +58,12 @@ struct Options {
   bool zeroPage = false;
   std::uint32_t zeroPageAddress = 0;
   bool bench = false;
+  bool database = true;
 };
 
 const char* const usage =
     "usage: zvr-run IMAGE [--frames N | --seconds S] [--region auto|ntsc|pal|dendy] [--png FILE] "
-    "[--wav FILE] [--input FILE] [--test] [--test-zp ADDR] [--bench]";
+    "[--wav FILE] [--input FILE] [--test] [--test-zp ADDR] [--bench] [--no-database]";
 
 std::string Value(int& i, int argc, char** argv) {
   if (++i >= argc) throw Failure(std::string("missing value after ") + argv[i - 1]);
@@ -106,6 +109,8 @@ Options Parse(int argc, char** argv) {
       if (o.zeroPageAddress > 0xFF) throw Failure("not a zero-page address: " + std::string(argv[i]));
     } else if (arg == "--bench") {
       o.bench = true;
+    } else if (arg == "--no-database") {
+      o.database = false;
     } else if (!arg.empty() && arg[0] != '-' && o.image.empty()) {
       o.image = arg;
     } else {
@@ -233,6 +238,7 @@ class Session {
   explicit Session(const Options& options) : options(options) {
     if (!options.input.empty()) script.Load(options.input);
     const std::vector<std::uint8_t> bytes = Zvr::Tools::ReadFileBytes(options.image);
+    if (options.database) LoadDatabase();
     Load(bytes);
     if (script.UsesPads34()) ConnectFourPads();
     SetUpVideo();
@@ -273,6 +279,14 @@ class Session {
   }
 
  private:
+  void LoadDatabase() {
+    using Vud::Core::ImageDatabase;
+    machine.imageDatabase = new ImageDatabase;
+    std::istringstream document(std::string(ImageDatabase::BuiltInDocument(), ImageDatabase::BuiltInDocumentSize()));
+    const Vud::Result result = machine.imageDatabase->Load(document);
+    if (Vud::Failed(result)) throw Failure("the built-in game database failed to load with result " + std::to_string(result));
+  }
+
   void Load(const std::vector<std::uint8_t>& bytes) {
     const Vud::Core::FavoredSystem favored = options.region == RegionChoice::DENDY ? Vud::Core::FAVORED_DENDY
                                              : options.region == RegionChoice::PAL ? Vud::Core::FAVORED_VUD_PAL

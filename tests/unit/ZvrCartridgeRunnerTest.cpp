@@ -94,6 +94,16 @@ TEST(CartridgeRunner, InputScriptPressesPadsByFrame) {
   EXPECT_EQ(idle.status, 2);
 }
 
+// The built-in database is loaded unless asked not to; an image it does not list runs alike.
+TEST(CartridgeRunner, RunsWithOrWithoutTheDatabase) {
+  for (const char* option : {"", " --no-database"}) {
+    SCOPED_TRACE(option);
+    const ToolRun run = RunTool(Fixture("smoke.vud") + " --frames 2" + option);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+  }
+}
+
 TEST(CartridgeRunner, ErrorsAreOneLineAndANonZeroExit) {
   std::filesystem::create_directories(folder);
   Vud::Api::Cartridge::VudHeader header;

@@ -59,10 +59,11 @@ TEST(ImageLoadTest, KindNotAskedForIsAnInvalidFile) {
 }
 
 TEST(ImageLoadTest, KindsWithoutTheirClassYetAreUnsupported) {
-  EXPECT_EQ(LoadResult(std::string("\x01*NIHONBIOS", 11), Image::UNKNOWN), Unsupported);
-  EXPECT_EQ(LoadResult(std::string("\x01*NIHONBIOS", 11), Image::DISK), Unsupported);
-  EXPECT_EQ(LoadResult("NESM\x1A", Image::UNKNOWN), Unsupported);
   EXPECT_EQ(LoadResult("anything else", Image::CARTRIDGE), Unsupported);
+}
+
+TEST(ImageLoadTest, DiskShorterThanASideIsCorrupt) {
+  EXPECT_EQ(LoadResult(std::string("\x01*NIHONBIOS", 11), Image::DISK), CorruptData);
 }
 
 TEST(ImageLoadTest, StreamShorterThanFourBytesIsCorrupt) {
@@ -73,7 +74,7 @@ TEST(ImageLoadTest, StreamShorterThanFourBytesIsCorrupt) {
 TEST(ImageLoadTest, DetectionLeavesTheStreamAtItsStart) {
   Cpu cpu;
   std::istringstream stream("NESM and more");
-  Image::Context context(Image::UNKNOWN, &cpu, &cpu.GetApu(), nullptr, stream);
+  Image::Context context(Image::DISK, &cpu, &cpu.GetApu(), nullptr, stream);
   EXPECT_THROW(Image::Load(context), Result);
   EXPECT_EQ(stream.tellg(), 0);
 }
