@@ -13,6 +13,7 @@
 #include "api/ZvrApiInput.hpp"
 #include "api/ZvrApiSound.hpp"
 #include "api/ZvrApiVideo.hpp"
+#include "core/ZvrImageDatabase.hpp"
 #include "core/ZvrMachine.hpp"
 #include "frontend/ZvrRetroCheats.hpp"
 #include "frontend/ZvrRetroFiles.hpp"
@@ -39,6 +40,27 @@ void LoadCustomPalette(const char* systemDir) {
   }
   std::memcpy(glue.customPalette, Vud::Retro::Palettes::BuiltIn("cxa2025as"), Glue::PALETTE_BYTES);
   glue.host.Log(Host::LOG_INFO, "custom.pal not found in system directory.\n");
+}
+
+// The machine keeps the database across games; the built-in document is read again at every load.
+void LoadDatabase() {
+  Vud::Core::Machine& machine = glue.emulator.GetMachine();
+  if (!machine.imageDatabase)
+    machine.imageDatabase = new Vud::Core::ImageDatabase;
+  std::istringstream document(std::string(Vud::Core::ImageDatabase::BuiltInDocument(),
+                                          Vud::Core::ImageDatabase::BuiltInDocumentSize()));
+  machine.imageDatabase->Load(document);
+  machine.imageDatabase->Enable(true);
+}
+
+// No exception may cross into the frontend: running out of memory fails the call instead.
+template <typename Call>
+auto Guarded(Call&& call, decltype(call()) failure) noexcept {
+  try {
+    return call();
+  } catch (...) {
+    return failure;
+  }
 }
 
 // The file name without directories, cut at its last '.'.
@@ -151,7 +173,9 @@ RETRO_API void retro_get_system_av_info(retro_system_av_info* info) { Vud::Retro
 
 RETRO_API void retro_set_controller_port_device(unsigned, unsigned) {}
 
-RETRO_API bool retro_load_game(const retro_game_info* game) {
+namespace {
+
+bool LoadGame(const retro_game_info* game) {
   if (!game || (!game->data && game->size))
     return false;
   glue.videoBuffer.assign(static_cast<std::size_t>(Glue::MAX_WIDTH) * Glue::HEIGHT, 0);
@@ -167,6 +191,7 @@ RETRO_API bool retro_load_game(const retro_game_info* game) {
     return false;
   std::snprintf(glue.sampleDir, sizeof(glue.sampleDir), "%s%czenvoria%csamples", systemDir, '/', '/');
   LoadCustomPalette(systemDir);
+  LoadDatabase();
 
   if (game->path)
     SetBaseName(game->path);
@@ -202,6 +227,12 @@ RETRO_API bool retro_load_game(const retro_game_info* game) {
   glue.ReplaceVideo();
   glue.host.Log(Host::LOG_INFO, "[Zenvoria]: Machine is %s.\n", glue.isPal ? "PAL" : "NTSC");
   return true;
+}
+
+}  // namespace
+
+RETRO_API bool retro_load_game(const retro_game_info* game) {
+  return Guarded([game] { return LoadGame(game); }, false);
 }
 
 RETRO_API bool retro_load_game_special(unsigned, const retro_game_info*, size_t) { return false; }
@@ -261,31 +292,49 @@ RETRO_API void retro_reset(void) {
 RETRO_API unsigned retro_get_region(void) { return glue.isPal ? RETRO_REGION_PAL : RETRO_REGION_NTSC; }
 
 RETRO_API size_t retro_serialize_size(void) {
-  std::string state;
-  return WriteState(state) ? state.size() : 0;
+  return Guarded(
+      [] {
+        std::string state;
+        return WriteState(state) ? state.size() : size_t(0);
+      },
+      size_t(0));
 }
 
 RETRO_API bool retro_serialize(void* data, size_t size) {
-  std::string state;
-  if (!data || !WriteState(state) || size < state.size())
-    return false;
-  std::memcpy(data, state.data(), state.size());
-  return true;
+  return Guarded(
+      [data, size] {
+        std::string state;
+        if (!data || !WriteState(state) || size < state.size())
+          return false;
+        std::memcpy(data, state.data(), state.size());
+        return true;
+      },
+      false);
 }
 
 RETRO_API bool retro_unserialize(const void* data, size_t size) {
-  if (!glue.machine || (!data && size))
-    return false;
-  std::istringstream stream(std::string(static_cast<const char*>(data), size), std::ios::in | std::ios::binary);
-  return glue.machine->LoadState(stream) == Vud::Success;
+  return Guarded(
+      [data, size] {
+        if (!glue.machine || (!data && size))
+          return false;
+        std::istringstream stream(std::string(static_cast<const char*>(data), size),
+                                  std::ios::in | std::ios::binary);
+        return glue.machine->LoadState(stream) == Vud::Success;
+      },
+      false);
 }
 
 RETRO_API void retro_cheat_reset(void) { Vud::Api::Cheats(glue.emulator).ClearCodes(); }
 
 RETRO_API void retro_cheat_set(unsigned, bool, const char* code) {
-  Vud::Api::Cheats cheats(glue.emulator);
-  for (const Vud::Api::Cheats::Code& found : Vud::Retro::CheatText::Parse(code))
-    cheats.SetCode(found);
+  Guarded(
+      [code] {
+        Vud::Api::Cheats cheats(glue.emulator);
+        for (const Vud::Api::Cheats::Code& found : Vud::Retro::CheatText::Parse(code))
+          cheats.SetCode(found);
+        return true;
+      },
+      false);
 }
 
 RETRO_API void* retro_get_memory_data(unsigned id) {
