@@ -16,6 +16,7 @@
 #include "core/ZvrImageDatabase.hpp"
 #include "core/ZvrMachine.hpp"
 #include "frontend/ZvrRetroCheats.hpp"
+#include "frontend/ZvrRetroDisk.hpp"
 #include "frontend/ZvrRetroFiles.hpp"
 #include "frontend/ZvrRetroGeometry.hpp"
 #include "frontend/ZvrRetroGlue.hpp"
@@ -205,6 +206,9 @@ bool LoadGame(const retro_game_info* game) {
   std::stringstream image(std::string(static_cast<const char*>(game->data), game->size),
                           std::ios::in | std::ios::out | std::ios::binary);
 
+  if (Vud::Retro::DiskDrive::IsDiskPath(game->path) && !Vud::Retro::DiskDrive::LoadBios(glue.host, systemDir))
+    return false;
+
   glue.saveDir = nullptr;
   if (!glue.host.Environment(RETRO_ENVIRONMENT_GET_SAVE_DIRECTORY, &glue.saveDir)) {
     glue.saveDir = nullptr;
@@ -223,6 +227,8 @@ bool LoadGame(const retro_game_info* game) {
   input.AutoSelectController(Vud::Api::Input::PORT_2);
   glue.machine->Power(true);
   Vud::Retro::Options::Apply(glue);
+  if (glue.fdsAutoInsert)
+    Vud::Retro::DiskDrive(glue.emulator.GetMachine()).InsertFirst();
 
   glue.ReplaceVideo();
   glue.host.Log(Host::LOG_INFO, "[Zenvoria]: Machine is %s.\n", glue.isPal ? "PAL" : "NTSC");
@@ -269,6 +275,9 @@ RETRO_API void retro_run(void) {
   if (glue.host.inputState)
     glue.inputMapper.Update(glue.host, {zapper, glue.overscanH, glue.overscanV, glue.supportsBitmasks}, controllers);
 
+  if (Vud::Retro::DiskDrive disk{glue.emulator.GetMachine()})
+    disk.Buttons(glue.inputMapper.HeldL(), glue.inputMapper.HeldR());
+
   glue.emulator.Execute(glue.video.get(), glue.audio.get(), glue.input.get());
 
   if (zapper)
@@ -285,8 +294,14 @@ RETRO_API void retro_run(void) {
 }
 
 RETRO_API void retro_reset(void) {
-  if (glue.machine)
-    glue.machine->Reset(false);
+  if (!glue.machine)
+    return;
+  glue.machine->Reset(false);
+  if (Vud::Retro::DiskDrive disk{glue.emulator.GetMachine()}) {
+    disk.Eject();
+    if (glue.fdsAutoInsert)
+      disk.InsertFirst();
+  }
 }
 
 RETRO_API unsigned retro_get_region(void) { return glue.isPal ? RETRO_REGION_PAL : RETRO_REGION_NTSC; }

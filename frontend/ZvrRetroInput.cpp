@@ -125,6 +125,8 @@ void InputMapper::UpdatePads(const Host& host, const Frame& frame, Core::Input::
   const bool l3 = held(0, RETRO_DEVICE_ID_JOYPAD_L3);
   const bool l2 = held(0, RETRO_DEVICE_ID_JOYPAD_L2);
   const bool r2 = held(0, RETRO_DEVICE_ID_JOYPAD_R2);
+  heldL = held(0, RETRO_DEVICE_ID_JOYPAD_L);
+  heldR = held(0, RETRO_DEVICE_ID_JOYPAD_R);
 
   for (unsigned port = 0; port < NUM_PORTS; ++port) {
     std::uint32_t& buttons = controllers.pad[port].buttons;

@@ -42,6 +42,9 @@ class InputMapper {
   int GetTurboPulse() const { return turboPulse; }
 
   void Update(const Host& host, const Frame& frame, Core::Input::Controllers& controllers);
+  // The first joypad's L and R in the last update: the disk buttons.
+  bool HeldL() const { return heldL; }
+  bool HeldR() const { return heldR; }
   // Only with the light gun on the second port; width is 256, or 602 with the NTSC filter.
   void DrawCross(std::uint32_t* pixels, int width, bool ntscFilter) const;
 
@@ -52,6 +55,7 @@ class InputMapper {
   const Binding* bindings = nullptr;
   int turboPulse = 2;
   int turboPhase = 2;
+  bool heldL = false, heldR = false;
   bool zapperPlaced = false;
   int zapX = 0, zapY = 0;
   int crossX = 0, crossY = 0;

@@ -137,9 +137,11 @@ class Frontend {
     core.init();
   }
 
-  bool Load(const std::string& path) {
-    bytes = Zvr::Tools::ReadFileBytes(path);
-    retro_game_info game{path.c_str(), bytes.data(), bytes.size(), nullptr};
+  // The game's bytes from file, handed over under the path the frontend names.
+  bool Load(const std::string& file, const std::string& path = "") {
+    bytes = Zvr::Tools::ReadFileBytes(file);
+    const std::string& named = path.empty() ? file : path;
+    retro_game_info game{named.c_str(), bytes.data(), bytes.size(), nullptr};
     return Core::Get().loadGame(&game);
   }
 
@@ -324,6 +326,18 @@ TEST(RetroCore, LoadFailsWithoutASystemDirectoryOrOnAGarbageImage) {
   Core::Get().unloadGame();
   frontend.systemDir.clear();
   EXPECT_TRUE(frontend.Load(demo)) << "an empty directory text is still a directory";
+}
+
+TEST(RetroCore, APathNamingADiskNeedsTheBiosInTheSystemDirectory) {
+  Frontend frontend;
+  frontend.Start();
+  GameGuard guard;
+  for (const char* path : {"/games/x.fds", "/games.FDS/demo.vud", "demo.FDS.vud"})
+    EXPECT_FALSE(frontend.Load(demo, path)) << path;
+  Zvr::Tools::WriteFileBytes(frontend.systemDir + "/disksys.rom", std::vector<std::uint8_t>(8192, 0x60));
+  EXPECT_TRUE(frontend.Load(demo, "/games.FDS/demo.vud")) << "a cartridge still loads once a BIOS is there";
+  Core::Get().unloadGame();
+  EXPECT_TRUE(frontend.Load(demo, "/games/demo.Fds.vud")) << "the test is for .fds and .FDS only";
 }
 
 TEST(RetroCore, BatteryRamIsTheFrontendsSaveMemory) {
