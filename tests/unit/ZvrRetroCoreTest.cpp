@@ -340,6 +340,42 @@ TEST(RetroCore, APathNamingADiskNeedsTheBiosInTheSystemDirectory) {
   EXPECT_TRUE(frontend.Load(demo, "/games/demo.Fds.vud")) << "the test is for .fds and .FDS only";
 }
 
+// Three sides holding only their disk-info block: two disks, the second one-sided.
+std::vector<std::uint8_t> ThreeSideDisk() {
+  std::vector<std::uint8_t> image(3 * 65500, 0);
+  for (unsigned side = 0; side < 3; ++side) {
+    std::uint8_t* info = &image[side * 65500];
+    info[0] = 1;
+    std::memcpy(info + 1, "*NI-TEST-DISK*", 14);
+    info[15] = 0x41;
+  }
+  return image;
+}
+
+TEST(RetroCore, DiskGamesRunWithTheDriveButtons) {
+  Frontend frontend;
+  frontend.chosen = {{"zenvoria_fds_auto_insert", "enabled"}};
+  frontend.Start();
+  GameGuard guard;
+  const std::string disk = frontend.saveDir + "/game.fds";
+  Zvr::Tools::WriteFileBytes(disk, ThreeSideDisk());
+  EXPECT_FALSE(frontend.Load(disk)) << "no BIOS in the system directory";
+  Core::Get().unloadGame();
+  Zvr::Tools::WriteFileBytes(frontend.systemDir + "/disksys.rom",
+                             Zvr::Tools::ReadFileBytes(ZVR_FIXTURE_DIR "/fds_bios.bin"));
+  ASSERT_TRUE(frontend.Load(disk));
+  for (unsigned id : {RETRO_DEVICE_ID_JOYPAD_L, RETRO_DEVICE_ID_JOYPAD_R, RETRO_DEVICE_ID_JOYPAD_R}) {
+    frontend.buttons[0] = static_cast<std::uint16_t>(1u << id);
+    frontend.Run(2);
+    frontend.buttons[0] = 0;
+    frontend.Run(2);
+  }
+  Core::Get().reset();
+  frontend.Run(2);
+  EXPECT_EQ(frontend.audioFrames.back(), 800u);
+  EXPECT_GT(Core::Get().serializeSize(), 0u);
+}
+
 TEST(RetroCore, BatteryRamIsTheFrontendsSaveMemory) {
   Frontend frontend;
   frontend.Start();
