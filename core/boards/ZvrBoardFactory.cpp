@@ -29,7 +29,9 @@ namespace Boards {
   FAMILY(familyBasicFamily)         \
   FAMILY(qjFamily)                  \
   FAMILY(zzFamily)                  \
-  FAMILY(vsFamily)
+  FAMILY(vsFamily)                  \
+  FAMILY(sunsoftFme7Family)         \
+  FAMILY(sunsoftFamily)
 
 #define ZVR_DECLARE_FAMILY(family) extern const BoardFactory::Family family;
 ZVR_BOARD_FAMILIES(ZVR_DECLARE_FAMILY)
