@@ -191,5 +191,13 @@ TEST(BoardSunsoftTest, DcsTakesOnlyZeroAtSixThousandAndClampsALoadedCounter) {
   EXPECT_THROW(bench.LoadState(state.substr(0, at + 1)), Vud::Result);
 }
 
+TEST(BoardSunsoftTest, ProgramsPass) {
+  for (const char* name : {"sunsoft_fme7", "sunsoft_s3"}) {
+    SCOPED_TRACE(name);
+    ProgramRunner runner(ProgramRunner::Fixture(name));
+    EXPECT_EQ(runner.RunUntilSet(ProgramRunner::VERDICT, 10), 1u);
+  }
+}
+
 }  // namespace
 }  // namespace ZvrTest
