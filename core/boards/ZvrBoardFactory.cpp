@@ -31,7 +31,9 @@ namespace Boards {
   FAMILY(zzFamily)                  \
   FAMILY(vsFamily)                  \
   FAMILY(sunsoftFme7Family)         \
-  FAMILY(sunsoftFamily)
+  FAMILY(sunsoftFamily)             \
+  FAMILY(namcot175Family)           \
+  FAMILY(namcot108Family)
 
 #define ZVR_DECLARE_FAMILY(family) extern const BoardFactory::Family family;
 ZVR_BOARD_FAMILIES(ZVR_DECLARE_FAMILY)
