@@ -196,5 +196,10 @@ TEST(BoardNamcotTest, N34xxSelectsAtEveryEvenAddressWithOneScreenMirroring) {
   ExpectStateRoundTrips(bench);
 }
 
+TEST(BoardNamcotTest, ProgramPasses) {
+  ProgramRunner runner(ProgramRunner::Fixture("namcot_108"));
+  EXPECT_EQ(runner.RunUntilSet(ProgramRunner::VERDICT, 10), 1u);
+}
+
 }  // namespace
 }  // namespace ZvrTest
