@@ -29,7 +29,12 @@ namespace Boards {
   FAMILY(familyBasicFamily)         \
   FAMILY(qjFamily)                  \
   FAMILY(zzFamily)                  \
-  FAMILY(vsFamily)
+  FAMILY(vsFamily)                  \
+  FAMILY(sunsoftFme7Family)         \
+  FAMILY(sunsoftFamily)             \
+  FAMILY(namcot175Family)           \
+  FAMILY(namcot108Family)           \
+  FAMILY(namcot163Family)
 
 #define ZVR_DECLARE_FAMILY(family) extern const BoardFactory::Family family;
 ZVR_BOARD_FAMILIES(ZVR_DECLARE_FAMILY)

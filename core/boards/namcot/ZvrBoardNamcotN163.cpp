@@ -1,0 +1,315 @@
+#include "core/boards/namcot/ZvrBoardNamcotN163.hpp"
+
+#include <algorithm>
+
+#include "core/ZvrCpu.hpp"
+#include "core/ZvrFile.hpp"
+#include "core/ZvrPpu.hpp"
+#include "core/boards/ZvrBoardFactory.hpp"
+
+namespace Vud {
+namespace Core {
+namespace Boards {
+namespace Namcot {
+
+// The bench and some hosts build boards without handing over the sound unit; the CPU owns it.
+N163::N163(const Context& context)
+    : Board(context), irq(*context.cpu), sound(context.apu ? *context.apu : context.cpu->GetApu(), true) {}
+
+void N163::Irq::Reset(bool hard) {
+  if (hard) count = 0;
+}
+
+bool N163::Irq::Clock() {
+  if (count < 0x8000 || count == 0xFFFF) return false;
+  return ++count == 0xFFFF;
+}
+
+bool N163::KeepsSoundRam() const {
+  return board.battery && (board.id == 0x13660001 || board.id == 0x13668001);
+}
+
+void N163::Load(File& file) {
+  if (!KeepsSoundRam()) {
+    Board::Load(file);
+    return;
+  }
+  const Ram& wram = wrk.GetSource(0);
+  const File::LoadBlock blocks[] = {
+      {board.GetWram() ? wram.Mem() : nullptr, board.GetWram() ? std::min(board.GetWram(), wram.Size()) : 0},
+      {sound.GetExRam(), Sound::RAM_SIZE}};
+  file.Load(File::BATTERY, blocks, 2);
+}
+
+void N163::Save(File& file) const {
+  if (!KeepsSoundRam()) {
+    Board::Save(file);
+    return;
+  }
+  const Ram& wram = wrk.GetSource(0);
+  const File::SaveBlock blocks[] = {
+      {board.GetWram() ? wram.Mem() : nullptr, board.GetWram() ? std::min(board.GetWram(), wram.Size()) : 0},
+      {sound.GetExRam(), Sound::RAM_SIZE}};
+  file.Save(File::BATTERY, blocks, 2);
+}
+
+void N163::Sync(Board::Event event, Input::Controllers* controllers) {
+  if (event == EVENT_END_FRAME) irq.VSync();
+  Board::Sync(event, controllers);
+}
+
+void N163::SubReset(bool hard) {
+  irq.Reset(hard, hard || irq.Connected());
+
+  for (std::uint32_t address = 0x4800; address < 0x5000; ++address)
+    cpu->Map(address).Set(this, &Io::Peeker<N163, &N163::Peek_4800>, &Io::Poker<N163, &N163::Poke_4800>);
+  for (std::uint32_t address = 0x5000; address < 0x5800; ++address)
+    cpu->Map(address).Set(this, &Io::Peeker<N163, &N163::Peek_5000>, &Io::Poker<N163, &N163::Poke_5000>);
+  for (std::uint32_t address = 0x5800; address < 0x6000; ++address)
+    cpu->Map(address).Set(this, &Io::Peeker<N163, &N163::Peek_5800>, &Io::Poker<N163, &N163::Poke_5800>);
+
+  Map(0x8000, 0x87FF, ChrSwap1k0());
+  Map(0x8800, 0x8FFF, ChrSwap1k1());
+  Map(0x9000, 0x97FF, ChrSwap1k2());
+  Map(0x9800, 0x9FFF, ChrSwap1k3());
+  Map(0xA000, 0xA7FF, ChrSwap1k4());
+  Map(0xA800, 0xAFFF, ChrSwap1k5());
+  Map(0xB000, 0xB7FF, ChrSwap1k6());
+  Map(0xB800, 0xBFFF, ChrSwap1k7());
+  for (std::uint32_t address = 0xC000; address < 0xE000; ++address)
+    cpu->Map(address).Set(&Io::Poker<N163, &N163::Poke_C000>);
+  Map(0xE000, 0xE7FF, PrgSwap8k0());
+  Map(0xE800, 0xEFFF, PrgSwap8k1());
+  Map(0xF000, 0xF7FF, PrgSwap8k2());
+  for (std::uint32_t address = 0xF800; address < 0x10000; ++address)
+    cpu->Map(address).Set(&Io::Poker<N163, &N163::Poke_F800>);
+}
+
+void N163::SwapNmt(std::uint32_t address, std::uint32_t data) const {
+  ppu->Update();
+  const std::uint32_t slot = address >> 10 & 0x3;
+  if (data < 0xE0)
+    nmt.Source(1).SwapBank<SIZE_1K>(slot * SIZE_1K, data);
+  else
+    nmt.Source(0).SwapBank<SIZE_1K>(slot * SIZE_1K, data & 0x1);
+}
+
+std::uint32_t N163::Peek_4800(std::uint32_t) { return sound.ReadData(); }
+void N163::Poke_4800(std::uint32_t, std::uint32_t data) { sound.WriteData(data); }
+
+std::uint32_t N163::Peek_5000(std::uint32_t) {
+  irq.Update();
+  return irq.GetUnit().count & 0xFF;
+}
+
+void N163::Poke_5000(std::uint32_t, std::uint32_t data) {
+  irq.Update();
+  irq.GetUnit().count = (irq.GetUnit().count & 0xFF00) | (data & 0xFF);
+  cpu->ClearIRQ(Cpu::IRQ_EXT);
+}
+
+std::uint32_t N163::Peek_5800(std::uint32_t) {
+  irq.Update();
+  return irq.GetUnit().count >> 8;
+}
+
+void N163::Poke_5800(std::uint32_t, std::uint32_t data) {
+  irq.Update();
+  irq.GetUnit().count = (data << 8 & 0xFF00) | (irq.GetUnit().count & 0xFF);
+  cpu->ClearIRQ(Cpu::IRQ_EXT);
+}
+
+// $C000, $C800, $D000 and $D800 each serve one slot: address bits 11-12 name it.
+void N163::Poke_C000(std::uint32_t address, std::uint32_t data) { SwapNmt((address - 0xC000) >> 1, data); }
+
+void N163::Poke_F800(std::uint32_t, std::uint32_t data) { sound.WriteAddress(data); }
+
+void N163::SubSave(State::Saver& saver) const {
+  const std::uint32_t count = irq.GetUnit().count;
+  saver.Begin(CHUNK_N63);
+  saver.Begin(CHUNK_IRQ)
+      .Write8(static_cast<std::uint8_t>(count >> 15 & 0x1))
+      .Write8(static_cast<std::uint8_t>(count & 0xFF))
+      .Write8(static_cast<std::uint8_t>(count >> 8 & 0x7F))
+      .End();
+  sound.SaveState(saver, CHUNK_SND);
+  saver.End();
+}
+
+void N163::SubLoad(State::Loader& loader, std::uint32_t id) {
+  if (id != CHUNK_N63) return;
+
+  while (const std::uint32_t chunk = loader.Begin()) {
+    if (chunk == CHUNK_IRQ) {
+      std::uint8_t data[3];
+      loader.Read(data, sizeof data);
+      irq.GetUnit().count = (data[0] & 0x1U) << 15 | (data[2] & 0x7FU) << 8 | data[1];
+    } else if (chunk == CHUNK_SND) {
+      sound.LoadState(loader);
+    }
+    loader.End();
+  }
+}
+
+// The sound chip.
+
+N163::Sound::Sound(Apu& apu, bool connect) : Apu::Channel(apu) {
+  dcBlocker.Reset();
+  Reset();
+  const bool audible = UpdateSettings();
+  if (connect) Connect(audible);
+}
+
+// The RAM survives: the battery file is loaded into it before the first reset, and the game
+// must be able to read that back. Its samples are rebuilt so that they match it.
+void N163::Sound::Reset() {
+  increment = 1;
+  address = 0;
+  scale = 0;
+  startChannel = 8;
+  for (std::uint32_t at = 0; at < RAM_SIZE; ++at) SetRamByte(at, ram[at]);
+  for (BaseChannel& channel : channels) channel = BaseChannel();
+  dcBlocker.Reset();
+}
+
+bool N163::Sound::UpdateSettings() {
+  const std::uint32_t level = GetVolume(Apu::CHANNEL_N163) * 68 / 85;
+  output = IsMuted() ? 0 : level;
+  const std::uint64_t divisor =
+      std::max<std::uint64_t>(std::uint64_t{GetSampleRate()} * GetCpuClockDivider() * 45, 1);
+  rate = static_cast<std::uint32_t>((std::uint64_t{GetCpuClockBase()} << 20) / divisor);
+  dcBlocker.Reset();
+  return level != 0;
+}
+
+void N163::Sound::WriteAddress(std::uint32_t data) {
+  address = data & 0x7F;
+  increment = data >> 7 & 0x1;
+}
+
+std::uint32_t N163::Sound::ReadData() {
+  const std::uint32_t data = ram[address];
+  address = (address + increment) & 0x7F;
+  return data;
+}
+
+void N163::Sound::SetRamByte(std::uint32_t at, std::uint32_t data) {
+  ram[at] = static_cast<std::uint8_t>(data);
+  wave[at * 2] = static_cast<std::uint8_t>((data & 0x0F) << 2);
+  wave[at * 2 + 1] = static_cast<std::uint8_t>((data >> 4 & 0x0F) << 2);
+}
+
+void N163::Sound::UpdateFrequency(BaseChannel& channel, std::uint32_t base) const {
+  channel.frequency = std::uint32_t{ram[base + 2]} << 8 | ram[base] | (ram[base + 4] & 0x3U) << 16;
+}
+
+void N163::Sound::UpdateChannelCount(std::uint32_t data) {
+  const std::uint32_t enabled = data >> 4 & 0x7;
+  scale = (enabled + 1) << 20;
+  startChannel = 7 - enabled;
+}
+
+void N163::Sound::WriteData(std::uint32_t data) {
+  Update();
+  data &= 0xFF;
+  SetRamByte(address, data);
+
+  if (address >= 0x40) {
+    const std::uint32_t base = address & 0x78;
+    BaseChannel& channel = channels[(address - 0x40) >> 3];
+    switch (address & 0x7) {
+      case 0x4: {
+        const std::uint32_t length = (0x100 - (data & 0xFC)) << 18;
+        if (channel.waveLength != length) {
+          channel.waveLength = length;
+          channel.phase = 0;
+        }
+        channel.lengthFlag = data >> 5;
+        UpdateFrequency(channel, base);
+        break;
+      }
+      case 0x0:
+      case 0x2:
+        UpdateFrequency(channel, base);
+        break;
+      case 0x6:
+        channel.waveOffset = data;
+        break;
+      case 0x7:
+        channel.volume = (data & 0x0F) << 4;
+        if (address == 0x7F) UpdateChannelCount(data);
+        break;
+      default:
+        break;
+    }
+    channel.active = channel.Active();
+  }
+
+  address = (address + increment) & 0x7F;
+}
+
+Apu::Sample N163::Sound::GetSample() {
+  if (!output) return 0;
+
+  std::uint32_t sum = 0;
+  if (startChannel < 8) {
+    for (std::uint32_t k = startChannel; k < 8; ++k) {
+      BaseChannel& channel = channels[k];
+      if (!channel.active) continue;
+      const std::uint32_t t = channel.timer + rate;
+      channel.timer = t % scale;
+      channel.phase = static_cast<std::uint32_t>(
+          (channel.phase + std::uint64_t{channel.frequency} * (t / scale)) % channel.waveLength);
+      sum += channel.volume * wave[(channel.waveOffset + (channel.phase >> 18)) & 0xFF];
+    }
+  }
+  return dcBlocker.Apply(static_cast<Apu::Sample>(output * sum / 85));
+}
+
+void N163::Sound::SaveState(State::Saver& saver, std::uint32_t id) const {
+  saver.Begin(id);
+  saver.Begin(CHUNK_REG).Write8(static_cast<std::uint8_t>(address | increment << 7)).End();
+  saver.Begin(CHUNK_RAM).Compress(ram, RAM_SIZE).End();
+  saver.End();
+}
+
+void N163::Sound::LoadState(State::Loader& loader) {
+  while (const std::uint32_t chunk = loader.Begin()) {
+    if (chunk == CHUNK_REG) {
+      const std::uint32_t data = loader.Read8();
+      increment = data >> 7;
+      address = data & 0x7F;
+    } else if (chunk == CHUNK_RAM) {
+      std::uint8_t bytes[RAM_SIZE];
+      loader.Uncompress(bytes, RAM_SIZE);
+      for (std::uint32_t at = 0; at < RAM_SIZE; ++at) SetRamByte(at, bytes[at]);
+      for (std::uint32_t k = 0; k < 8; ++k) {
+        BaseChannel& channel = channels[k];
+        const std::uint32_t base = 0x40 + 8 * k;
+        channel = BaseChannel();
+        UpdateFrequency(channel, base);
+        channel.waveLength = (0x100U - (ram[base + 4] & 0xFCU)) << 18;
+        channel.lengthFlag = ram[base + 4] >> 5;
+        channel.waveOffset = ram[base + 6];
+        channel.volume = (ram[base + 7] & 0x0FU) << 4;
+        channel.active = channel.Active();
+      }
+      UpdateChannelCount(ram[0x7F]);
+    }
+    loader.End();
+  }
+}
+
+}  // namespace Namcot
+
+namespace {
+
+const BoardFactory::Maker makers[] = {{"Namcot::N163", &BoardFactory::Make<Namcot::N163>}};
+
+}  // namespace
+
+extern const BoardFactory::Family namcot163Family{makers, sizeof(makers) / sizeof(makers[0])};
+
+}  // namespace Boards
+}  // namespace Core
+}  // namespace Vud

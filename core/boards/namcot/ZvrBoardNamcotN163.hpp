@@ -1,0 +1,125 @@
+#pragma once
+// Namcot 163: three 8K PRG banks, eight 1K CHR banks, name-table slots that show CHR-ROM or
+// console name-table RAM, a 15-bit CPU-cycle IRQ counter, and a wavetable sound chip whose
+// 128-byte RAM can be kept by the battery together with the W-RAM.
+
+#include <cstdint>
+
+#include "core/ZvrApu.hpp"
+#include "core/ZvrState.hpp"
+#include "core/ZvrTimer.hpp"
+#include "core/boards/ZvrBoard.hpp"
+
+namespace Vud {
+namespace Core {
+namespace Boards {
+namespace Namcot {
+
+class N163 : public Board {
+ public:
+  explicit N163(const Context& context);
+
+  // Bit 15 enables it; it counts up once per CPU cycle and stops at 0xFFFF, signalling then.
+  class Irq {
+   public:
+    void Reset(bool hard);
+    bool Clock();
+
+    std::uint32_t count = 0;
+  };
+
+  // Up to eight wavetable voices reading 4-bit samples from the chip's RAM, whose upper half
+  // holds their registers.
+  class Sound : public Apu::Channel {
+   public:
+    Sound(Apu& apu, bool connect);
+    ~Sound() = default;
+
+    void Reset() override;
+    Apu::Sample GetSample() override;
+    bool UpdateSettings() override;
+
+    void WriteAddress(std::uint32_t data);
+    std::uint32_t ReadData();
+    void WriteData(std::uint32_t data);
+
+    std::uint8_t* GetExRam() { return ram; }
+    const std::uint8_t* GetExRam() const { return ram; }
+
+    void SaveState(State::Saver& saver, std::uint32_t id) const;
+    void LoadState(State::Loader& loader);
+
+    static constexpr std::uint32_t RAM_SIZE = 0x80;
+    static constexpr std::uint32_t CHUNK_REG = AsciiId<'R', 'E', 'G'>::V;
+    static constexpr std::uint32_t CHUNK_RAM = AsciiId<'R', 'A', 'M'>::V;
+
+    struct BaseChannel {
+      bool Active() const { return volume && frequency && lengthFlag; }
+
+      std::uint32_t lengthFlag = 0;
+      std::uint32_t active = 0;
+      std::uint32_t timer = 0;
+      std::uint32_t frequency = 0;
+      std::uint32_t phase = 0;
+      std::uint32_t waveLength = 0;
+      std::uint32_t waveOffset = 0;
+      std::uint32_t volume = 0;
+    };
+
+    std::uint32_t GetAddress() const { return address; }
+    std::uint32_t GetStartChannel() const { return startChannel; }
+    const BaseChannel& GetChannel(std::uint32_t k) const { return channels[k & 0x7]; }
+
+   private:
+    void SetRamByte(std::uint32_t at, std::uint32_t data);
+    void UpdateFrequency(BaseChannel& channel, std::uint32_t base) const;
+    void UpdateChannelCount(std::uint32_t data);
+
+    std::uint32_t output = 0;
+    std::uint32_t rate = 0;
+    std::uint32_t scale = 0;
+    std::uint32_t address = 0;
+    std::uint32_t increment = 1;
+    std::uint32_t startChannel = 8;
+    std::uint8_t wave[0x100] = {};
+    std::uint8_t ram[RAM_SIZE] = {};
+    BaseChannel channels[8];
+    Apu::Channel::DcBlocker dcBlocker;
+  };
+
+  void Load(File& file) override;
+  void Save(File& file) const override;
+
+  const Sound& GetSound() const { return sound; }
+
+  static constexpr std::uint32_t CHUNK_N63 = AsciiId<'N', '6', '3'>::V;
+  static constexpr std::uint32_t CHUNK_IRQ = AsciiId<'I', 'R', 'Q'>::V;
+  static constexpr std::uint32_t CHUNK_SND = AsciiId<'S', 'N', 'D'>::V;
+
+ private:
+  void Sync(Board::Event event, Input::Controllers* controllers) override;
+  void SubReset(bool hard) override;
+  void SubSave(State::Saver& saver) const override;
+  void SubLoad(State::Loader& loader, std::uint32_t id) override;
+
+  // Whether the battery also keeps the sound RAM.
+  bool KeepsSoundRam() const;
+  void SwapNmt(std::uint32_t address, std::uint32_t data) const;
+
+  std::uint32_t Peek_4800(std::uint32_t address);
+  void Poke_4800(std::uint32_t address, std::uint32_t data);
+  std::uint32_t Peek_5000(std::uint32_t address);
+  void Poke_5000(std::uint32_t address, std::uint32_t data);
+  std::uint32_t Peek_5800(std::uint32_t address);
+  void Poke_5800(std::uint32_t address, std::uint32_t data);
+  void Poke_C000(std::uint32_t address, std::uint32_t data);
+  void Poke_F800(std::uint32_t address, std::uint32_t data);
+
+  Timer::M2<Irq, 1u> irq;
+  Sound sound;
+};
+
+}  // namespace Namcot
+}  // namespace Boards
+}  // namespace Core
+}  // namespace Vud

@@ -1,0 +1,168 @@
+#pragma once
+// Sunsoft FME-7: a command register picks which of sixteen registers the parameter write
+// reaches (eight 1K CHR banks, the $6000 window, three 8K PRG banks, mirroring and a 16-bit
+// CPU-cycle IRQ counter). The 5B is the same chip with a three-voice sound unit added.
+
+#include <cstdint>
+
+#include "core/ZvrApu.hpp"
+#include "core/ZvrState.hpp"
+#include "core/ZvrTimer.hpp"
+#include "core/boards/ZvrBoard.hpp"
+
+namespace Vud {
+namespace Core {
+namespace Boards {
+namespace Sunsoft {
+
+class Fme7 : public Board {
+ public:
+  explicit Fme7(const Context& context);
+
+  // Counts down once per CPU cycle while counting is on; signals when it reaches 0 with IRQs
+  // enabled, and keeps running from 0xFFFF.
+  class Irq {
+   public:
+    void Reset(bool hard);
+    bool Clock();
+
+    std::uint32_t count = 0;
+    std::uint32_t enabled = 0;
+  };
+
+  static constexpr std::uint32_t CHUNK_SF7 = AsciiId<'S', 'F', '7'>::V;
+  static constexpr std::uint32_t CHUNK_REG = AsciiId<'R', 'E', 'G'>::V;
+  static constexpr std::uint32_t CHUNK_IRQ = AsciiId<'I', 'R', 'Q'>::V;
+
+ protected:
+  void SubReset(bool hard) override;
+  void SubSave(State::Saver& saver) const override;
+  void SubLoad(State::Loader& loader, std::uint32_t id) override;
+  void Sync(Board::Event event, Input::Controllers* controllers) override;
+
+ private:
+  std::uint32_t Peek_6000(std::uint32_t address);
+  void Poke_8000(std::uint32_t address, std::uint32_t data);
+  void Poke_A000(std::uint32_t address, std::uint32_t data);
+
+  std::uint32_t command = 0;
+  Timer::M2<Irq, 1u> irq;
+};
+
+class S5b : public Fme7 {
+ public:
+  explicit S5b(const Context& context);
+
+  // Three square voices sharing one noise generator and one envelope generator, on a
+  // logarithmic volume scale.
+  class Sound : public Apu::Channel {
+   public:
+    Sound(Apu& apu, bool connect);
+    ~Sound() = default;
+
+    void Reset() override;
+    Apu::Sample GetSample() override;
+    bool UpdateSettings() override;
+
+    // Stores the register number that WriteReg writes next.
+    void SelectReg(std::uint32_t data) { regSelect = data; }
+    void WriteReg(std::uint32_t data);
+
+    void SaveState(State::Saver& saver, std::uint32_t id) const;
+    void LoadState(State::Loader& loader);
+
+    static const std::uint16_t levels[32];
+
+    static constexpr std::uint32_t CHUNK_REG = AsciiId<'R', 'E', 'G'>::V;
+    static constexpr std::uint32_t CHUNK_ENV = AsciiId<'E', 'N', 'V'>::V;
+    static constexpr std::uint32_t CHUNK_NOI = AsciiId<'N', 'O', 'I'>::V;
+    static constexpr std::uint32_t CHUNK_SQ0 = AsciiId<'S', 'Q', '0'>::V;
+
+    struct Envelope {
+      void Reset(std::uint32_t fixed);
+      void UpdateSettings(std::uint32_t fixed);
+      void UpdateFrequency(std::uint32_t fixed);
+      void WriteShape(std::uint32_t data);
+      std::uint32_t Clock(std::uint32_t rate);
+
+      std::uint8_t holding = 0;
+      std::uint8_t hold = 0;
+      std::uint8_t alternate = 0;
+      std::uint8_t attack = 0;
+      std::int32_t timer = 0;
+      std::uint32_t frequency = 0;
+      std::int32_t count = 0;
+      std::uint32_t volume = 0;
+      std::uint32_t length = 0;
+    };
+
+    struct Noise {
+      void Reset(std::uint32_t fixed);
+      void UpdateSettings(std::uint32_t fixed);
+      void UpdateFrequency(std::uint32_t fixed);
+      std::uint32_t Clock(std::uint32_t rate);
+
+      std::int32_t timer = 0;
+      std::uint32_t frequency = 0;
+      std::uint32_t rng = 1;
+      std::uint32_t dc = 0;
+      std::uint32_t length = 0;
+    };
+
+    struct Square {
+      void Reset(std::uint32_t fixed);
+      void UpdateSettings(std::uint32_t fixed);
+      void UpdateFrequency(std::uint32_t fixed);
+      void WriteVolume(std::uint32_t data);
+      void WriteStatus(std::uint32_t data);
+      std::uint32_t GetSample(std::uint32_t rate, std::uint32_t envelope, std::uint32_t noise);
+
+      std::int32_t timer = 0;
+      std::uint32_t frequency = 0;
+      std::uint32_t status = 0;
+      std::uint32_t ctrl = 0;
+      std::uint32_t volume = 0;
+      std::uint32_t dc = 0;
+      std::uint32_t length = 0;
+    };
+
+    bool IsActive() const { return active != 0; }
+    std::uint32_t GetOutputVolume() const { return outputVolume; }
+    std::uint32_t GetRegSelect() const { return regSelect; }
+    const Envelope& GetEnvelope() const { return envelope; }
+    const Noise& GetNoise() const { return noise; }
+    const Square& GetSquare(std::uint32_t i) const { return squares[i % 3]; }
+
+   private:
+    std::uint32_t active = 0;
+    std::uint32_t outputVolume = 0;
+    std::uint32_t rate = 0;
+    std::uint32_t fixed = 1;
+    std::uint32_t regSelect = 0;
+    Envelope envelope;
+    Noise noise;
+    Square squares[3];
+    Apu::Channel::DcBlocker dcBlocker;
+  };
+
+  const Sound& GetSound() const { return sound; }
+
+  static constexpr std::uint32_t CHUNK_S5B = AsciiId<'S', '5', 'B'>::V;
+  static constexpr std::uint32_t CHUNK_SND = AsciiId<'S', 'N', 'D'>::V;
+
+ protected:
+  void SubReset(bool hard) override;
+  void SubSave(State::Saver& saver) const override;
+  void SubLoad(State::Loader& loader, std::uint32_t id) override;
+
+ private:
+  void Poke_C000(std::uint32_t address, std::uint32_t data);
+  void Poke_E000(std::uint32_t address, std::uint32_t data);
+
+  Sound sound;
+};
+
+}  // namespace Sunsoft
+}  // namespace Boards
+}  // namespace Core
+}  // namespace Vud
