@@ -266,6 +266,11 @@ TEST(BoardMmc5Test, HostileStatesGiveAnErrorAndNoOverrun) {
   SUCCEED();
 }
 
+TEST(BoardMmc5Test, ScanlineIrqAndExRamModesThroughTheMachine) {
+  Zvr::Test::ProgramRunner runner(Zvr::Test::ProgramRunner::Fixture("mmc5_irq"));
+  EXPECT_EQ(runner.RunUntilSet(Zvr::Test::ProgramRunner::VERDICT, 10), 1u);
+}
+
 TEST(BoardMmc5SoundTest, RegistersLengthAndPcm) {
   FpBoardBench bench({EXROM_8K, 256, 128});
   const Mmc5::Sound& sound = Of(bench).GetSound();
