@@ -271,6 +271,18 @@ TEST(BoardMmc5Test, ScanlineIrqAndExRamModesThroughTheMachine) {
   EXPECT_EQ(runner.RunUntilSet(Zvr::Test::ProgramRunner::VERDICT, 10), 1u);
 }
 
+TEST(BoardMmc5Test, ExtendedAttributesGiveEachTileItsOwnBankAndPalette) {
+  Zvr::Test::ProgramRunner runner(Zvr::Test::ProgramRunner::Fixture("mmc5_exattr"));
+  const std::uint32_t verdict = runner.RunUntilSet(Zvr::Test::ProgramRunner::VERDICT, 10);
+  ASSERT_EQ(verdict, 1u);
+  runner.RunFrames(2);
+  const Vud::Core::Video::Screen& screen = runner.machine.ppu.GetScreen();
+  EXPECT_EQ(screen.At(0, 0) & 0x3F, 0x16);
+  EXPECT_EQ(screen.At(7, 7) & 0x3F, 0x16);
+  EXPECT_EQ(screen.At(8, 0) & 0x3F, 0x0F);
+  EXPECT_EQ(screen.At(0, 8) & 0x3F, 0x0F);
+}
+
 TEST(BoardMmc5SoundTest, RegistersLengthAndPcm) {
   FpBoardBench bench({EXROM_8K, 256, 128});
   const Mmc5::Sound& sound = Of(bench).GetSound();
