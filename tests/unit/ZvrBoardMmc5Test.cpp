@@ -283,6 +283,19 @@ TEST(BoardMmc5Test, ExtendedAttributesGiveEachTileItsOwnBankAndPalette) {
   EXPECT_EQ(screen.At(0, 8) & 0x3F, 0x0F);
 }
 
+TEST(BoardMmc5Test, SplitDrawsTheLeftColumnsFromExRam) {
+  Zvr::Test::ProgramRunner runner(Zvr::Test::ProgramRunner::Fixture("mmc5_split"));
+  ASSERT_EQ(runner.RunUntilSet(Zvr::Test::ProgramRunner::VERDICT, 10), 1u);
+  runner.RunFrames(2);
+  const Vud::Core::Video::Screen& screen = runner.machine.ppu.GetScreen();
+  for (unsigned y : {0u, 100u, 239u}) {
+    EXPECT_EQ(screen.At(0, y) & 0x3F, 0x16) << y;
+    EXPECT_EQ(screen.At(15, y) & 0x3F, 0x16) << y;
+    EXPECT_EQ(screen.At(16, y) & 0x3F, 0x0F) << y;
+    EXPECT_EQ(screen.At(200, y) & 0x3F, 0x0F) << y;
+  }
+}
+
 TEST(BoardMmc5SoundTest, RegistersLengthAndPcm) {
   FpBoardBench bench({EXROM_8K, 256, 128});
   const Mmc5::Sound& sound = Of(bench).GetSound();
