@@ -43,6 +43,17 @@ Mmc5::Mmc5(const Context& context) : Board(context), banks(board.GetWram()), sou
   nmt.Source(1).Set(exRam.ram);
 }
 
+Mmc5::~Mmc5() {
+  cpu->RemoveHook(Hook(this, &Hooker<Mmc5, &Mmc5::Hook_Cpu>));
+  ppu->SetHActiveHook(Hook());
+  ppu->SetHBlankHook(Hook());
+  chr.ResetAccessor();
+  nmt.ResetAccessors();
+  if (p2001.component) {
+    for (std::uint32_t address = 0x2001; address < 0x4000; address += 8) cpu->Map(address) = p2001;
+  }
+}
+
 // Reset and lifecycle ---------------------------------------------------------------------
 
 void Mmc5::ResetState(bool hard) {

@@ -21,6 +21,8 @@ class Mmc5 : public Board {
   typedef Mmc5Sound Sound;
 
   explicit Mmc5(const Context& context);
+  // Hands the picture unit's hooks, accessors and $2001 port back, so nothing points here.
+  ~Mmc5() override;
 
   static constexpr std::uint32_t CHUNK_MM5 = AsciiId<'M', 'M', '5'>::V;
   static constexpr std::uint32_t CHUNK_REG = AsciiId<'R', 'E', 'G'>::V;
