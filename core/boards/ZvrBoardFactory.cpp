@@ -25,6 +25,7 @@ namespace Boards {
   FAMILY(mmc2Family)                \
   FAMILY(mmc4Family)                \
   FAMILY(mmc3Family)                \
+  FAMILY(mmc5Family)                \
   FAMILY(mmc6Family)                \
   FAMILY(familyBasicFamily)         \
   FAMILY(qjFamily)                  \
