@@ -29,7 +29,10 @@ namespace Boards {
   FAMILY(familyBasicFamily)         \
   FAMILY(qjFamily)                  \
   FAMILY(zzFamily)                  \
-  FAMILY(vsFamily)
+  FAMILY(vsFamily)                  \
+  FAMILY(konamiVrc1Family)          \
+  FAMILY(konamiVrc3Family)          \
+  FAMILY(konamiVsSystemFamily)
 
 #define ZVR_DECLARE_FAMILY(family) extern const BoardFactory::Family family;
 ZVR_BOARD_FAMILIES(ZVR_DECLARE_FAMILY)
