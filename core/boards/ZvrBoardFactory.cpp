@@ -32,6 +32,7 @@ namespace Boards {
   FAMILY(vsFamily)                  \
   FAMILY(konamiVrc1Family)          \
   FAMILY(konamiVrc3Family)          \
+  FAMILY(konamiVrc4Family)          \
   FAMILY(konamiVsSystemFamily)
 
 #define ZVR_DECLARE_FAMILY(family) extern const BoardFactory::Family family;
