@@ -31,6 +31,7 @@ namespace Boards {
   FAMILY(zzFamily)                  \
   FAMILY(vsFamily)                  \
   FAMILY(konamiVrc1Family)          \
+  FAMILY(konamiVrc2Family)          \
   FAMILY(konamiVrc3Family)          \
   FAMILY(konamiVrc4Family)          \
   FAMILY(konamiVsSystemFamily)
