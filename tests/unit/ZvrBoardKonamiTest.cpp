@@ -147,6 +147,13 @@ TEST(BoardKonamiVrc3Test, TruncatedStateIsAnError) {
   EXPECT_THROW(bench.LoadState(saved.substr(0, irq + 1)), Vud::Result);
 }
 
+TEST(BoardKonamiVrc3Test, ProgramSeesOneIrqOnTheWrap) {
+  FpBoardBench bench(ProgramRunner::Fixture("konami_vrc3"), nullptr);
+  ASSERT_TRUE(bench.board);
+  EXPECT_EQ(bench.RunProgram(10), 1u);
+  EXPECT_EQ(bench.cpu.GetRam()[0xF5], 1u);
+}
+
 TEST(BoardKonamiVsSystemTest, PlainBankRegisters) {
   const BoardSetup setup{VS_SYSTEM, 64, 64, BoardType::NMT_FOURSCREEN};
   FpBoardBench bench(setup);
