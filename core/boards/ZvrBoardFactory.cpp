@@ -31,11 +31,16 @@ namespace Boards {
   FAMILY(qjFamily)                  \
   FAMILY(zzFamily)                  \
   FAMILY(vsFamily)                  \
-  FAMILY(sunsoftFme7Family)         \
-  FAMILY(sunsoftFamily)             \
+  FAMILY(konamiVrc1Family)          \
+  FAMILY(konamiVrc2Family)          \
+  FAMILY(konamiVrc3Family)          \
+  FAMILY(konamiVrc4Family)          \
+  FAMILY(konamiVsSystemFamily)      \
   FAMILY(namcot175Family)           \
   FAMILY(namcot108Family)           \
-  FAMILY(namcot163Family)
+  FAMILY(namcot163Family)           \
+  FAMILY(sunsoftFme7Family)         \
+  FAMILY(sunsoftFamily)
 
 #define ZVR_DECLARE_FAMILY(family) extern const BoardFactory::Family family;
 ZVR_BOARD_FAMILIES(ZVR_DECLARE_FAMILY)

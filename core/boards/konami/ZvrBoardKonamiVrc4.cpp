@@ -1,0 +1,234 @@
+#include "core/boards/konami/ZvrBoardKonamiVrc4.hpp"
+
+#include "core/ZvrChips.hpp"
+#include "core/ZvrCpu.hpp"
+#include "core/ZvrPins.hpp"
+#include "core/ZvrPpu.hpp"
+#include "core/boards/ZvrBoardFactory.hpp"
+
+namespace Vud {
+namespace Core {
+namespace Boards {
+namespace Konami {
+
+void Vrc4::BaseIrq::Reset(bool) {
+  control = 0;
+  prescaler = 0;
+  count = 0;
+  latch = 0;
+}
+
+bool Vrc4::BaseIrq::Clock() {
+  // Scanline mode: 341 dots are 341/3 CPU cycles, so the prescaler steps by 3 out of 341.
+  if (!(control & 0x4)) {
+    if (prescaler < 338) {
+      prescaler += 3;
+      return false;
+    }
+    prescaler -= 338;
+  }
+
+  if (count == 0xFF) {
+    count = latch;
+    return true;
+  }
+  ++count;
+  return false;
+}
+
+Vrc4::Irq::Irq(Cpu& cpu) : Timer::M2<BaseIrq, 1u>(cpu), line(cpu) {}
+
+void Vrc4::Irq::Reset(bool hard) { Timer::M2<BaseIrq, 1u>::Reset(hard, !hard && Connected()); }
+
+void Vrc4::Irq::WriteLatch0(std::uint32_t data) {
+  Update();
+  GetUnit().latch = (GetUnit().latch & 0xF0) | (data & 0x0F);
+}
+
+void Vrc4::Irq::WriteLatch1(std::uint32_t data) {
+  Update();
+  GetUnit().latch = (GetUnit().latch & 0x0F) | (data & 0x0F) << 4;
+}
+
+void Vrc4::Irq::WriteLatch(std::uint32_t data) {
+  Update();
+  GetUnit().latch = data & 0xFF;
+}
+
+void Vrc4::Irq::Toggle(std::uint32_t data) {
+  Update();
+  BaseIrq& unit = GetUnit();
+  Connect(data & 0x2);
+  unit.control = data & 0x5;
+  if (data & 0x2) {
+    unit.prescaler = 0;
+    unit.count = unit.latch;
+  }
+  line.ClearIRQ(Cpu::IRQ_EXT);
+}
+
+void Vrc4::Irq::Toggle() {
+  Update();
+  Connect(GetUnit().control & 0x1);
+  line.ClearIRQ(Cpu::IRQ_EXT);
+}
+
+void Vrc4::Irq::SaveState(State::Saver& saver, std::uint32_t id) const {
+  const BaseIrq& unit = GetUnit();
+  const std::uint8_t data[5] = {static_cast<std::uint8_t>(unit.control | (Connected() ? 0x2 : 0x0)),
+                                static_cast<std::uint8_t>(unit.latch),
+                                static_cast<std::uint8_t>(unit.prescaler & 0xFF),
+                                static_cast<std::uint8_t>(unit.prescaler >> 8),
+                                static_cast<std::uint8_t>(unit.count)};
+  saver.Begin(id).Write(data, sizeof data).End();
+}
+
+void Vrc4::Irq::LoadState(State::Loader& loader) {
+  std::uint8_t data[5];
+  loader.Read(data, sizeof data);
+
+  BaseIrq& unit = GetUnit();
+  unit.control = data[0] & 0x5;
+  Connect(data[0] & 0x2);
+  unit.latch = data[1];
+  const std::uint32_t prescaler = data[2] | static_cast<std::uint32_t>(data[3]) << 8;
+  unit.prescaler = prescaler > 340 ? 340 : prescaler;
+  unit.count = data[4];
+}
+
+std::uint32_t Vrc4::GetLineShift(const Context& context, const wchar_t* chip, std::uint32_t pin,
+                                 std::uint32_t fallback) {
+  const Chips::Type* const type = context.chips.Find(chip);
+  if (!type) return fallback;
+
+  const int line = Pins::ConstPinsProxy(type->pins.GetContainer(), pin).Component().Line();
+  return line >= 0 && line < 8 ? static_cast<std::uint32_t>(line) : fallback;
+}
+
+std::uint32_t Vrc4::GetPrgLineShift(const Context& context, std::uint32_t pin, std::uint32_t fallback) {
+  return GetLineShift(context, L"Konami VRC IV", pin, fallback);
+}
+
+void SwapChrNibble(Ppu& ppu, Ppu::ChrMem& chr, std::uint32_t slot, std::uint32_t shift, std::uint32_t nibble) {
+  ppu.Update();
+  const std::uint32_t address = slot * 0x400;
+  const std::uint32_t bank = chr.GetBank<0x400>(address);
+  const std::uint32_t kept = shift ? bank & 0x0F : bank & 0xF0;
+  chr.Source(0).SwapBank<0x400>(address, kept | (nibble & 0x0F) << shift);
+}
+
+Vrc4::Vrc4(const Context& context)
+    : Board(context),
+      irq(*context.cpu),
+      prgLine1(GetPrgLineShift(context, 3, 1)),
+      prgLine0(GetPrgLineShift(context, 4, 0)) {}
+
+void Vrc4::SubReset(bool hard) {
+  if (hard) prgSwap = 0;
+  irq.Reset(hard);
+
+  const std::uint32_t wram = board.GetWram() < SIZE_8K ? board.GetWram() : SIZE_8K;
+  for (std::uint32_t address = 0x6000; address < 0x6000 + wram; ++address) {
+    cpu->Map(address).Set(&Io::Peeker<Vrc4, &Vrc4::Peek_6000>);
+    cpu->Map(address).Set(&Io::Poker<Vrc4, &Vrc4::Poke_6000>);
+  }
+
+  for (std::uint32_t address = 0x8000; address <= 0x8FFF; ++address)
+    cpu->Map(address).Set(&Io::Poker<Vrc4, &Vrc4::Poke_8000>);
+  Map(0xA000, 0xAFFF, PrgSwap8k1());
+
+  static const Io::Port::Poker chrPokers[4][4] = {
+      {&Io::Poker<Vrc4, &Vrc4::Poke_Chr<0, 0>>, &Io::Poker<Vrc4, &Vrc4::Poke_Chr<0, 4>>,
+       &Io::Poker<Vrc4, &Vrc4::Poke_Chr<1, 0>>, &Io::Poker<Vrc4, &Vrc4::Poke_Chr<1, 4>>},
+      {&Io::Poker<Vrc4, &Vrc4::Poke_Chr<2, 0>>, &Io::Poker<Vrc4, &Vrc4::Poke_Chr<2, 4>>,
+       &Io::Poker<Vrc4, &Vrc4::Poke_Chr<3, 0>>, &Io::Poker<Vrc4, &Vrc4::Poke_Chr<3, 4>>},
+      {&Io::Poker<Vrc4, &Vrc4::Poke_Chr<4, 0>>, &Io::Poker<Vrc4, &Vrc4::Poke_Chr<4, 4>>,
+       &Io::Poker<Vrc4, &Vrc4::Poke_Chr<5, 0>>, &Io::Poker<Vrc4, &Vrc4::Poke_Chr<5, 4>>},
+      {&Io::Poker<Vrc4, &Vrc4::Poke_Chr<6, 0>>, &Io::Poker<Vrc4, &Vrc4::Poke_Chr<6, 4>>,
+       &Io::Poker<Vrc4, &Vrc4::Poke_Chr<7, 0>>, &Io::Poker<Vrc4, &Vrc4::Poke_Chr<7, 4>>}};
+  static const Io::Port::Poker irqPokers[4] = {
+      &Io::Poker<Vrc4, &Vrc4::Poke_F000>, &Io::Poker<Vrc4, &Vrc4::Poke_F001>,
+      &Io::Poker<Vrc4, &Vrc4::Poke_F002>, &Io::Poker<Vrc4, &Vrc4::Poke_F003>};
+
+  for (std::uint32_t address = 0x9000; address <= 0xFFFF; ++address) {
+    const std::uint32_t r = RegisterOf(address, prgLine1, prgLine0);
+    const std::uint32_t nibble = address >> 12;
+
+    if (nibble == 0x9) {
+      if (r < 2)
+        Map(address, address, NmtSwapVh01());
+      else
+        cpu->Map(address).Set(&Io::Poker<Vrc4, &Vrc4::Poke_9000>);
+    } else if (nibble >= 0xB && nibble <= 0xE) {
+      // r bit 0 picks the half, bit 1 the slot of the pair.
+      cpu->Map(address).Set(chrPokers[nibble - 0xB][r]);
+    } else if (nibble == 0xF) {
+      cpu->Map(address).Set(irqPokers[r]);
+    }
+  }
+}
+
+std::uint32_t Vrc4::Peek_6000(std::uint32_t address) { return wrk.Peek(address - 0x6000); }
+
+void Vrc4::Poke_6000(std::uint32_t address, std::uint32_t data) { wrk.Poke(address - 0x6000, data); }
+
+void Vrc4::Poke_8000(std::uint32_t, std::uint32_t data) { prg.Source(0).SwapBank<SIZE_8K>(prgSwap * SIZE_8K, data); }
+
+void Vrc4::Poke_9000(std::uint32_t, std::uint32_t data) {
+  const std::uint32_t swap = data & 0x2;
+  if (swap == prgSwap) return;
+
+  // The two slots trade both bank and source.
+  const std::uint32_t source0 = prg.GetPageSource(0), source2 = prg.GetPageSource(2);
+  const std::uint32_t bank0 = prg.GetBank<SIZE_8K>(0x0000), bank2 = prg.GetBank<SIZE_8K>(0x4000);
+  prg.Source(source2).SwapBank<SIZE_8K>(0x0000, bank2);
+  prg.Source(source0).SwapBank<SIZE_8K>(0x4000, bank0);
+  prgSwap = swap;
+}
+
+template <std::uint32_t Slot, std::uint32_t Shift>
+void Vrc4::Poke_Chr(std::uint32_t, std::uint32_t data) {
+  SwapChrNibble(*ppu, chr, Slot, Shift, data);
+}
+
+void Vrc4::Poke_F000(std::uint32_t, std::uint32_t data) { irq.WriteLatch0(data); }
+void Vrc4::Poke_F001(std::uint32_t, std::uint32_t data) { irq.WriteLatch1(data); }
+void Vrc4::Poke_F002(std::uint32_t, std::uint32_t data) { irq.Toggle(data); }
+void Vrc4::Poke_F003(std::uint32_t, std::uint32_t) { irq.Toggle(); }
+
+void Vrc4::Sync(Event event, Input::Controllers*) {
+  if (event == EVENT_END_FRAME) irq.VSync();
+}
+
+void Vrc4::SubSave(State::Saver& saver) const {
+  saver.Begin(CHUNK_KV4);
+  saver.Begin(CHUNK_REG).Write8(static_cast<std::uint8_t>(prgSwap)).End();
+  irq.SaveState(saver, CHUNK_IRQ);
+  saver.End();
+}
+
+void Vrc4::SubLoad(State::Loader& loader, std::uint32_t id) {
+  if (id != CHUNK_KV4) return;
+
+  while (const std::uint32_t chunk = loader.Begin()) {
+    if (chunk == CHUNK_REG)
+      prgSwap = loader.Read8() & 0x2;
+    else if (chunk == CHUNK_IRQ)
+      irq.LoadState(loader);
+    loader.End();
+  }
+}
+
+}  // namespace Konami
+
+namespace {
+
+const BoardFactory::Maker makers[] = {{"Konami::Vrc4", &BoardFactory::Make<Konami::Vrc4>}};
+
+}  // namespace
+
+extern const BoardFactory::Family konamiVrc4Family{makers, sizeof(makers) / sizeof(makers[0])};
+
+}  // namespace Boards
+}  // namespace Core
+}  // namespace Vud
