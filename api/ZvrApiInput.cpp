@@ -6,6 +6,7 @@
 #include "core/ZvrMachine.hpp"
 #include "core/input/ZvrInpAdapter.hpp"
 #include "core/input/ZvrInpDevice.hpp"
+#include "core/input/ZvrInpBarcodeWorld.hpp"
 #include "core/input/ZvrInpCrazyClimber.hpp"
 #include "core/input/ZvrInpExcitingBoxing.hpp"
 #include "core/input/ZvrInpKonamiHyperShot.hpp"
@@ -15,6 +16,7 @@
 #include "core/input/ZvrInpPartyTap.hpp"
 #include "core/input/ZvrInpPokkunMoguraa.hpp"
 #include "core/input/ZvrInpTopRider.hpp"
+#include "core/input/ZvrInpTurboFile.hpp"
 #include "core/input/ZvrInpZapper.hpp"
 
 namespace Vud {
@@ -58,6 +60,8 @@ Core::Input::Device* Input::MakeDevice(Type type) const {
     case TOPRIDER: return new Core::Input::TopRider(machine.cpu);
     case POKKUNMOGURAA: return new Core::Input::PokkunMoguraa(machine.cpu);
     case PARTYTAP: return new Core::Input::PartyTap(machine.cpu);
+    case TURBOFILE: return new Core::Input::TurboFile(machine.cpu);
+    case BARCODEWORLD: return new Core::Input::BarcodeWorld(machine.cpu);
     default: break;
   }
   // The port takes the device, but this core has no emulation of it.
