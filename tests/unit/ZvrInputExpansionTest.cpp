@@ -20,6 +20,7 @@
 #include "core/input/ZvrInpPartyTap.hpp"
 #include "core/input/ZvrInpPokkunMoguraa.hpp"
 #include "core/input/ZvrInpTopRider.hpp"
+#include "tests/unit/ZvrProgramRunner.hpp"
 
 namespace Vud {
 namespace Core {
@@ -333,6 +334,56 @@ TEST(ApiExpansionDevices, TheExpansionPortBuildsEveryControllerOfThisFamily) {
     EXPECT_EQ(input.GetConnectedController(Api::Input::EXPANSION_PORT), type);
     EXPECT_EQ(input.ConnectController(Api::Input::PORT_1, type), BadParameter) << type;
   }
+}
+
+// A 6502 program strobes and reads the ports through the machine, which ORs the expansion
+// device into both registers.
+class ExpansionProgramTest : public ::testing::Test {
+ protected:
+  ExpansionProgramTest() : runner(Zvr::Test::ProgramRunner::Fixture("inputs_expansion")) {}
+
+  void Plug(Device* device, std::uint8_t high, std::uint8_t low) {
+    delete runner.machine.expansion;
+    runner.machine.expansion = device;
+    device->Reset();
+    runner.machine.cpu.GetRam()[0] = high;
+    runner.machine.cpu.GetRam()[1] = low;
+  }
+
+  std::vector<std::uint32_t> Seen(std::uint32_t first, unsigned count) {
+    std::vector<std::uint32_t> bytes;
+    for (unsigned n = 0; n < count; ++n) bytes.push_back(runner.Ram(first + n));
+    return bytes;
+  }
+
+  void Run() {
+    runner.RunFrames(3);
+    ASSERT_GT(runner.Ram(0x140), 0u) << "the program read the ports";
+  }
+
+  Zvr::Test::ProgramRunner runner;
+};
+
+TEST_F(ExpansionProgramTest, PachinkoArrivesOnBit1OfTheFirstRegister) {
+  Plug(new Pachinko(runner.machine.cpu), 1, 0);
+  runner.controllers.pachinko.buttons = 0x81;
+  Run();
+  std::uint32_t buttons = 0, throttle = 0;
+  const std::vector<std::uint32_t> first = Seen(0x100, 16);
+  for (unsigned n = 0; n < 8; ++n) {
+    buttons |= ((first[n] >> 1) & 1) << n;
+    throttle |= ((first[n + 8] >> 1) & 1) << n;
+  }
+  EXPECT_EQ(buttons, 0x81u);
+  EXPECT_EQ(throttle, 0x03u);
+  for (std::uint32_t value : Seen(0x120, 24)) EXPECT_EQ(value & 0x1E, 0u);
+}
+
+TEST_F(ExpansionProgramTest, TheMoleMatAnswersTheRowTheProgramPicks) {
+  Plug(new PokkunMoguraa(runner.machine.cpu), 6, 6);
+  runner.controllers.pokkunMoguraa.buttons = 0x0A;
+  Run();
+  for (std::uint32_t value : Seen(0x120, 24)) EXPECT_EQ(value & 0x1E, 0x14u);
 }
 
 }  // namespace
