@@ -6,7 +6,17 @@
 #include "core/ZvrMachine.hpp"
 #include "core/input/ZvrInpAdapter.hpp"
 #include "core/input/ZvrInpDevice.hpp"
+#include "core/input/ZvrInpBarcodeWorld.hpp"
+#include "core/input/ZvrInpCrazyClimber.hpp"
+#include "core/input/ZvrInpExcitingBoxing.hpp"
+#include "core/input/ZvrInpKonamiHyperShot.hpp"
+#include "core/input/ZvrInpMahjong.hpp"
+#include "core/input/ZvrInpPachinko.hpp"
 #include "core/input/ZvrInpPad.hpp"
+#include "core/input/ZvrInpPartyTap.hpp"
+#include "core/input/ZvrInpPokkunMoguraa.hpp"
+#include "core/input/ZvrInpTopRider.hpp"
+#include "core/input/ZvrInpTurboFile.hpp"
 #include "core/input/ZvrInpZapper.hpp"
 
 namespace Vud {
@@ -41,6 +51,19 @@ Core::Input::Device* Input::MakeDevice(Type type) const {
   if (type == UNCONNECTED) return new Core::Input::Device(machine.cpu);
   if (IsPad(type)) return new Core::Input::Pad(machine.cpu, type - PAD1);
   if (type == ZAPPER) return new Core::Input::Zapper(machine.cpu, machine.ppu);
+  switch (type) {
+    case PACHINKO: return new Core::Input::Pachinko(machine.cpu);
+    case KONAMIHYPERSHOT: return new Core::Input::KonamiHyperShot(machine.cpu);
+    case CRAZYCLIMBER: return new Core::Input::CrazyClimber(machine.cpu);
+    case MAHJONG: return new Core::Input::Mahjong(machine.cpu);
+    case EXCITINGBOXING: return new Core::Input::ExcitingBoxing(machine.cpu);
+    case TOPRIDER: return new Core::Input::TopRider(machine.cpu);
+    case POKKUNMOGURAA: return new Core::Input::PokkunMoguraa(machine.cpu);
+    case PARTYTAP: return new Core::Input::PartyTap(machine.cpu);
+    case TURBOFILE: return new Core::Input::TurboFile(machine.cpu);
+    case BARCODEWORLD: return new Core::Input::BarcodeWorld(machine.cpu);
+    default: break;
+  }
   // The port takes the device, but this core has no emulation of it.
   throw Unsupported;
 }

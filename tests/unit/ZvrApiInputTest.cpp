@@ -42,7 +42,7 @@ TEST(ApiInput, PortsRefuseDevicesTheyDoNotTake) {
       {0, Input::PAD1, NothingToDo},           {0, Input::ZAPPER, Success},      {1, Input::PAD4, Success},
       {0, Input::UNCONNECTED, Success},        {4, Input::UNCONNECTED, NothingToDo},
       // Taken by the port, but not emulated by this core.
-      {0, Input::ROB, Unsupported},            {4, Input::PADDLE, Unsupported},  {4, Input::BARCODEWORLD, Unsupported},
+      {0, Input::ROB, Unsupported},            {4, Input::PADDLE, Unsupported},  {4, Input::HORITRACK, Unsupported},
   };
   Emulator emulator;
   Input input(emulator);

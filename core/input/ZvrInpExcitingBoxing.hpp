@@ -1,0 +1,27 @@
+#pragma once
+// The boxing bag: two groups of sensors picked by bit 1 of $4016, read on bits 1-4 of $4017 (a hit reads 0).
+
+#include <cstdint>
+
+#include "core/input/ZvrInpDevice.hpp"
+
+namespace Vud {
+namespace Core {
+namespace Input {
+
+class ExcitingBoxing : public Device {
+ public:
+  explicit ExcitingBoxing(Cpu& cpu);
+
+  void Reset() override;
+  void SaveState(State::Saver& saver, std::uint8_t port) const override;
+  void Poke(std::uint32_t data) override;
+  std::uint32_t Peek(std::uint32_t port) override;
+
+ private:
+  std::uint32_t peek = 0x1E;
+};
+
+}  // namespace Input
+}  // namespace Core
+}  // namespace Vud
