@@ -211,6 +211,8 @@ void Cartridge::Unif::Loader::ReadChunks(Ram& prg, Ram& chr) {
 
   Collect(context.prg, profile.board.prg, prg);
   Collect(context.chr, profile.board.chr, chr);
+  // Nothing would run from such a board, so it is refused as an iVUD image is.
+  if (prg.Empty()) throw CorruptData;
 
   if (profileEx.nmt == ProfileEx::NMT_HORIZONTAL)
     profile.board.solderPads = Profile::Board::SOLDERPAD_V;

@@ -19,7 +19,8 @@ class Cartridge::Unif {
   // Fills the profile, profileEx and both blocks from the image stream; the patch result
   // goes to patchResult (when given), never thrown. An enabled database (when given)
   // describes the image by the hash of its data. Throws Vud::Result: -5 without the
-  // "UNIF" magic, -6 for a short header or chunk, or a chunk that reads past its length.
+  // "UNIF" magic, -6 for a short header or chunk, a chunk that reads past its length, or
+  // an image without PRG data.
   static void Load(std::istream& stream, std::istream* patch, bool patchBypassChecksum, Result* patchResult,
                    Ram& prg, Ram& chr, FavoredSystem favoredSystem, Api::Cartridge::Profile& profile,
                    ProfileEx& profileEx, const ImageDatabase* database = nullptr);

@@ -11,6 +11,7 @@
 #include "core/ZvrCartridge.hpp"
 #include "core/ZvrCartridgeUnif.hpp"
 #include "core/ZvrCrc32.hpp"
+#include "core/ZvrImageDatabase.hpp"
 
 namespace {
 
@@ -117,9 +118,10 @@ TEST(UnifImage, GapsInThePieceNumbersCloseUp) {
 
 TEST(UnifImage, PiecesNumberedBeyondNineUseUpperCaseHex) {
   Read read;
-  ReadImage(Unif().Chunk("CHRF", Filled(8 * K, 0xF)).Chunk("PRGa", Filled(K, 0)).bytes, read);
+  ReadImage(Unif().Chunk("CHRF", Filled(8 * K, 0xF)).Chunk("PRGa", Filled(K, 0)).Chunk("PRG0", Filled(K, 0)).bytes,
+            read);
   EXPECT_EQ(read.chr.Size(), 8 * K);
-  EXPECT_TRUE(read.prg.Empty());
+  EXPECT_EQ(read.prg.Size(), K);
   EXPECT_TRUE(Logged(read, "Unif: CHR-ROM F size: 8k\n"));
   EXPECT_TRUE(Logged(read, "Unif: warning, skipping unknown chunk: \"PRGa\"\n"));
 }
@@ -172,7 +174,7 @@ TEST(UnifImage, ControllersByBit) {
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.flags));
     Read read;
-    ReadImage(Unif().Byte("CTRL", c.flags).bytes, read);
+    ReadImage(Unif().Byte("CTRL", c.flags).Chunk("PRG0", Filled(K, 0)).bytes, read);
     EXPECT_TRUE(Logged(read, c.line)) << read.log;
     for (int port = 0; port < 4; ++port) EXPECT_EQ(read.profile.game.controllers[port], c.ports[port]) << port;
   }
@@ -193,7 +195,7 @@ TEST(UnifImage, MirroringBySolderPadOrSetting) {
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.value));
     Read read;
-    ReadImage(Unif().Byte("MIRR", c.value).bytes, read);
+    ReadImage(Unif().Byte("MIRR", c.value).Chunk("PRG0", Filled(K, 0)).bytes, read);
     EXPECT_EQ(read.profileEx.nmt, c.nmt);
     EXPECT_EQ(read.profile.board.solderPads, c.pads);
   }
@@ -223,6 +225,7 @@ TEST(UnifImage, ConsoleByTvSystemAndFavoredSystem) {
     SCOPED_TRACE(testing::Message() << c.tvci << " " << static_cast<int>(c.favored));
     Unif image;
     if (c.tvci >= 0) image.Byte("TVCI", static_cast<std::uint8_t>(c.tvci));
+    image.Chunk("PRG0", Filled(K, 0));
     Read read;
     ReadImage(image.bytes, read, c.favored);
     EXPECT_EQ(read.profile.system.type, c.type);
@@ -256,7 +259,8 @@ TEST(UnifImage, LogsHeaderAndFacts) {
   dinf[103] = 0x07;
   std::memcpy(dinf.data() + 104, "tool", 4);
   Read read;
-  ReadImage(image.Chunk("DINF", dinf).Text("READ", "hi").Chunk("BATR", {}).Chunk("VROR", {}).bytes, read);
+  ReadImage(image.Chunk("DINF", dinf).Text("READ", "hi").Chunk("BATR", {}).Chunk("VROR", {}).Chunk("PRG0", Filled(K, 0)).bytes,
+            read);
   EXPECT_EQ(read.log,
             "Unif: revision 4\n"
             "Unif: warning, unknown header data\n"
@@ -265,7 +269,8 @@ TEST(UnifImage, LogsHeaderAndFacts) {
             "Unif: dumper agent: tool\n"
             "Unif: comment: hi\n"
             "Unif: battery present\n"
-            "Unif: CHR is writable\n");
+            "Unif: CHR is writable\n"
+            "Unif: PRG-ROM 0 size: 1k\n");
   EXPECT_TRUE(read.profileEx.battery);
 }
 
@@ -287,6 +292,7 @@ TEST(UnifImage, HostileImagesGiveAnError) {
       {"short checksum", Unif().Chunk("CCK0", Bytes{1, 2}).bytes, Vud::CorruptData},
       {"text without its zero", Unif().Chunk("MAPR", Bytes{'A', 'B'}).bytes, Vud::CorruptData},
       {"short dump info", Unif().Chunk("DINF", Filled(203, 0)).bytes, Vud::CorruptData},
+      {"no program data", Unif().Chunk("CHR0", Filled(8 * K, 0)).Chunk("PRG0", {}).bytes, Vud::CorruptData},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -385,6 +391,36 @@ TEST(UnifRead, SettlesTheBoardAndHashesTheData) {
   EXPECT_EQ(profile.hash.GetCrc32(), Vud::Core::Crc32::Compute(block.data(), static_cast<std::uint32_t>(block.size())));
   ASSERT_EQ(profile.board.prg.size(), 1u);
   EXPECT_NE(profile.board.prg[0].hash.GetCrc32(), 0u);
+}
+
+}  // namespace
+
+
+namespace {
+
+// The data of the mirroring fixture, listed in a database under a board and a title of its own.
+TEST(UnifDatabase, ListedDataGetsTheDatabasesDescription) {
+  const Bytes block = Zvr::Tools::ReadFileBytes(ZVR_FIXTURE_DIR "/unif_mirror.bin");
+  Profile::Hash hash;
+  hash.Compute(block.data(), block.size());
+  char sha1[40], crc[8];
+  hash.Get(sha1, crc);
+  const std::string document =
+      "<?xml version='1.0' encoding='UTF-8'?><database conformance='strict'><game name='Listed Game'>"
+      "<cartridge system='vud-ntsc' sha1='" + std::string(sha1, sizeof sha1) + "' crc='" + std::string(crc, sizeof crc) +
+      "'><board type='HVC-NROM-256' mapper='0'><prg size='32k'/><chr size='8k'/></board></cartridge></game></database>";
+  Vud::Core::ImageDatabase database;
+  std::istringstream xml(document);
+  ASSERT_EQ(database.Load(xml), Vud::Success);
+
+  const Bytes image = MirrorImage("UNL-SOMETHING").bytes;
+  std::istringstream stream(std::string(image.begin(), image.end()));
+  Read read;
+  Cartridge::Unif::Load(stream, nullptr, false, nullptr, read.prg, read.chr, Vud::Core::FAVORED_VUD_NTSC,
+                        read.profile, read.profileEx, &database);
+  EXPECT_EQ(read.profile.game.title, L"Listed Game");
+  EXPECT_EQ(read.profile.board.type, L"HVC-NROM-256");
+  EXPECT_EQ(read.profile.board.mapper, 0u);
 }
 
 }  // namespace
