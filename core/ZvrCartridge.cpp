@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/ZvrCartridgeInes.hpp"
+#include "core/ZvrCartridgeUnif.hpp"
 #include "core/ZvrChecksum.hpp"
 #include "core/ZvrChips.hpp"
 #include "core/ZvrLog.hpp"
@@ -19,6 +20,9 @@ namespace {
 
 // The mapper number that detection by name never copies into a profile.
 constexpr std::uint32_t MAPPER_UNSPECIFIED = 100;
+
+// "UNIF" as the little-endian word of an image's first four bytes.
+constexpr std::uint32_t UNIF_MAGIC = 0x46494E55;
 
 Board::Type::Nmt NmtOf(const Profile::Board& board, const Cartridge::ProfileEx& profileEx) {
   if (board.solderPads & (Profile::Board::SOLDERPAD_H | Profile::Board::SOLDERPAD_V))
@@ -88,10 +92,15 @@ Cartridge::Cartridge(Context& context) : Image(CARTRIDGE), favoredSystem(context
   try {
     ProfileEx profileEx;
     const std::uint32_t magic = Stream::In(&context.stream).Peek32();
-    // UNIF images and romset descriptions are not read yet.
-    if (!Ines::IsMagic(magic)) throw Unsupported;
-    Ines::Load(context.stream, context.patch, context.patchBypassChecksum, context.patchResult, prg, chr,
-               favoredSystem, profile, profileEx, context.database);
+    if (Ines::IsMagic(magic))
+      Ines::Load(context.stream, context.patch, context.patchBypassChecksum, context.patchResult, prg, chr,
+                 favoredSystem, profile, profileEx, context.database);
+    else if (magic == UNIF_MAGIC)
+      Unif::Load(context.stream, context.patch, context.patchBypassChecksum, context.patchResult, prg, chr,
+                 favoredSystem, profile, profileEx, context.database);
+    else
+      // Romset descriptions are not read yet.
+      throw Unsupported;
 
     context.result = profile.dump.state == Profile::Dump::BAD ? BadDumpWarning : Success;
 
@@ -165,16 +174,30 @@ Result Cartridge::SetupBoard(Ram& prg, Ram& chr, Board** board, const Context* c
   return Success;
 }
 
-void Cartridge::ReadInes(std::istream& stream, FavoredSystem favoredSystem, Profile& profile) {
-  struct Mute {
-    const bool enabled = Log::enabled;
-    Mute() { Log::enabled = false; }
-    ~Mute() { Log::enabled = enabled; }
-  } mute;
+namespace {
 
+// No log lines while an API reader runs, also when it throws.
+struct Mute {
+  const bool enabled = Log::enabled;
+  Mute() { Log::enabled = false; }
+  ~Mute() { Log::enabled = enabled; }
+};
+
+}  // namespace
+
+void Cartridge::ReadInes(std::istream& stream, FavoredSystem favoredSystem, Profile& profile) {
+  Mute mute;
   Ram prg, chr;
   ProfileEx profileEx;
   Ines::Load(stream, nullptr, false, nullptr, prg, chr, favoredSystem, profile, profileEx);
+  SetupBoard(prg, chr, nullptr, nullptr, profile, profileEx, nullptr, false);
+}
+
+void Cartridge::ReadUnif(std::istream& stream, FavoredSystem favoredSystem, Profile& profile) {
+  Mute mute;
+  Ram prg, chr;
+  ProfileEx profileEx;
+  Unif::Load(stream, nullptr, false, nullptr, prg, chr, favoredSystem, profile, profileEx);
   SetupBoard(prg, chr, nullptr, nullptr, profile, profileEx, nullptr, false);
 }
 

@@ -26,6 +26,7 @@ struct Controllers;
 class Cartridge : public Image {
  public:
   class Ines;
+  class Unif;
 
   // What a reader knows beyond the profile, handed on to the board set-up.
   struct ProfileEx {
@@ -70,6 +71,8 @@ class Cartridge : public Image {
   // The profile of an iVUD or VUD 2.0 image as a load would settle it, without a board and
   // without log lines; throws the reader's failures.
   static void ReadInes(std::istream& stream, FavoredSystem favoredSystem, Api::Cartridge::Profile& profile);
+  // The same for a UNIF image.
+  static void ReadUnif(std::istream& stream, FavoredSystem favoredSystem, Api::Cartridge::Profile& profile);
 
   static constexpr std::uint32_t CHUNK_MPR = AsciiId<'M', 'P', 'R'>::V;
 

@@ -183,7 +183,7 @@ TEST_F(CartridgeImage, BadImagesGetTheirResultAndNothingIsLoaded) {
       {"three bytes", Bytes(good.begin(), good.begin() + 3), Vud::CorruptData},
       {"unknown mapper", Image(unknownMapper, block), Vud::BoardUnsupported},
       {"mapper beyond 255", Image(vud2Mapper, block), Vud::BoardUnsupported},
-      {"UNIF", Bytes{'U', 'N', 'I', 'F', 0, 0, 0, 0}, Vud::Unsupported},
+      {"short UNIF header", Bytes{'U', 'N', 'I', 'F', 0, 0, 0, 0}, Vud::CorruptData},
       {"romset text", Bytes{'<', '?', 'x', 'm', 'l'}, Vud::Unsupported},
   };
   for (const auto& c : cases) {
