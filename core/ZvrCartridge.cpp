@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/ZvrCartridgeInes.hpp"
+#include "core/ZvrCartridgeRomset.hpp"
 #include "core/ZvrChecksum.hpp"
 #include "core/ZvrChips.hpp"
 #include "core/ZvrLog.hpp"
@@ -76,6 +77,21 @@ void HashRoms(Profile::Board::Roms& roms, const Ram& block) {
   }
 }
 
+constexpr std::uint32_t UNIF_MAGIC = AsciiId<'U', 'N', 'I', 'F'>::V;
+
+// Silences the log while an API reader runs, also when it throws.
+class LogMute {
+ public:
+  LogMute() noexcept { Log::enabled = false; }
+  ~LogMute() { Log::enabled = enabled; }
+
+  LogMute(const LogMute&) = delete;
+  LogMute& operator=(const LogMute&) = delete;
+
+ private:
+  const bool enabled = Log::enabled;
+};
+
 std::wstring Widen(const char* text) {
   std::wstring wide;
   for (; *text; ++text) wide += static_cast<wchar_t>(static_cast<unsigned char>(*text));
@@ -88,10 +104,16 @@ Cartridge::Cartridge(Context& context) : Image(CARTRIDGE), favoredSystem(context
   try {
     ProfileEx profileEx;
     const std::uint32_t magic = Stream::In(&context.stream).Peek32();
-    // UNIF images and romset descriptions are not read yet.
-    if (!Ines::IsMagic(magic)) throw Unsupported;
-    Ines::Load(context.stream, context.patch, context.patchBypassChecksum, context.patchResult, prg, chr,
-               favoredSystem, profile, profileEx, context.database);
+    if (Ines::IsMagic(magic)) {
+      Ines::Load(context.stream, context.patch, context.patchBypassChecksum, context.patchResult, prg, chr,
+                 favoredSystem, profile, profileEx, context.database);
+    } else if (magic == UNIF_MAGIC) {
+      // UNIF images are not read yet.
+      throw Unsupported;
+    } else {
+      Romset::Load(context.stream, context.patch, context.patchBypassChecksum, context.patchResult, prg, chr,
+                   favoredSystem, context.askProfile, profile, false);
+    }
 
     context.result = profile.dump.state == Profile::Dump::BAD ? BadDumpWarning : Success;
 
@@ -166,16 +188,19 @@ Result Cartridge::SetupBoard(Ram& prg, Ram& chr, Board** board, const Context* c
 }
 
 void Cartridge::ReadInes(std::istream& stream, FavoredSystem favoredSystem, Profile& profile) {
-  struct Mute {
-    const bool enabled = Log::enabled;
-    Mute() { Log::enabled = false; }
-    ~Mute() { Log::enabled = enabled; }
-  } mute;
-
+  const LogMute mute;
   Ram prg, chr;
   ProfileEx profileEx;
   Ines::Load(stream, nullptr, false, nullptr, prg, chr, favoredSystem, profile, profileEx);
   SetupBoard(prg, chr, nullptr, nullptr, profile, profileEx, nullptr, false);
+}
+
+void Cartridge::ReadRomset(std::istream& stream, FavoredSystem favoredSystem, bool askProfile, Profile& profile) {
+  const LogMute mute;
+  Ram prg, chr;
+  const ProfileEx profileEx;
+  Romset::Load(stream, nullptr, false, nullptr, prg, chr, favoredSystem, askProfile, profile, true);
+  SetupBoard(prg, chr, nullptr, nullptr, profile, profileEx, nullptr, true);
 }
 
 void Cartridge::Reset(bool hard) { board->Reset(hard); }

@@ -59,7 +59,7 @@ TEST(ImageLoadTest, KindNotAskedForIsAnInvalidFile) {
 }
 
 TEST(ImageLoadTest, KindsWithoutTheirClassYetAreUnsupported) {
-  EXPECT_EQ(LoadResult("anything else", Image::CARTRIDGE), Unsupported);
+  EXPECT_EQ(LoadResult("UNIF and more", Image::CARTRIDGE), Unsupported);
 }
 
 TEST(ImageLoadTest, DiskShorterThanASideIsCorrupt) {
