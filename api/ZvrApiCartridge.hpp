@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "api/ZvrApiCallback.hpp"
 #include "api/ZvrApiInput.hpp"
 #include "core/ZvrResult.hpp"
 
@@ -180,6 +181,13 @@ class Cartridge {
     bool multiRegion = false;
     bool patched = false;
   };
+
+  // Asked when a romset describes more than one cartridge: one label per profile; an answer
+  // below count picks that profile, any other keeps the core's own choice.
+  using ChooseProfileFunction = unsigned int (*)(void* userData, const Profile* profiles, const std::wstring* labels,
+                                                 unsigned int count);
+
+  static inline Callback<ChooseProfileFunction> chooseProfileCallback{};
 
   // A 16-byte header decoded; sizes are in bytes, "Nv" is battery-backed.
   struct VudHeader {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/ZvrCartridgeInes.hpp"
+#include "core/ZvrCartridgeRomset.hpp"
 #include "core/ZvrCartridgeUnif.hpp"
 #include "core/ZvrChecksum.hpp"
 #include "core/ZvrChips.hpp"
@@ -20,9 +21,6 @@ namespace {
 
 // The mapper number that detection by name never copies into a profile.
 constexpr std::uint32_t MAPPER_UNSPECIFIED = 100;
-
-// "UNIF" as the little-endian word of an image's first four bytes.
-constexpr std::uint32_t UNIF_MAGIC = 0x46494E55;
 
 Board::Type::Nmt NmtOf(const Profile::Board& board, const Cartridge::ProfileEx& profileEx) {
   if (board.solderPads & (Profile::Board::SOLDERPAD_H | Profile::Board::SOLDERPAD_V))
@@ -80,6 +78,22 @@ void HashRoms(Profile::Board::Roms& roms, const Ram& block) {
   }
 }
 
+// "UNIF" as the little-endian word of an image's first four bytes.
+constexpr std::uint32_t UNIF_MAGIC = AsciiId<'U', 'N', 'I', 'F'>::V;
+
+// Silences the log while an API reader runs, also when it throws.
+class LogMute {
+ public:
+  LogMute() noexcept { Log::enabled = false; }
+  ~LogMute() { Log::enabled = enabled; }
+
+  LogMute(const LogMute&) = delete;
+  LogMute& operator=(const LogMute&) = delete;
+
+ private:
+  const bool enabled = Log::enabled;
+};
+
 std::wstring Widen(const char* text) {
   std::wstring wide;
   for (; *text; ++text) wide += static_cast<wchar_t>(static_cast<unsigned char>(*text));
@@ -92,15 +106,16 @@ Cartridge::Cartridge(Context& context) : Image(CARTRIDGE), favoredSystem(context
   try {
     ProfileEx profileEx;
     const std::uint32_t magic = Stream::In(&context.stream).Peek32();
-    if (Ines::IsMagic(magic))
+    if (Ines::IsMagic(magic)) {
       Ines::Load(context.stream, context.patch, context.patchBypassChecksum, context.patchResult, prg, chr,
                  favoredSystem, profile, profileEx, context.database);
-    else if (magic == UNIF_MAGIC)
+    } else if (magic == UNIF_MAGIC) {
       Unif::Load(context.stream, context.patch, context.patchBypassChecksum, context.patchResult, prg, chr,
                  favoredSystem, profile, profileEx, context.database);
-    else
-      // Romset descriptions are not read yet.
-      throw Unsupported;
+    } else {
+      Romset::Load(context.stream, context.patch, context.patchBypassChecksum, context.patchResult, prg, chr,
+                   favoredSystem, context.askProfile, profile, false);
+    }
 
     context.result = profile.dump.state == Profile::Dump::BAD ? BadDumpWarning : Success;
 
@@ -174,19 +189,8 @@ Result Cartridge::SetupBoard(Ram& prg, Ram& chr, Board** board, const Context* c
   return Success;
 }
 
-namespace {
-
-// No log lines while an API reader runs, also when it throws.
-struct Mute {
-  const bool enabled = Log::enabled;
-  Mute() { Log::enabled = false; }
-  ~Mute() { Log::enabled = enabled; }
-};
-
-}  // namespace
-
 void Cartridge::ReadInes(std::istream& stream, FavoredSystem favoredSystem, Profile& profile) {
-  Mute mute;
+  const LogMute mute;
   Ram prg, chr;
   ProfileEx profileEx;
   Ines::Load(stream, nullptr, false, nullptr, prg, chr, favoredSystem, profile, profileEx);
@@ -194,11 +198,19 @@ void Cartridge::ReadInes(std::istream& stream, FavoredSystem favoredSystem, Prof
 }
 
 void Cartridge::ReadUnif(std::istream& stream, FavoredSystem favoredSystem, Profile& profile) {
-  Mute mute;
+  const LogMute mute;
   Ram prg, chr;
   ProfileEx profileEx;
   Unif::Load(stream, nullptr, false, nullptr, prg, chr, favoredSystem, profile, profileEx);
   SetupBoard(prg, chr, nullptr, nullptr, profile, profileEx, nullptr, false);
+}
+
+void Cartridge::ReadRomset(std::istream& stream, FavoredSystem favoredSystem, bool askProfile, Profile& profile) {
+  const LogMute mute;
+  Ram prg, chr;
+  const ProfileEx profileEx;
+  Romset::Load(stream, nullptr, false, nullptr, prg, chr, favoredSystem, askProfile, profile, true);
+  SetupBoard(prg, chr, nullptr, nullptr, profile, profileEx, nullptr, true);
 }
 
 void Cartridge::Reset(bool hard) { board->Reset(hard); }

@@ -26,6 +26,7 @@ struct Controllers;
 class Cartridge : public Image {
  public:
   class Ines;
+  class Romset;
   class Unif;
 
   // What a reader knows beyond the profile, handed on to the board set-up.
@@ -45,7 +46,7 @@ class Cartridge : public Image {
     Ram trainer;            // the 512-byte trainer when it is kept
   };
 
-  // Throws Vud::Result: the reader's failures, -8 for an image kind not read yet, -10 for a
+  // Throws Vud::Result: the reader's failures, -8 for a UNIF image (not read yet), -10 for a
   // VS DualSystem, -11 when no board serves the profile.
   explicit Cartridge(Context& context);
   ~Cartridge() override;
@@ -73,6 +74,11 @@ class Cartridge : public Image {
   static void ReadInes(std::istream& stream, FavoredSystem favoredSystem, Api::Cartridge::Profile& profile);
   // The same for a UNIF image.
   static void ReadUnif(std::istream& stream, FavoredSystem favoredSystem, Api::Cartridge::Profile& profile);
+  // The profile of a romset description as a load would settle it, without fetching ROM
+  // files (the ROM hashes cover zeros) and keeping the described hash; throws the reader's
+  // failures.
+  static void ReadRomset(std::istream& stream, FavoredSystem favoredSystem, bool askProfile,
+                         Api::Cartridge::Profile& profile);
 
   static constexpr std::uint32_t CHUNK_MPR = AsciiId<'M', 'P', 'R'>::V;
 

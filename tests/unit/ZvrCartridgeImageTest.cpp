@@ -184,7 +184,7 @@ TEST_F(CartridgeImage, BadImagesGetTheirResultAndNothingIsLoaded) {
       {"unknown mapper", Image(unknownMapper, block), Vud::BoardUnsupported},
       {"mapper beyond 255", Image(vud2Mapper, block), Vud::BoardUnsupported},
       {"short UNIF header", Bytes{'U', 'N', 'I', 'F', 0, 0, 0, 0}, Vud::CorruptData},
-      {"romset text", Bytes{'<', '?', 'x', 'm', 'l'}, Vud::Unsupported},
+      {"romset text", Bytes{'<', '?', 'x', 'm', 'l'}, Vud::InvalidFile},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

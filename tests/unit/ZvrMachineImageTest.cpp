@@ -58,10 +58,6 @@ TEST(ImageLoadTest, KindNotAskedForIsAnInvalidFile) {
   EXPECT_EQ(LoadResult(cartridge, Image::SOUND), InvalidFile);
 }
 
-TEST(ImageLoadTest, KindsWithoutTheirClassYetAreUnsupported) {
-  EXPECT_EQ(LoadResult("anything else", Image::CARTRIDGE), Unsupported);
-}
-
 TEST(ImageLoadTest, DiskShorterThanASideIsCorrupt) {
   EXPECT_EQ(LoadResult(std::string("\x01*NIHONBIOS", 11), Image::DISK), CorruptData);
 }
