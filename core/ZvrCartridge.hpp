@@ -13,6 +13,10 @@
 #include "core/ZvrState.hpp"
 
 namespace Vud {
+namespace Api {
+class Input;
+}  // namespace Api
+
 namespace Core {
 
 namespace Boards {
@@ -26,6 +30,7 @@ struct Controllers;
 class Cartridge : public Image {
  public:
   class Ines;
+  class VsSystem;
 
   // What a reader knows beyond the profile, handed on to the board set-up.
   struct ProfileEx {
@@ -63,7 +68,7 @@ class Cartridge : public Image {
   void* QueryExternalDevice(ExternalDeviceType type) override;
 
   // The machine's first step of every frame.
-  void BeginFrame(Input::Controllers* controllers);
+  void BeginFrame(const Api::Input& input, Input::Controllers* controllers);
 
   const Api::Cartridge::Profile& GetProfile() const { return profile; }
 
@@ -72,6 +77,7 @@ class Cartridge : public Image {
   static void ReadInes(std::istream& stream, FavoredSystem favoredSystem, Api::Cartridge::Profile& profile);
 
   static constexpr std::uint32_t CHUNK_MPR = AsciiId<'M', 'P', 'R'>::V;
+  static constexpr std::uint32_t CHUNK_VSS = AsciiId<'V', 'S', 'S'>::V;
 
  private:
 
@@ -84,6 +90,7 @@ class Cartridge : public Image {
   void Destroy() noexcept;
 
   Boards::Board* board = nullptr;
+  VsSystem* vs = nullptr;
   Ram prg;
   Ram chr;
   Api::Cartridge::Profile profile;
