@@ -347,14 +347,18 @@ VsSystem::VsSystem(Context& context)
 VsSystem::~VsSystem() = default;
 
 void VsSystem::Reset(bool) {
-  port4016 = cpu.Map(0x4016);
-  port4017 = cpu.Map(0x4017);
+  const Io::Port own4016(this, &Io::Peeker<VsSystem, &VsSystem::Peek_4016>, &Io::Poker<VsSystem, &VsSystem::Poke_4016>);
+  const Io::Port own4017(this, &Io::Peeker<VsSystem, &VsSystem::Peek_4017>, &Io::Poker<VsSystem, &VsSystem::Poke_4017>);
+  // When nothing remapped the controller ports since the last reset, they are still ours; taking
+  // them again would make the handlers call themselves.
+  if (cpu.Map(0x4016) != own4016) port4016 = cpu.Map(0x4016);
+  if (cpu.Map(0x4017) != own4017) port4017 = cpu.Map(0x4017);
 
   dips.Reset();
   latch4020 = 0;
 
-  cpu.Map(0x4016).Set(this, &Io::Peeker<VsSystem, &VsSystem::Peek_4016>, &Io::Poker<VsSystem, &VsSystem::Poke_4016>);
-  cpu.Map(0x4017).Set(this, &Io::Peeker<VsSystem, &VsSystem::Peek_4017>, &Io::Poker<VsSystem, &VsSystem::Poke_4017>);
+  cpu.Map(0x4016) = own4016;
+  cpu.Map(0x4017) = own4017;
   cpu.Map(0x4020).Set(this, &Io::Peeker<VsSystem, &VsSystem::Peek_4020>, &Io::Poker<VsSystem, &VsSystem::Poke_4020>);
   for (std::uint32_t address = 0x5000; address <= 0x5FFF; ++address)
     cpu.Map(address).Set(this, &Io::Peeker<VsSystem, &VsSystem::Peek_Nop>, &Io::Poker<VsSystem, &VsSystem::Poke_Nop>);
