@@ -69,9 +69,11 @@ const std::vector<ValueSpec> COIN_D = {
 
 // Coinage of four values in the two low bits, as several games share it.
 const std::vector<ValueSpec> COIN_FOUR_0123 = {
-    {0x00, "1 Coin / 1 Credit"}, {0x01, "1 Coin / 2 Credits"}, {0x02, "2 Coins / 1 Credit"}, {0x03, "3 Coins / 1 Credit"}};
+    {0x00, "1 Coin / 1 Credit"}, {0x01, "1 Coin / 2 Credits"}, {0x02, "2 Coins / 1 Credit"},
+    {0x03, "3 Coins / 1 Credit"}};
 const std::vector<ValueSpec> COIN_FOUR_0213 = {
-    {0x00, "1 Coin / 1 Credit"}, {0x02, "1 Coin / 2 Credits"}, {0x01, "2 Coins / 1 Credit"}, {0x03, "3 Coins / 1 Credit"}};
+    {0x00, "1 Coin / 1 Credit"}, {0x02, "1 Coin / 2 Credits"}, {0x01, "2 Coins / 1 Credit"},
+    {0x03, "3 Coins / 1 Credit"}};
 
 const std::vector<ValueSpec> PPU_SELECT = {
     {0x00, "RP2C04-0001"}, {0x40, "RP2C04-0002"}, {0x80, "RP2C04-0003"}, {0xC0, "RP2C04-0004"}};
@@ -183,7 +185,8 @@ const std::vector<GameSpec> GAMES = {
               {0x18, "3 Coins / 1 Credit"}}),
       Values("PPU", PPU_SELECT_2C03)}},
     {{0xD5D7EAC4}, PPU_RP2C04_0003, M::TYPE_2, VsSystem::PROTECTION_NONE,
-     {Values("Drop Rate Increases After", {{0x00, "7 Pills"}, {0x01, "8 Pills"}, {0x02, "9 Pills"}, {0x03, "10 Pills"}}),
+     {Values("Drop Rate Increases After",
+             {{0x00, "7 Pills"}, {0x01, "8 Pills"}, {0x02, "9 Pills"}, {0x03, "10 Pills"}}),
       Values("Virus Level", {{0x00, "1"}, {0x04, "3"}, {0x08, "5"}, {0x0C, "7"}}),
       Values("Drop Speed Up", {{0x00, "Slow"}, {0x10, "Medium"}, {0x20, "Fast"}, {0x30, "Fastest"}}),
       Switch("Free Play", 0x40), Switch("Demo Sounds", 0x80, 1)}},

@@ -30,7 +30,12 @@ class Cartridge::VsSystem {
   class TkoBoxing;
   class SuperXevious;
 
-  enum Protection : std::uint8_t { PROTECTION_NONE, PROTECTION_RBI_BASEBALL, PROTECTION_TKO_BOXING, PROTECTION_SUPER_XEVIOUS };
+  enum Protection : std::uint8_t {
+    PROTECTION_NONE,
+    PROTECTION_RBI_BASEBALL,
+    PROTECTION_TKO_BOXING,
+    PROTECTION_SUPER_XEVIOUS
+  };
 
   struct Dip {
     struct Value {

@@ -50,7 +50,9 @@ class CrcForger {
   }
 
  private:
-  std::uint32_t Step(std::uint32_t state, std::uint8_t byte) const { return (state >> 8) ^ table[(state ^ byte) & 0xFF]; }
+  std::uint32_t Step(std::uint32_t state, std::uint8_t byte) const {
+    return (state >> 8) ^ table[(state ^ byte) & 0xFF];
+  }
   // The register before a step over a zero byte; a byte b is then taken out by XOR into the low bits.
   std::uint32_t Unstep(std::uint32_t state) const {
     const std::uint8_t index = byTopByte[state >> 24];

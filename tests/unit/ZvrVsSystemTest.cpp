@@ -7,6 +7,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "core/ZvrCpu.hpp"
@@ -37,7 +38,9 @@ struct FakePorts {
   std::vector<std::uint32_t> writes;
 
   static std::uint32_t Peek(void* self, std::uint32_t) { return static_cast<FakePorts*>(self)->value; }
-  static void Poke(void* self, std::uint32_t, std::uint32_t data) { static_cast<FakePorts*>(self)->writes.push_back(data); }
+  static void Poke(void* self, std::uint32_t, std::uint32_t data) {
+    static_cast<FakePorts*>(self)->writes.push_back(data);
+  }
 };
 
 class Cabinet {
@@ -141,7 +144,8 @@ TEST(VsSystem, ProtectedGamesGetTheirDevice) {
   EXPECT_NE(dynamic_cast<VsSystem::TkoBoxing*>(Cabinet(0xEB2DBA63).vs.get()), nullptr);
   for (std::uint32_t crc : {0x66BB838FU, 0x9924980AU, 0xF9D3B0A3U})
     EXPECT_NE(dynamic_cast<VsSystem::SuperXevious*>(Cabinet(crc).vs.get()), nullptr);
-  EXPECT_EQ(typeid(*Cabinet(0x07138C06).vs), typeid(VsSystem));
+  const Cabinet plain(0x07138C06);
+  EXPECT_EQ(typeid(*plain.vs), typeid(VsSystem));
 }
 
 TEST(VsSystem, ControllerPortsKeepTheirPadBitsAndWrites) {
