@@ -19,93 +19,93 @@ using VsSystem = Cartridge::VsSystem;
 
 namespace {
 
-struct ValueSpec {
+struct ValueEntry {
   std::uint8_t data;
   const char* name;
 };
 
 // A switch with explicit values, or an Off/On switch when values is empty.
-struct DipSpec {
+struct DipEntry {
   const char* name;
   std::uint8_t defaultValue;
-  std::vector<ValueSpec> values;
+  std::vector<ValueEntry> values;
   std::uint8_t onData;
 };
 
-DipSpec Switch(const char* name, std::uint8_t onData, std::uint8_t defaultValue = 0) {
+DipEntry Switch(const char* name, std::uint8_t onData, std::uint8_t defaultValue = 0) {
   return {name, defaultValue, {}, onData};
 }
 
-DipSpec Values(const char* name, std::vector<ValueSpec> values, std::uint8_t defaultValue = 0) {
+DipEntry Values(const char* name, std::vector<ValueEntry> values, std::uint8_t defaultValue = 0) {
   return {name, defaultValue, std::move(values), 0};
 }
 
-struct GameSpec {
+struct GameEntry {
   std::vector<std::uint32_t> crcs;
   PpuModel ppuModel;
   VsSystem::InputMapper::Type inputMapper;
   VsSystem::Protection protection;
-  std::vector<DipSpec> dips;
+  std::vector<DipEntry> dips;
 };
 
 using M = VsSystem::InputMapper;
 
-const std::vector<ValueSpec> COIN_A = {
+const std::vector<ValueEntry> COIN_A = {
     {0x00, "1 Coin / 1 Credit"}, {0x04, "1 Coin / 2 Credits"}, {0x02, "1 Coin / 3 Credits"},
     {0x06, "1 Coin / 4 Credits"}, {0x01, "2 Coins / 1 Credit"}, {0x05, "3 Coins / 1 Credit"},
     {0x03, "4 Coins / 1 Credit"}, {0x07, "Free Play"}};
-const std::vector<ValueSpec> COIN_B = {
+const std::vector<ValueEntry> COIN_B = {
     {0x00, "1 Coin / 1 Credit"}, {0x04, "1 Coin / 2 Credits"}, {0x02, "1 Coin / 3 Credits"},
     {0x06, "2 Coins / 1 Credit"}, {0x01, "3 Coins / 1 Credit"}, {0x05, "4 Coins / 1 Credit"},
     {0x03, "5 Coins / 1 Credit"}, {0x07, "Free Play"}};
-const std::vector<ValueSpec> COIN_C = {
+const std::vector<ValueEntry> COIN_C = {
     {0x01, "1 Coin / 1 Credit"}, {0x06, "1 Coin / 2 Credits"}, {0x02, "1 Coin / 3 Credits"},
     {0x04, "1 Coin / 4 Credits"}, {0x05, "2 Coins / 1 Credit"}, {0x03, "3 Coins / 1 Credit"},
     {0x07, "4 Coins / 1 Credit"}, {0x00, "Free Play"}};
-const std::vector<ValueSpec> COIN_D = {
+const std::vector<ValueEntry> COIN_D = {
     {0x00, "1 Coin / 1 Credit"}, {0x06, "1 Coin / 2 Credits"}, {0x01, "1 Coin / 3 Credits"},
     {0x05, "1 Coin / 4 Credits"}, {0x03, "1 Coin / 5 Credits"}, {0x04, "2 Coins / 1 Credit"},
     {0x02, "3 Coins / 1 Credit"}, {0x07, "Free Play"}};
 
 // Coinage of four values in the two low bits, as several games share it.
-const std::vector<ValueSpec> COIN_FOUR_0123 = {
+const std::vector<ValueEntry> COIN_FOUR_0123 = {
     {0x00, "1 Coin / 1 Credit"}, {0x01, "1 Coin / 2 Credits"}, {0x02, "2 Coins / 1 Credit"},
     {0x03, "3 Coins / 1 Credit"}};
-const std::vector<ValueSpec> COIN_FOUR_0213 = {
+const std::vector<ValueEntry> COIN_FOUR_0213 = {
     {0x00, "1 Coin / 1 Credit"}, {0x02, "1 Coin / 2 Credits"}, {0x01, "2 Coins / 1 Credit"},
     {0x03, "3 Coins / 1 Credit"}};
 
-const std::vector<ValueSpec> PPU_SELECT = {
+const std::vector<ValueEntry> PPU_SELECT = {
     {0x00, "RP2C04-0001"}, {0x40, "RP2C04-0002"}, {0x80, "RP2C04-0003"}, {0xC0, "RP2C04-0004"}};
-const std::vector<ValueSpec> PPU_SELECT_2C03 = {{0x20, "RP2C03"},      {0x00, "RP2C04-0001"},
+const std::vector<ValueEntry> PPU_SELECT_2C03 = {{0x20, "RP2C03"},      {0x00, "RP2C04-0001"},
                                                           {0x40, "RP2C04-0002"}, {0x80, "RP2C04-0003"},
                                                           {0xC0, "RP2C04-0004"}};
 
-const std::vector<DipSpec> RACING_DIPS = {
+const std::vector<DipEntry> RACING_DIPS = {
     Values("Coinage", COIN_A),
     Values("Bonus", {{0x00, "100k and Every 50k"}, {0x10, "Every 100k"}, {0x08, "100k Only"}, {0x18, "None"}}),
     Values("1st Half Qualifying Time", {{0x00, "Normal"}, {0x20, "Hard"}}),
     Values("2nd Half Qualifying Time", {{0x00, "Normal"}, {0x40, "Hard"}})};
-const std::vector<DipSpec> BEAR_DIPS = {
+const std::vector<DipEntry> BEAR_DIPS = {
     Values("Coinage", COIN_A), Values("Lives", {{0x00, "3"}, {0x10, "4"}, {0x08, "5"}, {0x18, "7"}}),
     Values("Difficulty", {{0x00, "Normal"}, {0x20, "Hard"}}),
     Values("Time before the bear", {{0x00, "Long"}, {0x40, "Short"}})};
-const std::vector<DipSpec> GOLF_DIPS = {
+const std::vector<DipEntry> GOLF_DIPS = {
     Values("Coinage", COIN_C), Values("Hole Size", {{0x00, "Large"}, {0x08, "Small"}}),
     Values("Points per Stroke", {{0x00, "Easier"}, {0x10, "Harder"}}),
     Values("Starting Points", {{0x00, "10"}, {0x40, "13"}, {0x20, "16"}, {0x60, "20"}}),
     Values("Difficulty Vs. Computer", {{0x00, "Easy"}, {0x80, "Hard"}})};
-const std::vector<DipSpec> BALLS_DIPS = {
+const std::vector<DipEntry> BALLS_DIPS = {
     Values("Coinage", COIN_C), Switch("Unknown/Unused", 0x08), Switch("Unknown/Unused", 0x10),
     Values("Balls", {{0x60, "2"}, {0x00, "3"}, {0x40, "4"}, {0x20, "5"}}, 1),
     Values("Ball Speed", {{0x00, "Normal"}, {0x80, "Fast"}})};
-const std::vector<DipSpec> MISSES_DIPS = {
+const std::vector<DipEntry> MISSES_DIPS = {
     Values("Coinage", COIN_B),
     Values("Difficulty", {{0x00, "Easy"}, {0x08, "Normal"}, {0x10, "Hard"}, {0x18, "Very Hard"}}, 1),
     Values("Misses per Game", {{0x00, "3"}, {0x20, "5"}}, 1),
     Values("Bonus Life", {{0x00, "30000"}, {0x40, "50000"}, {0x80, "80000"}, {0xC0, "100000"}})};
 
-const std::vector<GameSpec> GAMES = {
+const std::vector<GameEntry> GAMES = {
     {{0x07138C06}, PPU_RP2C04_0004, M::TYPE_2, VsSystem::PROTECTION_NONE,
      {Values("Coinage", COIN_A), Switch("Unknown/Unused", 0x08), Switch("Unknown/Unused", 0x10),
       Values("Lives", {{0x60, "2"}, {0x00, "3"}, {0x40, "4"}, {0x20, "5"}}, 1), Switch("Unknown/Unused", 0x80)}},
@@ -228,22 +228,22 @@ constexpr std::uint32_t DUAL_SYSTEM_CRCS[] = {0x008A9C16, 0x13A91937, 0x18A93B7B
                                               0xA9A4A6C5, 0xAD407F52, 0xB5853830, 0xB90497AA, 0xBC202DB6,
                                               0xC4DD2523, 0xF42DAB14, 0xF5DEBF88, 0xF64D7252};
 
-const GameSpec* FindGame(std::uint32_t crc) {
-  for (const GameSpec& game : GAMES)
+const GameEntry* FindGame(std::uint32_t crc) {
+  for (const GameEntry& game : GAMES)
     if (std::find(game.crcs.begin(), game.crcs.end(), crc) != game.crcs.end()) return &game;
   return nullptr;
 }
 
-void FillDip(VsSystem::Dip& dip, const DipSpec& spec) {
-  if (spec.values.size() == 0) {
-    dip.Init(spec.name, 2, spec.defaultValue);
+void FillDip(VsSystem::Dip& dip, const DipEntry& entry) {
+  if (entry.values.size() == 0) {
+    dip.Init(entry.name, 2, entry.defaultValue);
     dip.values[0] = {0x00, "Off"};
-    dip.values[1] = {spec.onData, "On"};
+    dip.values[1] = {entry.onData, "On"};
     return;
   }
-  dip.Init(spec.name, static_cast<std::uint32_t>(spec.values.size()), spec.defaultValue);
+  dip.Init(entry.name, static_cast<std::uint32_t>(entry.values.size()), entry.defaultValue);
   std::uint32_t i = 0;
-  for (const ValueSpec& value : spec.values) dip.values[i++] = {value.data, value.name};
+  for (const ValueEntry& value : entry.values) dip.values[i++] = {value.data, value.name};
 }
 
 // The eight plain switches of a game missing from the table.
@@ -313,11 +313,11 @@ VsSystem* VsSystem::Create(Cpu& cpu, Ppu& ppu, PpuModel model, std::uint32_t prg
   Context context;
   context.cpu = &cpu;
   context.ppu = &ppu;
-  if (const GameSpec* game = FindGame(prgCrc)) {
+  if (const GameEntry* game = FindGame(prgCrc)) {
     context.numDips = static_cast<std::uint32_t>(game->dips.size());
     context.dips.reset(new Dip[context.numDips]);
     std::uint32_t i = 0;
-    for (const DipSpec& dip : game->dips) FillDip(context.dips[i++], dip);
+    for (const DipEntry& dip : game->dips) FillDip(context.dips[i++], dip);
     context.ppuModel = game->ppuModel;
     context.inputMapper = game->inputMapper;
     context.protection = game->protection;
