@@ -63,6 +63,8 @@ class Input {
   using AdapterFunction = void (*)(void* userData, Adapter adapter);
 
   explicit Input(Emulator& emulator) noexcept;
+  // For the core's own use during a frame, where there is a machine but no emulator handle.
+  explicit Input(Core::Machine& machine) noexcept : machine(machine) {}
 
   // 0 changed, 1 already so, -4 for a port above 4 or a device the port does not take, -2 out
   // of memory, -8 for a device this core does not emulate.

@@ -10,6 +10,7 @@
 #include "core/ZvrLog.hpp"
 #include "core/ZvrStream.hpp"
 #include "core/boards/ZvrBoard.hpp"
+#include "core/vs/ZvrVsSystem.hpp"
 
 namespace Vud {
 namespace Core {
@@ -124,7 +125,12 @@ Cartridge::Cartridge(Context& context) : Image(CARTRIDGE), favoredSystem(context
 
     board->Load(file);
 
-    if (profile.system.type == CONSOLE_VS_DUALSYSTEM) throw DualSystemUnsupported;
+    if (profile.system.type == CONSOLE_VS_UNISYSTEM) {
+      vs = VsSystem::Create(*context.cpu, *context.ppu, profile.system.ppu, prgCrc);
+      profile.system.ppu = vs->GetPpuModel();
+    } else if (profile.system.type == CONSOLE_VS_DUALSYSTEM) {
+      throw DualSystemUnsupported;
+    }
 
     if (QueryExternalDevice(EXT_DIP_SWITCHES)) Log() << "Cartridge: DIP Switches present\n";
   } catch (...) {
@@ -136,6 +142,8 @@ Cartridge::Cartridge(Context& context) : Image(CARTRIDGE), favoredSystem(context
 Cartridge::~Cartridge() { Destroy(); }
 
 void Cartridge::Destroy() noexcept {
+  VsSystem::Destroy(vs);
+  vs = nullptr;
   Board::Destroy(board);
   board = nullptr;
 }
@@ -213,7 +221,10 @@ void Cartridge::ReadRomset(std::istream& stream, FavoredSystem favoredSystem, bo
   SetupBoard(prg, chr, nullptr, nullptr, profile, profileEx, nullptr, true);
 }
 
-void Cartridge::Reset(bool hard) { board->Reset(hard); }
+void Cartridge::Reset(bool hard) {
+  board->Reset(hard);
+  if (vs) vs->Reset(hard);
+}
 
 bool Cartridge::PowerOff() {
   try {
@@ -225,13 +236,22 @@ bool Cartridge::PowerOff() {
   return true;
 }
 
-void Cartridge::VSync() { board->Sync(Board::EVENT_END_FRAME, nullptr); }
+void Cartridge::VSync() {
+  board->Sync(Board::EVENT_END_FRAME, nullptr);
+  if (vs) vs->EndFrame();
+}
 
-void Cartridge::BeginFrame(Input::Controllers* controllers) { board->Sync(Board::EVENT_BEGIN_FRAME, controllers); }
+void Cartridge::BeginFrame(const Api::Input& input, Input::Controllers* controllers) {
+  board->Sync(Board::EVENT_BEGIN_FRAME, controllers);
+  if (vs) vs->BeginFrame(input, controllers);
+}
 
 void Cartridge::LoadState(State::Loader& loader) {
   while (const std::uint32_t id = loader.Begin()) {
-    if (id == CHUNK_MPR) board->LoadState(loader);
+    if (id == CHUNK_MPR)
+      board->LoadState(loader);
+    else if (id == CHUNK_VSS && vs)
+      vs->LoadState(loader);
     loader.End();
   }
 }
@@ -239,6 +259,7 @@ void Cartridge::LoadState(State::Loader& loader) {
 void Cartridge::SaveState(State::Saver& saver, std::uint32_t id) const {
   saver.Begin(id);
   board->SaveState(saver, CHUNK_MPR);
+  if (vs) vs->SaveState(saver, CHUNK_VSS);
   saver.End();
 }
 
@@ -279,6 +300,7 @@ ConsoleType Cartridge::GetDesiredSystem(Region region, CpuModel* cpuModel, PpuMo
 void* Cartridge::QueryExternalDevice(ExternalDeviceType type) {
   switch (type) {
     case EXT_DIP_SWITCHES:
+      if (vs) return static_cast<DipSwitches*>(&vs->GetDipSwitches());
       return board->QueryDevice(Board::DEVICE_DIP_SWITCHES);
     case EXT_BARCODE_READER:
       return board->QueryDevice(Board::DEVICE_BARCODE_READER);

@@ -13,6 +13,10 @@
 #include "core/ZvrState.hpp"
 
 namespace Vud {
+namespace Api {
+class Input;
+}  // namespace Api
+
 namespace Core {
 
 namespace Boards {
@@ -28,6 +32,7 @@ class Cartridge : public Image {
   class Ines;
   class Romset;
   class Unif;
+  class VsSystem;
 
   // What a reader knows beyond the profile, handed on to the board set-up.
   struct ProfileEx {
@@ -65,7 +70,7 @@ class Cartridge : public Image {
   void* QueryExternalDevice(ExternalDeviceType type) override;
 
   // The machine's first step of every frame.
-  void BeginFrame(Input::Controllers* controllers);
+  void BeginFrame(const Api::Input& input, Input::Controllers* controllers);
 
   const Api::Cartridge::Profile& GetProfile() const { return profile; }
 
@@ -81,6 +86,7 @@ class Cartridge : public Image {
                          Api::Cartridge::Profile& profile);
 
   static constexpr std::uint32_t CHUNK_MPR = AsciiId<'M', 'P', 'R'>::V;
+  static constexpr std::uint32_t CHUNK_VSS = AsciiId<'V', 'S', 'S'>::V;
 
  private:
 
@@ -93,6 +99,7 @@ class Cartridge : public Image {
   void Destroy() noexcept;
 
   Boards::Board* board = nullptr;
+  VsSystem* vs = nullptr;
   Ram prg;
   Ram chr;
   Api::Cartridge::Profile profile;

@@ -1,5 +1,6 @@
 #include "core/ZvrMachine.hpp"
 
+#include "api/ZvrApiInput.hpp"
 #include "api/ZvrApiMachine.hpp"
 #include "core/ZvrCartridge.hpp"
 #include "core/ZvrCheats.hpp"
@@ -194,7 +195,7 @@ void Machine::Execute(Video::Output* videoOutput, Sound::Output* soundOutput, In
   }
 
   // Only a cartridge has a begin-frame step.
-  if (Cartridge* const cartridge = dynamic_cast<Cartridge*>(image)) cartridge->BeginFrame(controllers);
+  if (Cartridge* const cartridge = dynamic_cast<Cartridge*>(image)) cartridge->BeginFrame(Api::Input(*this), controllers);
   adapter->BeginFrame(controllers);
   expansion->BeginFrame(controllers);
   ppu.BeginFrame(tracker.IsMoviePlaying());
