@@ -1,12 +1,15 @@
 // Runs a cartridge image on the core from the command line: frames or seconds of play, with
 // the last frame as a PNG, all sound as a WAV, scripted pad presses, public test programs
 // read for their outcome, and a speed measurement. The built-in game database describes the
-// image as a frontend's would, unless --no-database asks for the header alone.
+// image as a frontend's would, unless --no-database asks for the header alone. A sound file
+// (NSF) plays one of its songs, with its expansion chips.
 //
 //   zvr-run IMAGE [--frames N | --seconds S] [--region auto|ntsc|pal|dendy] [--png FILE]
 //           [--wav FILE] [--input FILE] [--test] [--test-zp ADDR] [--bench] [--no-database]
+//   zvr-run FILE.nsf [--song N] --seconds S --wav OUT
 //
 // Exit status: 0 done (or test passed), 1 test failed, 2 test timed out, 3 error.
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -25,6 +28,7 @@
 #include "core/ZvrCartridge.hpp"
 #include "core/ZvrImageDatabase.hpp"
 #include "core/ZvrMachine.hpp"
+#include "core/ZvrNsf.hpp"
 #include "core/ZvrSoundOutput.hpp"
 #include "core/ZvrVideoOutput.hpp"
 #include "core/input/ZvrInpAdapter.hpp"
@@ -59,11 +63,12 @@ struct Options {
   std::uint32_t zeroPageAddress = 0;
   bool bench = false;
   bool database = true;
+  std::uint32_t song = 0;  // 1-based; 0: the file's starting song
 };
 
 const char* const usage =
     "usage: zvr-run IMAGE [--frames N | --seconds S] [--region auto|ntsc|pal|dendy] [--png FILE] "
-    "[--wav FILE] [--input FILE] [--test] [--test-zp ADDR] [--bench] [--no-database]";
+    "[--wav FILE] [--input FILE] [--test] [--test-zp ADDR] [--bench] [--no-database] [--song N]";
 
 std::string Value(int& i, int argc, char** argv) {
   if (++i >= argc) throw Failure(std::string("missing value after ") + argv[i - 1]);
@@ -109,6 +114,9 @@ Options Parse(int argc, char** argv) {
       if (o.zeroPageAddress > 0xFF) throw Failure("not a zero-page address: " + std::string(argv[i]));
     } else if (arg == "--bench") {
       o.bench = true;
+    } else if (arg == "--song") {
+      o.song = static_cast<std::uint32_t>(Number(Value(i, argc, argv), 10, arg));
+      if (!o.song) throw Failure("songs are counted from 1");
     } else if (arg == "--no-database") {
       o.database = false;
     } else if (!arg.empty() && arg[0] != '-' && o.image.empty()) {
@@ -244,6 +252,7 @@ class Session {
     SetUpVideo();
     SetUpSound();
     machine.Reset(true);
+    if (machine.Is(Machine::SOUND)) PlaySong();
   }
 
   int Run() {
@@ -292,8 +301,11 @@ class Session {
                                              : options.region == RegionChoice::PAL ? Vud::Core::FAVORED_VUD_PAL
                                                                                    : Vud::Core::FAVORED_VUD_NTSC;
     std::istringstream stream(std::string(bytes.begin(), bytes.end()));
+    static const char soundMagic[5] = {'N', 'E', 'S', 'M', 0x1A};
+    const bool soundFile = bytes.size() >= 5 && std::equal(soundMagic, soundMagic + 5, bytes.begin());
     try {
-      machine.Load(stream, favored, false, nullptr, false, nullptr, Vud::Core::Image::CARTRIDGE);
+      machine.Load(stream, favored, false, nullptr, false, nullptr,
+                   soundFile ? Vud::Core::Image::SOUND : Vud::Core::Image::CARTRIDGE);
     } catch (Vud::Result result) {
       throw Failure(options.image + ": " +
                     (result == Vud::BoardUnsupported ? UnsupportedBoard(bytes) : Describe(result)));
@@ -311,6 +323,14 @@ class Session {
         break;
     }
     if (pal != (machine.GetRegion() == Vud::Core::REGION_PAL)) machine.SwitchMode();
+  }
+
+  void PlaySong() {
+    auto& nsf = static_cast<Vud::Core::Nsf&>(*machine.image);
+    if (options.song && Vud::Failed(nsf.SelectSong(options.song - 1)))
+      throw Failure(options.image + ": no song " + std::to_string(options.song) + " of " +
+                    std::to_string(nsf.GetNumSongs()));
+    nsf.PlaySong();
   }
 
   void ConnectFourPads() {

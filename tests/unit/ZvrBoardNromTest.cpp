@@ -154,8 +154,8 @@ TEST_F(NromCartridge, StateChunkRoundTrips) {
 
 TEST_F(NromCartridge, ClassesNotYetBuiltAreUnsupported) {
   InsertFixture(BoardType::NMT_VERTICAL);
-  context->type = BoardType(0x55660020, prg, chr, BoardType::NMT_VERTICAL, false, false);  // Konami VRC7
-  ASSERT_NE(BoardFactory::Find(0x55660020), nullptr);
+  context->type = BoardType(0xFA660020, prg, chr, BoardType::NMT_VERTICAL, false, false);  // Nitra TDA
+  ASSERT_NE(BoardFactory::Find(0xFA660020), nullptr);
   EXPECT_EQ(Board::Create(*context), nullptr);
   context->type = BoardType(0x00211000, prg, chr, BoardType::NMT_VERTICAL, false, false);  // no board type
   EXPECT_EQ(Board::Create(*context), nullptr);
