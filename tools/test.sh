@@ -23,7 +23,7 @@ if command -v clang++ >/dev/null 2>&1; then
   fuzz=build/fuzz
   CC=clang CXX=clang++ cmake -S . -B $fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZVR_SANITIZE=ON -DZVR_FUZZ=ON -DZVR_WERROR=OFF
   cmake --build $fuzz -j "$jobs" --target zvr_fixtures zvr_fuzz_state zvr_fuzz_image zvr_fuzz_disk zvr_fuzz_sound \
-    zvr_fuzz_xml zvr_fuzz_patch zvr_fuzz_palette zvr_fuzz_cheats
+    zvr_fuzz_xml zvr_fuzz_patch zvr_fuzz_palette zvr_fuzz_cheats zvr_fuzz_wav
   fixtures=$fuzz/tests/fixtures
   roms=../shared/test-roms
   seeds=tests/fuzz/seeds
@@ -50,5 +50,6 @@ if command -v clang++ >/dev/null 2>&1; then
   run_fuzzer zvr_fuzz_patch 6 $seeds/patch
   run_fuzzer zvr_fuzz_palette 3
   run_fuzzer zvr_fuzz_cheats 3 $seeds/cheats
+  run_fuzzer zvr_fuzz_wav 4
 fi
 echo "test: all passed"
