@@ -315,7 +315,7 @@ class Ppu {
   void Run(std::uint32_t target);
   void RenderDot(std::uint32_t dot);
   void FetchTileStep(std::uint32_t step);
-  void BlankDot(std::uint32_t dot);
+  void BlankSpan(std::uint32_t end);
   void TailDot(std::uint32_t dot);
   void PreRenderDot(std::uint32_t dot);
   void EndLine();

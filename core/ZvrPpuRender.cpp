@@ -1,6 +1,7 @@
 // The picture unit's rendering state machine: lines and dots, background fetches, pixel
 // composition, sprite evaluation and sprite fetches, VBlank and the NMI decision.
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/ZvrCpu.hpp"
@@ -28,12 +29,20 @@ void Ppu::Run(std::uint32_t target) {
         do RenderDot(phase);
         while (++phase < end);
       } else {
-        std::memset(bg.ring, 0, sizeof bg.ring);
-        do BlankDot(phase);
-        while (++phase < end);
+        BlankSpan(end);
       }
     } else if (phase < LINE) {
-      TailDot(phase);
+      if (IsEnabled()) {
+        TailDot(phase);
+      } else {
+        // Without rendering only dots 257, 320 and 338 carry events.
+        const std::uint32_t next = phase <= 257 ? 257 : phase <= 320 ? 320 : 338;
+        const std::uint32_t left = target - layout.lineBase;
+        if (phase == next)
+          TailDot(phase);
+        else
+          phase = next < left ? next : left;
+      }
     } else if (phase <= PHASE_PRE_RENDER_END) {
       PreRenderDot(phase - PHASE_PRE_RENDER);
     } else if (phase == PHASE_VBLANK_PENDING) {
@@ -130,10 +139,14 @@ void Ppu::RenderDot(std::uint32_t dot) {
   }
 }
 
-// With rendering off the line shows the backdrop, or the colour v points at in the palette.
-void Ppu::BlankDot(std::uint32_t dot) {
-  const std::uint32_t entry = (regs.v & 0x3F00) == 0x3F00 ? regs.v & 0x1F : 0;
-  screen.pixels[static_cast<std::uint32_t>(scanline) * 256 + dot] = palette.output[entry];
+// With rendering off the line shows the backdrop, or the colour v points at in the palette;
+// neither can change before the run ends, so the span is one colour.
+void Ppu::BlankSpan(std::uint32_t end) {
+  std::memset(bg.ring, 0, sizeof bg.ring);
+  const std::uint16_t colour = palette.output[(regs.v & 0x3F00) == 0x3F00 ? regs.v & 0x1F : 0];
+  std::uint16_t* const line = screen.pixels + static_cast<std::uint32_t>(scanline) * 256;
+  std::fill(line + phase, line + end, colour);
+  phase = end;
 }
 
 void Ppu::OutputPixel(std::uint32_t dot, bool hitTest) {
