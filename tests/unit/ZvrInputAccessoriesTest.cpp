@@ -10,6 +10,7 @@
 #include "core/ZvrCpu.hpp"
 #include "core/ZvrState.hpp"
 #include "core/input/ZvrInpAdapter.hpp"
+#include "core/input/ZvrInpBandaiHyperShot.hpp"
 #include "core/input/ZvrInpControllers.hpp"
 #include "core/input/ZvrInpFamilyTrainer.hpp"
 #include "core/input/ZvrInpHoriTrack.hpp"
@@ -350,6 +351,27 @@ TEST_F(AccessoryProgramTest, FamilyTrainerGroupPickedByTheProgram) {
   runner.controllers.familyTrainer.sideA[2] = true;
   Run(3, 3);
   for (unsigned n = 0; n < 24; ++n) EXPECT_EQ(runner.Ram(0x120 + n) & 0x1E, 0x16u) << n;
+}
+
+TEST_F(AccessoryProgramTest, PowerPadOnTheFirstControllerPort) {
+  delete runner.machine.adapter->Connect(0, new PowerPad(runner.machine.cpu));
+  runner.machine.adapter->GetDevice(0)->Reset();
+  runner.controllers.powerPad.sideA[0] = true;
+  Run(1, 0);
+  EXPECT_EQ(Seen(0x100, 10, 3), 0x103u) << "bit 3: the pad on the second read, the unused from the ninth on";
+  EXPECT_EQ(Seen(0x100, 10, 4), 0x3Fu) << "bit 4: the unused positions from the fifth read on";
+}
+
+TEST_F(AccessoryProgramTest, BandaiGunAnswersBothRegisters) {
+  delete runner.machine.expansion;
+  runner.machine.expansion = new BandaiHyperShot(runner.machine.cpu, runner.machine.ppu);
+  runner.machine.expansion->Reset();
+  runner.controllers.bandaiHyperShot = {300, 0, 1, 1};
+  Run(1, 0);
+  for (unsigned n = 0; n < 24; ++n) {
+    EXPECT_EQ(runner.Ram(0x100 + n) & 0x1A, 0x1Au) << n;
+    EXPECT_EQ(runner.Ram(0x120 + n) & 0x1A, 0x1Au) << n;
+  }
 }
 
 }  // namespace
