@@ -285,6 +285,16 @@ TEST(RetroCore, ReportsItselfAsAVersionOneCore) {
   ASSERT_NE(info.library_version, nullptr);
   EXPECT_STREQ(info.valid_extensions, "vud|nes|fds|unf|unif");
   EXPECT_FALSE(info.need_fullpath);
+
+  // The info file beside the core tells a frontend the same before it loads the core.
+  const std::vector<std::uint8_t> bytes = Zvr::Tools::ReadFileBytes(
+      (std::filesystem::path(ZVR_CORE_PATH).parent_path() / "zenvoria_libretro.info").string());
+  const std::string text(bytes.begin(), bytes.end());
+  for (const std::string& line : std::vector<std::string>{"savestate = \"true\"", "savestate_features = \"deterministic\"",
+                                 "corename = \"Zenvoria\"", "firmware0_path = \"disksys.rom\"",
+                                 std::string("supported_extensions = \"") + info.valid_extensions + "\"",
+                                 std::string("display_version = \"") + info.library_version + "\""})
+    EXPECT_NE(text.find("\n" + line + "\n"), std::string::npos) << line;
 }
 
 TEST(RetroCore, RunsTheDemoWithPictureSoundAndStates) {
@@ -581,11 +591,11 @@ TEST(RetroCore, ChangedOptionsApplyToTheFrameJustMade) {
 }
 
 TEST(RetroCore, CustomPaletteComesFromTheSystemDirectory) {
-  const auto picture = [](const char* palette, bool blackFile) {
+  const auto picture = [](const char* palette, bool blackFile, size_t fileSize = 192) {
     Frontend frontend;
     frontend.chosen = {{"zenvoria_palette", palette}};
     if (blackFile)
-      Zvr::Tools::WriteFileBytes(frontend.systemDir + "/custom.pal", std::vector<std::uint8_t>(192, 0));
+      Zvr::Tools::WriteFileBytes(frontend.systemDir + "/custom.pal", std::vector<std::uint8_t>(fileSize, 0));
     frontend.Start();
     GameGuard guard;
     EXPECT_TRUE(frontend.Load(demo));
@@ -594,6 +604,7 @@ TEST(RetroCore, CustomPaletteComesFromTheSystemDirectory) {
   };
   const auto builtIn = picture("cxa2025as", false);
   EXPECT_EQ(picture("custom", false), builtIn) << "without custom.pal the built-in colours stand in";
+  EXPECT_EQ(picture("custom", true, 191), builtIn) << "a file short of 64 colours is no palette";
   EXPECT_NE(picture("pvm-style-d93-qlx", false), builtIn);
   for (std::uint32_t pixel : picture("custom", true))
     ASSERT_EQ(pixel & 0xFFFFFF, 0u);
