@@ -223,7 +223,8 @@ class Ppu {
 
   // The background's pixel ring: the current and the next tile, and the tile being fetched.
   struct Background {
-    std::uint8_t ring[16];
+    // Entries 16-31 mirror 0-15, so eight pixels from any start read straight on.
+    std::uint8_t ring[32];
     std::uint32_t index;
     std::uint32_t name;
     std::uint32_t pattern;
@@ -353,6 +354,7 @@ class Ppu {
       regs.v = (regs.v & 0xFFF) + 0x20;
   }
   void OutputPixel(std::uint32_t dot, bool hitTest);
+  void OutputTile(std::uint32_t dot);
   void BuildSpriteLine();
   void ClearSpriteRecords();
   std::uint32_t SpriteAddress(const std::uint8_t* entry) const;

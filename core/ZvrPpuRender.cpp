@@ -148,7 +148,7 @@ void Ppu::RenderTile(std::uint32_t dot) {
   phase = dot + 7;
   FetchPatternHigh();
 
-  for (std::uint32_t i = 0; i < 8; ++i) OutputPixel(dot + i, dot + i != 255);
+  OutputTile(dot);
   bg.mask = bg.show[0];
   oam.mask = oam.show[0];
 
@@ -216,6 +216,21 @@ inline void Ppu::OutputPixel(std::uint32_t dot, bool hitTest) {
     if (!((sprite & Oam::LINE_BEHIND) && pixel)) pixel = sprite & Oam::LINE_ENTRY;
   }
   screen.pixels[static_cast<std::uint32_t>(scanline) * 256 + dot] = palette.output[pixel];
+}
+
+// The eight pixels of a tile's dots; without a sprite pixel among them only the background
+// is looked up.
+inline void Ppu::OutputTile(std::uint32_t dot) {
+  std::uint64_t sprites;
+  std::memcpy(&sprites, oam.line + dot, sizeof sprites);
+  if (!oam.mask || !sprites) {
+    const std::uint8_t* const ring = bg.ring + (dot & 8) + regs.fineX;
+    const std::uint32_t mask = bg.mask;
+    std::uint16_t* const out = screen.pixels + static_cast<std::uint32_t>(scanline) * 256 + dot;
+    for (std::uint32_t i = 0; i < 8; ++i) out[i] = palette.output[ring[i] & mask];
+    return;
+  }
+  for (std::uint32_t i = 0; i < 8; ++i) OutputPixel(dot + i, dot + i != 255);
 }
 
 // The records in order, so at each dot the first opaque one wins, as the composition asks.
@@ -462,6 +477,7 @@ inline void Ppu::LoadTile(std::uint32_t half) {
   const std::uint64_t opaque = (pixels | pixels >> 1) & 0x0101010101010101ULL;
   const std::uint64_t ring = pixels + opaque * (bg.attribute << 2);
   std::memcpy(bg.ring + half, &ring, sizeof ring);
+  std::memcpy(bg.ring + half + 16, &ring, sizeof ring);
 }
 
 // Sprites -------------------------------------------------------------------------------------
