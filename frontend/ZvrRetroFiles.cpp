@@ -17,6 +17,8 @@ enum : unsigned { WAV_HEADER = 44, SAMPLE_RATE = 44100 };
 
 unsigned Read16(const unsigned char* bytes) { return bytes[0] | (bytes[1] << 8u); }
 
+unsigned long Read32(const unsigned char* bytes) { return Read16(bytes) | static_cast<unsigned long>(Read16(bytes + 2)) << 16; }
+
 }  // namespace
 
 const char* Files::SampleSet(Api::User::File::Action action) {
@@ -37,23 +39,31 @@ const char* Files::SampleSet(Api::User::File::Action action) {
   }
 }
 
-void Files::LoadWav(const char* path, Api::User::File& file) {
+Result Files::LoadWav(const char* path, Api::User::File& file) {
   std::ifstream stream(path, std::ios::binary);
   if (!stream)
-    return;
+    return InvalidFile;
   const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-  if (bytes.size() < WAV_HEADER)
-    return;
-  const unsigned char* header = bytes.data();
-  if (std::memcmp(header, "RIFF", 4) || std::memcmp(header + 8, "WAVE", 4) || std::memcmp(header + 12, "fmt ", 4) ||
-      std::memcmp(header + 36, "data", 4))
-    return;
-  const unsigned blockAlign = Read16(header + 32);
-  const unsigned bits = Read16(header + 34);
-  if (blockAlign == 0)
-    return;
-  const unsigned long count = (bytes.size() - WAV_HEADER) / blockAlign;
-  file.SetSampleContent(header + WAV_HEADER, count, false, bits, SAMPLE_RATE);
+  return ReadWav(bytes.data(), bytes.size(), file);
+}
+
+Result Files::ReadWav(const unsigned char* bytes, std::size_t size, Api::User::File& file) {
+  if (size < WAV_HEADER)
+    return InvalidFile;
+  if (std::memcmp(bytes, "RIFF", 4) || std::memcmp(bytes + 8, "WAVE", 4) || std::memcmp(bytes + 12, "fmt ", 4) ||
+      std::memcmp(bytes + 36, "data", 4))
+    return InvalidFile;
+  const std::size_t dataBytes = size - WAV_HEADER;
+  const unsigned channels = Read16(bytes + 22);
+  const unsigned long rate = Read32(bytes + 24);
+  const unsigned blockAlign = Read16(bytes + 32);
+  const unsigned bits = Read16(bytes + 34);
+  // A header that promises more than the file holds, or blocks too small for one sample,
+  // would have the samples read past the end.
+  if (!channels || !rate || !blockAlign || blockAlign < (bits + 7) / 8 || Read32(bytes + 40) > dataBytes)
+    return CorruptData;
+  const unsigned long count = static_cast<unsigned long>(dataBytes / blockAlign);
+  return file.SetSampleContent(bytes + WAV_HEADER, count, false, bits, SAMPLE_RATE);
 }
 
 void Files::OnRequest(void* user, Api::User::File& file) {

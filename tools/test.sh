@@ -17,11 +17,11 @@ for variant in release sanitize; do
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 900
 done
-# The fuzz targets, where clang is present: random state bytes, and random image bytes seeded
-# with the public test programs.
+# The fuzz targets, where clang is present: random state bytes, random image bytes seeded
+# with the public test programs, and random sample files.
 if command -v clang++ >/dev/null 2>&1; then
   CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZVR_SANITIZE=ON -DZVR_FUZZ=ON -DZVR_WERROR=OFF
-  cmake --build build/fuzz -j "$jobs" --target zvr_fuzz_state zvr_fuzz_image
+  cmake --build build/fuzz -j "$jobs" --target zvr_fuzz_state zvr_fuzz_image zvr_fuzz_wav
   build/fuzz/tests/fuzz/zvr_fuzz_state -max_total_time=45 -rss_limit_mb=4096
   mkdir -p build/fuzz/corpus-image
   roms=../shared/test-roms
@@ -29,4 +29,5 @@ if command -v clang++ >/dev/null 2>&1; then
   [ -d "$roms" ] && seeds="$roms/cpu/instr_misc $roms/boards/mmc3"
   build/fuzz/tests/fuzz/zvr_fuzz_image -max_total_time=45 -timeout=20 -rss_limit_mb=4096 build/fuzz/corpus-image $seeds
 fi
+build/fuzz/tests/fuzz/zvr_fuzz_wav -max_total_time=15 -rss_limit_mb=4096
 echo "test: all passed"

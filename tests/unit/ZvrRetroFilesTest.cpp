@@ -42,8 +42,15 @@ std::vector<std::uint8_t> Wav(unsigned blockAlign, unsigned bits, unsigned dataB
   put(8, "WAVE");
   put(12, "fmt ");
   put(36, "data");
-  wav[32] = static_cast<std::uint8_t>(blockAlign);
-  wav[34] = static_cast<std::uint8_t>(bits);
+  const auto put16 = [&](unsigned at, unsigned value) {
+    wav[at] = static_cast<std::uint8_t>(value);
+    wav[at + 1] = static_cast<std::uint8_t>(value >> 8);
+  };
+  put16(22, bits >= 8 ? blockAlign / (bits / 8) : 1);
+  put16(24, 44100);
+  put16(32, blockAlign);
+  put16(34, bits);
+  put16(40, dataBytes);
   if (dataBytes)
     wav[44] = 0x7E;
   return wav;
@@ -74,19 +81,25 @@ TEST_F(RetroFiles, OtherLayoutsAreSkipped) {
     const char* what;
     std::vector<std::uint8_t> bytes;
   };
-  std::vector<std::uint8_t> noData = Wav(2, 16, 10);
-  noData[36] = 'x';
+  const auto changed = [](std::vector<std::uint8_t> wav, unsigned at, std::uint8_t value) {
+    wav[at] = value;
+    return wav;
+  };
   const Case cases[] = {{"short file", std::vector<std::uint8_t>(43, 0)},
                         {"block align 0", Wav(0, 16, 10)},
-                        {"no data chunk at 36", noData}};
+                        {"no data chunk at 36", changed(Wav(2, 16, 10), 36, 'x')},
+                        {"0 channels", changed(Wav(2, 16, 10), 22, 0)},
+                        {"0 Hz", changed(changed(Wav(2, 16, 10), 24, 0), 25, 0)},
+                        {"data size beyond the file", changed(Wav(2, 16, 10), 40, 11)},
+                        {"16-bit samples in 1-byte blocks", Wav(1, 16, 10)}};
   for (const Case& c : cases) {
     Zvr::Tools::WriteFileBytes(path.string(), c.bytes);
     SampleRequest request;
-    Files::LoadWav(path.string().c_str(), request);
+    EXPECT_LT(Files::LoadWav(path.string().c_str(), request), 0) << c.what;
     EXPECT_FALSE(request.answered) << c.what;
   }
   SampleRequest missing;
-  Files::LoadWav("/nonexistent/zvr/12.wav", missing);
+  EXPECT_LT(Files::LoadWav("/nonexistent/zvr/12.wav", missing), 0);
   EXPECT_FALSE(missing.answered);
 }
 
