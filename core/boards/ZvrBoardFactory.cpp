@@ -40,7 +40,8 @@ namespace Boards {
   FAMILY(namcot108Family)           \
   FAMILY(namcot163Family)           \
   FAMILY(sunsoftFme7Family)         \
-  FAMILY(sunsoftFamily)
+  FAMILY(sunsoftFamily)             \
+  FAMILY(jyCompanyFamily)
 
 #define ZVR_DECLARE_FAMILY(family) extern const BoardFactory::Family family;
 ZVR_BOARD_FAMILIES(ZVR_DECLARE_FAMILY)
