@@ -41,7 +41,9 @@ namespace Boards {
   FAMILY(namcot163Family)           \
   FAMILY(sunsoftFme7Family)         \
   FAMILY(sunsoftFamily)             \
-  FAMILY(jyCompanyFamily)
+  FAMILY(jyCompanyFamily)           \
+  FAMILY(jalecoSs88006Family)       \
+  FAMILY(jalecoJfFamily)
 
 #define ZVR_DECLARE_FAMILY(family) extern const BoardFactory::Family family;
 ZVR_BOARD_FAMILIES(ZVR_DECLARE_FAMILY)

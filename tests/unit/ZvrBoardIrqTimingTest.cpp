@@ -27,6 +27,8 @@ TEST(BoardIrqTimingTest, CountersFireWhenTheirRulesSay) {
       // the first clock steps), 257; 16 A12 rises (eight a line with sprites at $1000, from the
       // pre-render line); 512 pattern fetches (170 a line); CPU writes and a stopped direction.
       {"jycompany", {52, 26, 26, 52, 484, 530, NEVER, NEVER}},
+      // 16, 12, 8 and 4 bits wide: 256, 128, 64 and 3 cycles; a zero count never moves.
+      {"jaleco_ss88006", {52, 26, 13, 1, NEVER}},
   };
 
   for (const Case& c : cases) {
