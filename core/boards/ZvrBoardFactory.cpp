@@ -43,7 +43,9 @@ namespace Boards {
   FAMILY(sunsoftFamily)             \
   FAMILY(jyCompanyFamily)           \
   FAMILY(jalecoSs88006Family)       \
-  FAMILY(jalecoJfFamily)
+  FAMILY(jalecoJfFamily)            \
+  FAMILY(iremFamily)                \
+  FAMILY(iremLatchFamily)
 
 #define ZVR_DECLARE_FAMILY(family) extern const BoardFactory::Family family;
 ZVR_BOARD_FAMILIES(ZVR_DECLARE_FAMILY)

@@ -29,6 +29,8 @@ TEST(BoardIrqTimingTest, CountersFireWhenTheirRulesSay) {
       {"jycompany", {52, 26, 26, 52, 484, 530, NEVER, NEVER}},
       // 16, 12, 8 and 4 bits wide: 256, 128, 64 and 3 cycles; a zero count never moves.
       {"jaleco_ss88006", {52, 26, 13, 1, NEVER}},
+      // 256 and 3 cycles; armed again after running out, and loaded with 0: quiet.
+      {"irem_h3001", {52, 1, NEVER, NEVER}},
   };
 
   for (const Case& c : cases) {
