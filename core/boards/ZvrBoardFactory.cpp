@@ -37,6 +37,9 @@ namespace Boards {
   FAMILY(konamiVrc4Family)          \
   FAMILY(konamiVrc6Family)          \
   FAMILY(konamiVrc7Family)          \
+  FAMILY(bmcVrc4Family)             \
+  FAMILY(btlAx5705Family)           \
+  FAMILY(btlT230Family)             \
   FAMILY(konamiVsSystemFamily)      \
   FAMILY(namcot175Family)           \
   FAMILY(namcot108Family)           \
