@@ -25,20 +25,6 @@ constexpr BoardType::Id VRC7_WRAM = 0x55668020;
 
 const Vrc7::Sound& SoundOf(const FpBoardBench& bench) { return static_cast<const Vrc7&>(*bench.board).GetSound(); }
 
-TEST(BoardKonamiVrc7Test, EveryIdOfTheSoundBoardsBuildsAndItsStateRoundTrips) {
-  const BoardType::Id ids[] = {0x18560020, 0x18568020, VRC7, VRC7_WRAM};
-  for (const BoardType::Id id : ids) {
-    SCOPED_TRACE(testing::Message() << std::hex << id);
-    FpBoardBench bench({id, 256, 256});
-    ASSERT_TRUE(bench.board);
-    for (std::uint32_t address = 0x8000; address < 0x10000; address += 0x0FF7) bench.Poke(address, address >> 5);
-    const std::string saved = bench.SaveState();
-    for (std::uint32_t address = 0x8000; address < 0x10000; address += 0x0FF7) bench.Poke(address, address >> 7);
-    bench.LoadState(saved);
-    EXPECT_EQ(bench.SaveState(), saved);
-  }
-}
-
 TEST(BoardKonamiVrc7Test, DecodeOfBothWirings) {
   FpBoardBench bench({VRC7_WRAM, 256, 256});
   ASSERT_TRUE(bench.board);

@@ -100,8 +100,9 @@ TEST(BoardVrcDerivedTest, Ax5705ChrNibblesAndMirroring) {
   EXPECT_EQ(fresh.ChrOffset(0), 0x45u) << "a nibble after loading joins the restored bank";
 }
 
+// With the VRC6 and VRC7 ids beside them.
 TEST(BoardVrcDerivedTest, EveryIdBuildsAndItsStateRoundTrips) {
-  for (const BoardType::Id id : {BMC_VRC4, AX5705, T230}) {
+  for (const BoardType::Id id : {0x18560020U, 0x18568020U, 0x55660020U, 0x55668020U, BMC_VRC4, AX5705, T230}) {
     SCOPED_TRACE(testing::Message() << std::hex << id);
     FpBoardBench bench({id, 512, 256});
     ASSERT_TRUE(bench.board);
