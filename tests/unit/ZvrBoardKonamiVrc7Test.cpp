@@ -94,6 +94,20 @@ TEST(BoardKonamiVrc7Test, LoadedStateIsMaskedAndRoundTrips) {
   EXPECT_EQ(SoundOf(fresh).GetChannel(0).patchNumber, 15u);
   EXPECT_EQ(SoundOf(fresh).GetChannel(5).frequency, 0x1ABu);
   EXPECT_EQ(SoundOf(fresh).GetChannel(5).custom[3], 0x07u);
+
+  // Hostile operator positions are held to what the chip can reach.
+  std::string hostile = saved;
+  const std::size_t ops = FpBoardBench::FindChunk(hostile, "OPS");
+  ASSERT_NE(ops, std::string::npos);
+  for (std::size_t at = ops; at < ops + 24; ++at) hostile[at] = '\xFF';
+  fresh.LoadState(hostile);
+  for (const auto& slot : SoundOf(fresh).GetChannel(0).slots) {
+    EXPECT_LE(slot.phase, 0x3FFFFu);
+    EXPECT_LE(slot.egPhase, 6u);
+    EXPECT_LE(slot.egPosition, 0x400000u);
+  }
+  auto& sound = const_cast<Vrc7::Sound&>(SoundOf(fresh));
+  for (int i = 0; i < 1000; ++i) sound.GetSample();
 }
 
 TEST(Vrc7SoundTest, BuiltInInstruments) {
