@@ -11,7 +11,7 @@ namespace Core {
 namespace Boards {
 
 // One line per board family file: the name of the Family it defines.
-#define ZVR_BOARD_FAMILIES(FAMILY) \
+  #define ZVR_BOARD_FAMILIES(FAMILY) \
   FAMILY(nromFamily)               \
   FAMILY(axRomFamily)              \
   FAMILY(bxRomFamily)              \
@@ -56,7 +56,10 @@ namespace Boards {
   FAMILY(jalecoSs88006Family)      \
   FAMILY(jalecoJfFamily)           \
   FAMILY(iremFamily)               \
-  FAMILY(iremLatchFamily)
+  FAMILY(iremLatchFamily)          \
+  FAMILY(bmcVrc4Family)            \
+  FAMILY(btlAx5705Family)          \
+  FAMILY(btlT230Family)
 
 #define ZVR_DECLARE_FAMILY(family) extern const BoardFactory::Family family;
 ZVR_BOARD_FAMILIES(ZVR_DECLARE_FAMILY)

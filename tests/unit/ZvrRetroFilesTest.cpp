@@ -4,10 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <vector>
 
+#include "core/ZvrChips.hpp"
+#include "core/ZvrCpu.hpp"
+#include "core/ZvrSoundPlayer.hpp"
 #include "frontend/ZvrRetroFiles.hpp"
+#include "frontend/ZvrRetroGlue.hpp"
 #include "tools/ZvrFileBytes.hpp"
 
 namespace {
@@ -142,6 +147,30 @@ TEST_F(RetroFiles, FilesThatDoNotHoldWhatTheyClaimAreSkipped) {
   SampleRequest missing;
   EXPECT_LT(Files::LoadWav("/nonexistent/zvr/12.wav", missing), 0);
   EXPECT_FALSE(missing.answered);
+}
+
+TEST_F(RetroFiles, SampleSetRequestsReachTheSetFolderAndAMissingSetLeavesNoPlayer) {
+  const std::filesystem::path root = path.string() + ".dir";
+  Vud::Retro::Glue glue;
+  std::snprintf(glue.sampleDir, sizeof glue.sampleDir, "%s", root.string().c_str());
+  Vud::Api::User::fileIoCallback.Set(&Files::OnRequest, &glue);
+  Vud::Core::Cpu cpu;
+  const Vud::Core::Chips chips;
+  using Vud::Core::Sound::Player;
+
+  EXPECT_EQ(Player::Create(cpu.GetApu(), chips, nullptr, Player::GAME_TERAO, 32), nullptr) << "no folder";
+
+  std::filesystem::create_directories(root / "terao");
+  Zvr::Tools::WriteFileBytes((root / "terao" / "03.wav").string(), Wav(2, 16, 400));
+  Player* player = Player::Create(cpu.GetApu(), chips, nullptr, Player::GAME_TERAO, 32);
+  ASSERT_NE(player, nullptr);
+  EXPECT_EQ(player->GetSlot(3).length, 200u);
+  EXPECT_EQ(player->GetSlot(3).rate, 44100u);
+  EXPECT_FALSE(player->GetSlot(0).data);
+  Player::Destroy(player);
+
+  Vud::Api::User::fileIoCallback.Unset();
+  std::filesystem::remove_all(root);
 }
 
 TEST(RetroFileSets, EachSampleActionNamesItsFolder) {
