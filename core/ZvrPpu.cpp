@@ -69,11 +69,11 @@ std::uint32_t Ppu::NmtMem::Access_Name_2C00(void* nmt, std::uint32_t offset) {
   return static_cast<NmtMem*>(nmt)->Peek(0xC00 | offset);
 }
 
+const Io::Port::Peeker Ppu::NmtMem::defaults[4] = {&Access_Name_2000, &Access_Name_2400, &Access_Name_2800,
+                                                   &Access_Name_2C00};
+
 void Ppu::NmtMem::ResetAccessors() {
-  SetAccessor(0, this, &Access_Name_2000);
-  SetAccessor(1, this, &Access_Name_2400);
-  SetAccessor(2, this, &Access_Name_2800);
-  SetAccessor(3, this, &Access_Name_2C00);
+  for (std::uint32_t slot = 0; slot < 4; ++slot) SetAccessor(slot, this, defaults[slot]);
 }
 
 void Ppu::SetMirroring(NmtMirroring mirroring) {

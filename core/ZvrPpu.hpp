@@ -64,11 +64,15 @@ class Ppu {
    public:
     ChrMem() { ResetAccessor(); }
 
-    std::uint32_t FetchPattern(std::uint32_t address) const { return accessor.Fetch(address & 0x1FFF); }
+    // The default accessor's read is done here, without the call.
+    std::uint32_t FetchPattern(std::uint32_t address) const {
+      return plain ? Peek(address & 0x1FFF) : accessor.Fetch(address & 0x1FFF);
+    }
 
     void SetAccessor(void* component, Io::Port::Peeker function) {
       accessor.component = component;
       accessor.function = function;
+      plain = component == this && function == &Access_Pattern;
     }
     template <class T, std::uint32_t (T::*Handler)(std::uint32_t)>
     void SetAccessor(T* component) {
@@ -80,6 +84,7 @@ class Ppu {
 
    private:
     Accessor accessor;
+    bool plain = false;
   };
 
   // Name tables $2000-$2FFF (mirrored up to $3EFF): four 1 KB slots, one accessor per slot,
@@ -88,13 +93,17 @@ class Ppu {
    public:
     NmtMem() { ResetAccessors(); }
 
+    // A slot's default accessor reads the slot's own page: done here, without the call.
     std::uint32_t FetchName(std::uint32_t address) const {
-      return accessors[address >> 10 & 0x3].Fetch(address & 0x3FF);
+      const std::uint32_t slot = address >> 10 & 0x3;
+      return (plain >> slot & 1) ? Peek(address & 0xFFF) : accessors[slot].Fetch(address & 0x3FF);
     }
 
     void SetAccessor(std::uint32_t slot, void* component, Io::Port::Peeker function) {
       accessors[slot].component = component;
       accessors[slot].function = function;
+      const std::uint32_t bit = 1U << slot;
+      plain = (component == this && function == defaults[slot]) ? plain | bit : plain & ~bit;
     }
     template <class T, std::uint32_t (T::*Handler)(std::uint32_t)>
     void SetAccessor(std::uint32_t slot, T* component) {
@@ -108,7 +117,10 @@ class Ppu {
     static std::uint32_t Access_Name_2C00(void* nmt, std::uint32_t offset);
 
    private:
+    static const Io::Port::Peeker defaults[4];
+
     Accessor accessors[4];
+    std::uint32_t plain = 0;  // bit i: slot i reads through its default accessor
   };
 
   explicit Ppu(Cpu& cpu);
