@@ -334,7 +334,8 @@ class Ppu {
   void Run(std::uint32_t target);
   void RenderSpan(std::uint32_t end);
   void RenderTile(std::uint32_t dot);
-  void RenderDot(std::uint32_t dot);
+  void FetchDot(std::uint32_t dot);
+  void DrawChunk(std::uint32_t from, std::uint32_t to);
   void FetchSpriteSlot(std::uint32_t dot);
   void FetchTileStep(std::uint32_t step);
   void BlankSpan(std::uint32_t end);
@@ -366,7 +367,7 @@ class Ppu {
       regs.v = (regs.v & 0xFFF) + 0x20;
   }
   void OutputPixel(std::uint32_t dot, bool hitTest);
-  void OutputTile(std::uint32_t dot);
+  void OutputPixels(std::uint32_t from, std::uint32_t to);
   void BuildSpriteLine();
   void ClearSpriteRecords();
   std::uint32_t SpriteAddress(const std::uint8_t* entry) const;
