@@ -145,11 +145,23 @@ class Ppu {
   void SetMirroring(const std::uint8_t (&pages)[4]);
 
   // One callback each; Reset clears them.
-  void SetAddressLineHook(const Io::Line& line) { addressLine = line; }
-  void SetHActiveHook(const Hook& hook) { hActiveHook = hook; }
-  void SetHBlankHook(const Hook& hook) { hBlankHook = hook; }
+  void SetAddressLineHook(const Io::Line& line) {
+    addressLine = line;
+    syncQuiet = 0;
+  }
+  void SetHActiveHook(const Hook& hook) {
+    hActiveHook = hook;
+    syncQuiet = 0;
+  }
+  void SetHBlankHook(const Hook& hook) {
+    hBlankHook = hook;
+    syncQuiet = 0;
+  }
   // Catches the picture unit up after every CPU instruction, for address-line counters.
-  void EnableCpuSynchronization();
+  // watchedLines: the address bits whose addresses the address-line hook must see at once;
+  // the catch-up waits while the picture unit cannot put such an address on the bus itself
+  // (the hook still gets every address, at the same dots, when the unit runs on).
+  void EnableCpuSynchronization(std::uint32_t watchedLines = 0x3FFF);
 
   void SaveState(State::Saver& saver, std::uint32_t id) const;
   void LoadState(State::Loader& loader);
@@ -311,6 +323,7 @@ class Ppu {
   void Poke_4014(std::uint32_t address, std::uint32_t data);
 
   void Hook_Sync();
+  std::uint32_t QuietUntil() const;
 
   void MapPorts();
   void UpdateLayout();
@@ -411,6 +424,8 @@ class Ppu {
   const std::uint8_t* outputMap;
   const std::uint8_t* lightGunMap;
   Io::Line addressLine;
+  std::uint32_t syncLines;  // address bits the synchronised hook watches
+  std::uint32_t syncQuiet;  // master clock before which the synchronising hook has nothing to do
   Hook hActiveHook;
   Hook hBlankHook;
   ChrMem chr;
