@@ -90,56 +90,55 @@ class Bus {
 
 using Cells = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
 
+struct Sequence {
+  const char* name;
+  Cells before;
+  const char* sequence;
+  Cells after;
+};
+
+// Each sequence on a fresh chip whose memory holds the cells before; the data-out line is high
+// after the reset and again after the final stop.
+template <class Chip, std::size_t N>
+void ExpectSequences(const Sequence (&cases)[N], bool lsbFirst) {
+  for (const Sequence& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bus<Chip> bus(lsbFirst);
+    EXPECT_EQ(bus.chip.Read(), Chip::OUTPUT);
+    for (const auto& cell : c.before) bus.chip.mem[cell.first] = static_cast<std::uint8_t>(cell.second);
+    bus.Play(c.sequence);
+    for (const auto& cell : c.after) EXPECT_EQ(bus.chip.mem[cell.first], cell.second) << cell.first;
+    EXPECT_EQ(bus.chip.Read(), Chip::OUTPUT);
+  }
+}
+
 TEST(BoardBandaiEepromTest, TwentyFourC02Sequences) {
-  const struct {
-    const char* name;
-    Cells before;
-    const char* sequence;
-    Cells after;
-  } cases[] = {
+  const Sequence cases[] = {
       {"byte write", {}, "S WA0+ W12+ W5A+ P", {{0x12, 0x5A}}},
       {"sequential write wraps", {}, "S WA0+ WFF+ W11+ W22+ P", {{0xFF, 0x11}, {0x00, 0x22}}},
       {"random read", {{0x40, 0x77}, {0x41, 0x88}}, "S WA0+ W40+ S WA1+ R77 A R88 P", {{0x40, 0x77}}},
-      {"without the acknowledge the byte is not fetched again", {{0x40, 0x77}, {0x42, 0x99}}, "S WA0+ W40+ S WA1+ R77 N R77 A R99 P", {}},
+      {"without the acknowledge the byte is not fetched again",
+       {{0x40, 0x77}, {0x42, 0x99}},
+       "S WA0+ W40+ S WA1+ R77 N R77 A R99 P",
+       {}},
       {"only bits 7 and 5 select", {}, "S WE4+ W10+ W33+ P", {{0x10, 0x33}}},
       {"not selected: no acknowledge, nothing stored", {{0x10, 0x01}}, "S W50- W10- W33- P", {{0x10, 0x01}}},
       {"a start inside a byte restarts", {}, "S WA0+ s WA0+ W20+ W44+ P", {{0x20, 0x44}}},
       {"a stop inside a write leaves the byte", {{0x30, 0x01}}, "S WA0+ W30+ P W99- P", {{0x30, 0x01}}},
       {"lowering the clock with the data line is a start", {}, "S WA0+ x WA0+ W21+ W45+ P", {{0x21, 0x45}}},
   };
-
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    Bus<X24C02> bus(false);
-    EXPECT_EQ(bus.chip.Read(), X24C02::OUTPUT);
-    for (const auto& cell : c.before) bus.chip.mem[cell.first] = static_cast<std::uint8_t>(cell.second);
-    bus.Play(c.sequence);
-    for (const auto& cell : c.after) EXPECT_EQ(bus.chip.mem[cell.first], cell.second) << cell.first;
-    EXPECT_EQ(bus.chip.Read(), X24C02::OUTPUT);
-  }
+  ExpectSequences<X24C02>(cases, false);
 }
 
 TEST(BoardBandaiEepromTest, TwentyFourC01Sequences) {
-  const struct {
-    const char* name;
-    Cells before;
-    const char* sequence;
-    Cells after;
-  } cases[] = {
+  const Sequence cases[] = {
       {"address and write bit, least significant first", {}, "S W12+ W5A+ P", {{0x12, 0x5A}}},
       {"read", {{0x12, 0xC3}}, "S W92+ RC3 P", {{0x12, 0xC3}}},
       {"one byte per start", {{0x12, 0xC3}}, "S W12+ W5A+ W66- P", {{0x12, 0x5A}, {0x13, 0x00}}},
-      {"clocks after a byte are ignored", {{0x7F, 0x0F}, {0x00, 0xF0}}, "S WFF+ R0F A R00 P", {}},
+      {"clocks after a byte are ignored", {{0x7F, 0x0F}, {0x00, 0xF0}}, "S WFF+ R0F A R00 N P", {}},
       {"a start inside a byte restarts", {}, "S W12+ s W25+ W99+ P", {{0x25, 0x99}, {0x12, 0x00}}},
   };
-
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    Bus<X24C01> bus(true);
-    for (const auto& cell : c.before) bus.chip.mem[cell.first] = static_cast<std::uint8_t>(cell.second);
-    bus.Play(c.sequence);
-    for (const auto& cell : c.after) EXPECT_EQ(bus.chip.mem[cell.first], cell.second) << cell.first;
-  }
+  ExpectSequences<X24C01>(cases, true);
 }
 
 // The board's EEPROM port: clock and data lines as the game writes them at $x00D.
