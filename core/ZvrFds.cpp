@@ -428,7 +428,8 @@ Fds::~Fds() {
     try {
       disks.sides.Save();
     } catch (...) {
-      // Losing the save must not stop the unload.
+      // A failed save must not stop the unload, but the player has to learn of it.
+      Log() << "Fds: the disk changes could not be saved\n";
     }
   }
   cpu.RemoveHook(Hook(&adapter, &Adapter::Hook_Signaled));

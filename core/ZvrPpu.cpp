@@ -252,7 +252,7 @@ void Ppu::Reset(bool hard, bool resetLine, bool map) {
   bg.name = bg.pattern = bg.attribute = bg.low = bg.high = 0;
   bg.mask = 0;
   oam.filled = 0;
-  oam.records = 0;
+  ClearSpriteRecords();
   oam.index = 0;
   oam.address = 0;
   oam.latch = 0;

@@ -261,6 +261,11 @@ class Ppu {
     bool spriteZeroInLine;
     std::uint32_t records;
     SpriteRecord output[MAX_SPRITES];
+    // The records' pixels by dot, built before the line is drawn: 0 where no sprite is
+    // opaque, else the palette entry of the first opaque record with its flags.
+    enum : std::uint8_t { LINE_ENTRY = 0x1F, LINE_BEHIND = 0x40, LINE_ZERO = 0x80 };
+    std::uint8_t line[256];
+    bool lineReady;
   };
 
   // Where the frame's lines fall for the current model, and where the picture unit stands.
@@ -313,9 +318,12 @@ class Ppu {
 
   // Rendering.
   void Run(std::uint32_t target);
+  void RenderSpan(std::uint32_t end);
+  void RenderTile(std::uint32_t dot);
   void RenderDot(std::uint32_t dot);
+  void FetchSpriteSlot(std::uint32_t dot);
   void FetchTileStep(std::uint32_t step);
-  void BlankDot(std::uint32_t dot);
+  void BlankSpan(std::uint32_t end);
   void TailDot(std::uint32_t dot);
   void PreRenderDot(std::uint32_t dot);
   void EndLine();
@@ -329,6 +337,8 @@ class Ppu {
   void IncrementX();
   void IncrementY();
   void OutputPixel(std::uint32_t dot, bool hitTest);
+  void BuildSpriteLine();
+  void ClearSpriteRecords();
   std::uint32_t SpriteAddress(const std::uint8_t* entry) const;
   void AddSpriteRecord(const std::uint8_t* entry, std::uint32_t low, std::uint32_t high, bool zero);
   void LoadExtendedSprites();

@@ -1,6 +1,7 @@
 // The picture unit's rendering state machine: lines and dots, background fetches, pixel
 // composition, sprite evaluation and sprite fetches, VBlank and the NMI decision.
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/ZvrCpu.hpp"
@@ -24,16 +25,26 @@ void Ppu::Run(std::uint32_t target) {
     if (phase < 256) {
       const std::uint32_t left = target - layout.lineBase;
       const std::uint32_t end = left < 256 ? left : 256;
-      if (IsEnabled()) {
-        do RenderDot(phase);
-        while (++phase < end);
-      } else {
-        std::memset(bg.ring, 0, sizeof bg.ring);
-        do BlankDot(phase);
-        while (++phase < end);
-      }
+      if (IsEnabled())
+        RenderSpan(end);
+      else
+        BlankSpan(end);
     } else if (phase < LINE) {
-      TailDot(phase);
+      if (IsEnabled()) {
+        const std::uint32_t left = target - layout.lineBase;
+        if (phase < 320 && !(phase & 7) && phase + 8 <= left)
+          FetchSpriteSlot(phase);
+        else
+          TailDot(phase);
+      } else {
+        // Without rendering only dots 257, 320 and 338 carry events.
+        const std::uint32_t next = phase <= 257 ? 257 : phase <= 320 ? 320 : 338;
+        const std::uint32_t left = target - layout.lineBase;
+        if (phase == next)
+          TailDot(phase);
+        else
+          phase = next < left ? next : left;
+      }
     } else if (phase <= PHASE_PRE_RENDER_END) {
       PreRenderDot(phase - PHASE_PRE_RENDER);
     } else if (phase == PHASE_VBLANK_PENDING) {
@@ -99,6 +110,61 @@ inline void Ppu::FetchTileStep(std::uint32_t step) {
   }
 }
 
+// Dots phase to end (at most 256) of a visible line with rendering on: whole tiles in one
+// step where the span covers them, single dots at its ragged ends. Both keep the order of
+// every fetch and bus address, so boards see the same accesses at the same dots.
+void Ppu::RenderSpan(std::uint32_t end) {
+  if (!oam.lineReady) BuildSpriteLine();
+  while (phase < end) {
+    if (!(phase & 7) && phase + 8 <= end) {
+      RenderTile(phase);
+    } else {
+      RenderDot(phase);
+      ++phase;
+    }
+  }
+}
+
+// The eight dots of a tile: the fetches dot by dot (phase follows them for the board's view),
+// then the pixels, whose ring half was loaded at the tile's first dot, then the evaluation.
+void Ppu::RenderTile(std::uint32_t dot) {
+  LoadTile(bg.index);
+  bg.index ^= 8;
+  PutAddress(0x2000 | (regs.v & 0x0FFF));
+  phase = dot + 1;
+  FetchName();
+  phase = dot + 2;
+  PutAddress(0x23C0 | (regs.v & 0x0C00) | (regs.v >> 4 & 0x38) | (regs.v >> 2 & 0x07));
+  phase = dot + 3;
+  FetchAttribute();
+  IncrementX();
+  if (dot == 248) IncrementY();
+  phase = dot + 4;
+  PutAddress(bg.pattern);
+  phase = dot + 5;
+  FetchPatternLow();
+  phase = dot + 6;
+  PutAddress(bg.pattern | 8);
+  phase = dot + 7;
+  FetchPatternHigh();
+
+  for (std::uint32_t i = 0; i < 8; ++i) OutputPixel(dot + i, dot + i != 255);
+  bg.mask = bg.show[0];
+  oam.mask = oam.show[0];
+
+  if (dot >= 64) {
+    if (dot == 64) {
+      oam.phase = &Ppu::EvaluateSpritesPhase1;
+      oam.address = regs.oamAddress & 0xF8;
+    }
+    for (std::uint32_t i = 0; i < 8; i += 2) {
+      oam.latch = oam.ram[oam.address];
+      (this->*oam.phase)();
+    }
+  }
+  phase = dot + 8;
+}
+
 void Ppu::RenderDot(std::uint32_t dot) {
   if ((dot & 7) == 0) {
     LoadTile(bg.index);
@@ -130,27 +196,46 @@ void Ppu::RenderDot(std::uint32_t dot) {
   }
 }
 
-// With rendering off the line shows the backdrop, or the colour v points at in the palette.
-void Ppu::BlankDot(std::uint32_t dot) {
-  const std::uint32_t entry = (regs.v & 0x3F00) == 0x3F00 ? regs.v & 0x1F : 0;
-  screen.pixels[static_cast<std::uint32_t>(scanline) * 256 + dot] = palette.output[entry];
+// With rendering off the line shows the backdrop, or the colour v points at in the palette;
+// neither can change before the run ends, so the span is one colour.
+void Ppu::BlankSpan(std::uint32_t end) {
+  std::memset(bg.ring, 0, sizeof bg.ring);
+  const std::uint16_t colour = palette.output[(regs.v & 0x3F00) == 0x3F00 ? regs.v & 0x1F : 0];
+  std::uint16_t* const line = screen.pixels + static_cast<std::uint32_t>(scanline) * 256;
+  std::fill(line + phase, line + end, colour);
+  phase = end;
 }
 
-void Ppu::OutputPixel(std::uint32_t dot, bool hitTest) {
+// A background pixel is opaque exactly when it is non-zero, and the sprite mask is all or
+// nothing, so the line's sprite pixel decides with two tests.
+inline void Ppu::OutputPixel(std::uint32_t dot, bool hitTest) {
   std::uint32_t pixel = bg.ring[(dot + regs.fineX) & 15] & bg.mask;
+  const std::uint32_t sprite = oam.line[dot] & oam.mask;
+  if (sprite) {
+    if (hitTest && (sprite & Oam::LINE_ZERO) && pixel) regs.status |= STATUS_SP_ZERO_HIT;
+    if (!((sprite & Oam::LINE_BEHIND) && pixel)) pixel = sprite & Oam::LINE_ENTRY;
+  }
+  screen.pixels[static_cast<std::uint32_t>(scanline) * 256 + dot] = palette.output[pixel];
+}
 
+// The records in order, so at each dot the first opaque one wins, as the composition asks.
+void Ppu::BuildSpriteLine() {
+  std::memset(oam.line, 0, sizeof oam.line);
   for (std::uint32_t i = 0; i < oam.records; ++i) {
     const SpriteRecord& sprite = oam.output[i];
-    const std::uint32_t x = dot - sprite.x;
-    if (x >= 8) continue;
-    const std::uint32_t colour = sprite.pixels[x] & oam.mask;
-    if (!colour) continue;
-    if (hitTest && (pixel & sprite.zero)) regs.status |= STATUS_SP_ZERO_HIT;
-    if (!(pixel & sprite.behind)) pixel = colour + sprite.paletteBase;
-    break;
+    const std::uint32_t flags =
+        (sprite.behind ? std::uint32_t(Oam::LINE_BEHIND) : 0U) | (sprite.zero ? std::uint32_t(Oam::LINE_ZERO) : 0U);
+    for (std::uint32_t x = 0; x < 8 && sprite.x + x < 256; ++x) {
+      std::uint8_t& at = oam.line[sprite.x + x];
+      if (!at && sprite.pixels[x]) at = static_cast<std::uint8_t>((sprite.pixels[x] + sprite.paletteBase) | flags);
+    }
   }
+  oam.lineReady = true;
+}
 
-  screen.pixels[static_cast<std::uint32_t>(scanline) * 256 + dot] = palette.output[pixel];
+void Ppu::ClearSpriteRecords() {
+  oam.records = 0;
+  oam.lineReady = false;
 }
 
 // Dots 256-340 of visible lines and dots 320-340 of the pre-render line.
@@ -160,7 +245,7 @@ void Ppu::TailDot(std::uint32_t dot) {
   if (dot < 320) {
     if (dot == 257) {
       if (hBlankHook.function) hBlankHook.Execute();
-      oam.records = 0;
+      ClearSpriteRecords();
     }
     if (on) {
       if (dot == 256) {
@@ -256,6 +341,36 @@ void Ppu::TailDot(std::uint32_t dot) {
   ++phase;
 }
 
+// The eight dots of a sprite slot, 256 + 8i, in the order of the single dots.
+void Ppu::FetchSpriteSlot(std::uint32_t dot) {
+  const std::uint32_t slot = (dot - 256) >> 3;
+  const std::uint8_t* entry = slot * 4 < oam.filled ? oam.buffer + slot * 4 : nullptr;
+  PutAddress(0x2000 | (regs.v & 0x0FFF));
+  if (slot == 0) {
+    oam.latch = 0xFF;
+    phase = 257;
+    if (hBlankHook.function) hBlankHook.Execute();
+    ClearSpriteRecords();
+    regs.v = (regs.v & 0x7BE0) | (regs.t & 0x041F);
+  }
+  phase = dot + 2;
+  PutAddress(0x2000 | (regs.v & 0x0FFF));
+  phase = dot + 4;
+  spriteAddress = entry ? SpriteAddress(entry) : (regs.ctrl[0] & 0x28) ? 0x1FF0 : 0x0FF0;
+  PutAddress(spriteAddress);
+  if (dot == 312 && scanline == 238) regs.oamAddress = 0;
+  phase = dot + 5;
+  if (entry) spriteLow = chr.FetchPattern(spriteAddress);
+  phase = dot + 6;
+  PutAddress(spriteAddress | 8);
+  phase = dot + 7;
+  if (entry) {
+    const std::uint32_t high = chr.FetchPattern(spriteAddress | 8);
+    if (spriteLow | high) AddSpriteRecord(entry, spriteLow, high, slot == 0 && oam.spriteZeroInLine);
+  }
+  phase = dot + 8;
+}
+
 void Ppu::EndLine() {
   bg.index = 8;
   if (scanline == 239) {
@@ -276,7 +391,7 @@ void Ppu::PreRenderDot(std::uint32_t dot) {
   if (dot == 0) {
     regs.status = 0;
     scanline = -1;
-    oam.records = 0;
+    ClearSpriteRecords();
   }
 
   if (IsEnabled() && !(dot & 1)) {
@@ -386,6 +501,7 @@ std::uint32_t Ppu::SpriteAddress(const std::uint8_t* entry) const {
 }
 
 void Ppu::AddSpriteRecord(const std::uint8_t* entry, std::uint32_t low, std::uint32_t high, bool zero) {
+  oam.lineReady = false;
   SpriteRecord& sprite = oam.output[oam.records++];
   const std::uint32_t attribute = entry[2];
   sprite.x = entry[3];

@@ -3,6 +3,7 @@
 // disk saves are UPS patches in the save directory, sample sets are read from WAV files
 // under the system directory.
 
+#include <cstddef>
 #include <string>
 
 #include "api/ZvrApiUser.hpp"
@@ -19,8 +20,10 @@ class Files {
   // The folder name of the sample set an action asks for, or null.
   static const char* SampleSet(Api::User::File::Action action);
   // Hands the samples of a PCM WAV file (8 or 16 bits, mono or stereo) to the request at
-  // the file's own rate; any other file is left unanswered.
-  static void LoadWav(const std::string& path, Api::User::File& file);
+  // the file's own rate; a file that is missing, of another format or inconsistent is
+  // refused unanswered.
+  static Result LoadWav(const std::string& path, Api::User::File& file);
+  static Result ReadWav(const unsigned char* bytes, std::size_t size, Api::User::File& file);
 };
 
 }  // namespace Retro

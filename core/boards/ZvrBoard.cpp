@@ -109,6 +109,21 @@ void Board::SubSave(State::Saver&) const {}
 
 void Board::SubLoad(State::Loader&, std::uint32_t) {}
 
+void Board::SaveRegs(State::Saver& saver, std::uint32_t id, std::initializer_list<std::uint32_t> values) {
+  saver.Begin(id).Begin(CHUNK_REG);
+  for (const std::uint32_t value : values) saver.Write8(static_cast<std::uint8_t>(value));
+  saver.End().End();
+}
+
+void Board::LoadRegs(State::Loader& loader, std::initializer_list<Reg> regs) {
+  while (const std::uint32_t chunk = loader.Begin()) {
+    if (chunk == CHUNK_REG) {
+      for (const Reg& reg : regs) reg.value = loader.Read8() & reg.mask;
+    }
+    loader.End();
+  }
+}
+
 void Board::Reset(bool hard) {
   for (std::uint32_t address = 0x4018; address < 0x6000; ++address)
     cpu->Map(address).Set(this, &Peek_Nop, &Poke_Nop);

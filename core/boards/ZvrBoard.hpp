@@ -6,6 +6,7 @@
 // bank-switch port handlers.
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "core/ZvrMemory.hpp"
 #include "core/ZvrPpu.hpp"
@@ -22,7 +23,7 @@ class Chips;
 class File;
 
 namespace Input {
-class Controllers;
+struct Controllers;
 }  // namespace Input
 
 namespace Boards {
@@ -95,6 +96,7 @@ public:
   static constexpr std::uint32_t CHUNK_CHR = AsciiId<'C', 'H', 'R'>::V;
   static constexpr std::uint32_t CHUNK_NMT = AsciiId<'N', 'M', 'T'>::V;
   static constexpr std::uint32_t CHUNK_WRK = AsciiId<'W', 'R', 'K'>::V;
+  static constexpr std::uint32_t CHUNK_REG = AsciiId<'R', 'E', 'G'>::V;
 
   // Tags of the ready-made port handlers that Map installs.
   struct PrgSwap8k0 {};
@@ -139,6 +141,17 @@ protected:
   virtual void SubReset(bool hard) = 0;
   virtual void SubSave(State::Saver& saver) const;
   virtual void SubLoad(State::Loader& loader, std::uint32_t id);
+
+  // A board's own registers, one byte each, in the "REG" sub-chunk of the board's chunk id.
+  // Loading masks each byte to the register's width, so a state never holds a value the
+  // hardware cannot; a short "REG" leaves the registers it does not reach unchanged.
+  struct Reg {
+    std::uint32_t& value;
+    std::uint32_t mask;
+  };
+  static void SaveRegs(State::Saver& saver, std::uint32_t id, std::initializer_list<std::uint32_t> values);
+  // Reads the children of the board's chunk (its id already begun by LoadState).
+  static void LoadRegs(State::Loader& loader, std::initializer_list<Reg> regs);
 
   enum : std::uint32_t { SIZE_1K = 0x400, SIZE_2K = 0x800, SIZE_4K = 0x1000, SIZE_8K = 0x2000,
                          SIZE_16K = 0x4000, SIZE_32K = 0x8000 };

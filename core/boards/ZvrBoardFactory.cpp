@@ -35,6 +35,8 @@ namespace Boards {
   FAMILY(konamiVrc2Family)          \
   FAMILY(konamiVrc3Family)          \
   FAMILY(konamiVrc4Family)          \
+  FAMILY(konamiVrc6Family)          \
+  FAMILY(konamiVrc7Family)          \
   FAMILY(konamiVsSystemFamily)      \
   FAMILY(namcot175Family)           \
   FAMILY(namcot108Family)           \

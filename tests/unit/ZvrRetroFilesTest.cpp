@@ -83,9 +83,11 @@ class RetroFiles : public ::testing::Test {
   SampleRequest Read(const WavFile& wav) {
     Zvr::Tools::WriteFileBytes(path.string(), wav.Bytes());
     SampleRequest request;
-    Files::LoadWav(path.string(), request);
+    result = Files::LoadWav(path.string(), request);
     return request;
   }
+
+  Vud::Result result = Vud::GenericError;
 };
 
 TEST_F(RetroFiles, PcmWavIsHandedOverAsItIsAtItsOwnRate) {
@@ -93,7 +95,7 @@ TEST_F(RetroFiles, PcmWavIsHandedOverAsItIsAtItsOwnRate) {
   stereo.listChunk = true;
   const SampleRequest request = Read(stereo);
   ASSERT_TRUE(request.answered);
-  EXPECT_EQ(request.length, 100u);
+  EXPECT_EQ(request.length, 200u) << "two values in each of the 100 frames";
   EXPECT_TRUE(request.stereo);
   EXPECT_EQ(request.bits, 16u);
   EXPECT_EQ(request.rate, 22050u);
@@ -113,7 +115,7 @@ TEST_F(RetroFiles, FilesThatDoNotHoldWhatTheyClaimAreSkipped) {
     const char* what;
     WavFile wav;
   };
-  std::vector<Case> cases(6);
+  std::vector<Case> cases(8);
   cases[0] = {"not PCM", {}};
   cases[0].wav.format = 3;
   cases[1] = {"24 bits", {}};
@@ -126,8 +128,14 @@ TEST_F(RetroFiles, FilesThatDoNotHoldWhatTheyClaimAreSkipped) {
   cases[4].wav.channels = 3, cases[4].wav.blockAlign = 6;
   cases[5] = {"no samples", {}};
   cases[5].wav.dataBytes = 0, cases[5].wav.statedData = 0;
-  for (const Case& c : cases)
+  cases[6] = {"no channels", {}};
+  cases[6].wav.channels = 0;
+  cases[7] = {"0 Hz", {}};
+  cases[7].wav.rate = 0;
+  for (const Case& c : cases) {
     EXPECT_FALSE(Read(c.wav).answered) << c.what;
+    EXPECT_LT(result, 0) << c.what;
+  }
 
   std::vector<std::uint8_t> cut = WavFile().Bytes();
   cut.resize(30);
@@ -136,7 +144,7 @@ TEST_F(RetroFiles, FilesThatDoNotHoldWhatTheyClaimAreSkipped) {
   Files::LoadWav(path.string(), shortFile);
   EXPECT_FALSE(shortFile.answered);
   SampleRequest missing;
-  Files::LoadWav("/nonexistent/zvr/12.wav", missing);
+  EXPECT_LT(Files::LoadWav("/nonexistent/zvr/12.wav", missing), 0);
   EXPECT_FALSE(missing.answered);
 }
 
