@@ -18,19 +18,21 @@ namespace {
 enum : unsigned { RIFF_HEADER = 12, CHUNK_HEADER = 8, FORMAT_BYTES = 16, FORMAT_PCM = 1 };
 
 unsigned Read16(const unsigned char* bytes) { return bytes[0] | (bytes[1] << 8u); }
-unsigned long Read32(const unsigned char* bytes) { return Read16(bytes) | static_cast<unsigned long>(Read16(bytes + 2)) << 16; }
+unsigned long Read32(const unsigned char* bytes) {
+  return bytes[0] | (bytes[1] << 8u) | (bytes[2] << 16u) | (static_cast<unsigned long>(bytes[3]) << 24u);
+}
 
 // The chunk's payload, or null when the file has none or it runs past the file's end.
 const unsigned char* FindChunk(const unsigned char* file, std::size_t fileSize, const char* id, unsigned long& size) {
   std::size_t at = RIFF_HEADER;
   while (fileSize - at >= CHUNK_HEADER) {
-    const unsigned long length = Read32(file + at + 4);
+    const unsigned long length = Read32(&file[at + 4]);
     const std::size_t left = fileSize - at - CHUNK_HEADER;
-    if (std::memcmp(file + at, id, 4) == 0) {
+    if (std::memcmp(&file[at], id, 4) == 0) {
       if (length > left)
         return nullptr;
       size = length;
-      return file + at + CHUNK_HEADER;
+      return &file[at + CHUNK_HEADER];
     }
     // Chunks are padded to an even length.
     if (length >= left)
@@ -121,18 +123,19 @@ Result Files::ReadWav(const unsigned char* bytes, std::size_t size, Api::User::F
   unsigned long formatSize = 0, dataSize = 0;
   const unsigned char* format = FindChunk(bytes, size, "fmt ", formatSize);
   const unsigned char* data = FindChunk(bytes, size, "data", dataSize);
-  if (!format || !data || formatSize < FORMAT_BYTES)
-    return CorruptData;
+  if (!format || !data || formatSize < FORMAT_BYTES || Read16(format) != FORMAT_PCM)
+    return InvalidFile;
   const unsigned channels = Read16(format + 2);
   const unsigned long rate = Read32(format + 4);
   const unsigned blockAlign = Read16(format + 12);
   const unsigned bits = Read16(format + 14);
-  if (Read16(format) != FORMAT_PCM || (channels != 1 && channels != 2) || (bits != 8 && bits != 16))
-    return Unsupported;
-  if (blockAlign != channels * bits / 8 || rate == 0 || dataSize < blockAlign)
+  if ((channels != 1 && channels != 2) || (bits != 8 && bits != 16) || blockAlign != channels * bits / 8 || rate == 0)
+    return CorruptData;
+  const unsigned long count = dataSize / blockAlign;
+  if (!count)
     return CorruptData;
   // The length counts sample values: a stereo frame holds two.
-  return file.SetSampleContent(data, dataSize / blockAlign * channels, channels == 2, bits, rate);
+  return file.SetSampleContent(data, count * channels, channels == 2, bits, rate);
 }
 
 void Files::OnRequest(void* user, Api::User::File& file) {

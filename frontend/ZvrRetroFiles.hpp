@@ -20,8 +20,8 @@ class Files {
   // The folder name of the sample set an action asks for, or null.
   static const char* SampleSet(Api::User::File::Action action);
   // Hands the samples of a PCM WAV file (8 or 16 bits, mono or stereo) to the request at
-  // the file's own rate; a file that is missing, of another format or inconsistent is
-  // refused unanswered.
+  // the file's own rate; a file that is missing, of another layout or inconsistent with its
+  // size is refused unread and leaves the request unanswered.
   static Result LoadWav(const std::string& path, Api::User::File& file);
   static Result ReadWav(const unsigned char* bytes, std::size_t size, Api::User::File& file);
 };

@@ -42,7 +42,16 @@ namespace Boards {
   FAMILY(namcot108Family)           \
   FAMILY(namcot163Family)           \
   FAMILY(sunsoftFme7Family)         \
-  FAMILY(sunsoftFamily)
+  FAMILY(sunsoftFamily)             \
+  FAMILY(bandaiLz93d50Family)       \
+  FAMILY(bandaiLz93d50ExFamily)     \
+  FAMILY(bandaiDatachFamily)        \
+  FAMILY(bandaiAccessoryFamily)     \
+  FAMILY(acclaimMcAccFamily)        \
+  FAMILY(action53Family)            \
+  FAMILY(aeFamily)                  \
+  FAMILY(agciFamily)                \
+  FAMILY(aveFamily)
 
 #define ZVR_DECLARE_FAMILY(family) extern const BoardFactory::Family family;
 ZVR_BOARD_FAMILIES(ZVR_DECLARE_FAMILY)

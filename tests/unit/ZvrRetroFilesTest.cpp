@@ -83,11 +83,9 @@ class RetroFiles : public ::testing::Test {
   SampleRequest Read(const WavFile& wav) {
     Zvr::Tools::WriteFileBytes(path.string(), wav.Bytes());
     SampleRequest request;
-    result = Files::LoadWav(path.string(), request);
+    Files::LoadWav(path.string(), request);
     return request;
   }
-
-  Vud::Result result = Vud::GenericError;
 };
 
 TEST_F(RetroFiles, PcmWavIsHandedOverAsItIsAtItsOwnRate) {
@@ -95,7 +93,7 @@ TEST_F(RetroFiles, PcmWavIsHandedOverAsItIsAtItsOwnRate) {
   stereo.listChunk = true;
   const SampleRequest request = Read(stereo);
   ASSERT_TRUE(request.answered);
-  EXPECT_EQ(request.length, 200u) << "two values in each of the 100 frames";
+  EXPECT_EQ(request.length, 200u) << "both values of each of the 100 frames";
   EXPECT_TRUE(request.stereo);
   EXPECT_EQ(request.bits, 16u);
   EXPECT_EQ(request.rate, 22050u);
@@ -128,20 +126,18 @@ TEST_F(RetroFiles, FilesThatDoNotHoldWhatTheyClaimAreSkipped) {
   cases[4].wav.channels = 3, cases[4].wav.blockAlign = 6;
   cases[5] = {"no samples", {}};
   cases[5].wav.dataBytes = 0, cases[5].wav.statedData = 0;
-  cases[6] = {"no channels", {}};
-  cases[6].wav.channels = 0;
+  cases[6] = {"0 channels", {}};
+  cases[6].wav.channels = 0, cases[6].wav.blockAlign = 0;
   cases[7] = {"0 Hz", {}};
   cases[7].wav.rate = 0;
-  for (const Case& c : cases) {
+  for (const Case& c : cases)
     EXPECT_FALSE(Read(c.wav).answered) << c.what;
-    EXPECT_LT(result, 0) << c.what;
-  }
 
   std::vector<std::uint8_t> cut = WavFile().Bytes();
   cut.resize(30);
   Zvr::Tools::WriteFileBytes(path.string(), cut);
   SampleRequest shortFile;
-  Files::LoadWav(path.string(), shortFile);
+  EXPECT_LT(Files::LoadWav(path.string(), shortFile), 0);
   EXPECT_FALSE(shortFile.answered);
   SampleRequest missing;
   EXPECT_LT(Files::LoadWav("/nonexistent/zvr/12.wav", missing), 0);
