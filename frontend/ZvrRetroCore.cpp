@@ -9,12 +9,12 @@
 
 #include <libretro.h>
 
+#include "api/ZvrApiCartridge.hpp"
 #include "api/ZvrApiCheats.hpp"
 #include "api/ZvrApiInput.hpp"
 #include "api/ZvrApiSound.hpp"
 #include "api/ZvrApiVideo.hpp"
 #include "core/ZvrImageDatabase.hpp"
-#include "core/ZvrMachine.hpp"
 #include "frontend/ZvrRetroCheats.hpp"
 #include "frontend/ZvrRetroDisk.hpp"
 #include "frontend/ZvrRetroFiles.hpp"
@@ -45,13 +45,11 @@ void LoadCustomPalette(const char* systemDir) {
 
 // The machine keeps the database across games; the built-in document is read again at every load.
 void LoadDatabase() {
-  Vud::Core::Machine& machine = glue.emulator.GetMachine();
-  if (!machine.imageDatabase)
-    machine.imageDatabase = new Vud::Core::ImageDatabase;
+  Vud::Api::Cartridge::Database database = Vud::Api::Cartridge(glue.emulator).GetDatabase();
   std::istringstream document(std::string(Vud::Core::ImageDatabase::BuiltInDocument(),
                                           Vud::Core::ImageDatabase::BuiltInDocumentSize()));
-  machine.imageDatabase->Load(document);
-  machine.imageDatabase->Enable(true);
+  database.Load(document);
+  database.Enable(true);
 }
 
 // No exception may cross into the frontend: running out of memory fails the call instead.
@@ -206,7 +204,7 @@ bool LoadGame(const retro_game_info* game) {
   std::stringstream image(std::string(static_cast<const char*>(game->data), game->size),
                           std::ios::in | std::ios::out | std::ios::binary);
 
-  if (Vud::Retro::DiskDrive::IsDiskPath(game->path) && !Vud::Retro::DiskDrive::LoadBios(glue.host, systemDir))
+  if (Vud::Retro::DiskDrive::IsDiskPath(game->path) && !Vud::Retro::DiskDrive::LoadBios(glue.host, glue.emulator, systemDir))
     return false;
 
   glue.saveDir = nullptr;
@@ -228,7 +226,7 @@ bool LoadGame(const retro_game_info* game) {
   glue.machine->Power(true);
   Vud::Retro::Options::Apply(glue);
   if (glue.fdsAutoInsert)
-    Vud::Retro::DiskDrive(glue.emulator.GetMachine()).InsertFirst();
+    Vud::Retro::DiskDrive(glue.emulator).InsertFirst();
 
   glue.ReplaceVideo();
   glue.host.Log(Host::LOG_INFO, "[Zenvoria]: Machine is %s.\n", glue.isPal ? "PAL" : "NTSC");
@@ -275,7 +273,7 @@ RETRO_API void retro_run(void) {
   if (glue.host.inputState)
     glue.inputMapper.Update(glue.host, {zapper, glue.overscanH, glue.overscanV, glue.supportsBitmasks}, controllers);
 
-  if (Vud::Retro::DiskDrive disk{glue.emulator.GetMachine()})
+  if (Vud::Retro::DiskDrive disk{glue.emulator})
     disk.Buttons(glue.inputMapper.HeldL(), glue.inputMapper.HeldR());
 
   glue.emulator.Execute(glue.video.get(), glue.audio.get(), glue.input.get());
@@ -297,7 +295,7 @@ RETRO_API void retro_reset(void) {
   if (!glue.machine)
     return;
   glue.machine->Reset(false);
-  if (Vud::Retro::DiskDrive disk{glue.emulator.GetMachine()}) {
+  if (Vud::Retro::DiskDrive disk{glue.emulator}) {
     disk.Eject();
     if (glue.fdsAutoInsert)
       disk.InsertFirst();
@@ -357,7 +355,7 @@ RETRO_API void* retro_get_memory_data(unsigned id) {
     case RETRO_MEMORY_SAVE_RAM:
       return glue.sram;
     case RETRO_MEMORY_SYSTEM_RAM:
-      return glue.emulator.GetMachine().cpu.GetRam();
+      return Vud::Api::Cheats(glue.emulator).GetRam();
     default:
       return nullptr;
   }

@@ -4,8 +4,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "core/ZvrFds.hpp"
-#include "core/ZvrMachine.hpp"
+#include "api/ZvrApiMachine.hpp"
 #include "frontend/ZvrRetroGlue.hpp"
 
 namespace Vud {
@@ -15,53 +14,45 @@ bool DiskDrive::IsDiskPath(const char* path) {
   return path && (std::strstr(path, ".fds") || std::strstr(path, ".FDS"));
 }
 
-bool DiskDrive::LoadBios(const Host& host, const char* systemDir) {
+bool DiskDrive::LoadBios(const Host& host, Api::Emulator& emulator, const char* systemDir) {
   char path[Glue::PATH_LENGTH];
   std::snprintf(path, sizeof(path), "%s%cdisksys.rom", systemDir, '/');
   host.Log(Host::LOG_INFO, "FDS BIOS path: %s\n", path);
   std::ifstream file(path, std::ios::binary);
   if (!file)
     return false;
-  try {
-    return Core::Fds::SetBios(&file) == Success;
-  } catch (Result) {
-    return false;
-  }
+  return Api::Fds(emulator).SetBIOS(&file) == Success;
 }
 
-DiskDrive::DiskDrive(Core::Machine& machine)
-    : machine(machine), fds(machine.Is(Core::Machine::DISK) ? static_cast<Core::Fds*>(machine.image) : nullptr) {}
+DiskDrive::DiskDrive(Api::Emulator& emulator)
+    : fds(emulator), isDisk(Api::Machine(emulator).Is(Api::Machine::DISK) != 0) {}
 
-// Drive changes invalidate the rewinder's history like any other user change.
 void DiskDrive::InsertFirst() {
-  if (fds && !machine.tracker.IsLocked(false))
-    machine.tracker.TryResync(fds->InsertDisk(0, 0), false);
+  if (isDisk)
+    fds.InsertDisk(0, 0);
 }
 
 void DiskDrive::Eject() {
-  if (fds && !machine.tracker.IsLocked(false))
-    machine.tracker.TryResync(fds->EjectDisk(), false);
+  if (isDisk)
+    fds.EjectDisk();
 }
 
 void DiskDrive::Buttons(bool l, bool r) {
   const bool sidePressed = l && !previousL, swapPressed = r && !previousR;
   previousL = l;
   previousR = r;
-  if (!fds || machine.tracker.IsLocked(false))
+  if (!isDisk)
     return;
-  const std::uint32_t current = fds->CurrentSide();
-  const bool inserted = current != Core::Fds::NO_DISK;
   if (sidePressed) {
-    if (!inserted)
-      machine.tracker.TryResync(fds->InsertDisk(0, 0), false);
-    else if ((current | 1) < fds->NumSides())
-      machine.tracker.TryResync(fds->InsertDisk(current / 2, (current & 1) ^ 1), false);
+    if (!fds.IsAnyDiskInserted())
+      fds.InsertDisk(0, 0);
+    else if (fds.CanChangeDiskSide())
+      fds.ChangeSide();
   }
-  const std::uint32_t disks = (fds->NumSides() + 1) / 2;
-  if (swapPressed && disks > 1) {
-    const bool firstIn = inserted && current / 2 == 0;
-    machine.tracker.TryResync(fds->EjectDisk(), false);
-    machine.tracker.TryResync(fds->InsertDisk(firstIn ? 1 : 0, 0), false);
+  if (swapPressed && fds.GetNumDisks() > 1) {
+    const int current = fds.GetCurrentDisk();
+    fds.EjectDisk();
+    fds.InsertDisk(current == 0 ? 1 : 0, 0);
   }
 }
 

@@ -2,13 +2,12 @@
 // The disk drive as the glue works it: the BIOS from the system directory, the first disk at
 // load and reset, and the two buttons that flip the side and swap the disks.
 
-#include <cstdint>
+#include "api/ZvrApiFds.hpp"
 
 namespace Vud {
-namespace Core {
-class Fds;
-class Machine;
-}  // namespace Core
+namespace Api {
+class Emulator;
+}  // namespace Api
 
 namespace Retro {
 
@@ -18,12 +17,13 @@ class DiskDrive {
  public:
   // The substring test the glue uses on the game's path.
   static bool IsDiskPath(const char* path);
-  // "disksys.rom" in the system directory as a raw 8 KB BIOS; false when it cannot be read.
-  static bool LoadBios(const Host& host, const char* systemDir);
+  // "disksys.rom" in the system directory, raw or in an iVUD image; false when it cannot be
+  // read.
+  static bool LoadBios(const Host& host, Api::Emulator& emulator, const char* systemDir);
 
-  // Null when the machine holds no disk image.
-  explicit DiskDrive(Core::Machine& machine);
-  explicit operator bool() const { return fds != nullptr; }
+  // False when the machine holds no disk image.
+  explicit DiskDrive(Api::Emulator& emulator);
+  explicit operator bool() const { return isDisk; }
 
   void InsertFirst();
   void Eject();
@@ -31,8 +31,8 @@ class DiskDrive {
   void Buttons(bool l, bool r);
 
  private:
-  Core::Machine& machine;
-  Core::Fds* fds;
+  Api::Fds fds;
+  const bool isDisk;
   // Between frames, whatever disk game is loaded.
   static inline bool previousL = false;
   static inline bool previousR = false;
