@@ -40,7 +40,9 @@ namespace Boards {
   FAMILY(namcot108Family)           \
   FAMILY(namcot163Family)           \
   FAMILY(sunsoftFme7Family)         \
-  FAMILY(sunsoftFamily)
+  FAMILY(sunsoftFamily)             \
+  FAMILY(benshengFamily)            \
+  FAMILY(bmcMenuSizeFamily)
 
 #define ZVR_DECLARE_FAMILY(family) extern const BoardFactory::Family family;
 ZVR_BOARD_FAMILIES(ZVR_DECLARE_FAMILY)
