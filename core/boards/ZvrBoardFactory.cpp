@@ -42,7 +42,8 @@ namespace Boards {
   FAMILY(sunsoftFme7Family)         \
   FAMILY(sunsoftFamily)             \
   FAMILY(benshengFamily)            \
-  FAMILY(bmcMenuSizeFamily)
+  FAMILY(bmcMenuSizeFamily)         \
+  FAMILY(bmcFk23cFamily)
 
 #define ZVR_DECLARE_FAMILY(family) extern const BoardFactory::Family family;
 ZVR_BOARD_FAMILIES(ZVR_DECLARE_FAMILY)
