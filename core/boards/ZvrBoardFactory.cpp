@@ -43,7 +43,8 @@ namespace Boards {
   FAMILY(sunsoftFamily)             \
   FAMILY(benshengFamily)            \
   FAMILY(bmcMenuSizeFamily)         \
-  FAMILY(bmcFk23cFamily)
+  FAMILY(bmcFk23cFamily)            \
+  FAMILY(bmcMmc3OuterFamily)
 
 #define ZVR_DECLARE_FAMILY(family) extern const BoardFactory::Family family;
 ZVR_BOARD_FAMILIES(ZVR_DECLARE_FAMILY)

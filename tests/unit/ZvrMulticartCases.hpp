@@ -82,8 +82,8 @@ struct BankCase {
   std::vector<Step> steps;
   // The PRG banks at $8000-$FFFF: one 32K bank, two 16K banks or four 8K banks; empty: unchecked.
   std::vector<std::uint32_t> prg;
-  // The CHR banks of PPU $0000-$1FFF: one 8K bank or eight 1K banks; empty: unchecked. On CHR-RAM
-  // the banks are read from the banking, elsewhere from the bytes the picture unit sees.
+  // The CHR banks of PPU $0000-$1FFF, as offsets in their source: one 8K bank or eight 1K banks;
+  // empty: unchecked.
   std::vector<std::uint32_t> chr;
   const char* nmt = nullptr;  // the name-table pages of the four slots, as "0101"
   std::vector<Read> reads = {};
@@ -136,7 +136,7 @@ inline void RunCase(const BankCase& c) {
   if (!c.chr.empty()) {
     std::vector<std::uint32_t> seen;
     for (std::uint32_t page = 0; page < 8; ++page)
-      seen.push_back(c.setup.chrKb ? bench.ChrBank(page) : bench.ChrOffset(page));
+      seen.push_back(bench.ChrOffset(page));
     EXPECT_EQ(seen, In1k(c.chr)) << "CHR";
   }
   if (c.nmt) {
