@@ -44,7 +44,8 @@ namespace Boards {
   FAMILY(benshengFamily)            \
   FAMILY(bmcMenuSizeFamily)         \
   FAMILY(bmcFk23cFamily)            \
-  FAMILY(bmcMmc3OuterFamily)
+  FAMILY(bmcMmc3OuterFamily)        \
+  FAMILY(bmcMmc3ModeFamily)
 
 #define ZVR_DECLARE_FAMILY(family) extern const BoardFactory::Family family;
 ZVR_BOARD_FAMILIES(ZVR_DECLARE_FAMILY)
