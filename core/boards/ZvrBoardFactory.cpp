@@ -45,7 +45,8 @@ namespace Boards {
   FAMILY(bmcMenuSizeFamily)         \
   FAMILY(bmcFk23cFamily)            \
   FAMILY(bmcMmc3OuterFamily)        \
-  FAMILY(bmcMmc3ModeFamily)
+  FAMILY(bmcMmc3ModeFamily)         \
+  FAMILY(bmcLatchFamily)
 
 #define ZVR_DECLARE_FAMILY(family) extern const BoardFactory::Family family;
 ZVR_BOARD_FAMILIES(ZVR_DECLARE_FAMILY)
