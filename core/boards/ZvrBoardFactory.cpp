@@ -46,7 +46,8 @@ namespace Boards {
   FAMILY(bmcFk23cFamily)            \
   FAMILY(bmcMmc3OuterFamily)        \
   FAMILY(bmcMmc3ModeFamily)         \
-  FAMILY(bmcLatchFamily)
+  FAMILY(bmcLatchFamily)            \
+  FAMILY(bmcOpenBusFamily)
 
 #define ZVR_DECLARE_FAMILY(family) extern const BoardFactory::Family family;
 ZVR_BOARD_FAMILIES(ZVR_DECLARE_FAMILY)
