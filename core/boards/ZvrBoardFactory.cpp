@@ -47,7 +47,8 @@ namespace Boards {
   FAMILY(bmcMmc3OuterFamily)        \
   FAMILY(bmcMmc3ModeFamily)         \
   FAMILY(bmcLatchFamily)            \
-  FAMILY(bmcOpenBusFamily)
+  FAMILY(bmcOpenBusFamily)          \
+  FAMILY(bmcPrgWindowFamily)
 
 #define ZVR_DECLARE_FAMILY(family) extern const BoardFactory::Family family;
 ZVR_BOARD_FAMILIES(ZVR_DECLARE_FAMILY)
