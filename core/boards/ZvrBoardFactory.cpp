@@ -48,7 +48,8 @@ namespace Boards {
   FAMILY(bmcMmc3ModeFamily)         \
   FAMILY(bmcLatchFamily)            \
   FAMILY(bmcOpenBusFamily)          \
-  FAMILY(bmcPrgWindowFamily)
+  FAMILY(bmcPrgWindowFamily)        \
+  FAMILY(bmcResetSwitchFamily)
 
 #define ZVR_DECLARE_FAMILY(family) extern const BoardFactory::Family family;
 ZVR_BOARD_FAMILIES(ZVR_DECLARE_FAMILY)
