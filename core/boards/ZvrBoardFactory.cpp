@@ -59,7 +59,16 @@ namespace Boards {
   FAMILY(iremLatchFamily)          \
   FAMILY(bmcVrc4Family)            \
   FAMILY(btlAx5705Family)          \
-  FAMILY(btlT230Family)
+  FAMILY(btlT230Family)            \
+  FAMILY(benshengFamily)           \
+  FAMILY(bmcMenuSizeFamily)        \
+  FAMILY(bmcFk23cFamily)           \
+  FAMILY(bmcMmc3OuterFamily)       \
+  FAMILY(bmcMmc3ModeFamily)        \
+  FAMILY(bmcLatchFamily)           \
+  FAMILY(bmcOpenBusFamily)         \
+  FAMILY(bmcPrgWindowFamily)       \
+  FAMILY(bmcResetSwitchFamily)
 
 #define ZVR_DECLARE_FAMILY(family) extern const BoardFactory::Family family;
 ZVR_BOARD_FAMILIES(ZVR_DECLARE_FAMILY)

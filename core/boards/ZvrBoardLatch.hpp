@@ -24,6 +24,14 @@ struct LatchMap {
   std::uint32_t prg[2];  // 16K PRG banks at $8000 and $C000
   std::uint32_t chr;     // 8K CHR bank
   Nmt nmt;
+  bool keepChr = false;  // the board has no CHR latch: chr is not applied
+
+  // The same PRG and mirroring, the CHR banks left as they are.
+  LatchMap PrgOnly() const {
+    LatchMap map = *this;
+    map.keepChr = true;
+    return map;
+  }
 
   static LatchMap Prg32k(std::uint32_t bank, std::uint32_t chr, Nmt nmt) {
     return {{bank << 1, bank << 1 | 1}, chr, nmt};
@@ -40,16 +48,18 @@ struct LatchMap {
 
 using LatchRule = LatchMap (*)(std::uint32_t address, std::uint32_t data);
 
-// First and Last bound the decoded window; a hard reset applies the rule to (First, 0).
+// First and Last bound the decoded window; a hard reset applies the rule to (ResetAddress, 0),
+// on every reset when EveryReset is set (boards whose reset line clears the latch).
 // BusConflict: the ROM drives the bus during writes, so the latch sees data AND the ROM byte.
-template <LatchRule Rule, std::uint32_t First = 0x8000, std::uint32_t Last = 0xFFFF, bool BusConflict = false>
+template <LatchRule Rule, std::uint32_t First = 0x8000, std::uint32_t Last = 0xFFFF, bool BusConflict = false,
+          std::uint32_t ResetAddress = First, bool EveryReset = false>
 class Latch : public Board {
 public:
   explicit Latch(const Context& context) : Board(context) {}
 
 protected:
   void SubReset(bool hard) override {
-    if (hard) Apply(Rule(First, 0));
+    if (hard || EveryReset) Apply(Rule(ResetAddress, 0));
 
     for (std::uint32_t address = First; address <= Last; ++address)
       cpu->Map(address).Set(&Io::Poker<Latch, &Latch::Poke_8000>);
@@ -63,7 +73,7 @@ protected:
   void Apply(const LatchMap& map) {
     ppu->Update();
     prg.SwapBanks<SIZE_16K, 0x0000>(map.prg[0], map.prg[1]);
-    chr.SwapBank<SIZE_8K, 0x0000>(map.chr);
+    if (!map.keepChr) chr.SwapBank<SIZE_8K, 0x0000>(map.chr);
 
     static const Ppu::NmtMirroring mirrorings[] = {Ppu::NMT_V, Ppu::NMT_V, Ppu::NMT_H, Ppu::NMT_0, Ppu::NMT_1};
     if (map.nmt != LatchMap::NMT_KEEP) ppu->SetMirroring(mirrorings[map.nmt]);
