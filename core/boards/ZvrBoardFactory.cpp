@@ -40,7 +40,27 @@ namespace Boards {
   FAMILY(namcot108Family)           \
   FAMILY(namcot163Family)           \
   FAMILY(sunsoftFme7Family)         \
-  FAMILY(sunsoftFamily)
+  FAMILY(sunsoftFamily)             \
+  FAMILY(conyFamily)                \
+  FAMILY(btlSmbFamily)              \
+  FAMILY(btlMarioBabyFamily)        \
+  FAMILY(btlShuiGuanPipeFamily)     \
+  FAMILY(btlDragonNinjaFamily)      \
+  FAMILY(btlMmc3Family)             \
+  FAMILY(gouderFamily)              \
+  FAMILY(ffeFamily)                 \
+  FAMILY(futureMediaFamily)         \
+  FAMILY(hosenkanFamily)            \
+  FAMILY(camericaFamily)            \
+  FAMILY(fujiyaFamily)              \
+  FAMILY(fukutakeFamily)            \
+  FAMILY(btlRamWindowsFamily)       \
+  FAMILY(caltronFamily)             \
+  FAMILY(cneFamily)                 \
+  FAMILY(dreamTechFamily)           \
+  FAMILY(hengedianziFamily)         \
+  FAMILY(hesFamily)                 \
+  FAMILY(inlNsfFamily)
 
 #define ZVR_DECLARE_FAMILY(family) extern const BoardFactory::Family family;
 ZVR_BOARD_FAMILIES(ZVR_DECLARE_FAMILY)

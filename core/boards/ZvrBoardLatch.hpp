@@ -21,9 +21,15 @@ namespace Boards {
 struct LatchMap {
   enum Nmt : std::uint8_t { NMT_KEEP, NMT_VERTICAL, NMT_HORIZONTAL, NMT_ONE_0, NMT_ONE_1 };
 
+  // A bank a write leaves as it is.
+  static constexpr std::uint32_t KEEP = ~0U;
+
   std::uint32_t prg[2];  // 16K PRG banks at $8000 and $C000
   std::uint32_t chr;     // 8K CHR bank
   Nmt nmt;
+
+  // A write that selects nothing, such as one to an address the latch does not decode.
+  static LatchMap Keep() { return {{KEEP, KEEP}, KEEP, NMT_KEEP}; }
 
   static LatchMap Prg32k(std::uint32_t bank, std::uint32_t chr, Nmt nmt) {
     return {{bank << 1, bank << 1 | 1}, chr, nmt};
@@ -40,16 +46,25 @@ struct LatchMap {
 
 using LatchRule = LatchMap (*)(std::uint32_t address, std::uint32_t data);
 
-// First and Last bound the decoded window; a hard reset applies the rule to (First, 0).
+// Power-on rules for boards whose latch does not start as a write of 0 would set it: the base's
+// banks as they are, or the first 32K of PRG with CHR and mirroring left alone.
+inline LatchMap LatchPowerOnKeep(std::uint32_t, std::uint32_t) { return LatchMap::Keep(); }
+inline LatchMap LatchPowerOnPrg32k0(std::uint32_t, std::uint32_t) {
+  return {{0, 1}, LatchMap::KEEP, LatchMap::NMT_KEEP};
+}
+
+// First and Last bound the decoded window; a hard reset applies PowerOn (by default the rule
+// itself) to (First, 0).
 // BusConflict: the ROM drives the bus during writes, so the latch sees data AND the ROM byte.
-template <LatchRule Rule, std::uint32_t First = 0x8000, std::uint32_t Last = 0xFFFF, bool BusConflict = false>
+template <LatchRule Rule, std::uint32_t First = 0x8000, std::uint32_t Last = 0xFFFF, bool BusConflict = false,
+          LatchRule PowerOn = Rule>
 class Latch : public Board {
 public:
   explicit Latch(const Context& context) : Board(context) {}
 
 protected:
   void SubReset(bool hard) override {
-    if (hard) Apply(Rule(First, 0));
+    if (hard) Apply(PowerOn(First, 0));
 
     for (std::uint32_t address = First; address <= Last; ++address)
       cpu->Map(address).Set(&Io::Poker<Latch, &Latch::Poke_8000>);
@@ -61,9 +76,12 @@ protected:
   }
 
   void Apply(const LatchMap& map) {
+    if (map.prg[0] != LatchMap::KEEP) prg.SwapBank<SIZE_16K, 0x0000>(map.prg[0]);
+    if (map.prg[1] != LatchMap::KEEP) prg.SwapBank<SIZE_16K, 0x4000>(map.prg[1]);
+    if (map.chr == LatchMap::KEEP && map.nmt == LatchMap::NMT_KEEP) return;
+
     ppu->Update();
-    prg.SwapBanks<SIZE_16K, 0x0000>(map.prg[0], map.prg[1]);
-    chr.SwapBank<SIZE_8K, 0x0000>(map.chr);
+    if (map.chr != LatchMap::KEEP) chr.SwapBank<SIZE_8K, 0x0000>(map.chr);
 
     static const Ppu::NmtMirroring mirrorings[] = {Ppu::NMT_V, Ppu::NMT_V, Ppu::NMT_H, Ppu::NMT_0, Ppu::NMT_1};
     if (map.nmt != LatchMap::NMT_KEEP) ppu->SetMirroring(mirrorings[map.nmt]);
