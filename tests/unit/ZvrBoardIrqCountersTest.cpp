@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ZvrProgramRunner.hpp"
+#include "ZvrSaveStateHarness.hpp"
 #include "core/ZvrCpu.hpp"
 #include "core/ZvrPpu.hpp"
 
@@ -116,6 +117,29 @@ TEST(BoardIrqCountersTest, FirstAndNextIrqComeWhenTheCountersSay) {
       else
         value = static_cast<std::int64_t>(to.cycle - probe.stamps[static_cast<std::size_t>(check.from)].cycle);
       EXPECT_NEAR(static_cast<double>(value), static_cast<double>(check.value), static_cast<double>(check.slack));
+    }
+  }
+}
+
+// Saved while a counter runs, the state gives the same next frames: nothing the counters need
+// was left out of it.
+TEST(BoardIrqCountersTest, StatesTakenWhileCountingReplayTheSameFrames) {
+  for (const Timing& timing : timings) {
+    SCOPED_TRACE(timing.fixture);
+    Vud::Core::Testing::Console console = Vud::Core::Testing::Console::FromFixture(timing.fixture);
+    for (int frame = 0; frame < 3; ++frame) ASSERT_EQ(console.Frame(), Vud::Success);
+    const std::string saved = console.Save();
+
+    std::vector<std::uint32_t> first;
+    for (int frame = 0; frame < 4; ++frame) {
+      ASSERT_EQ(console.Frame(), Vud::Success);
+      first.push_back(console.RamHash() ^ console.PictureHash());
+    }
+    ASSERT_TRUE(console.Load(saved));
+    console.step -= 4;
+    for (int frame = 0; frame < 4; ++frame) {
+      ASSERT_EQ(console.Frame(), Vud::Success);
+      EXPECT_EQ(console.RamHash() ^ console.PictureHash(), first[static_cast<std::size_t>(frame)]) << frame;
     }
   }
 }

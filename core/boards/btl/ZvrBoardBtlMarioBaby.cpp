@@ -78,6 +78,7 @@ void MarioBaby::SubSave(State::Saver& saver) const {
 void MarioBaby::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_BMB) return;
 
+  irq.Resync();
   while (const std::uint32_t chunk = loader.Begin()) {
     if (chunk == CHUNK_IRQ) {
       irq.Connect(loader.Read8() & 0x1);

@@ -110,6 +110,7 @@ void ShuiGuanPipe::SubSave(State::Saver& saver) const {
 void ShuiGuanPipe::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_BSP) return;
 
+  irq.Resync();
   while (const std::uint32_t chunk = loader.Begin()) {
     if (chunk == CHUNK_IRQ) {
       Irq& unit = irq.GetUnit();

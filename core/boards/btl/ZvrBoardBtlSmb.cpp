@@ -70,7 +70,10 @@ void Smb3::Sync(Event event, Input::Controllers*) {
 void Smb3::SubSave(State::Saver& saver) const { irq.GetUnit().SaveChunk(saver, CHUNK_BS3); }
 
 void Smb3::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id == CHUNK_BS3) irq.GetUnit().LoadChunk(loader);
+  if (id != CHUNK_BS3) return;
+
+  irq.Resync();
+  irq.GetUnit().LoadChunk(loader);
 }
 
 // Smb2a --------------------------------------------------------------------------------------
@@ -113,7 +116,10 @@ void Smb2a::Sync(Event event, Input::Controllers*) {
 void Smb2a::SubSave(State::Saver& saver) const { irq.GetUnit().SaveChunk(saver, CHUNK_B2A); }
 
 void Smb2a::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id == CHUNK_B2A) irq.GetUnit().LoadChunk(loader);
+  if (id != CHUNK_B2A) return;
+
+  irq.Resync();
+  irq.GetUnit().LoadChunk(loader);
 }
 
 // Smb2b --------------------------------------------------------------------------------------
@@ -174,6 +180,7 @@ void Smb2b::SubSave(State::Saver& saver) const {
 void Smb2b::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_S2B) return;
 
+  irq.Resync();
   while (const std::uint32_t chunk = loader.Begin()) {
     if (chunk == CHUNK_IRQ) {
       irq.Connect(loader.Read8() & 0x1);
@@ -221,7 +228,10 @@ void Smb2c::Sync(Event event, Input::Controllers*) {
 void Smb2c::SubSave(State::Saver& saver) const { irq.GetUnit().SaveChunk(saver, CHUNK_B2C); }
 
 void Smb2c::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id == CHUNK_B2C) irq.GetUnit().LoadChunk(loader);
+  if (id != CHUNK_B2C) return;
+
+  irq.Resync();
+  irq.GetUnit().LoadChunk(loader);
 }
 
 }  // namespace Btl

@@ -133,6 +133,7 @@ void Ffe::SubSave(State::Saver& saver) const {
 void Ffe::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_FFE) return;
 
+  if (irq) irq->Resync();
   while (const std::uint32_t chunk = loader.Begin()) {
     if (chunk == CHUNK_REG && layout == F4)
       mode = loader.Read8() & MODE_BITS;
