@@ -9,8 +9,8 @@ namespace Cne {
 
 // $8065-$80A4 pick the 32K PRG bank, $80A5-$80E4 the 8K CHR bank; the data is not used.
 LatchMap RuleDecathlon(std::uint32_t address, std::uint32_t) {
-  if (address < 0x80A5) return LatchMap::Prg32k((address - 0x8065) & 0x3, LatchMap::KEEP, LatchMap::NMT_KEEP);
-  return {{LatchMap::KEEP, LatchMap::KEEP}, (address - 0x80A5) & 0x7, LatchMap::NMT_KEEP};
+  if (address < 0x80A5) return LatchMap::Prg32k((address - 0x8065) & 0x3, LatchMap::NMT_KEEP);
+  return {{0, 0}, (address - 0x80A5) & 0x7, LatchMap::NMT_KEEP, LatchMap::KEEP_PRG};
 }
 
 LatchMap RuleShlz(std::uint32_t, std::uint32_t data) { return LatchMap::Prg32k(data >> 4, data, LatchMap::NMT_KEEP); }

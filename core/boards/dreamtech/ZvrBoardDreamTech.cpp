@@ -8,7 +8,7 @@ namespace Boards {
 namespace DreamTech {
 
 LatchMap RuleD01(std::uint32_t, std::uint32_t data) {
-  return {{data, LatchMap::KEEP}, LatchMap::KEEP, LatchMap::NMT_KEEP};
+  return {{data, 0}, 0, LatchMap::NMT_KEEP, LatchMap::KEEP_PRG_C000 | LatchMap::KEEP_CHR};
 }
 
 }  // namespace DreamTech

@@ -8,11 +8,11 @@ namespace Boards {
 namespace Hengedianzi {
 
 LatchMap RuleStandard(std::uint32_t, std::uint32_t data) {
-  return LatchMap::Prg32k(data, LatchMap::KEEP, LatchMap::HorizontalIf(data & 0x20));
+  return LatchMap::Prg32k(data, LatchMap::HorizontalIf(data & 0x20));
 }
 
 LatchMap RuleXjzb(std::uint32_t, std::uint32_t data) {
-  return LatchMap::Prg32k(data >> 1, LatchMap::KEEP, LatchMap::NMT_KEEP);
+  return LatchMap::Prg32k(data >> 1, LatchMap::NMT_KEEP);
 }
 
 Xjzb::Xjzb(const Context& context) : Latch(context) {}
