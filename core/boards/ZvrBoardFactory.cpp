@@ -68,7 +68,27 @@ namespace Boards {
   FAMILY(bmcLatchFamily)           \
   FAMILY(bmcOpenBusFamily)         \
   FAMILY(bmcPrgWindowFamily)       \
-  FAMILY(bmcResetSwitchFamily)
+  FAMILY(bmcResetSwitchFamily)     \
+  FAMILY(conyFamily)               \
+  FAMILY(btlSmbFamily)             \
+  FAMILY(btlMarioBabyFamily)       \
+  FAMILY(btlShuiGuanPipeFamily)    \
+  FAMILY(btlDragonNinjaFamily)     \
+  FAMILY(btlMmc3Family)            \
+  FAMILY(gouderFamily)             \
+  FAMILY(ffeFamily)                \
+  FAMILY(futureMediaFamily)        \
+  FAMILY(hosenkanFamily)           \
+  FAMILY(camericaFamily)           \
+  FAMILY(fujiyaFamily)             \
+  FAMILY(fukutakeFamily)           \
+  FAMILY(btlRamWindowsFamily)      \
+  FAMILY(caltronFamily)            \
+  FAMILY(cneFamily)                \
+  FAMILY(dreamTechFamily)          \
+  FAMILY(hengedianziFamily)        \
+  FAMILY(hesFamily)                \
+  FAMILY(inlNsfFamily)
 
 #define ZVR_DECLARE_FAMILY(family) extern const BoardFactory::Family family;
 ZVR_BOARD_FAMILIES(ZVR_DECLARE_FAMILY)
