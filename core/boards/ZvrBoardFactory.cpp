@@ -45,7 +45,9 @@ namespace Boards {
   FAMILY(jalecoSs88006Family)       \
   FAMILY(jalecoJfFamily)            \
   FAMILY(iremFamily)                \
-  FAMILY(iremLatchFamily)
+  FAMILY(iremLatchFamily)           \
+  FAMILY(kaiserKs202Family)         \
+  FAMILY(kaiserFamily)
 
 #define ZVR_DECLARE_FAMILY(family) extern const BoardFactory::Family family;
 ZVR_BOARD_FAMILIES(ZVR_DECLARE_FAMILY)
