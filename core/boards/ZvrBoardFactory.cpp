@@ -47,7 +47,9 @@ namespace Boards {
   FAMILY(iremFamily)                \
   FAMILY(iremLatchFamily)           \
   FAMILY(kaiserKs202Family)         \
-  FAMILY(kaiserFamily)
+  FAMILY(kaiserFamily)              \
+  FAMILY(kasingFamily)              \
+  FAMILY(kayFamily)
 
 #define ZVR_DECLARE_FAMILY(family) extern const BoardFactory::Family family;
 ZVR_BOARD_FAMILIES(ZVR_DECLARE_FAMILY)
