@@ -49,7 +49,8 @@ namespace Boards {
   FAMILY(kaiserKs202Family)         \
   FAMILY(kaiserFamily)              \
   FAMILY(kasingFamily)              \
-  FAMILY(kayFamily)
+  FAMILY(kayFamily)                 \
+  FAMILY(magicFamily)
 
 #define ZVR_DECLARE_FAMILY(family) extern const BoardFactory::Family family;
 ZVR_BOARD_FAMILIES(ZVR_DECLARE_FAMILY)
