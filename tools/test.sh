@@ -27,6 +27,15 @@ if command -v clang++ >/dev/null 2>&1; then
   roms=../shared/test-roms
   seeds=""
   [ -d "$roms" ] && seeds="$roms/cpu/instr_misc $roms/boards/mmc3"
+  # One small image per mapper of the J.Y. Company, Jaleco, Irem, Kaiser, Kasing, Kay and Magic
+  # boards, around the NROM fixture's program.
+  jk=build/fuzz/seeds-jy-to-magic
+  mkdir -p "$jk"
+  for mapper in 18 32 56 65 72 77 78 86 90 92 97 107 115 121 123 142 171 175 190 209 211; do
+    build/release/tools/zvr-mkimage --prg-kb 32 --chr-kb 8 --mapper "$mapper" -o "$jk/m$mapper.vud" \
+      build/release/tests/fixtures/board_nrom.bin
+  done
+  seeds="$seeds $jk"
   build/fuzz/tests/fuzz/zvr_fuzz_image -max_total_time=45 -timeout=20 -rss_limit_mb=4096 build/fuzz/corpus-image $seeds
 fi
 build/fuzz/tests/fuzz/zvr_fuzz_wav -max_total_time=15 -rss_limit_mb=4096
