@@ -50,7 +50,9 @@ namespace Boards {
   FAMILY(kaiserFamily)              \
   FAMILY(kasingFamily)              \
   FAMILY(kayFamily)                 \
-  FAMILY(magicFamily)
+  FAMILY(magicFamily)               \
+  FAMILY(sachen74x374Family)        \
+  FAMILY(sachenFamily)
 
 #define ZVR_DECLARE_FAMILY(family) extern const BoardFactory::Family family;
 ZVR_BOARD_FAMILIES(ZVR_DECLARE_FAMILY)
