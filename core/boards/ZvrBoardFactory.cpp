@@ -51,6 +51,7 @@ namespace Boards {
   FAMILY(kasingFamily)              \
   FAMILY(kayFamily)                 \
   FAMILY(magicFamily)               \
+  FAMILY(suborFamily)               \
   FAMILY(sachen74x374Family)        \
   FAMILY(sachenFamily)
 
