@@ -52,6 +52,7 @@ namespace Boards {
   FAMILY(kayFamily)                 \
   FAMILY(magicFamily)               \
   FAMILY(suborFamily)               \
+  FAMILY(rcmFamily)                 \
   FAMILY(sachen74x374Family)        \
   FAMILY(sachenFamily)
 
