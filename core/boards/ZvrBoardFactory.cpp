@@ -53,6 +53,7 @@ namespace Boards {
   FAMILY(magicFamily)               \
   FAMILY(suborFamily)               \
   FAMILY(rcmFamily)                 \
+  FAMILY(ntdecFamily)               \
   FAMILY(sachen74x374Family)        \
   FAMILY(sachenFamily)
 
