@@ -53,6 +53,10 @@ namespace Boards {
   FAMILY(magicFamily)               \
   FAMILY(suborFamily)               \
   FAMILY(rcmFamily)                 \
+  FAMILY(nihonFamily)               \
+  FAMILY(nitraFamily)               \
+  FAMILY(openCorpFamily)            \
+  FAMILY(rumbleStationFamily)       \
   FAMILY(ntdecFamily)               \
   FAMILY(sachen74x374Family)        \
   FAMILY(sachenFamily)
