@@ -88,7 +88,21 @@ namespace Boards {
   FAMILY(dreamTechFamily)          \
   FAMILY(hengedianziFamily)        \
   FAMILY(hesFamily)                \
-  FAMILY(inlNsfFamily)
+  FAMILY(inlNsfFamily)             \
+  FAMILY(kaiserKs202Family)        \
+  FAMILY(kaiserFamily)             \
+  FAMILY(kasingFamily)             \
+  FAMILY(kayFamily)                \
+  FAMILY(magicFamily)              \
+  FAMILY(suborFamily)              \
+  FAMILY(rcmFamily)                \
+  FAMILY(nihonFamily)              \
+  FAMILY(nitraFamily)              \
+  FAMILY(openCorpFamily)           \
+  FAMILY(rumbleStationFamily)      \
+  FAMILY(ntdecFamily)              \
+  FAMILY(sachen74x374Family)       \
+  FAMILY(sachenFamily)
 
 #define ZVR_DECLARE_FAMILY(family) extern const BoardFactory::Family family;
 ZVR_BOARD_FAMILIES(ZVR_DECLARE_FAMILY)
