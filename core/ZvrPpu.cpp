@@ -131,19 +131,16 @@ Ppu::Ppu(Cpu& cpu)
       outputMap(nullptr),
       lightGunMap(nullptr),
       ciram(),
-      tiles(),
+      tileBits(),
       screen() {
-  // Pixel values of four pixels from a byte of interleaved bit pairs (high bit first).
-  for (std::uint32_t attribute = 0; attribute < 4; ++attribute) {
-    for (std::uint32_t pairs = 0; pairs < 256; ++pairs) {
-      for (std::uint32_t pixel = 0; pixel < 4; ++pixel) {
-        const std::uint32_t value = pairs >> (6 - pixel * 2) & 0x3;
-        tiles[attribute][pairs][pixel] = static_cast<std::uint8_t>(value ? attribute * 4 + value : 0);
-      }
-    }
+  // Built byte by byte, so the pixels lie in memory order on any host.
+  for (std::uint32_t pattern = 0; pattern < 256; ++pattern) {
+    std::uint8_t bits[8];
+    for (std::uint32_t pixel = 0; pixel < 8; ++pixel) bits[pixel] = pattern >> (7 - pixel) & 1;
+    std::memcpy(&tileBits[pattern], bits, sizeof bits);
   }
   oam.limit = Oam::LIMIT * 4;
-  oam.phase = &Ppu::EvaluateSpritesPhase0;
+  oam.phase = 0;
   UpdateLayout();
   Reset(true, false, false);
 }
@@ -257,7 +254,7 @@ void Ppu::Reset(bool hard, bool resetLine, bool map) {
   oam.address = 0;
   oam.latch = 0;
   oam.spriteZeroInLine = false;
-  oam.phase = &Ppu::EvaluateSpritesPhase0;
+  oam.phase = 0;
   oam.mask = 0;
   UpdateMasks();
   UpdatePalette();
@@ -302,11 +299,6 @@ void Ppu::Hook_Sync() {
 std::uint32_t Ppu::Now(std::uint32_t dataSetup) const {
   const std::uint32_t target = cpu.GetCycles() + dataSetup;
   return layout.position < target ? layout.position : target;
-}
-
-void Ppu::PutAddress(std::uint32_t address, std::uint32_t cycle) {
-  busAddress = address;
-  if (addressLine) addressLine.Execute(address, cycle);
 }
 
 // The address step of a $2007 access: the scroll increments while rendering, else 1 or 32.

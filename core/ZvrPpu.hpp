@@ -223,7 +223,8 @@ class Ppu {
 
   // The background's pixel ring: the current and the next tile, and the tile being fetched.
   struct Background {
-    std::uint8_t ring[16];
+    // Entries 16-31 mirror 0-15, so eight pixels from any start read straight on.
+    std::uint8_t ring[32];
     std::uint32_t index;
     std::uint32_t name;
     std::uint32_t pattern;
@@ -242,8 +243,6 @@ class Ppu {
     std::uint8_t pixels[8];
   };
 
-  using Phase = void (Ppu::*)();
-
   struct Oam {
     enum : std::uint32_t { MAX_SPRITES = 32, LIMIT = 8 };
 
@@ -251,7 +250,7 @@ class Ppu {
     std::uint8_t buffer[MAX_SPRITES * 4];
     std::uint32_t limit;  // bytes of the buffer in use: 8 or 32 sprites
     std::uint32_t filled;  // bytes of the buffer filled on this line
-    Phase phase;
+    std::uint32_t phase;  // the evaluation step due at the next odd dot, 0-9
     std::uint32_t latch;
     std::uint32_t index;
     std::uint32_t address;
@@ -312,7 +311,10 @@ class Ppu {
   std::uint32_t Dot() const { return clocksPerDot; }
   // The PPU time of a port access: the catch-up target, or less while the unit idles.
   std::uint32_t Now(std::uint32_t dataSetup) const;
-  void PutAddress(std::uint32_t address, std::uint32_t cycle);
+  void PutAddress(std::uint32_t address, std::uint32_t cycle) {
+    busAddress = address;
+    if (addressLine) addressLine.Execute(address, cycle);
+  }
   void PutAddress(std::uint32_t address) { PutAddress(address, (layout.lineBase + phase) * clocksPerDot); }
   void StepAddress(std::uint32_t dataSetup);
 
@@ -334,9 +336,25 @@ class Ppu {
   void FetchPatternLow();
   void FetchPatternHigh();
   void LoadTile(std::uint32_t half);
-  void IncrementX();
-  void IncrementY();
+  // The scroll increments of the renderer, as on the console.
+  void IncrementX() {
+    if ((regs.v & 0x1F) == 0x1F)
+      regs.v ^= 0x41F;
+    else
+      regs.v += 1;
+  }
+  void IncrementY() {
+    if ((regs.v & 0x7000) != 0x7000)
+      regs.v += 0x1000;
+    else if ((regs.v & 0x3E0) == 0x3A0)
+      regs.v = (regs.v & 0xC1F) ^ 0x800;
+    else if ((regs.v & 0x3E0) == 0x3E0)
+      regs.v &= 0xC1F;
+    else
+      regs.v = (regs.v & 0xFFF) + 0x20;
+  }
   void OutputPixel(std::uint32_t dot, bool hitTest);
+  void OutputTile(std::uint32_t dot);
   void BuildSpriteLine();
   void ClearSpriteRecords();
   std::uint32_t SpriteAddress(const std::uint8_t* entry) const;
@@ -346,6 +364,7 @@ class Ppu {
   bool InRange(std::uint32_t y) const { return std::uint32_t(scanline - int(y)) < oam.height; }
 
   // Sprite evaluation steps; one runs at each odd dot of a rendering line.
+  void EvaluateSprites();
   void EvaluateSpritesPhase0();
   void EvaluateSpritesPhase1();
   void EvaluateSpritesPhase2();
@@ -384,7 +403,8 @@ class Ppu {
   ChrMem chr;
   NmtMem nmt;
   std::uint8_t ciram[CIRAM_SIZE];
-  std::uint8_t tiles[4][256][4];
+  // The eight pixels of a pattern byte, left to right, one bit a byte.
+  std::uint64_t tileBits[256];
   Video::Screen screen;
 };
 

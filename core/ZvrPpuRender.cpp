@@ -148,18 +148,18 @@ void Ppu::RenderTile(std::uint32_t dot) {
   phase = dot + 7;
   FetchPatternHigh();
 
-  for (std::uint32_t i = 0; i < 8; ++i) OutputPixel(dot + i, dot + i != 255);
+  OutputTile(dot);
   bg.mask = bg.show[0];
   oam.mask = oam.show[0];
 
   if (dot >= 64) {
     if (dot == 64) {
-      oam.phase = &Ppu::EvaluateSpritesPhase1;
+      oam.phase = 1;
       oam.address = regs.oamAddress & 0xF8;
     }
     for (std::uint32_t i = 0; i < 8; i += 2) {
       oam.latch = oam.ram[oam.address];
-      (this->*oam.phase)();
+      EvaluateSprites();
     }
   }
   phase = dot + 8;
@@ -185,10 +185,10 @@ void Ppu::RenderDot(std::uint32_t dot) {
 
   if (dot >= 64) {
     if (dot & 1) {
-      (this->*oam.phase)();
+      EvaluateSprites();
     } else {
       if (dot == 64) {
-        oam.phase = &Ppu::EvaluateSpritesPhase1;
+        oam.phase = 1;
         oam.address = regs.oamAddress & 0xF8;
       }
       oam.latch = oam.ram[oam.address];
@@ -216,6 +216,21 @@ inline void Ppu::OutputPixel(std::uint32_t dot, bool hitTest) {
     if (!((sprite & Oam::LINE_BEHIND) && pixel)) pixel = sprite & Oam::LINE_ENTRY;
   }
   screen.pixels[static_cast<std::uint32_t>(scanline) * 256 + dot] = palette.output[pixel];
+}
+
+// The eight pixels of a tile's dots; without a sprite pixel among them only the background
+// is looked up.
+inline void Ppu::OutputTile(std::uint32_t dot) {
+  std::uint64_t sprites;
+  std::memcpy(&sprites, oam.line + dot, sizeof sprites);
+  if (!oam.mask || !sprites) {
+    const std::uint8_t* const ring = bg.ring + (dot & 8) + regs.fineX;
+    const std::uint32_t mask = bg.mask;
+    std::uint16_t* const out = screen.pixels + static_cast<std::uint32_t>(scanline) * 256 + dot;
+    for (std::uint32_t i = 0; i < 8; ++i) out[i] = palette.output[ring[i] & mask];
+    return;
+  }
+  for (std::uint32_t i = 0; i < 8; ++i) OutputPixel(dot + i, dot + i != 255);
 }
 
 // The records in order, so at each dot the first opaque one wins, as the composition asks.
@@ -441,54 +456,28 @@ void Ppu::PreRenderDot(std::uint32_t dot) {
 
 // Background ----------------------------------------------------------------------------------
 
-void Ppu::FetchName() {
+inline void Ppu::FetchName() {
   bg.name = nmt.FetchName(busAddress);
   bg.pattern = ((regs.ctrl[0] & CTRL0_BG_1000) ? 0x1000 : 0x0000) | regs.v >> 12 | bg.name << 4;
 }
 
-void Ppu::FetchAttribute() {
+inline void Ppu::FetchAttribute() {
   bg.attribute = nmt.FetchName(busAddress) >> ((regs.v >> 4 & 0x4) | (regs.v & 0x2)) & 0x3;
 }
 
-void Ppu::FetchPatternLow() { bg.low = chr.FetchPattern(busAddress); }
+inline void Ppu::FetchPatternLow() { bg.low = chr.FetchPattern(busAddress); }
 
-void Ppu::FetchPatternHigh() { bg.high = chr.FetchPattern(busAddress); }
+inline void Ppu::FetchPatternHigh() { bg.high = chr.FetchPattern(busAddress); }
 
-// Unpacks the fetched tile into eight ring entries: the even pixels come from one byte of
-// interleaved bit pairs, the odd pixels from the other.
-void Ppu::LoadTile(std::uint32_t half) {
-  const std::uint32_t even = (bg.high & 0xAA) | (bg.low & 0xAA) >> 1;
-  const std::uint32_t odd = (bg.high & 0x55) << 1 | (bg.low & 0x55);
-  const std::uint8_t* const e = tiles[bg.attribute][even];
-  const std::uint8_t* const o = tiles[bg.attribute][odd];
-  std::uint8_t* const ring = bg.ring + half;
-  ring[0] = e[0];
-  ring[1] = o[0];
-  ring[2] = e[1];
-  ring[3] = o[1];
-  ring[4] = e[2];
-  ring[5] = o[2];
-  ring[6] = e[3];
-  ring[7] = o[3];
-}
-
-void Ppu::IncrementX() {
-  if ((regs.v & 0x1F) == 0x1F)
-    regs.v ^= 0x41F;
-  else
-    regs.v += 1;
-}
-
-void Ppu::IncrementY() {
-  if ((regs.v & 0x7000) != 0x7000) {
-    regs.v += 0x1000;
-  } else if ((regs.v & 0x3E0) == 0x3A0) {
-    regs.v = (regs.v & 0xC1F) ^ 0x800;
-  } else if ((regs.v & 0x3E0) == 0x3E0) {
-    regs.v &= 0xC1F;
-  } else {
-    regs.v = (regs.v & 0xFFF) + 0x20;
-  }
+// Unpacks the fetched tile into eight ring entries at once: each byte of the word is one
+// pixel's 2-bit value, and the opaque ones (non-zero) get the attribute times four added.
+// No byte exceeds 15, so nothing carries into its neighbour.
+inline void Ppu::LoadTile(std::uint32_t half) {
+  const std::uint64_t pixels = tileBits[bg.low & 0xFF] | tileBits[bg.high & 0xFF] << 1;
+  const std::uint64_t opaque = (pixels | pixels >> 1) & 0x0101010101010101ULL;
+  const std::uint64_t ring = pixels + opaque * (bg.attribute << 2);
+  std::memcpy(bg.ring + half, &ring, sizeof ring);
+  std::memcpy(bg.ring + half + 16, &ring, sizeof ring);
 }
 
 // Sprites -------------------------------------------------------------------------------------
@@ -530,83 +519,118 @@ void Ppu::ResetSpriteEvaluation() {
   oam.filled = 0;
   oam.index = 0;
   oam.spriteZeroInLine = false;
-  oam.phase = &Ppu::EvaluateSpritesPhase0;
+  oam.phase = 0;
   oam.latch = oam.ram[0];
 }
 
-void Ppu::EvaluateSpritesPhase0() {}
+inline void Ppu::EvaluateSprites() {
+  switch (oam.phase) {
+    case 1:
+      EvaluateSpritesPhase1();
+      break;
+    case 2:
+      EvaluateSpritesPhase2();
+      break;
+    case 3:
+      EvaluateSpritesPhase3();
+      break;
+    case 4:
+      EvaluateSpritesPhase4();
+      break;
+    case 5:
+      EvaluateSpritesPhase5();
+      break;
+    case 6:
+      EvaluateSpritesPhase6();
+      break;
+    case 7:
+      EvaluateSpritesPhase7();
+      break;
+    case 8:
+      EvaluateSpritesPhase8();
+      break;
+    case 9:
+      EvaluateSpritesPhase9();
+      break;
+    default:
+      EvaluateSpritesPhase0();
+      break;
+  }
+}
 
-void Ppu::EvaluateSpritesPhase1() {
+inline void Ppu::EvaluateSpritesPhase0() {}
+
+inline void Ppu::EvaluateSpritesPhase1() {
   ++oam.index;
   if (InRange(oam.latch)) {
     oam.buffer[oam.filled + 0] = static_cast<std::uint8_t>(oam.latch);
     oam.address = (oam.address + 1) & 0xFF;
-    oam.phase = &Ppu::EvaluateSpritesPhase2;
+    oam.phase = 2;
   } else if (oam.index == 64) {
     oam.address = 0;
-    oam.phase = &Ppu::EvaluateSpritesPhase9;
+    oam.phase = 9;
   } else {
     oam.address = oam.index == 2 ? 8 : (oam.address + 4) & 0xFF;
   }
 }
 
-void Ppu::EvaluateSpritesPhase2() {
+inline void Ppu::EvaluateSpritesPhase2() {
   oam.buffer[oam.filled + 1] = static_cast<std::uint8_t>(oam.latch);
   oam.address = (oam.address + 1) & 0xFF;
-  oam.phase = &Ppu::EvaluateSpritesPhase3;
+  oam.phase = 3;
 }
 
-void Ppu::EvaluateSpritesPhase3() {
+inline void Ppu::EvaluateSpritesPhase3() {
   oam.buffer[oam.filled + 2] = static_cast<std::uint8_t>(oam.latch);
   oam.address = (oam.address + 1) & 0xFF;
-  oam.phase = &Ppu::EvaluateSpritesPhase4;
+  oam.phase = 4;
 }
 
-void Ppu::EvaluateSpritesPhase4() {
+inline void Ppu::EvaluateSpritesPhase4() {
   oam.buffer[oam.filled + 3] = static_cast<std::uint8_t>(oam.latch);
   oam.filled += 4;
   if (oam.index == 64) {
     oam.address = 0;
-    oam.phase = &Ppu::EvaluateSpritesPhase9;
+    oam.phase = 9;
     return;
   }
-  oam.phase = oam.filled == oam.limit ? &Ppu::EvaluateSpritesPhase5 : &Ppu::EvaluateSpritesPhase1;
+  oam.phase = oam.filled == oam.limit ? 5 : 1;
   oam.address = oam.index == 2 ? 8 : (oam.address + 1) & 0xFF;
   if (oam.index == 1) oam.spriteZeroInLine = true;
 }
 
 // The buffer is full: the search for a ninth sprite steps diagonally through the bytes.
-void Ppu::EvaluateSpritesPhase5() {
+inline void Ppu::EvaluateSpritesPhase5() {
   if (InRange(oam.latch)) {
     oam.address = (oam.address + 1) & 0xFF;
     regs.status |= STATUS_OVERFLOW;
-    oam.phase = &Ppu::EvaluateSpritesPhase6;
+    oam.phase = 6;
     return;
   }
   oam.address = ((oam.address + 1) & 0x3) | ((oam.address + 4) & 0xFC);
   if (oam.address <= 5) {
     oam.address &= 0xFC;
-    oam.phase = &Ppu::EvaluateSpritesPhase9;
+    oam.phase = 9;
   }
 }
 
-void Ppu::EvaluateSpritesPhase6() {
+inline void Ppu::EvaluateSpritesPhase6() {
   oam.address = (oam.address + 1) & 0xFF;
-  oam.phase = &Ppu::EvaluateSpritesPhase7;
+  oam.phase = 7;
 }
 
-void Ppu::EvaluateSpritesPhase7() {
+inline void Ppu::EvaluateSpritesPhase7() {
   oam.address = (oam.address + 1) & 0xFF;
-  oam.phase = &Ppu::EvaluateSpritesPhase8;
+  oam.phase = 8;
 }
 
-void Ppu::EvaluateSpritesPhase8() {
+inline void Ppu::EvaluateSpritesPhase8() {
   const std::uint32_t old = oam.address;
   oam.address = (((old + 1) & 0xFF) + ((old & 0x3) == 0x2 ? 1 : 0)) & 0xFC;
-  oam.phase = &Ppu::EvaluateSpritesPhase9;
+  oam.phase = 9;
 }
 
-void Ppu::EvaluateSpritesPhase9() { oam.address = (oam.address + 4) & 0xFF; }
+inline void Ppu::EvaluateSpritesPhase9() { oam.address = (oam.address + 4) & 0xFF; }
 
 }  // namespace Core
 }  // namespace Vud
