@@ -11,7 +11,7 @@ namespace Core {
 namespace Boards {
 
 // One line per board family file: the name of the Family it defines.
-#define ZVR_BOARD_FAMILIES(FAMILY) \
+  #define ZVR_BOARD_FAMILIES(FAMILY) \
   FAMILY(nromFamily)               \
   FAMILY(axRomFamily)              \
   FAMILY(bxRomFamily)              \
@@ -37,9 +37,6 @@ namespace Boards {
   FAMILY(konamiVrc4Family)         \
   FAMILY(konamiVrc6Family)         \
   FAMILY(konamiVrc7Family)         \
-  FAMILY(bmcVrc4Family)            \
-  FAMILY(btlAx5705Family)          \
-  FAMILY(btlT230Family)            \
   FAMILY(konamiVsSystemFamily)     \
   FAMILY(namcot175Family)          \
   FAMILY(namcot108Family)          \
@@ -59,7 +56,53 @@ namespace Boards {
   FAMILY(jalecoSs88006Family)      \
   FAMILY(jalecoJfFamily)           \
   FAMILY(iremFamily)               \
-  FAMILY(iremLatchFamily)
+  FAMILY(iremLatchFamily)          \
+  FAMILY(bmcVrc4Family)            \
+  FAMILY(btlAx5705Family)          \
+  FAMILY(btlT230Family)            \
+  FAMILY(benshengFamily)           \
+  FAMILY(bmcMenuSizeFamily)        \
+  FAMILY(bmcFk23cFamily)           \
+  FAMILY(bmcMmc3OuterFamily)       \
+  FAMILY(bmcMmc3ModeFamily)        \
+  FAMILY(bmcLatchFamily)           \
+  FAMILY(bmcOpenBusFamily)         \
+  FAMILY(bmcPrgWindowFamily)       \
+  FAMILY(bmcResetSwitchFamily)     \
+  FAMILY(conyFamily)               \
+  FAMILY(btlSmbFamily)             \
+  FAMILY(btlMarioBabyFamily)       \
+  FAMILY(btlShuiGuanPipeFamily)    \
+  FAMILY(btlDragonNinjaFamily)     \
+  FAMILY(btlMmc3Family)            \
+  FAMILY(gouderFamily)             \
+  FAMILY(ffeFamily)                \
+  FAMILY(futureMediaFamily)        \
+  FAMILY(hosenkanFamily)           \
+  FAMILY(camericaFamily)           \
+  FAMILY(fujiyaFamily)             \
+  FAMILY(fukutakeFamily)           \
+  FAMILY(btlRamWindowsFamily)      \
+  FAMILY(caltronFamily)            \
+  FAMILY(cneFamily)                \
+  FAMILY(dreamTechFamily)          \
+  FAMILY(hengedianziFamily)        \
+  FAMILY(hesFamily)                \
+  FAMILY(inlNsfFamily)             \
+  FAMILY(kaiserKs202Family)        \
+  FAMILY(kaiserFamily)             \
+  FAMILY(kasingFamily)             \
+  FAMILY(kayFamily)                \
+  FAMILY(magicFamily)              \
+  FAMILY(suborFamily)              \
+  FAMILY(rcmFamily)                \
+  FAMILY(nihonFamily)              \
+  FAMILY(nitraFamily)              \
+  FAMILY(openCorpFamily)           \
+  FAMILY(rumbleStationFamily)      \
+  FAMILY(ntdecFamily)              \
+  FAMILY(sachen74x374Family)       \
+  FAMILY(sachenFamily)
 
 #define ZVR_DECLARE_FAMILY(family) extern const BoardFactory::Family family;
 ZVR_BOARD_FAMILIES(ZVR_DECLARE_FAMILY)

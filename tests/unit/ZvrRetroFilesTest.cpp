@@ -98,7 +98,7 @@ TEST_F(RetroFiles, PcmWavIsHandedOverAsItIsAtItsOwnRate) {
   stereo.listChunk = true;
   const SampleRequest request = Read(stereo);
   ASSERT_TRUE(request.answered);
-  EXPECT_EQ(request.length, 100u);
+  EXPECT_EQ(request.length, 200u) << "both values of each of the 100 frames";
   EXPECT_TRUE(request.stereo);
   EXPECT_EQ(request.bits, 16u);
   EXPECT_EQ(request.rate, 22050u);
