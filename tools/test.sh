@@ -61,7 +61,8 @@ if command -v clang++ >/dev/null 2>&1; then
   run_fuzzer zvr_fuzz_state 12
   run_fuzzer zvr_fuzz_image 12 $rom_seeds $fixtures/board_mmc1.vud $fixtures/unif_mirror.vud
   run_fuzzer zvr_fuzz_disk 8 $fixtures/fds_disk.bin
-  run_fuzzer zvr_fuzz_sound 6 $fixtures/nsf_tones.bin $fixtures/nsf_banked.bin $fixtures/nsf_fds.bin
+  run_fuzzer zvr_fuzz_sound 6 $fixtures/nsf_tones.bin $fixtures/nsf_banked.bin $fixtures/nsf_fds.bin \
+    $fixtures/nsf_mix.bin $fixtures/nsf_vrc7.bin $fixtures/nsf_fds_tone.bin $fixtures/nsf_mmc5.bin $fixtures/nsf_n163.bin
   run_fuzzer zvr_fuzz_xml 8 $seeds/xml
   run_fuzzer zvr_fuzz_patch 6 $seeds/patch
   run_fuzzer zvr_fuzz_palette 3
