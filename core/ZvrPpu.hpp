@@ -349,6 +349,9 @@ class Ppu {
   void RenderTile(std::uint32_t dot);
   void FetchDot(std::uint32_t dot);
   void DrawChunk(std::uint32_t from, std::uint32_t to);
+  void PlainMasks();
+  void StartEvaluation();
+  void EvaluatePairs(std::uint32_t pairs);
   void FetchSpriteSlot(std::uint32_t dot);
   void FetchTileStep(std::uint32_t step);
   void BlankSpan(std::uint32_t end);
@@ -380,7 +383,7 @@ class Ppu {
       regs.v = (regs.v & 0xFFF) + 0x20;
   }
   void OutputPixel(std::uint32_t dot, bool hitTest);
-  void OutputPixels(std::uint32_t from, std::uint32_t to);
+  void OutputPixels(std::uint32_t from, std::uint32_t count);
   void BuildSpriteLine();
   void ClearSpriteRecords();
   std::uint32_t SpriteAddress(const std::uint8_t* entry) const;

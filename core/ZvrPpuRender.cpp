@@ -150,7 +150,13 @@ void Ppu::RenderTile(std::uint32_t dot) {
   PutAddress(bg.pattern | 8);
   phase = dot + 7;
   FetchPatternHigh();
-  DrawChunk(dot, dot + 8);
+
+  OutputPixels(dot, 8);
+  PlainMasks();
+  if (dot >= 64) {
+    if (dot == 64) StartEvaluation();
+    EvaluatePairs(4);
+  }
   phase = dot + 8;
 }
 
@@ -169,39 +175,80 @@ inline void Ppu::FetchDot(std::uint32_t dot) {
 
 // Pixels and sprite evaluation of dots from to to, all inside one tile.
 inline void Ppu::DrawChunk(std::uint32_t from, std::uint32_t to) {
-  OutputPixels(from, to);
-  // The leftmost-pixel masks cover dots 0-7 inclusive: after a tile's last dot the plain
-  // ones return.
-  if (!(to & 7)) {
-    bg.mask = bg.show[0];
-    oam.mask = oam.show[0];
+  OutputPixels(from, to - from);
+  if (!(to & 7)) PlainMasks();
+  // The OAM read of each even dot, the evaluation step of each odd dot.
+  std::uint32_t dot = from < 64 ? 64 : from;
+  if (dot >= to) return;
+  if (dot & 1) {
+    EvaluateSprites();
+    ++dot;
   }
-  for (std::uint32_t dot = from < 64 ? 64 : from; dot < to; ++dot) {
-    if (dot & 1) {
-      EvaluateSprites();
-    } else {
-      if (dot == 64) {
-        oam.phase = 1;
-        oam.address = regs.oamAddress & 0xF8;
+  if (dot == 64) StartEvaluation();
+  const std::uint32_t pairs = (to - dot) / 2;
+  EvaluatePairs(pairs);
+  if (dot + pairs * 2 < to) oam.latch = oam.ram[oam.address];
+}
+
+// The leftmost-pixel masks cover dots 0-7 inclusive: after a tile's last dot the plain ones
+// return.
+inline void Ppu::PlainMasks() {
+  bg.mask = bg.show[0];
+  oam.mask = oam.show[0];
+}
+
+// Dot 64: the evaluation starts at the sprite that $2003 points into.
+inline void Ppu::StartEvaluation() {
+  oam.phase = 1;
+  oam.address = regs.oamAddress & 0xF8;
+}
+
+// Pairs of an even and an odd evaluation dot. The long stretches, past sprites out of range
+// and through the last step once OAM is done, run on local copies.
+inline void Ppu::EvaluatePairs(std::uint32_t pairs) {
+  while (pairs) {
+    if (oam.phase == 9) {
+      std::uint32_t address = oam.address;
+      for (; pairs; --pairs) {
+        oam.latch = oam.ram[address];
+        address = (address + 4) & 0xFF;
       }
+      oam.address = address;
+      return;
+    }
+    if (oam.phase == 1) {
+      std::uint32_t address = oam.address, index = oam.index, latch = oam.latch;
+      for (; pairs; --pairs) {
+        latch = oam.ram[address];
+        if (index + 1 == 64 || InRange(latch)) break;
+        ++index;
+        address = index == 2 ? 8 : (address + 4) & 0xFF;
+      }
+      oam.address = address;
+      oam.index = index;
+      oam.latch = latch;
+      if (!pairs) return;
+    } else {
       oam.latch = oam.ram[oam.address];
     }
+    EvaluateSprites();
+    --pairs;
   }
 }
 
 // Without a sprite pixel in the tile only the background is looked up, from one pointer
 // into the mirrored ring whatever the fine X.
-inline void Ppu::OutputPixels(std::uint32_t from, std::uint32_t to) {
+inline void Ppu::OutputPixels(std::uint32_t from, std::uint32_t count) {
   std::uint64_t sprites;
   std::memcpy(&sprites, oam.line + (from & ~7U), sizeof sprites);
   if (!oam.mask || !sprites) {
     const std::uint8_t* const ring = bg.ring + (from & 15) + regs.fineX;
     const std::uint32_t mask = bg.mask;
     std::uint16_t* const out = screen.pixels + static_cast<std::uint32_t>(scanline) * 256 + from;
-    for (std::uint32_t i = 0; i < to - from; ++i) out[i] = palette.output[ring[i] & mask];
+    for (std::uint32_t i = 0; i < count; ++i) out[i] = palette.output[ring[i] & mask];
     return;
   }
-  for (std::uint32_t dot = from; dot < to; ++dot) OutputPixel(dot, dot != 255);
+  for (std::uint32_t dot = from; dot < from + count; ++dot) OutputPixel(dot, dot != 255);
 }
 
 // With rendering off the line shows the backdrop, or the colour v points at in the palette;
