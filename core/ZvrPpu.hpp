@@ -352,7 +352,7 @@ class Ppu {
   void PlainMasks();
   void StartEvaluation();
   void EvaluatePairs(std::uint32_t pairs);
-  void FetchSpriteSlot(std::uint32_t dot);
+  void FetchSpriteDots(std::uint32_t from, std::uint32_t to);
   void FetchTileStep(std::uint32_t step);
   void BlankSpan(std::uint32_t end);
   void TailDot(std::uint32_t dot);

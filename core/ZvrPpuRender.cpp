@@ -32,10 +32,15 @@ void Ppu::Run(std::uint32_t target) {
     } else if (phase < LINE) {
       if (IsEnabled()) {
         const std::uint32_t left = target - layout.lineBase;
-        if (phase < 320 && !(phase & 7) && phase + 8 <= left)
-          FetchSpriteSlot(phase);
-        else
-          TailDot(phase);
+        if (phase < 320) {
+          const std::uint32_t slotEnd = (phase | 7) + 1;
+          FetchSpriteDots(phase, slotEnd < left ? slotEnd : left);
+        } else {
+          // Dot 338 ends the line and moves phase out of this range.
+          const std::uint32_t end = left < LINE ? left : LINE;
+          do TailDot(phase);
+          while (phase > 320 && phase < end);
+        }
       } else {
         // Without rendering only dots 257, 320 and 338 carry events.
         const std::uint32_t next = phase <= 257 ? 257 : phase <= 320 ? 320 : 338;
@@ -293,52 +298,16 @@ void Ppu::ClearSpriteRecords() {
   oam.lineReady = false;
 }
 
-// Dots 256-340 of visible lines and dots 320-340 of the pre-render line.
+// Dots 256-340 of visible lines and dots 320-340 of the pre-render line; with rendering on,
+// dots 256-319 go through FetchSpriteDots.
 void Ppu::TailDot(std::uint32_t dot) {
   const bool on = IsEnabled();
 
   if (dot < 320) {
+    // Rendering off: the sprite slots fetch nothing (FetchSpriteDots draws them otherwise).
     if (dot == 257) {
       if (hBlankHook.function) hBlankHook.Execute();
       ClearSpriteRecords();
-    }
-    if (on) {
-      if (dot == 256) {
-        PutAddress(0x2000 | (regs.v & 0x0FFF));
-        oam.latch = 0xFF;
-      } else if (dot == 257) {
-        regs.v = (regs.v & 0x7BE0) | (regs.t & 0x041F);
-      } else {
-        const std::uint32_t slot = (dot - 256) >> 3;
-        const std::uint8_t* entry = slot * 4 < oam.filled ? oam.buffer + slot * 4 : nullptr;
-        switch ((dot - 256) & 7) {
-          case 2:
-            PutAddress(0x2000 | (regs.v & 0x0FFF));
-            break;
-          case 4:
-            spriteAddress = entry ? SpriteAddress(entry) : (regs.ctrl[0] & 0x28) ? 0x1FF0 : 0x0FF0;
-            PutAddress(spriteAddress);
-            if (dot == 316 && scanline == 238) regs.oamAddress = 0;
-            break;
-          case 5:
-            if (entry) spriteLow = chr.FetchPattern(spriteAddress);
-            break;
-          case 6:
-            PutAddress(spriteAddress | 8);
-            break;
-          case 7:
-            if (entry) {
-              const std::uint32_t high = chr.FetchPattern(spriteAddress | 8);
-              if (spriteLow | high) AddSpriteRecord(entry, spriteLow, high, slot == 0 && oam.spriteZeroInLine);
-            }
-            break;
-          case 0:
-            PutAddress(0x2000 | (regs.v & 0x0FFF));
-            break;
-          default:
-            break;
-        }
-      }
     }
     ++phase;
     return;
@@ -396,34 +365,55 @@ void Ppu::TailDot(std::uint32_t dot) {
   ++phase;
 }
 
-// The eight dots of a sprite slot, 256 + 8i, in the order of the single dots.
-void Ppu::FetchSpriteSlot(std::uint32_t dot) {
-  const std::uint32_t slot = (dot - 256) >> 3;
+// Dots from to to of one sprite slot (256 + 8i to 263 + 8i), in order, with phase following
+// them for the board's view.
+void Ppu::FetchSpriteDots(std::uint32_t from, std::uint32_t to) {
+  const std::uint32_t start = from & ~7U;
+  const std::uint32_t slot = (start - 256) >> 3;
   const std::uint8_t* entry = slot * 4 < oam.filled ? oam.buffer + slot * 4 : nullptr;
-  PutAddress(0x2000 | (regs.v & 0x0FFF));
-  if (slot == 0) {
-    oam.latch = 0xFF;
-    phase = 257;
-    if (hBlankHook.function) hBlankHook.Execute();
-    ClearSpriteRecords();
-    regs.v = (regs.v & 0x7BE0) | (regs.t & 0x041F);
+  phase = from;
+  switch (from & 7) {
+    case 0:
+      PutAddress(0x2000 | (regs.v & 0x0FFF));
+      if (slot == 0) oam.latch = 0xFF;
+      if (++phase == to) return;
+      [[fallthrough]];
+    case 1:
+      if (slot == 0) {
+        if (hBlankHook.function) hBlankHook.Execute();
+        ClearSpriteRecords();
+        regs.v = (regs.v & 0x7BE0) | (regs.t & 0x041F);
+      }
+      if (++phase == to) return;
+      [[fallthrough]];
+    case 2:
+      PutAddress(0x2000 | (regs.v & 0x0FFF));
+      if (++phase == to) return;
+      [[fallthrough]];
+    case 3:
+      if (++phase == to) return;
+      [[fallthrough]];
+    case 4:
+      spriteAddress = entry ? SpriteAddress(entry) : (regs.ctrl[0] & 0x28) ? 0x1FF0 : 0x0FF0;
+      PutAddress(spriteAddress);
+      if (start == 312 && scanline == 238) regs.oamAddress = 0;
+      if (++phase == to) return;
+      [[fallthrough]];
+    case 5:
+      if (entry) spriteLow = chr.FetchPattern(spriteAddress);
+      if (++phase == to) return;
+      [[fallthrough]];
+    case 6:
+      PutAddress(spriteAddress | 8);
+      if (++phase == to) return;
+      [[fallthrough]];
+    default:
+      if (entry) {
+        const std::uint32_t high = chr.FetchPattern(spriteAddress | 8);
+        if (spriteLow | high) AddSpriteRecord(entry, spriteLow, high, slot == 0 && oam.spriteZeroInLine);
+      }
+      ++phase;
   }
-  phase = dot + 2;
-  PutAddress(0x2000 | (regs.v & 0x0FFF));
-  phase = dot + 4;
-  spriteAddress = entry ? SpriteAddress(entry) : (regs.ctrl[0] & 0x28) ? 0x1FF0 : 0x0FF0;
-  PutAddress(spriteAddress);
-  if (dot == 312 && scanline == 238) regs.oamAddress = 0;
-  phase = dot + 5;
-  if (entry) spriteLow = chr.FetchPattern(spriteAddress);
-  phase = dot + 6;
-  PutAddress(spriteAddress | 8);
-  phase = dot + 7;
-  if (entry) {
-    const std::uint32_t high = chr.FetchPattern(spriteAddress | 8);
-    if (spriteLow | high) AddSpriteRecord(entry, spriteLow, high, slot == 0 && oam.spriteZeroInLine);
-  }
-  phase = dot + 8;
 }
 
 void Ppu::EndLine() {
