@@ -573,13 +573,13 @@ void Cartridge::Romset::Loader::Patch() const {
   if (patchResult != nullptr) *patchResult = result;
   if (Failed(result)) return;
 
-  // The patch addresses the data as an image file would hold it, behind a 16-byte header.
-  constexpr std::uint32_t HEADER_SIZE = 16;
-  if (patcher.Patch(prg.Mem(), prg.Mem(), prg.Size(), HEADER_SIZE)) {
+  // An IPS patch addresses the data as an image file would hold it, behind a 16-byte header.
+  const std::uint32_t base = patcher.DataOffset(16);
+  if (patcher.Patch(prg.Mem(), prg.Mem(), prg.Size(), base)) {
     profile.patched = true;
     Log() << "Romset: PRG-ROM was patched\n";
   }
-  if (patcher.Patch(chr.Mem(), chr.Mem(), chr.Size(), HEADER_SIZE + prg.Size())) {
+  if (patcher.Patch(chr.Mem(), chr.Mem(), chr.Size(), base + prg.Size())) {
     profile.patched = true;
     Log() << "Romset: CHR-ROM was patched\n";
   }

@@ -485,11 +485,12 @@ void Cartridge::Unif::Loader::ApplyPatch(Ram& prg, Ram& chr, Result* patchResult
   if (patchResult != nullptr) *patchResult = result;
   if (Failed(result)) return;
 
-  if (!prg.Empty() && patcher.Patch(prg.Mem(), prg.Mem(), prg.Size(), PATCH_BASE)) {
+  const std::uint32_t base = patcher.DataOffset(PATCH_BASE);
+  if (!prg.Empty() && patcher.Patch(prg.Mem(), prg.Mem(), prg.Size(), base)) {
     profile.patched = true;
     Log() << "Unif: PRG-ROM was patched\n";
   }
-  if (!chr.Empty() && patcher.Patch(chr.Mem(), chr.Mem(), chr.Size(), PATCH_BASE + prg.Size())) {
+  if (!chr.Empty() && patcher.Patch(chr.Mem(), chr.Mem(), chr.Size(), base + prg.Size())) {
     profile.patched = true;
     Log() << "Unif: CHR-ROM was patched\n";
   }

@@ -1,6 +1,7 @@
 #include "core/ZvrImageDatabase.hpp"
 
 #include <algorithm>
+#include <cwchar>
 #include <map>
 #include <new>
 #include <string>
@@ -144,13 +145,25 @@ struct ImageDatabase::Item {
   bool multiRegion = false;
 };
 
-// Interns texts and chains items while a load runs.
+// Interns texts and chains items while a load runs. Texts are kept in the pool in the order
+// they were first met, found again through an open-addressing table of pool offsets.
 class ImageDatabase::Builder {
  public:
   Item::Text operator<<(const wchar_t* text) {
-    const auto [it, added] = offsets.try_emplace(text, total);
-    if (added) total += it->first.size() + 1;
-    return {it->second, L""};
+    const std::size_t length = std::wcslen(text) + 1;
+    if ((count + 1) * 2 > slots.size()) Grow();
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t slot = Hash(text, length) & mask;; slot = (slot + 1) & mask) {
+      if (!slots[slot]) {
+        const std::size_t offset = pool.size();
+        pool.insert(pool.end(), text, text + length);
+        slots[slot] = offset + 1;
+        ++count;
+        return {offset, L""};
+      }
+      const wchar_t* const known = pool.data() + (slots[slot] - 1);
+      if (std::wmemcmp(known, text, length) == 0) return {slots[slot] - 1, L""};
+    }
   }
 
   void operator<<(std::unique_ptr<Item> item) {
@@ -172,20 +185,40 @@ class ImageDatabase::Builder {
 
   // Moves everything into the database with every text resolved to the pool.
   void Finish(std::vector<const Item*>& items, std::vector<std::unique_ptr<Item>>& owned,
-              std::vector<wchar_t>& pool) {
-    pool.assign(total, 0);
-    for (const auto& [text, offset] : offsets) std::copy(text.begin(), text.end(), pool.begin() + offset);
+              std::vector<wchar_t>& texts) {
+    texts = std::move(pool);
     items.reserve(heads.size());
     for (const auto& head : heads) items.push_back(head.second);
-    for (const auto& item : storage) item->ForEachText([&pool](Item::Text& text) {
-      text.string = pool.data() + text.offset;
+    for (const auto& item : storage) item->ForEachText([&texts](Item::Text& text) {
+      text.string = texts.data() + text.offset;
     });
     owned = std::move(storage);
   }
 
  private:
-  std::map<std::wstring, std::size_t> offsets;
-  std::size_t total = 0;
+  // FNV-1a over the 16-bit units, zero included.
+  static std::size_t Hash(const wchar_t* text, std::size_t length) noexcept {
+    std::uint32_t hash = 2166136261U;
+    for (std::size_t i = 0; i < length; ++i) hash = (hash ^ static_cast<std::uint32_t>(text[i])) * 16777619U;
+    return hash;
+  }
+
+  void Grow() {
+    std::vector<std::size_t> grown(slots.empty() ? 4096 : slots.size() * 2, 0);
+    const std::size_t mask = grown.size() - 1;
+    for (const std::size_t entry : slots) {
+      if (!entry) continue;
+      const wchar_t* const text = pool.data() + (entry - 1);
+      std::size_t slot = Hash(text, std::wcslen(text) + 1) & mask;
+      while (grown[slot]) slot = (slot + 1) & mask;
+      grown[slot] = entry;
+    }
+    slots = std::move(grown);
+  }
+
+  std::vector<wchar_t> pool;
+  std::vector<std::size_t> slots;  // pool offset + 1, 0 for a free slot
+  std::size_t count = 0;
   std::map<Profile::Hash, Item*> heads;
   std::vector<std::unique_ptr<Item>> storage;
 };

@@ -54,6 +54,11 @@ class Patcher {
 
   Result Save(std::ostream& stream) const;
 
+  // Where data that an image file holds behind a header of headerSize bytes starts in the
+  // patch's own coordinates: an IPS patch addresses the file, a UPS patch the data it was
+  // tested against, which has no header.
+  std::uint32_t DataOffset(std::uint32_t headerSize) const noexcept { return ups ? 0 : headerSize; }
+
   // No patch is held, or the one held changes nothing.
   bool Empty() const noexcept;
 

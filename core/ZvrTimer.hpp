@@ -53,6 +53,13 @@ public:
     count = count > frame ? count - frame : 0;
   }
 
+  // After the CPU's state was loaded. A state holds no stamp of the timer's own: it is taken
+  // between instructions, where the catch-up left the next clock on the CPU's next cycle.
+  void Resync() {
+    static_assert(Divider == 1, "with a divider the phase of the clock groups is not in the state");
+    count = cpu.GetCycles() + cpu.GetClock();
+  }
+
   typename std::remove_reference<Unit>::type& GetUnit() { return unit; }
   const typename std::remove_reference<Unit>::type& GetUnit() const { return unit; }
 

@@ -5,36 +5,54 @@
 #include <cwchar>
 #include <memory>
 #include <new>
-#include <string>
 #include <vector>
 
 namespace Vud {
 namespace Core {
 
+// The tree lives in few large blocks: a document of a megabyte holds some hundred thousand
+// names and values, and one allocation each would cost more than the parse itself.
+class Xml::Arena {
+ public:
+  template <typename T>
+  T* New() {
+    return new (Allocate(sizeof(T), alignof(T))) T();
+  }
+
+  wchar_t* Text(std::size_t length) {
+    return static_cast<wchar_t*>(Allocate(length * sizeof(wchar_t), alignof(wchar_t)));
+  }
+
+ private:
+  static constexpr std::size_t BLOCK_SIZE = 256 * 1024;
+
+  void* Allocate(std::size_t size, std::size_t align) {
+    std::size_t offset = (used + align - 1) & ~(align - 1);
+    if (blocks.empty() || offset + size > capacity) {
+      capacity = size > BLOCK_SIZE ? size : BLOCK_SIZE;
+      blocks.push_back(std::make_unique<std::max_align_t[]>(capacity / sizeof(std::max_align_t) + 1));
+      offset = 0;
+    }
+    used = offset + size;
+    return reinterpret_cast<unsigned char*>(blocks.back().get()) + offset;
+  }
+
+  std::vector<std::unique_ptr<std::max_align_t[]>> blocks;
+  std::size_t used = 0;
+  std::size_t capacity = 0;
+};
+
 // Name and value share one block: name, zero, value, zero.
 struct Xml::BaseAttribute {
-  std::unique_ptr<wchar_t[]> block;
+  const wchar_t* name = nullptr;
   const wchar_t* value = nullptr;
   BaseAttribute* next = nullptr;
 };
 
-// Children and siblings are freed by Xml::Free without recursion, so that a deep or a
-// long document cannot exhaust the stack.
 struct Xml::BaseNode {
-  BaseNode() = default;
-  BaseNode(const BaseNode&) = delete;
-  BaseNode& operator=(const BaseNode&) = delete;
-
-  ~BaseNode() {
-    while (attribute) {
-      BaseAttribute* const next = attribute->next;
-      delete attribute;
-      attribute = next;
-    }
-  }
-
-  std::wstring type;
-  std::wstring value;
+  const wchar_t* type = nullptr;
+  std::size_t typeLength = 0;
+  const wchar_t* value = nullptr;
   BaseAttribute* attribute = nullptr;
   BaseNode* child = nullptr;
   BaseNode* sibling = nullptr;
@@ -61,14 +79,10 @@ struct Fault {};
 
 class Xml::Parser {
  public:
-  explicit Parser(const wchar_t* text) noexcept : start(text), p(text) {}
-
-  ~Parser() { Free(root); }
-
-  Parser(const Parser&) = delete;
-  Parser& operator=(const Parser&) = delete;
+  Parser(const wchar_t* text, Arena& arena) noexcept : start(text), p(text), arena(arena) {}
 
   BaseNode* Parse() {
+    BaseNode* root = nullptr;
     for (SkipWhitespace(); *p; SkipWhitespace()) {
       if (*p != L'<') throw Fault();
       if (IsDeclaration()) {
@@ -82,12 +96,10 @@ class Xml::Parser {
       } else if (p[1] == L'!' || p[1] == L'/' || root) {
         throw Fault();
       } else {
-        ParseRoot();
+        root = ParseRoot();
       }
     }
-    BaseNode* const done = root;
-    root = nullptr;
-    return done;
+    return root;
   }
 
  private:
@@ -114,10 +126,10 @@ class Xml::Parser {
   }
 
   // The elements are read with a stack of open ones instead of recursion.
-  void ParseRoot() {
+  BaseNode* ParseRoot() {
     bool empty;
-    root = StartTag(empty);
-    if (empty) return;
+    BaseNode* const root = StartTag(empty);
+    if (empty) return root;
 
     std::vector<Open> open{{root, nullptr, false}};
     while (!open.empty()) {
@@ -128,7 +140,7 @@ class Xml::Parser {
       Text(current, textBegin, p);
 
       if (p[1] == L'/') {
-        EndTag(current.node->type);
+        EndTag(*current.node);
         open.pop_back();
       } else if (IsDeclaration()) {
         throw Fault();
@@ -146,6 +158,7 @@ class Xml::Parser {
         if (!empty) open.push_back({child, nullptr, false});
       }
     }
+    return root;
   }
 
   void Text(Open& element, const wchar_t* begin, const wchar_t* end) {
@@ -153,10 +166,9 @@ class Xml::Parser {
     if (begin == end) return;
     if (element.hasText) throw Fault();
     element.hasText = true;
-    element.node->value = Decode(begin, end);
+    element.node->value = Decode(begin, end, arena.Text(static_cast<std::size_t>(end - begin) + 1));
   }
 
-  // Builds the element at "<"; the caller links it before anything else can fail.
   BaseNode* StartTag(bool& empty) {
     ++p;
     const wchar_t* const name = p;
@@ -166,21 +178,27 @@ class Xml::Parser {
     }
     if (p == name || !*p) throw Fault();
 
-    auto node = std::make_unique<BaseNode>();
-    node->type.assign(name, p);
+    BaseNode* const node = arena.New<BaseNode>();
+    node->typeLength = static_cast<std::size_t>(p - name);
+    wchar_t* const type = arena.Text(node->typeLength + 1);
+    std::wmemcpy(type, name, node->typeLength);
+    type[node->typeLength] = 0;
+    node->type = type;
+    node->value = EMPTY;
+
     BaseAttribute* last = nullptr;
     for (;;) {
       SkipWhitespace();
       if (*p == L'>') {
         ++p;
         empty = false;
-        return node.release();
+        return node;
       }
       if (*p == L'/') {
         if (p[1] != L'>') throw Fault();
         p += 2;
         empty = true;
-        return node.release();
+        return node;
       }
       BaseAttribute* const attribute = ReadAttribute();
       (last ? last->next : node->attribute) = attribute;
@@ -206,29 +224,41 @@ class Xml::Parser {
     const wchar_t quote = *p;
     if (quote != L'"' && quote != L'\'') throw Fault();
     const wchar_t* begin = ++p;
-    while (*p && *p != quote) ++p;
-    if (!*p) throw Fault();
+    // Most values hold neither references nor control characters and are copied as they stand.
+    bool plain = true;
+    for (; *p != quote; ++p) {
+      if (!*p) throw Fault();
+      if (*p == L'&' || *p <= 0x0D) plain = false;
+    }
     const wchar_t* end = p++;
     Trim(begin, end);
-    const std::wstring value = Decode(begin, end);
 
+    // A decoded value is never longer than its source text.
     const std::size_t nameLength = static_cast<std::size_t>(nameEnd - name);
-    auto attribute = std::make_unique<BaseAttribute>();
-    attribute->block = std::make_unique<wchar_t[]>(nameLength + 1 + value.size() + 1);
-    wchar_t* const block = attribute->block.get();
+    const std::size_t valueLength = static_cast<std::size_t>(end - begin);
+    wchar_t* const block = arena.Text(nameLength + 1 + valueLength + 1);
     std::wmemcpy(block, name, nameLength);
     block[nameLength] = 0;
-    std::wmemcpy(block + nameLength + 1, value.data(), value.size());
-    block[nameLength + 1 + value.size()] = 0;
-    attribute->value = block + nameLength + 1;
-    return attribute.release();
+
+    BaseAttribute* const attribute = arena.New<BaseAttribute>();
+    attribute->name = block;
+    wchar_t* const value = block + nameLength + 1;
+    if (plain) {
+      std::wmemcpy(value, begin, valueLength);
+      value[valueLength] = 0;
+      attribute->value = value;
+    } else {
+      attribute->value = Decode(begin, end, value);
+    }
+    return attribute;
   }
 
-  void EndTag(const std::wstring& type) {
+  void EndTag(const BaseNode& node) {
     p += 2;
     const wchar_t* const name = p;
     while (*p && !IsWhitespace(*p) && *p != L'>') ++p;
-    if (type.compare(0, type.size(), name, static_cast<std::size_t>(p - name)) != 0) throw Fault();
+    if (static_cast<std::size_t>(p - name) != node.typeLength || std::wmemcmp(name, node.type, node.typeLength) != 0)
+      throw Fault();
     SkipWhitespace();
     if (*p != L'>') throw Fault();
     ++p;
@@ -239,15 +269,17 @@ class Xml::Parser {
     while (begin != end && IsWhitespace(end[-1])) --end;
   }
 
-  static std::wstring Decode(const wchar_t* it, const wchar_t* end) {
-    std::wstring text;
-    text.reserve(static_cast<std::size_t>(end - it));
+  // Writes the text with its references resolved and a terminating zero into out, which
+  // holds at least end - begin + 1 characters.
+  static const wchar_t* Decode(const wchar_t* it, const wchar_t* end, wchar_t* out) {
+    wchar_t* const text = out;
     while (it != end) {
       wchar_t c = *it++;
       if (c == L'&') c = Reference(it, end);
       if (IsControl(c) && !IsWhitespace(c)) throw Fault();
-      text.push_back(c);
+      *out++ = c;
     }
+    *out = 0;
     return text;
   }
 
@@ -272,6 +304,7 @@ class Xml::Parser {
       base = 16;
       ++it;
     }
+    // Every step is checked against the limit, so no count of digits can wrap the code.
     std::uint32_t code = 0;
     const wchar_t* const digits = it;
     for (; it != end && *it != L';'; ++it) {
@@ -295,7 +328,7 @@ class Xml::Parser {
 
   const wchar_t* const start;
   const wchar_t* p;
-  BaseNode* root = nullptr;
+  Arena& arena;
 };
 
 namespace {
@@ -315,59 +348,58 @@ bool DeclaresUtf8(const std::vector<std::uint8_t>& bytes) noexcept {
 
 bool IsContinuation(std::uint8_t b) noexcept { return (b & 0xC0) == 0x80; }
 
-// False on a malformed sequence.
-bool DecodeUtf8(const std::uint8_t* b, std::vector<wchar_t>& text) {
+// Null on a malformed sequence, else the end of the written units; out has room for one
+// unit per byte.
+wchar_t* DecodeUtf8(const std::uint8_t* b, wchar_t* out) noexcept {
   while (*b) {
+    while (*b && *b < 0x80) *out++ = static_cast<wchar_t>(*b++);
+    if (!*b) break;
     const std::uint32_t lead = *b;
     if (lead < 0x80) {
-      text.push_back(static_cast<wchar_t>(lead));
+      *out++ = static_cast<wchar_t>(lead);
       b += 1;
     } else if ((lead & 0xE0) == 0xC0) {
-      if (!IsContinuation(b[1])) return false;
-      text.push_back(static_cast<wchar_t>((lead & 0x1F) << 6 | (b[1] & 0x3Fu)));
+      if (!IsContinuation(b[1])) return nullptr;
+      *out++ = static_cast<wchar_t>((lead & 0x1F) << 6 | (b[1] & 0x3Fu));
       b += 2;
     } else if ((lead & 0xF0) == 0xE0) {
-      if (!IsContinuation(b[1]) || !IsContinuation(b[2])) return false;
-      text.push_back(static_cast<wchar_t>((lead & 0x0F) << 12 | (b[1] & 0x3Fu) << 6 | (b[2] & 0x3Fu)));
+      if (!IsContinuation(b[1]) || !IsContinuation(b[2])) return nullptr;
+      *out++ = static_cast<wchar_t>((lead & 0x0F) << 12 | (b[1] & 0x3Fu) << 6 | (b[2] & 0x3Fu));
       b += 3;
     } else {
-      return false;
+      return nullptr;
     }
   }
-  return true;
+  return out;
 }
 
-void DecodeUtf16(const std::vector<std::uint8_t>& bytes, bool bigEndian, std::vector<wchar_t>& text) {
+wchar_t* DecodeUtf16(const std::vector<std::uint8_t>& bytes, bool bigEndian, wchar_t* out) noexcept {
   for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
     const unsigned unit = bigEndian ? (bytes[i] << 8 | bytes[i + 1]) : (bytes[i + 1] << 8 | bytes[i]);
     if (!unit) break;
-    text.push_back(static_cast<wchar_t>(unit));
+    *out++ = static_cast<wchar_t>(unit);
   }
+  return out;
+}
+
+wchar_t* DecodeBytes(const std::uint8_t* b, wchar_t* out) noexcept {
+  while (*b) *out++ = static_cast<wchar_t>(*b++);
+  return out;
 }
 
 }  // namespace
 
-Xml::~Xml() { Free(root); }
+Xml::Xml() noexcept = default;
 
-// A right rotation at every node with a child turns the tree into one sibling chain as it
-// goes, so freeing needs neither recursion nor memory.
-void Xml::Free(BaseNode* node) noexcept {
-  while (node) {
-    if (BaseNode* const child = node->child) {
-      node->child = child->sibling;
-      child->sibling = node;
-      node = child;
-    } else {
-      BaseNode* const next = node->sibling;
-      delete node;
-      node = next;
-    }
-  }
+Xml::~Xml() = default;
+
+void Xml::Clear() noexcept {
+  arena.reset();
+  root = nullptr;
 }
 
 Xml::Node Xml::Read(std::istream& stream) noexcept {
-  Free(root);
-  root = nullptr;
+  Clear();
   try {
     const std::istream::pos_type begin = stream.tellg();
     if (begin == std::istream::pos_type(-1) || !stream.seekg(0, std::ios::end)) return Node();
@@ -379,39 +411,45 @@ Xml::Node Xml::Read(std::istream& stream) noexcept {
     if (size && !stream.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
       return Node();
 
-    std::vector<wchar_t> text;
-    text.reserve(size + 1);
-    if (bytes[0] == 0xFE && bytes[1] == 0xFF) {
-      DecodeUtf16(bytes, true, text);
-    } else if (bytes[0] == 0xFF && bytes[1] == 0xFE) {
-      DecodeUtf16(bytes, false, text);
-    } else if (bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
-      if (!DecodeUtf8(bytes.data() + 3, text)) return Node();
-    } else if (DeclaresUtf8(bytes)) {
-      if (!DecodeUtf8(bytes.data(), text)) return Node();
-    } else {
-      for (std::size_t i = 0; bytes[i]; ++i) text.push_back(static_cast<wchar_t>(bytes[i]));
-    }
-    text.push_back(0);
-    return Read(text.data());
+    // Every encoding yields at most one unit per byte.
+    const std::unique_ptr<wchar_t[]> text(new wchar_t[size + 1]);
+    wchar_t* end;
+    if (bytes[0] == 0xFE && bytes[1] == 0xFF)
+      end = DecodeUtf16(bytes, true, text.get());
+    else if (bytes[0] == 0xFF && bytes[1] == 0xFE)
+      end = DecodeUtf16(bytes, false, text.get());
+    else if (bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF)
+      end = DecodeUtf8(bytes.data() + 3, text.get());
+    else if (DeclaresUtf8(bytes))
+      end = DecodeUtf8(bytes.data(), text.get());
+    else
+      end = DecodeBytes(bytes.data(), text.get());
+    if (!end) return Node();
+    *end = 0;
+    return Read(text.get());
   } catch (...) {
     return Node();
   }
 }
 
 Xml::Node Xml::Read(const wchar_t* text) noexcept {
-  Free(root);
-  root = nullptr;
+  Clear();
   if (!text) return Node();
   try {
-    root = Parser(text).Parse();
+    arena = std::make_unique<Arena>();
+    root = Parser(text, *arena).Parse();
   } catch (...) {
-    root = nullptr;
+    Clear();
   }
   return root;
 }
 
-bool Xml::IsEqual(const wchar_t* a, const wchar_t* b) noexcept { return std::wcscmp(a, b) == 0; }
+// Most comparisons end at the first character, sooner than a library call would start.
+bool Xml::IsEqual(const wchar_t* a, const wchar_t* b) noexcept {
+  for (; *a && *a == *b; ++a, ++b) {
+  }
+  return *a == *b;
+}
 
 bool Xml::IsEqualNonCase(const wchar_t* a, const wchar_t* b) noexcept {
   const auto fold = [](wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c + (L'a' - L'A')) : c; };
@@ -444,7 +482,7 @@ unsigned long Xml::ToUnsigned(const wchar_t* text, unsigned base, const wchar_t*
   return errno == ERANGE ? 0 : value;
 }
 
-const wchar_t* Xml::Attribute::GetType() const noexcept { return attribute ? attribute->block.get() : EMPTY; }
+const wchar_t* Xml::Attribute::GetType() const noexcept { return attribute ? attribute->name : EMPTY; }
 
 const wchar_t* Xml::Attribute::GetValue() const noexcept { return attribute ? attribute->value : EMPTY; }
 
@@ -458,9 +496,9 @@ unsigned long Xml::Attribute::GetUnsignedValue(unsigned base, const wchar_t** en
   return ToUnsigned(GetValue(), base, end);
 }
 
-const wchar_t* Xml::Node::GetType() const noexcept { return node ? node->type.c_str() : EMPTY; }
+const wchar_t* Xml::Node::GetType() const noexcept { return node ? node->type : EMPTY; }
 
-const wchar_t* Xml::Node::GetValue() const noexcept { return node ? node->value.c_str() : EMPTY; }
+const wchar_t* Xml::Node::GetValue() const noexcept { return node ? node->value : EMPTY; }
 
 Xml::Node Xml::Node::GetFirstChild() const noexcept { return node ? node->child : nullptr; }
 
@@ -469,7 +507,7 @@ Xml::Node Xml::Node::GetNextSibling() const noexcept { return node ? node->sibli
 Xml::Node Xml::Node::GetChild(const wchar_t* type) const noexcept {
   if (!node || !type) return Node();
   for (BaseNode* child = node->child; child; child = child->sibling)
-    if (child->type == type) return child;
+    if (IsEqual(child->type, type)) return child;
   return Node();
 }
 
@@ -484,7 +522,7 @@ Xml::Attribute Xml::Node::GetFirstAttribute() const noexcept { return node ? nod
 Xml::Attribute Xml::Node::GetAttribute(const wchar_t* type) const noexcept {
   if (!node || !type) return Attribute();
   for (BaseAttribute* attribute = node->attribute; attribute; attribute = attribute->next)
-    if (IsEqual(attribute->block.get(), type)) return attribute;
+    if (IsEqual(attribute->name, type)) return attribute;
   return Attribute();
 }
 
@@ -498,7 +536,7 @@ std::size_t Xml::Node::NumChildren(const wchar_t* type) const noexcept {
   std::size_t count = 0;
   const bool all = !type || !*type;
   for (BaseNode* child = node ? node->child : nullptr; child; child = child->sibling)
-    if (all || child->type == type) ++count;
+    if (all || IsEqual(child->type, type)) ++count;
   return count;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <istream>
+#include <memory>
 
 namespace Vud {
 namespace Core {
@@ -64,7 +65,7 @@ class Xml {
     BaseNode* node;
   };
 
-  Xml() noexcept = default;
+  Xml() noexcept;
   ~Xml();
 
   Xml(const Xml&) = delete;
@@ -87,10 +88,13 @@ class Xml {
   static unsigned long ToUnsigned(const wchar_t* text, unsigned base, const wchar_t** end) noexcept;
 
  private:
+  class Arena;
   class Parser;
 
-  static void Free(BaseNode* node) noexcept;
+  void Clear() noexcept;
 
+  // Every node, attribute and text of the tree, released at once.
+  std::unique_ptr<Arena> arena;
   BaseNode* root = nullptr;
 };
 

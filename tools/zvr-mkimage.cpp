@@ -1,5 +1,6 @@
 // Wraps a linked program block (PRG followed by CHR) into a cartridge image with a
-// 16-byte iVUD or VUD 2.0 header, for the test fixtures.
+// 16-byte iVUD or VUD 2.0 header, or into a UNIF image that names its board, for the test
+// fixtures.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -18,7 +19,7 @@ struct Options {
   unsigned long prgKb = 32, chrKb = 0, wramKb = 0, mapper = 0, subMapper = 0;
   char mirroring = 'h';
   bool battery = false, vud2 = false, pal = false, circulating = false;
-  std::string output, input;
+  std::string output, input, unifBoard;
 };
 
 [[noreturn]] void Fail(const std::string& message) {
@@ -49,6 +50,7 @@ Options Parse(int argc, char** argv) {
     else if (arg == "--vud2") o.vud2 = true;
     else if (arg == "--pal") o.pal = true;
     else if (arg == "--circulating-magic") o.circulating = true;
+    else if (arg == "--unif" && i + 1 < argc) o.unifBoard = argv[++i];
     else if (arg == "-o" && i + 1 < argc) o.output = argv[++i];
     else if (!arg.empty() && arg[0] != '-' && o.input.empty()) o.input = arg;
     else Fail("unknown argument " + arg);
@@ -83,6 +85,32 @@ std::vector<std::uint8_t> Header(const Options& o) {
   return bytes;
 }
 
+void AppendChunk(std::vector<std::uint8_t>& image, const char (&id)[5], const std::uint8_t* data, std::size_t size) {
+  image.insert(image.end(), id, id + 4);
+  for (unsigned shift = 0; shift < 32; shift += 8) image.push_back(static_cast<std::uint8_t>(size >> shift));
+  image.insert(image.end(), data, data + size);
+}
+
+// A UNIF image: the 32-byte header, then the board name, mirroring, battery and the ROM chunks.
+std::vector<std::uint8_t> Unif(const Options& o, const std::vector<std::uint8_t>& block) {
+  std::vector<std::uint8_t> image(32, 0);
+  std::memcpy(image.data(), "UNIF", 4);
+  image[4] = 7;
+
+  const std::string& name = o.unifBoard;
+  AppendChunk(image, "MAPR", reinterpret_cast<const std::uint8_t*>(name.c_str()), name.size() + 1);
+  const std::uint8_t mirroring = o.mirroring == '4' ? 4 : o.mirroring == 'v' ? 1 : 0;
+  AppendChunk(image, "MIRR", &mirroring, 1);
+  if (o.battery) {
+    const std::uint8_t battery = 1;
+    AppendChunk(image, "BATR", &battery, 1);
+  }
+  const std::size_t prgSize = o.prgKb * 1024;
+  AppendChunk(image, "PRG0", block.data(), prgSize);
+  if (o.chrKb) AppendChunk(image, "CHR0", block.data() + prgSize, block.size() - prgSize);
+  return image;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -93,8 +121,13 @@ int main(int argc, char** argv) {
   const std::size_t size = (o.prgKb + o.chrKb) * 1024;
   if (block.size() != size)
     Fail(o.input + " holds " + std::to_string(block.size()) + " bytes, the sizes ask for " + std::to_string(size));
-  std::vector<std::uint8_t> image = Header(o);
-  image.insert(image.end(), block.begin(), block.end());
+  std::vector<std::uint8_t> image;
+  if (o.unifBoard.empty()) {
+    image = Header(o);
+    image.insert(image.end(), block.begin(), block.end());
+  } else {
+    image = Unif(o, block);
+  }
   std::ofstream out(o.output, std::ios::binary);
   out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
   if (!out) Fail("cannot write " + o.output);

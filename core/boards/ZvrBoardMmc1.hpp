@@ -22,7 +22,6 @@ class Mmc1 : public Board {
   enum Register : std::uint32_t { CTRL = 0, CHR0 = 1, CHR1 = 2, PRG = 3 };
 
   static constexpr std::uint32_t CHUNK_MM1 = AsciiId<'M', 'M', '1'>::V;
-  static constexpr std::uint32_t CHUNK_REG = AsciiId<'R', 'E', 'G'>::V;
 
   void SubReset(bool hard) override;
   void SubSave(State::Saver& saver) const override;

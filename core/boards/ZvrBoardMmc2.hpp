@@ -19,7 +19,6 @@ class Mmc2 : public Board {
   static std::uint32_t Access_Chr(void* board, std::uint32_t address);
 
   static constexpr std::uint32_t CHUNK_MM2 = AsciiId<'M', 'M', '2'>::V;
-  static constexpr std::uint32_t CHUNK_REG = AsciiId<'R', 'E', 'G'>::V;
 
  protected:
   void SubReset(bool hard) override;

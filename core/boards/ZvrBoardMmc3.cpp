@@ -99,6 +99,14 @@ void Mmc3::UpdatePrg(unsigned address, unsigned bank) { prg.Source(0).SwapBank<0
 
 void Mmc3::UpdateChr(unsigned address, unsigned bank) const { chr.Source(0).SwapBank<0x400>(address, bank); }
 
+void Mmc3::SetOuter(std::uint32_t& outer, std::uint32_t value) {
+  if (value == outer) return;
+
+  outer = value;
+  UpdatePrg();
+  UpdateChr();
+}
+
 void Mmc3::UpdatePrg() {
   const unsigned swap = regs.ctrl0 >> 5 & 0x2;
   UpdatePrg(0x0000, banks.prg[swap]);

@@ -40,7 +40,6 @@ class Mmc3 : public Board {
   };
 
   static constexpr std::uint32_t CHUNK_MM3 = AsciiId<'M', 'M', '3'>::V;
-  static constexpr std::uint32_t CHUNK_REG = AsciiId<'R', 'E', 'G'>::V;
   static constexpr std::uint32_t CHUNK_IRQ = AsciiId<'I', 'R', 'Q'>::V;
 
  protected:
@@ -58,6 +57,10 @@ class Mmc3 : public Board {
 
   void UpdatePrg();
   void UpdateChr() const;
+
+  // An outer bank register of the multicarts built on this chip: a changed value is stored
+  // and both windows are remapped through the derived board's UpdatePrg/UpdateChr.
+  void SetOuter(std::uint32_t& outer, std::uint32_t value);
 
   void Poke_8000(std::uint32_t address, std::uint32_t data);
   void Poke_8001(std::uint32_t address, std::uint32_t data);

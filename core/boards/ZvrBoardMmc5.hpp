@@ -25,7 +25,6 @@ class Mmc5 : public Board {
   ~Mmc5() override;
 
   static constexpr std::uint32_t CHUNK_MM5 = AsciiId<'M', 'M', '5'>::V;
-  static constexpr std::uint32_t CHUNK_REG = AsciiId<'R', 'E', 'G'>::V;
   static constexpr std::uint32_t CHUNK_MUL = AsciiId<'M', 'U', 'L'>::V;
   static constexpr std::uint32_t CHUNK_IRQ = AsciiId<'I', 'R', 'Q'>::V;
   static constexpr std::uint32_t CHUNK_RAM = AsciiId<'R', 'A', 'M'>::V;

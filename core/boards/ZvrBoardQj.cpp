@@ -18,13 +18,7 @@ void Qj::SubReset(bool hard) {
     cpu->Map(address).Set(&Io::Poker<Qj, &Qj::Poke_6000>);
 }
 
-void Qj::Poke_6000(std::uint32_t, std::uint32_t data) {
-  if ((data & 0x1) == outer) return;
-
-  outer = data & 0x1;
-  Mmc3::UpdatePrg();
-  Mmc3::UpdateChr();
-}
+void Qj::Poke_6000(std::uint32_t, std::uint32_t data) { SetOuter(outer, data & OUTER_BITS); }
 
 void Qj::UpdatePrg(unsigned address, unsigned bank) { Mmc3::UpdatePrg(address, (bank & 0x0F) | outer << 4); }
 
@@ -32,21 +26,14 @@ void Qj::UpdateChr(unsigned address, unsigned bank) const { Mmc3::UpdateChr(addr
 
 void Qj::SubSave(State::Saver& saver) const {
   Mmc3::SubSave(saver);
-  saver.Begin(CHUNK_QJ);
-  saver.Begin(CHUNK_REG).Write8(static_cast<std::uint8_t>(outer)).End();
-  saver.End();
+  SaveRegs(saver, CHUNK_QJ, {outer});
 }
 
 void Qj::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id != CHUNK_QJ) {
+  if (id == CHUNK_QJ)
+    LoadRegs(loader, {{outer, OUTER_BITS}});
+  else
     Mmc3::SubLoad(loader, id);
-    return;
-  }
-
-  while (const std::uint32_t chunk = loader.Begin()) {
-    if (chunk == CHUNK_REG) outer = loader.Read8() & 0x1U;
-    loader.End();
-  }
 }
 
 namespace {

@@ -26,6 +26,8 @@ class Qj : public Mmc3 {
 
   void Poke_6000(std::uint32_t address, std::uint32_t data);
 
+  static constexpr std::uint32_t OUTER_BITS = 0x1;
+
   std::uint32_t outer = 0;
 };
 

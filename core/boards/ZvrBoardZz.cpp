@@ -18,13 +18,7 @@ void Zz::SubReset(bool hard) {
     cpu->Map(address).Set(&Io::Poker<Zz, &Zz::Poke_6000>);
 }
 
-void Zz::Poke_6000(std::uint32_t, std::uint32_t data) {
-  if ((data & 0x7) == outer) return;
-
-  outer = data & 0x7;
-  Mmc3::UpdatePrg();
-  Mmc3::UpdateChr();
-}
+void Zz::Poke_6000(std::uint32_t, std::uint32_t data) { SetOuter(outer, data & OUTER_BITS); }
 
 void Zz::UpdatePrg(unsigned address, unsigned bank) {
   Mmc3::UpdatePrg(address, (bank & (outer << 1 | 0x7)) | (outer << 2 & 0x10) | ((outer & 0x3) == 0x3 ? 0x08 : 0x00));
@@ -36,21 +30,14 @@ void Zz::UpdateChr(unsigned address, unsigned bank) const {
 
 void Zz::SubSave(State::Saver& saver) const {
   Mmc3::SubSave(saver);
-  saver.Begin(CHUNK_ZZ);
-  saver.Begin(CHUNK_REG).Write8(static_cast<std::uint8_t>(outer)).End();
-  saver.End();
+  SaveRegs(saver, CHUNK_ZZ, {outer});
 }
 
 void Zz::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id != CHUNK_ZZ) {
+  if (id == CHUNK_ZZ)
+    LoadRegs(loader, {{outer, OUTER_BITS}});
+  else
     Mmc3::SubLoad(loader, id);
-    return;
-  }
-
-  while (const std::uint32_t chunk = loader.Begin()) {
-    if (chunk == CHUNK_REG) outer = loader.Read8() & 0x7U;
-    loader.End();
-  }
 }
 
 namespace {

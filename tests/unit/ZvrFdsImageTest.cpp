@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -109,6 +110,7 @@ struct Frontend {
   static void FileIo(void* user, Api::User::File& request) {
     Frontend& self = *static_cast<Frontend*>(user);
     if (request.GetAction() == Api::User::File::SAVE_FDS) {
+      if (self.failSave) throw std::bad_alloc();
       std::ostringstream out;
       self.saveResult = request.GetPatchContent(Api::User::File::PATCH_IPS, out);
       self.patch = out.str();
@@ -124,7 +126,11 @@ struct Frontend {
   }
   static void Drive(void* user, Api::Fds::Light light) { static_cast<Frontend*>(user)->lights.push_back(light); }
 
+  static void Log(void* user, const char* text, unsigned long) { static_cast<Frontend*>(user)->log += text; }
+
   std::string patch;
+  bool failSave = false;
+  std::string log;
   Result saveResult = Success;
   int saves = 0;
   std::vector<std::string> events;
@@ -217,6 +223,17 @@ TEST_F(FdsMachineTest, DiskWritesComeBackAsAPatchAtTheNextLoad) {
   EXPECT_EQ(raw.substr(16, 5),
             "\x04"
             "DATA");
+}
+
+TEST_F(FdsMachineTest, ASaveThatFailsAtUnloadIsLoggedAndTheUnloadGoesOn) {
+  Boot(BootSide());
+  RunBios(machine);
+  frontend.failSave = true;
+  Api::User::logCallback.Set(&Frontend::Log, &frontend);
+  machine.Unload();
+  Api::User::logCallback.Unset();
+  EXPECT_EQ(machine.image, nullptr);
+  EXPECT_NE(frontend.log.find("Fds: the disk changes could not be saved\n"), std::string::npos);
 }
 
 TEST_F(FdsMachineTest, UnchangedDiskIsNotSaved) {

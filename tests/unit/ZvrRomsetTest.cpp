@@ -9,6 +9,7 @@
 #include "ZvrProgramRunner.hpp"
 #include "api/ZvrApiCartridge.hpp"
 #include "api/ZvrApiUser.hpp"
+#include "core/ZvrPatcher.hpp"
 #include "core/ZvrCartridge.hpp"
 #include "core/ZvrCartridgeRomset.hpp"
 #include "core/ZvrRam.hpp"
@@ -484,6 +485,28 @@ TEST_F(Romset, PatchAddressesTheDataBehindAHeader) {
   EXPECT_LT(patchResult, 0);
   EXPECT_FALSE(out.profile.patched);
   EXPECT_EQ(out.prg[0], 1);
+}
+
+TEST_F(Romset, UpsPatchAddressesTheDataItWasTestedOn) {
+  const std::string document = Document(Game(
+      Cartridge("system='vud-ntsc'", "<board mapper='0'><prg size='4' file='p'/><chr size='4' file='c'/></board>")));
+  files.byName = {{L"p", {1, 2, 3, 4}}, {L"c", {5, 6, 7, 8}}};
+  const std::uint8_t source[] = {1, 2, 3, 4, 5, 6, 7, 8};
+  const std::uint8_t target[] = {1, 0xEE, 3, 4, 5, 6, 0xEF, 8};
+  Vud::Core::Patcher creator;
+  ASSERT_EQ(creator.Create(Vud::Core::Patcher::UPS, source, target, sizeof source), Vud::Success);
+  std::ostringstream saved;
+  ASSERT_EQ(creator.Save(saved), Vud::Success);
+  const std::string bytes = saved.str();
+  const Bytes patch(bytes.begin(), bytes.end());
+
+  Vud::Result patchResult = Vud::GenericError;
+  Loaded out;
+  ASSERT_EQ(Load(document, out, Vud::Core::FAVORED_VUD_NTSC, false, false, &patch, &patchResult), Vud::Success);
+  EXPECT_EQ(patchResult, Vud::Success);
+  EXPECT_EQ(std::vector<std::uint8_t>(out.prg.Mem(), out.prg.Mem() + 4), std::vector<std::uint8_t>(target, target + 4));
+  EXPECT_EQ(std::vector<std::uint8_t>(out.chr.Mem(), out.chr.Mem() + 4),
+            std::vector<std::uint8_t>(target + 4, target + 8));
 }
 
 TEST_F(Romset, ReadRomsetKeepsTheDescribedHashAndFetchesNothing) {

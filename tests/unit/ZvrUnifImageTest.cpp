@@ -8,6 +8,7 @@
 #include "ZvrFileBytes.hpp"
 #include "ZvrProgramRunner.hpp"
 #include "api/ZvrApiUser.hpp"
+#include "core/ZvrPatcher.hpp"
 #include "core/ZvrCartridge.hpp"
 #include "core/ZvrCartridgeUnif.hpp"
 #include "core/ZvrCrc32.hpp"
@@ -313,6 +314,28 @@ TEST(UnifImage, PatchAppliesAtFileOffsets) {
   EXPECT_TRUE(read.profile.patched);
   EXPECT_TRUE(Logged(read, "Unif: PRG-ROM was patched\n"));
   EXPECT_TRUE(Logged(read, "Unif: CHR-ROM was patched\n"));
+}
+
+TEST(UnifImage, UpsPatchAddressesTheDataItWasTestedOn) {
+  Bytes source(2 * K, 0);
+  Bytes target = source;
+  target[1] = 0x42;
+  target[K + 2] = 0x43;
+  Vud::Core::Patcher creator;
+  ASSERT_EQ(creator.Create(Vud::Core::Patcher::UPS, source.data(), target.data(), 2 * K), Vud::Success);
+  std::ostringstream saved;
+  ASSERT_EQ(creator.Save(saved), Vud::Success);
+  const std::string bytes = saved.str();
+  Bytes patch(bytes.begin(), bytes.end());
+
+  Read read;
+  Vud::Result patchResult = Vud::Unsupported;
+  ReadImage(Unif().Chunk("PRG0", Filled(K, 0)).Chunk("CHR0", Filled(K, 0)).bytes, read,
+            Vud::Core::FAVORED_VUD_NTSC, &patch, &patchResult);
+  EXPECT_EQ(patchResult, Vud::Success);
+  EXPECT_EQ(read.prg.Mem()[1], 0x42);
+  EXPECT_EQ(read.chr.Mem()[2], 0x43);
+  EXPECT_EQ(read.prg.Mem()[0], 0);
 }
 
 // The linked program of the mirroring fixture as one PRG and one CHR piece.

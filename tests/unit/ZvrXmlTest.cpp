@@ -81,6 +81,8 @@ TEST_F(XmlRead, MalformedDocumentsHaveNoRoot) {
       "<a>&#65536;</a>",
       "<a>&#x10000;</a>",
       "<a>&#99999999999999999999;</a>",
+      "<a>&#4294967361;</a>",
+      "<a>&#x100000041;</a>",
       "<a>&#7;</a>",
       "<a>&#0;</a>",
       "<a b='&#11;'/>",
@@ -198,6 +200,7 @@ TEST_F(XmlRead, EveryTruncationIsUnreadable) {
 
 TEST_F(XmlRead, HostileSizesReadWithoutExhaustingTheStack) {
   constexpr std::size_t DEPTH = 200000;
+  constexpr std::size_t SIBLINGS = 1000000;
   std::string deep;
   for (std::size_t i = 0; i < DEPTH; ++i) deep += "<a>";
   EXPECT_FALSE(Read(deep));
@@ -205,17 +208,17 @@ TEST_F(XmlRead, HostileSizesReadWithoutExhaustingTheStack) {
   EXPECT_TRUE(Read(deep));
 
   std::string wide = "<r>";
-  for (std::size_t i = 0; i < DEPTH; ++i) wide += "<b/>";
+  for (std::size_t i = 0; i < SIBLINGS; ++i) wide += "<b/>";
   const Xml::Node root = Read(wide + "</r>");
   ASSERT_TRUE(root);
-  EXPECT_EQ(root.NumChildren(L"b"), DEPTH);
+  EXPECT_EQ(root.NumChildren(L"b"), SIBLINGS);
 
   std::string attributes = "<r";
   for (std::size_t i = 0; i < DEPTH; ++i) attributes += " a='1'";
   EXPECT_EQ(Read(attributes + "/>").NumAttributes(), DEPTH);
   EXPECT_FALSE(Read(attributes));
 
-  const std::string huge(8 << 20, 'v');
+  const std::string huge(64 << 20, 'v');
   EXPECT_EQ(std::wcslen(Read("<r a='" + huge + "'/>").GetAttribute(L"a").GetValue()), huge.size());
   EXPECT_FALSE(Read("<r a='" + huge));
 }

@@ -66,7 +66,6 @@ class Vrc4 : public Board {
   }
 
   static constexpr std::uint32_t CHUNK_KV4 = AsciiId<'K', 'V', '4'>::V;
-  static constexpr std::uint32_t CHUNK_REG = AsciiId<'R', 'E', 'G'>::V;
   static constexpr std::uint32_t CHUNK_IRQ = AsciiId<'I', 'R', 'Q'>::V;
 
  protected:

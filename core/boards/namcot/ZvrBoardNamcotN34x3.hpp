@@ -18,7 +18,6 @@ class N34x3 : public Board {
   explicit N34x3(const Context& context);
 
   static constexpr std::uint32_t CHUNK_N34 = AsciiId<'N', '3', '4'>::V;
-  static constexpr std::uint32_t CHUNK_REG = AsciiId<'R', 'E', 'G'>::V;
 
  protected:
   void SubReset(bool hard) override;

@@ -77,7 +77,6 @@ class S4 : public Board {
   explicit S4(const Context& context);
 
   static constexpr std::uint32_t CHUNK_S4 = AsciiId<'S', '4'>::V;
-  static constexpr std::uint32_t CHUNK_REG = AsciiId<'R', 'E', 'G'>::V;
 
  protected:
   void SubReset(bool hard) override;
