@@ -879,12 +879,14 @@ TEST(RetroCore, AFailedLoadSaysWhyInTheLog) {
   Frontend frontend;
   frontend.Start();
   GameGuard guard;
+  // A VUD 2.0 header naming mapper 511, which no board has.
   std::vector<std::uint8_t> unknownMapper = Zvr::Tools::ReadFileBytes(demo);
   unknownMapper[6] |= 0xF0;
-  unknownMapper[7] |= 0xF0;
+  unknownMapper[7] = static_cast<std::uint8_t>((unknownMapper[7] & 0x03) | 0x08 | 0xF0);
+  unknownMapper[8] = 0x01;
   EXPECT_FALSE(frontend.LoadImage(unknownMapper, "unknown.vud"));
   EXPECT_TRUE(frontend.Logged(RETRO_LOG_ERROR, "The game did not load: its board or mapper is not supported"));
-  EXPECT_TRUE(frontend.Logged(RETRO_LOG_INFO, "mapper 255")) << "the core's own account of it";
+  EXPECT_TRUE(frontend.Logged(RETRO_LOG_INFO, "Cartridge: unsupported board, mapper 511")) << "the core's account";
   Core::Get().unloadGame();
   EXPECT_FALSE(frontend.LoadImage(std::vector<std::uint8_t>(100, 0x55), "garbage.vud"));
   EXPECT_TRUE(frontend.Logged(RETRO_LOG_ERROR, "The game did not load"));
