@@ -879,14 +879,13 @@ TEST(RetroCore, AFailedLoadSaysWhyInTheLog) {
   Frontend frontend;
   frontend.Start();
   GameGuard guard;
-  // A VUD 2.0 header naming mapper 511, which no board has.
   std::vector<std::uint8_t> unknownMapper = Zvr::Tools::ReadFileBytes(demo);
-  unknownMapper[6] |= 0xF0;
-  unknownMapper[7] = static_cast<std::uint8_t>((unknownMapper[7] & 0x03) | 0x08 | 0xF0);
-  unknownMapper[8] = 0x01;
+  // Mapper 98, which no board rule knows.
+  unknownMapper[6] = static_cast<std::uint8_t>((unknownMapper[6] & 0x0F) | 0x20);
+  unknownMapper[7] = static_cast<std::uint8_t>((unknownMapper[7] & 0x0F) | 0x60);
   EXPECT_FALSE(frontend.LoadImage(unknownMapper, "unknown.vud"));
   EXPECT_TRUE(frontend.Logged(RETRO_LOG_ERROR, "The game did not load: its board or mapper is not supported"));
-  EXPECT_TRUE(frontend.Logged(RETRO_LOG_INFO, "Cartridge: unsupported board, mapper 511")) << "the core's account";
+  EXPECT_TRUE(frontend.Logged(RETRO_LOG_INFO, "Cartridge: unsupported board, mapper 98")) << "the core's account";
   Core::Get().unloadGame();
   EXPECT_FALSE(frontend.LoadImage(std::vector<std::uint8_t>(100, 0x55), "garbage.vud"));
   EXPECT_TRUE(frontend.Logged(RETRO_LOG_ERROR, "The game did not load"));
