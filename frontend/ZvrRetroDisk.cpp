@@ -1,27 +1,35 @@
 #include "frontend/ZvrRetroDisk.hpp"
 
-#include <cstdio>
-#include <cstring>
 #include <fstream>
 
 #include "api/ZvrApiMachine.hpp"
+#include "core/ZvrImage.hpp"
 #include "frontend/ZvrRetroGlue.hpp"
 
 namespace Vud {
 namespace Retro {
 
-bool DiskDrive::IsDiskPath(const char* path) {
-  return path && (std::strstr(path, ".fds") || std::strstr(path, ".FDS"));
+bool DiskDrive::IsDiskImage(const void* data, std::size_t size) {
+  std::uint32_t magic = 0;
+  if (data && size >= 4) {
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    magic = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | std::uint32_t{bytes[3]} << 24;
+  }
+  return Core::Image::Detect(magic) == Core::Image::DISK;
 }
 
-bool DiskDrive::LoadBios(const Host& host, Api::Emulator& emulator, const char* systemDir) {
-  char path[Glue::PATH_LENGTH];
-  std::snprintf(path, sizeof(path), "%s%cdisksys.rom", systemDir, '/');
-  host.Log(Host::LOG_INFO, "FDS BIOS path: %s\n", path);
+bool DiskDrive::LoadBios(const Host& host, Api::Emulator& emulator, const std::string& systemDir) {
+  const std::string path = systemDir + '/' + "disksys.rom";
+  host.Log(Host::LOG_INFO, "FDS BIOS path: %s\n", path.c_str());
   std::ifstream file(path, std::ios::binary);
-  if (!file)
+  if (!file) {
+    host.Log(Host::LOG_ERROR, "[Zenvoria]: The disk system needs its BIOS: %s is missing.\n", path.c_str());
     return false;
-  return Api::Fds(emulator).SetBIOS(&file) == Success;
+  }
+  const Result result = Api::Fds(emulator).SetBIOS(&file);
+  if (Failed(result))
+    host.Log(Host::LOG_ERROR, "[Zenvoria]: %s is no disk system BIOS.\n", path.c_str());
+  return Succeeded(result);
 }
 
 DiskDrive::DiskDrive(Api::Emulator& emulator)

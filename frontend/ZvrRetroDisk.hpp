@@ -2,6 +2,10 @@
 // The disk drive as the glue works it: the BIOS from the system directory, the first disk at
 // load and reset, and the two buttons that flip the side and swap the disks.
 
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
 #include "api/ZvrApiFds.hpp"
 
 namespace Vud {
@@ -15,11 +19,12 @@ struct Host;
 
 class DiskDrive {
  public:
-  // The substring test the glue uses on the game's path.
-  static bool IsDiskPath(const char* path);
-  // "disksys.rom" in the system directory, raw or in an iVUD image; false when it cannot be
-  // read.
-  static bool LoadBios(const Host& host, Api::Emulator& emulator, const char* systemDir);
+  // By the image's magic, which is what the machine loads it by: a disk named like a
+  // cartridge is a disk, a cartridge in a folder named like a disk stays a cartridge.
+  static bool IsDiskImage(const void* data, std::size_t size);
+  // "disksys.rom" in the system directory, raw or in an iVUD image, as the BIOS; false, with
+  // the reason logged, when it cannot be read.
+  static bool LoadBios(const Host& host, Api::Emulator& emulator, const std::string& systemDir);
 
   // False when the machine holds no disk image.
   explicit DiskDrive(Api::Emulator& emulator);

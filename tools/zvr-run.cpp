@@ -8,6 +8,7 @@
 //   zvr-run IMAGE [--frames N | --seconds S] [--region auto|ntsc|pal|dendy] [--png FILE]
 //           [--wav FILE] [--input FILE] [--test] [--test-zp ADDR] [--bench] [--no-database]
 //           [--bios FILE]
+//   zvr-run FILE.nsf [--song N] --seconds S --wav OUT   (a sound file: song N, or its starting song)
 //
 // Exit status: 0 done (or test passed), 1 test failed, 2 test timed out, 3 error.
 #include <chrono>
@@ -30,6 +31,7 @@
 #include "core/ZvrFds.hpp"
 #include "core/ZvrImageDatabase.hpp"
 #include "core/ZvrMachine.hpp"
+#include "core/ZvrNsf.hpp"
 #include "core/ZvrSoundOutput.hpp"
 #include "core/ZvrVideoOutput.hpp"
 #include "core/input/ZvrInpAdapter.hpp"
@@ -64,11 +66,12 @@ struct Options {
   std::uint32_t zeroPageAddress = 0;
   bool bench = false;
   bool database = true;
+  std::uint32_t song = 0;  // 1-based; 0: the file's starting song
 };
 
 const char* const usage =
     "usage: zvr-run IMAGE [--frames N | --seconds S] [--region auto|ntsc|pal|dendy] [--png FILE] "
-    "[--wav FILE] [--input FILE] [--test] [--test-zp ADDR] [--bench] [--no-database] [--bios FILE]";
+    "[--wav FILE] [--input FILE] [--test] [--test-zp ADDR] [--bench] [--no-database] [--bios FILE] [--song N]";
 
 std::string Value(int& i, int argc, char** argv) {
   if (++i >= argc) throw Failure(std::string("missing value after ") + argv[i - 1]);
@@ -114,6 +117,9 @@ Options Parse(int argc, char** argv) {
       if (o.zeroPageAddress > 0xFF) throw Failure("not a zero-page address: " + std::string(argv[i]));
     } else if (arg == "--bench") {
       o.bench = true;
+    } else if (arg == "--song") {
+      o.song = static_cast<std::uint32_t>(Number(Value(i, argc, argv), 10, arg));
+      if (!o.song) throw Failure("songs are counted from 1");
     } else if (arg == "--no-database") {
       o.database = false;
     } else if (arg == "--bios") {
@@ -282,6 +288,7 @@ class Session {
     SetUpSound();
     machine.Reset(true);
     if (machine.Is(Machine::DISK)) InsertFirstDisk();
+    if (machine.Is(Machine::SOUND)) PlaySong();
   }
 
 
@@ -363,6 +370,14 @@ class Session {
         break;
     }
     if (pal != (machine.GetRegion() == Vud::Core::REGION_PAL)) machine.SwitchMode();
+  }
+
+  void PlaySong() {
+    auto& nsf = static_cast<Vud::Core::Nsf&>(*machine.image);
+    if (options.song && Vud::Failed(nsf.SelectSong(options.song - 1)))
+      throw Failure(options.image + ": no song " + std::to_string(options.song) + " of " +
+                    std::to_string(nsf.GetNumSongs()));
+    nsf.PlaySong();
   }
 
   void ConnectFourPads() {

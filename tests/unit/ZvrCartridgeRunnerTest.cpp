@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -193,6 +195,36 @@ TEST(CartridgeRunner, ErrorsAreOneLineAndANonZeroExit) {
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
   }
+}
+
+// The loudest sample of a 16-bit WAV file the runner wrote, 0 when it wrote none.
+int Loudest(const std::string& path) {
+  const std::string wav = Slurp(path);
+  int loudest = 0;
+  for (std::size_t at = 44; at + 1 < wav.size(); at += 2) {
+    const int sample = static_cast<std::int16_t>(static_cast<std::uint8_t>(wav[at]) | static_cast<std::uint8_t>(wav[at + 1]) << 8);
+    loudest = std::max(loudest, std::abs(sample));
+  }
+  return loudest;
+}
+
+TEST(SoundFileRunner, PlaysASongWithItsChipsIntoAWav) {
+  struct Case {
+    const char* file;
+    const char* song;
+  } const cases[] = {{"nsf_tones.bin", ""}, {"nsf_tones.bin", " --song 3"}, {"nsf_mix.bin", " --song 1"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + c.song);
+    const std::string wav = folder + "/song-" + std::to_string(getpid()) + ".wav";
+    const ToolRun run = RunTool(Fixture(c.file) + c.song + " --seconds 1 --wav '" + wav + "'");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Slurp(wav).size(), 44u + 48000 * 2);
+    EXPECT_GT(Loudest(wav), 2000);
+    std::filesystem::remove(wav);
+  }
+  const ToolRun missing = RunTool(Fixture("nsf_tones.bin") + " --song 4 --seconds 1");
+  EXPECT_EQ(missing.status, 3);
+  EXPECT_NE(missing.err.find("no song 4 of 3"), std::string::npos) << missing.err;
 }
 
 }  // namespace

@@ -381,7 +381,14 @@ void Vrc7::Sound::OpllChannel::SaveState(State::Saver& saver, std::uint32_t id) 
   data[8] = static_cast<std::uint8_t>(frequency & 0xFF);
   data[9] = static_cast<std::uint8_t>((frequency >> 8 & 1) | block << 1 | key | sustain);
   data[10] = static_cast<std::uint8_t>(patchNumber << 4 | volume >> 2);
-  saver.Begin(id).Begin(CHUNK_REG).Write(data, sizeof data).End().End();
+  saver.Begin(id).Begin(CHUNK_REG).Write(data, sizeof data).End();
+  // Where the operators stand, so that a loaded note goes on exactly as it was.
+  saver.Begin(CHUNK_OPS);
+  for (const Slot& slot : slots)
+    saver.Write32(slot.phase).Write8(static_cast<std::uint8_t>(slot.egPhase)).Write32(slot.egPosition).Write16(
+        static_cast<std::uint16_t>(slot.output));
+  saver.Write16(static_cast<std::uint16_t>(feedback)).End();
+  saver.End();
 }
 
 void Vrc7::Sound::OpllChannel::LoadState(State::Loader& loader, const Tables& tables) {
@@ -398,6 +405,17 @@ void Vrc7::Sound::OpllChannel::LoadState(State::Loader& loader, const Tables& ta
       SelectPatch(data[10] >> 4);
       feedback = 0;
       Update(tables);
+    } else if (chunk == CHUNK_OPS) {
+      for (std::uint32_t i = 0; i < 2; ++i) {
+        Slot& slot = slots[i];
+        slot.phase = loader.Read32() & 0x3FFFF;
+        const std::uint32_t phase = loader.Read8();
+        slot.egPhase = phase <= EG_FINISHED ? phase : EG_OFF;
+        slot.egPosition = std::min<std::uint32_t>(loader.Read32(), EG_END);
+        slot.output = std::clamp<std::int32_t>(static_cast<std::int16_t>(loader.Read16()), -2047, 2047);
+        UpdateEgPhase(tables, i);
+      }
+      feedback = std::clamp<std::int32_t>(static_cast<std::int16_t>(loader.Read16()), -2047, 2047);
     }
     loader.End();
   }

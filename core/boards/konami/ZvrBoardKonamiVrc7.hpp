@@ -117,6 +117,7 @@ class Vrc7 : public Board {
 
     static constexpr std::uint32_t CHUNK_REG = AsciiId<'R', 'E', 'G'>::V;
     static constexpr std::uint32_t CHUNK_CH0 = AsciiId<'C', 'H', '0'>::V;
+    static constexpr std::uint32_t CHUNK_OPS = AsciiId<'O', 'P', 'S'>::V;
 
    private:
     void ResetClock();
