@@ -152,7 +152,7 @@ TEST_F(RetroFiles, FilesThatDoNotHoldWhatTheyClaimAreSkipped) {
 TEST_F(RetroFiles, SampleSetRequestsReachTheSetFolderAndAMissingSetLeavesNoPlayer) {
   const std::filesystem::path root = path.string() + ".dir";
   Vud::Retro::Glue glue;
-  std::snprintf(glue.sampleDir, sizeof glue.sampleDir, "%s", root.string().c_str());
+  glue.sampleDir = root.string();
   Vud::Api::User::fileIoCallback.Set(&Files::OnRequest, &glue);
   Vud::Core::Cpu cpu;
   const Vud::Core::Chips chips;
@@ -161,7 +161,9 @@ TEST_F(RetroFiles, SampleSetRequestsReachTheSetFolderAndAMissingSetLeavesNoPlaye
   EXPECT_EQ(Player::Create(cpu.GetApu(), chips, nullptr, Player::GAME_TERAO, 32), nullptr) << "no folder";
 
   std::filesystem::create_directories(root / "terao");
-  Zvr::Tools::WriteFileBytes((root / "terao" / "03.wav").string(), Wav(2, 16, 400));
+  WavFile mono;
+  mono.channels = 1, mono.blockAlign = 2, mono.rate = 44100;
+  Zvr::Tools::WriteFileBytes((root / "terao" / "03.wav").string(), mono.Bytes());
   Player* player = Player::Create(cpu.GetApu(), chips, nullptr, Player::GAME_TERAO, 32);
   ASSERT_NE(player, nullptr);
   EXPECT_EQ(player->GetSlot(3).length, 200u);
