@@ -228,6 +228,41 @@ TEST_F(RecorderTest, TheProgramScansTheMatrixThroughTheMachine) {
   }
 }
 
+TEST_F(RecorderTest, TheProgramScansTheSuborMatrixAndThePianoThroughTheMachine) {
+  Controllers::SuborKeyboard::callback.Set(
+      [](void*, Controllers::SuborKeyboard& keyboard, unsigned row, unsigned column) {
+        keyboard.parts[row] = static_cast<std::uint8_t>(column ? 0 : 1 << (row % 4 + 1));
+        return true;
+      },
+      nullptr);
+  delete runner.machine.expansion;
+  runner.machine.expansion = new SuborKeyboard(runner.machine.cpu);
+  runner.machine.expansion->Reset();
+  runner.RunFrames(3);
+  Controllers::SuborKeyboard::callback.Unset();
+  for (unsigned row = 0; row < 13; ++row) {
+    EXPECT_EQ(runner.Ram(0x100 + 2 * row) & 0x1E, row < 10 ? 0x1E & ~(1U << (row % 4 + 1)) : 0x1Eu) << row;
+    EXPECT_EQ(runner.Ram(0x101 + 2 * row) & 0x1E, 0x1Eu) << row;
+  }
+
+  // The piano: the $07 that ends each frame steps to group 1, which the first read sees; then
+  // every $06 returns to group 0 and its first half, and the read after the next $04 gives the
+  // second half.
+  Controllers::DoremikkoKeyboard::callback.Set(
+      [](void*, Controllers::DoremikkoKeyboard& keys, unsigned part, unsigned mode) {
+        keys.keys = part == 0 ? (mode ? 0x12 : 0x0C) : 0;
+        return true;
+      },
+      nullptr);
+  delete runner.machine.expansion;
+  runner.machine.expansion = new DoremikkoKeyboard(runner.machine.cpu);
+  runner.machine.expansion->Reset();
+  runner.RunFrames(3);
+  Controllers::DoremikkoKeyboard::callback.Unset();
+  EXPECT_EQ(runner.Ram(0x100) & 0x1E, 0u);
+  for (unsigned n = 1; n < 26; ++n) EXPECT_EQ(runner.Ram(0x100 + n) & 0x1E, n % 2 ? 0x0Cu : 0x12u) << n;
+}
+
 TEST_F(RecorderTest, RecordsAt32000SamplesASecondWhatTheProgramWrites) {
   FamilyKeyboard& keyboard = Plug();
   runner.RunFrames(2);
