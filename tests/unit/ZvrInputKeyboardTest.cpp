@@ -198,6 +198,14 @@ class RecorderTest : public ::testing::Test {
     return *keyboard;
   }
 
+  // Puts the device on the expansion port and lets the program scan it for three frames.
+  void Scan(Device* device) {
+    delete runner.machine.expansion;
+    runner.machine.expansion = device;
+    device->Reset();
+    runner.RunFrames(3);
+  }
+
   // Samples the recorder takes in count frames of the console.
   double Samples(unsigned frames) const {
     const Cpu& cpu = runner.machine.cpu;
@@ -235,10 +243,7 @@ TEST_F(RecorderTest, TheProgramScansTheSuborMatrixAndThePianoThroughTheMachine) 
         return true;
       },
       nullptr);
-  delete runner.machine.expansion;
-  runner.machine.expansion = new SuborKeyboard(runner.machine.cpu);
-  runner.machine.expansion->Reset();
-  runner.RunFrames(3);
+  Scan(new SuborKeyboard(runner.machine.cpu));
   Controllers::SuborKeyboard::callback.Unset();
   for (unsigned row = 0; row < 13; ++row) {
     EXPECT_EQ(runner.Ram(0x100 + 2 * row) & 0x1E, row < 10 ? 0x1E & ~(1U << (row % 4 + 1)) : 0x1Eu) << row;
@@ -254,10 +259,7 @@ TEST_F(RecorderTest, TheProgramScansTheSuborMatrixAndThePianoThroughTheMachine) 
         return true;
       },
       nullptr);
-  delete runner.machine.expansion;
-  runner.machine.expansion = new DoremikkoKeyboard(runner.machine.cpu);
-  runner.machine.expansion->Reset();
-  runner.RunFrames(3);
+  Scan(new DoremikkoKeyboard(runner.machine.cpu));
   Controllers::DoremikkoKeyboard::callback.Unset();
   EXPECT_EQ(runner.Ram(0x100) & 0x1E, 0u);
   for (unsigned n = 1; n < 26; ++n) EXPECT_EQ(runner.Ram(0x100 + n) & 0x1E, n % 2 ? 0x0Cu : 0x12u) << n;
