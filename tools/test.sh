@@ -46,6 +46,10 @@ if command -v clang++ >/dev/null 2>&1; then
   for name in bandai_lz93d50 bandai_eeprom bandai_datach bandai_oekakids acclaim_mcacc action53 ave_d1012; do
     rom_seeds="$rom_seeds $fixtures/$name.vud"
   done
+  # Boards of Tengen and Taito, and Waixing's MMC3 variants.
+  for name in tengen_rambo1 taito_x1005 taito_tc0190 waixing_a; do
+    rom_seeds="$rom_seeds $fixtures/$name.vud"
+  done
   run_fuzzer zvr_fuzz_state 12
   run_fuzzer zvr_fuzz_image 12 $rom_seeds $fixtures/board_mmc1.vud $fixtures/unif_mirror.vud
   run_fuzzer zvr_fuzz_disk 8 $fixtures/fds_disk.bin
