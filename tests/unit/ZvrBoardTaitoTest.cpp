@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "ZvrA12ProbeHarness.hpp"
 #include "ZvrFpBoardHarness.hpp"
 #include "api/ZvrApiUser.hpp"
 #include "core/ZvrChips.hpp"
@@ -215,22 +216,11 @@ class ProbedPal16r4 : public Vud::Core::Boards::Taito::Tc0190fmcPal16r4 {
   void Line(std::uint32_t address, std::uint32_t cycle) { decltype(irq)::Line_Signaled(&irq, address, cycle); }
 };
 
-class Pal16r4Bench : public FpBoardBench {
+class Pal16r4Bench : public A12Bench<ProbedPal16r4> {
  public:
-  Pal16r4Bench() : FpBoardBench({PAL16R4, 128, 128}, &Vud::Core::Boards::BoardFactory::Make<ProbedPal16r4>) {}
+  Pal16r4Bench() : A12Bench({PAL16R4, 128, 128}) {}
 
-  void Rise(std::uint32_t gapDots = 100) {
-    cycle += gapDots * ppu.GetClock();
-    static_cast<ProbedPal16r4&>(*board).Line(0x0000, cycle);
-    static_cast<ProbedPal16r4&>(*board).Line(0x1000, cycle);
-  }
-
-  std::string IrqRecord() const {
-    const std::string state = SaveState();
-    return state.substr(FindChunk(state, "IRQ", FindChunk(state, "TTC")), 3);
-  }
-
-  std::uint32_t cycle = 1000;
+  std::string IrqRecord() const { return Record("TTC", "IRQ", 3); }
 };
 
 TEST(BoardTaitoTest, Pal16r4CountsTheNegatedLatch) {

@@ -8,8 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "ZvrFpBoardHarness.hpp"
-#include "core/boards/ZvrBoardFactory.hpp"
+#include "ZvrA12ProbeHarness.hpp"
 #include "core/boards/tengen/ZvrBoardTengenRambo1.hpp"
 
 namespace ZvrTest {
@@ -76,20 +75,14 @@ class ProbedRambo1 : public Vud::Core::Boards::Tengen::Rambo1 {
   void Line(std::uint32_t address, std::uint32_t cycle) { decltype(irq.a12)::Line_Signaled(&irq.a12, address, cycle); }
 };
 
-class Rambo1Bench : public FpBoardBench {
+class Rambo1Bench : public A12Bench<ProbedRambo1> {
  public:
-  Rambo1Bench() : FpBoardBench({RAMBO1, 128, 128}, &Vud::Core::Boards::BoardFactory::Make<ProbedRambo1>) {}
+  Rambo1Bench() : A12Bench({RAMBO1, 128, 128}) {}
 
   void Arm(std::uint32_t latch, std::uint32_t source) {
     Poke(0xC000, latch);
     Poke(0xC001, source);
     Poke(0xE001, 0);
-  }
-
-  void Rise(std::uint32_t gapDots = 100) {
-    cycle += gapDots * ppu.GetClock();
-    static_cast<ProbedRambo1&>(*board).Line(0x0000, cycle);
-    static_cast<ProbedRambo1&>(*board).Line(0x1000, cycle);
   }
 
   // Runs on for cycles and lets the counter catch up, without a cycle of the write's own.
@@ -98,12 +91,7 @@ class Rambo1Bench : public FpBoardBench {
     cpu.Poke(0xE001, 0);
   }
 
-  std::string IrqRecord() const {
-    const std::string state = SaveState();
-    return state.substr(FindChunk(state, "IRQ", FindChunk(state, "TR1")), 3);
-  }
-
-  std::uint32_t cycle = 1000;
+  std::string IrqRecord() const { return Record("TR1", "IRQ", 3); }
 };
 
 TEST(BoardTengenRambo1Test, EdgesCountLatchPlusOneAfterAReload) {
