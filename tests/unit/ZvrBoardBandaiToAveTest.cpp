@@ -48,6 +48,21 @@ TEST(BoardBandaiToAveTest, EveryIdBuildsItsClass) {
   ExpectEachIdBuilds(Setups());
 }
 
+TEST(BoardBandaiToAveTest, DetectionReachesTheseBoards) {
+  ExpectDetections({
+      {nullptr, 153, 0, 256, 128, 0, 0x99560020},  {nullptr, 153, 0, 512, 0, 8, 0x996082A0},
+      {nullptr, 16, 0, 256, 128, 0, 0x10560020},   {nullptr, 16, 0, 512, 128, 0, 0x996082A0},
+      {nullptr, 159, 0, 128, 128, 0, 0x9F560020},  {nullptr, 157, 0, 256, 0, 0, 0x9D5002A0},
+      {nullptr, 4, 3, 128, 128, 0, 0x04660001},    {nullptr, 188, 0, 256, 0, 0, 0xBC500280},
+      {nullptr, 96, 0, 128, 0, 0, 0x604003C0},     {nullptr, 28, 0, 1024, 0, 0, 0x1C700380},
+      {nullptr, 234, 0, 512, 256, 0, 0xEA780020},  {nullptr, 228, 0, 1536, 512, 0, 0xE4870020},
+      {nullptr, 144, 0, 64, 32, 0, 0x90340000},    {nullptr, 34, 0, 64, 64, 8, 0x22348000},
+      {nullptr, 79, 0, 64, 64, 0, 0x4F340000},     {nullptr, 146, 0, 64, 64, 0, 0x92340000},
+      {L"BANDAI-PT-554", 0, 0, 32, 32, 0, 0x03230002}, {L"MLT-ACTION52", 0, 0, 1536, 512, 0, 0xE4870020},
+      {L"AVE-NINA-02", 0, 0, 64, 64, 8, 0x22348001}, {L"AVE-MB-91", 0, 0, 64, 64, 0, 0x4F340001},
+  });
+}
+
 TEST(BoardBandaiToAveTest, EveryStateComesBackByteForByte) { ExpectStatesRoundTrip(Setups(), PORTS); }
 
 TEST(BoardBandaiToAveTest, HostileOrTruncatedStatesAreRefusedOrBounded) { ExpectHostileStatesBounded(Setups(), PORTS); }

@@ -15,6 +15,8 @@
 
 #include "ZvrFpBoardHarness.hpp"
 #include "ZvrSaveStateHarness.hpp"
+#include "core/ZvrChips.hpp"
+#include "core/ZvrRam.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
 namespace ZvrTest {
@@ -93,6 +95,28 @@ inline void ExpectHostileStatesBounded(const std::vector<BoardSetup>& setups, co
       Scribble(bench, ports, static_cast<std::uint32_t>(at));
       EXPECT_FALSE(bench.SaveState().empty());
     }
+  }
+}
+
+// A cartridge as detection sees it: by iVUD mapper number (name null) or by board name.
+struct Detection {
+  const wchar_t* name;
+  std::uint32_t mapper, submapper, prgKb, chrKb, wramKb;
+  BoardType::Id id;
+};
+
+inline void ExpectDetections(std::initializer_list<Detection> detections) {
+  for (const Detection& d : detections) {
+    SCOPED_TRACE(testing::Message() << d.mapper << " " << std::hex << d.id);
+    Vud::Core::Ram prg, chr, trainer;
+    prg.Set(Vud::Core::Ram::ROM, true, false, d.prgKb * 1024);
+    if (d.chrKb) chr.Set(Vud::Core::Ram::ROM, true, false, d.chrKb * 1024);
+    Vud::Core::Chips chips;
+    Board::Context context(nullptr, nullptr, nullptr, prg, chr, trainer, BoardType::NMT_VERTICAL, false, false, chips);
+    const bool found = d.name ? context.DetectBoard(d.name, d.wramKb * 1024)
+                              : context.DetectBoard(d.mapper, d.submapper, 0, d.wramKb * 1024, false);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(context.type.id, d.id);
   }
 }
 
