@@ -36,6 +36,20 @@ TEST(BoardTengenToWaixingTest, EveryIdBuildsItsClass) {
   ExpectEachIdBuilds(Setups());
 }
 
+TEST(BoardTengenToWaixingTest, DetectionReachesTheseBoards) {
+  ExpectDetections({
+      {nullptr, 64, 0, 128, 128, 0, 0x40460020},   {nullptr, 158, 0, 128, 128, 0, 0x9E450030},
+      {L"TENGEN-800008", 0, 0, 64, 64, 0, 0x03340000}, {nullptr, 80, 0, 128, 128, 0, 0x50560000},
+      {nullptr, 207, 0, 128, 128, 0, 0x50560000},  {nullptr, 82, 0, 128, 128, 0, 0x52560010},
+      {nullptr, 33, 0, 128, 128, 0, 0x21560020},   {nullptr, 48, 0, 128, 128, 0, 0x30560020},
+      {nullptr, 74, 0, 512, 256, 0, 0x4A768500},   {nullptr, 191, 0, 512, 256, 0, 0xBF668500},
+      {nullptr, 192, 0, 512, 256, 0, 0xC0668580},  {nullptr, 194, 0, 512, 256, 0, 0xC2668500},
+      {nullptr, 195, 0, 512, 256, 0, 0xC3668580},  {nullptr, 198, 0, 1024, 0, 0, 0xC6708680},
+      {nullptr, 199, 0, 512, 256, 0, 0xC7668680},  {nullptr, 245, 0, 1024, 256, 0, 0xF5768000},
+      {nullptr, 223, 0, 512, 256, 0, 0xDF668400},  {nullptr, 224, 0, 1024, 256, 0, 0xE0768400},
+  });
+}
+
 TEST(BoardTengenToWaixingTest, EveryStateComesBackByteForByte) { ExpectStatesRoundTrip(Setups(), PORTS); }
 
 TEST(BoardTengenToWaixingTest, HostileOrTruncatedStatesAreRefusedOrBounded) {
