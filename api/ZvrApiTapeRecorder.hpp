@@ -27,6 +27,8 @@ class TapeRecorder {
   using EventFunction = void (*)(void* userData, Event event);
 
   explicit TapeRecorder(Emulator& emulator) noexcept;
+  // For the other handles, which hold a machine.
+  explicit TapeRecorder(Core::Machine& machine) noexcept : machine(machine) {}
 
   // False, and IsStopped true, without a keyboard on the expansion port.
   bool IsPlaying() const noexcept;

@@ -118,6 +118,7 @@ Fds::Disks::Sides::Sides(std::istream& stream) : storage(HEADER_SIZE) {
 
   storage.Resize(HEADER_SIZE + std::size_t{count} * SIDE_SIZE);
   in.Read(storage.Begin() + HEADER_SIZE, std::size_t{count} * SIDE_SIZE);
+  imageCrc = Crc32::Compute(Side(0), std::size_t{count} * SIDE_SIZE);
 
   file.Load(storage.Begin() + (HasHeader() ? 0 : HEADER_SIZE), SaveSize(), File::DISK);
 }
@@ -125,7 +126,7 @@ Fds::Disks::Sides::Sides(std::istream& stream) : storage(HEADER_SIZE) {
 void Fds::Disks::Sides::Save() const { file.Save(File::DISK, SaveBegin(), SaveSize()); }
 
 Fds::Disks::Disks(std::istream& stream) : sides(stream) {
-  crc = Crc32::Compute(sides.Side(0), std::size_t{sides.count} * SIDE_SIZE);
+  crc = sides.imageCrc;
   const std::uint8_t* const side = sides.Side(0);
   id = std::uint32_t{side[15]} << 24 | std::uint32_t{side[16]} << 16 | std::uint32_t{side[17]} << 8 | side[18];
 }

@@ -53,6 +53,13 @@ public:
     count = count > frame ? count - frame : 0;
   }
 
+  // After the CPU's state was loaded. A state holds no stamp of the timer's own: it is taken
+  // between instructions, where the catch-up left the next clock on the CPU's next cycle.
+  void Resync() {
+    static_assert(Divider == 1, "with a divider the phase of the clock groups is not in the state");
+    count = cpu.GetCycles() + cpu.GetClock();
+  }
+
   // CPU cycles until the next clock: with a divider above one, the phase a state keeps.
   std::uint32_t GetPhase() const {
     const std::uint32_t now = cpu.GetCycles();
@@ -88,8 +95,9 @@ public:
     hold = Hold * ppu.GetClock();
     unit.Reset(hard);
     Attach();
-    // Edges are reported as soon as the picture unit catches up: after every instruction.
-    ppu.EnableCpuSynchronization();
+    // Edges are reported as soon as the picture unit catches up: after every instruction
+    // that may have carried it over an address with A12 set.
+    ppu.EnableCpuSynchronization(A12_LINE);
   }
 
   // Becomes the picture unit's address-line hook, taking the line's level as it is now; for
