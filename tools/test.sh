@@ -46,6 +46,10 @@ if command -v clang++ >/dev/null 2>&1; then
   for name in bandai_lz93d50 bandai_eeprom bandai_datach bandai_oekakids acclaim_mcacc action53 ave_d1012; do
     rom_seeds="$rom_seeds $fixtures/$name.vud"
   done
+  # Boards of Tengen and Taito, and Waixing's MMC3 variants.
+  for name in tengen_rambo1 taito_x1005 taito_tc0190 waixing_a; do
+    rom_seeds="$rom_seeds $fixtures/$name.vud"
+  done
   # One small image per mapper of the other makers' boards around the NROM fixture's program:
   # the multicarts, then the J.Y. Company, Jaleco, Irem, Kaiser, Kasing, Kay and Magic boards;
   # and the UNIF-only multicarts.

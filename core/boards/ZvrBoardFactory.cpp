@@ -102,7 +102,14 @@ namespace Boards {
   FAMILY(rumbleStationFamily)      \
   FAMILY(ntdecFamily)              \
   FAMILY(sachen74x374Family)       \
-  FAMILY(sachenFamily)
+  FAMILY(sachenFamily)             \
+  FAMILY(tengenRambo1Family)       \
+  FAMILY(tengenFamily)             \
+  FAMILY(taitoX1005Family)         \
+  FAMILY(taitoX1017Family)         \
+  FAMILY(taitoTc0190fmcFamily)     \
+  FAMILY(taitoTc0190fmcPal16r4Family) \
+  FAMILY(waixingFamily)
 
 #define ZVR_DECLARE_FAMILY(family) extern const BoardFactory::Family family;
 ZVR_BOARD_FAMILIES(ZVR_DECLARE_FAMILY)
