@@ -15,12 +15,6 @@ namespace {
 constexpr BoardType::Id GOLDENCARD = 0xD9780020;
 constexpr BoardType::Id POWERJOY = 0x7E880000;
 
-std::vector<std::uint32_t> Chr1k(std::uint32_t first) {
-  std::vector<std::uint32_t> banks;
-  for (std::uint32_t i = 0; i < 8; ++i) banks.push_back(first + i);
-  return banks;
-}
-
 TEST(BoardBmcMmc3ModeTest, ScrambledMapsFixedModesAndLock) {
   const BoardSetup card{GOLDENCARD, 1024, 1024};
   const BoardSetup joy{POWERJOY, 2048, 1024};

@@ -14,7 +14,8 @@ namespace {
 using Zvr::Test::ProgramRunner;
 
 TEST(BoardBmcProgramsTest, ProgramsPass) {
-  for (const char* name : {"bmc_fk23c", "bmc_superbig", "bmc_goldencard", "bmc_gamestar_b", "bmc_vt5201", "bmc_ws", "bmc_ballgames"}) {
+  for (const char* name :
+       {"bmc_fk23c", "bmc_superbig", "bmc_goldencard", "bmc_gamestar_b", "bmc_vt5201", "bmc_ws", "bmc_ballgames"}) {
     SCOPED_TRACE(name);
     ProgramRunner runner(ProgramRunner::Fixture(name));
     EXPECT_EQ(runner.RunUntilSet(ProgramRunner::VERDICT, 20), 1u);
