@@ -17,25 +17,55 @@ for variant in release sanitize; do
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 900
 done
-# The fuzz targets, where clang is present: random state bytes, and random image bytes seeded
-# with the public test programs.
+# The fuzz targets, where clang is present: one per kind of outside input, each seeded with
+# public or project-made files, about a minute in all.
 if command -v clang++ >/dev/null 2>&1; then
-  CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZVR_SANITIZE=ON -DZVR_FUZZ=ON -DZVR_WERROR=OFF
-  cmake --build build/fuzz -j "$jobs" --target zvr_fuzz_state zvr_fuzz_image
-  build/fuzz/tests/fuzz/zvr_fuzz_state -max_total_time=45 -rss_limit_mb=4096
-  mkdir -p build/fuzz/corpus-image
+  fuzz=build/fuzz
+  CC=clang CXX=clang++ cmake -S . -B $fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZVR_SANITIZE=ON -DZVR_FUZZ=ON -DZVR_WERROR=OFF
+  cmake --build $fuzz -j "$jobs" --target zvr_fixtures zvr_fuzz_state zvr_fuzz_image zvr_fuzz_disk zvr_fuzz_sound \
+    zvr_fuzz_xml zvr_fuzz_patch zvr_fuzz_palette zvr_fuzz_cheats zvr_fuzz_wav
+  fixtures=$fuzz/tests/fixtures
   roms=../shared/test-roms
-  seeds=""
-  [ -d "$roms" ] && seeds="$roms/cpu/instr_misc $roms/boards/mmc3"
-  # The multicart boards: each of their mappers on a small program block, and the UNIF-only ones.
-  mkdir -p build/fuzz/seeds-multicart
-  for mapper in 44 45 49 51 52 53 54 57 58 60 62 63 126 134 200 201 202 203 204 205 212 213 214 217 225 226 227 \
-      229 230 231 233 235 236 255; do
-    build/release/tools/zvr-mkimage --prg-kb 32 --chr-kb 8 --mapper $mapper \
-      -o build/fuzz/seeds-multicart/mapper$mapper.vud build/release/tests/fixtures/board_nrom.bin
+  seeds=tests/fuzz/seeds
+  # run_fuzzer TARGET SECONDS SEED...: a corpus of its own per target; seed files are copied
+  # into it, seed folders are read beside it.
+  run_fuzzer() {
+    target=$1 seconds=$2
+    shift 2
+    corpus=$fuzz/corpus/$target
+    mkdir -p $corpus
+    folders=""
+    for seed in "$@"; do
+      if [ -d "$seed" ]; then folders="$folders $seed"; else cp "$seed" $corpus/; fi
+    done
+    $fuzz/tests/fuzz/$target -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 $corpus $folders
+  }
+  rom_seeds=""
+  [ -d "$roms" ] && rom_seeds="$roms/cpu/instr_misc $roms/boards/mmc3"
+  # Boards of Bandai, Acclaim, Action 53 and AVE.
+  for name in bandai_lz93d50 bandai_eeprom bandai_datach bandai_oekakids acclaim_mcacc action53 ave_d1012; do
+    rom_seeds="$rom_seeds $fixtures/$name.vud"
   done
-  cp build/release/tests/fixtures/bmc_fk23c.vud build/release/tests/fixtures/bmc_ws.vud build/fuzz/seeds-multicart/
-  seeds="$seeds build/fuzz/seeds-multicart"
-  build/fuzz/tests/fuzz/zvr_fuzz_image -max_total_time=45 -timeout=20 -rss_limit_mb=4096 build/fuzz/corpus-image $seeds
+  # One small image per mapper of the other makers' boards around the NROM fixture's program:
+  # the multicarts, then the J.Y. Company, Jaleco, Irem, Kaiser, Kasing, Kay and Magic boards;
+  # and the UNIF-only multicarts.
+  mappers=$fuzz/seeds-mappers
+  mkdir -p $mappers
+  for mapper in 44 45 49 51 52 53 54 57 58 60 62 63 126 134 200 201 202 203 204 205 212 213 214 217 225 226 227 \
+      229 230 231 233 235 236 255 \
+      18 32 56 65 72 77 78 86 90 92 97 107 115 121 123 142 171 175 190 209 211; do
+    $fuzz/tools/zvr-mkimage --prg-kb 32 --chr-kb 8 --mapper $mapper -o $mappers/mapper$mapper.vud \
+      $fixtures/board_nrom.bin
+  done
+  rom_seeds="$rom_seeds $mappers $fixtures/bmc_fk23c.vud $fixtures/bmc_ws.vud"
+  run_fuzzer zvr_fuzz_state 12
+  run_fuzzer zvr_fuzz_image 12 $rom_seeds $fixtures/board_mmc1.vud $fixtures/unif_mirror.vud
+  run_fuzzer zvr_fuzz_disk 8 $fixtures/fds_disk.bin
+  run_fuzzer zvr_fuzz_sound 6 $fixtures/nsf_tones.bin $fixtures/nsf_banked.bin $fixtures/nsf_fds.bin
+  run_fuzzer zvr_fuzz_xml 8 $seeds/xml
+  run_fuzzer zvr_fuzz_patch 6 $seeds/patch
+  run_fuzzer zvr_fuzz_palette 3
+  run_fuzzer zvr_fuzz_cheats 3 $seeds/cheats
+  run_fuzzer zvr_fuzz_wav 4
 fi
 echo "test: all passed"

@@ -23,7 +23,7 @@ class Chips;
 class File;
 
 namespace Input {
-class Controllers;
+struct Controllers;
 }  // namespace Input
 
 namespace Boards {

@@ -33,9 +33,9 @@ LatchMap RuleSuperHiK300in1(std::uint32_t address, std::uint32_t data);
 
 using B110in1 = Latch<&RuleB110in1>;
 // Its reset line clears the latch: every reset selects the first banks again.
-using B1200in1 = Latch<&RuleB1200in1, 0x8000, 0xFFFF, false, 0x8000, true>;
+using B1200in1 = Latch<&RuleB1200in1, 0x8000, 0xFFFF, false, &RuleB1200in1, 0x8000, true>;
 // Decodes every write from $4020 up.
-using B150in1 = Latch<&RuleB150in1, 0x4020, 0xFFFF, false, 0x8000>;
+using B150in1 = Latch<&RuleB150in1, 0x4020, 0xFFFF, false, &RuleB150in1, 0x8000>;
 using B20in1 = Latch<&RuleB20in1>;
 using B21in1 = Latch<&RuleB21in1>;
 using B31in1 = Latch<&RuleB31in1>;
@@ -51,7 +51,7 @@ using NovelDiamond = Latch<&RuleNovelDiamond>;
 using SuperGun20in1 = Latch<&RuleSuperGun20in1>;
 using Super700in1 = Latch<&RuleSuper700in1>;
 // Powers on in the last 32K with the last CHR bank, as a write to $FFFF selects them.
-using SuperHiK300in1 = Latch<&RuleSuperHiK300in1, 0x8000, 0xFFFF, false, 0xFFFF>;
+using SuperHiK300in1 = Latch<&RuleSuperHiK300in1, 0x8000, 0xFFFF, false, &RuleSuperHiK300in1, 0xFFFF>;
 
 }  // namespace Bmc
 }  // namespace Boards

@@ -1,0 +1,172 @@
+#include "core/boards/irem/ZvrBoardIrem.hpp"
+
+#include "core/ZvrCpu.hpp"
+#include "core/ZvrPpu.hpp"
+#include "core/boards/ZvrBoardFactory.hpp"
+
+namespace Vud {
+namespace Core {
+namespace Boards {
+namespace Irem {
+
+// H-3001.
+
+H3001::H3001(const Context& context) : Board(context), irq(*context.cpu) {}
+
+void H3001::Irq::Reset(bool hard) {
+  if (hard) {
+    enabled = false;
+    count = 0;
+    latch = 0;
+  }
+}
+
+bool H3001::Irq::Clock() {
+  if (!enabled || count == 0) return false;
+  count = (count - 1) & 0xFFFF;
+  if (count != 0) return false;
+  enabled = false;
+  return true;
+}
+
+void H3001::SubReset(bool hard) {
+  irq.Reset(hard, true);
+
+  Map(0x8000, 0x8000, PrgSwap8k0());
+  Map(0xA000, 0xA000, PrgSwap8k1());
+  Map(0xC000, 0xC000, PrgSwap8k2());
+  cpu->Map(0x9001).Set(&Io::Poker<H3001, &H3001::Poke_9001>);
+  cpu->Map(0x9003).Set(&Io::Poker<H3001, &H3001::Poke_9003>);
+  cpu->Map(0x9004).Set(&Io::Poker<H3001, &H3001::Poke_9004>);
+  cpu->Map(0x9005).Set(&Io::Poker<H3001, &H3001::Poke_9005>);
+  cpu->Map(0x9006).Set(&Io::Poker<H3001, &H3001::Poke_9006>);
+  Map(0xB000, 0xB000, ChrSwap1k0());
+  Map(0xB001, 0xB001, ChrSwap1k1());
+  Map(0xB002, 0xB002, ChrSwap1k2());
+  Map(0xB003, 0xB003, ChrSwap1k3());
+  Map(0xB004, 0xB004, ChrSwap1k4());
+  Map(0xB005, 0xB005, ChrSwap1k5());
+  Map(0xB006, 0xB006, ChrSwap1k6());
+  Map(0xB007, 0xB007, ChrSwap1k7());
+}
+
+void H3001::Poke_9001(std::uint32_t, std::uint32_t data) { ppu->SetMirroring((data & 0x80) ? Ppu::NMT_H : Ppu::NMT_V); }
+
+void H3001::Poke_9003(std::uint32_t, std::uint32_t data) {
+  irq.Update();
+  irq.GetUnit().enabled = data & 0x80;
+  cpu->ClearIRQ(Cpu::IRQ_EXT);
+}
+
+void H3001::Poke_9004(std::uint32_t, std::uint32_t) {
+  irq.Update();
+  irq.GetUnit().count = irq.GetUnit().latch;
+  cpu->ClearIRQ(Cpu::IRQ_EXT);
+}
+
+void H3001::Poke_9005(std::uint32_t, std::uint32_t data) {
+  irq.Update();
+  irq.GetUnit().latch = (irq.GetUnit().latch & 0x00FF) | data << 8;
+}
+
+void H3001::Poke_9006(std::uint32_t, std::uint32_t data) {
+  irq.Update();
+  irq.GetUnit().latch = (irq.GetUnit().latch & 0xFF00) | data;
+}
+
+void H3001::Sync(Event event, Input::Controllers* controllers) {
+  if (event == EVENT_END_FRAME) irq.VSync();
+  Board::Sync(event, controllers);
+}
+
+void H3001::SubSave(State::Saver& saver) const {
+  const Irq& unit = irq.GetUnit();
+  saver.Begin(CHUNK_IH3);
+  saver.Begin(CHUNK_IRQ)
+      .Write8(unit.enabled ? 1 : 0)
+      .Write16(static_cast<std::uint16_t>(unit.latch))
+      .Write16(static_cast<std::uint16_t>(unit.count))
+      .End();
+  saver.End();
+}
+
+void H3001::SubLoad(State::Loader& loader, std::uint32_t id) {
+  if (id != CHUNK_IH3) return;
+
+  while (const std::uint32_t chunk = loader.Begin()) {
+    if (chunk == CHUNK_IRQ) {
+      Irq& unit = irq.GetUnit();
+      unit.enabled = loader.Read8() & 0x1;
+      unit.latch = loader.Read16();
+      unit.count = loader.Read16();
+    }
+    loader.End();
+  }
+}
+
+// G-101.
+
+namespace {
+
+constexpr BoardType::Id ID_G101_A = 0x20550020;
+constexpr BoardType::Id BATTERY_BIT = 0x8000;
+
+}  // namespace
+
+G101::G101(const Context& context) : Board(context) {}
+
+void G101::SubReset(bool hard) {
+  if (hard) {
+    prgSelect = 0;
+    mode = 0;
+    prg.SwapBanks<SIZE_8K, 0x0000>(0, ~0U, ~1U, ~0U);
+  }
+
+  for (std::uint32_t address = 0x8000; address < 0x9000; ++address) {
+    cpu->Map(address).Set(&Io::Poker<G101, &G101::Poke_8000>);
+    cpu->Map(address + 0x1000).Set(&Io::Poker<G101, &G101::Poke_9000>);
+  }
+  Map(0xA000, 0xAFFF, PrgSwap8k1());
+  static const Io::Port::Poker chrPorts[8] = {&Poke_Chr_1k_0, &Poke_Chr_1k_1, &Poke_Chr_1k_2, &Poke_Chr_1k_3,
+                                              &Poke_Chr_1k_4, &Poke_Chr_1k_5, &Poke_Chr_1k_6, &Poke_Chr_1k_7};
+  for (std::uint32_t address = 0xB000; address < 0xC000; ++address) cpu->Map(address).Set(chrPorts[address & 0x7]);
+}
+
+void G101::Poke_8000(std::uint32_t, std::uint32_t data) {
+  prgSelect = data;
+  UpdatePrg();
+}
+
+void G101::Poke_9000(std::uint32_t, std::uint32_t data) {
+  mode = data;
+  UpdatePrg();
+  if ((board.id & ~BATTERY_BIT) == ID_G101_A) ppu->SetMirroring((data & 0x1) ? Ppu::NMT_H : Ppu::NMT_V);
+}
+
+// The second-to-last 8K swaps places with the selected bank.
+void G101::UpdatePrg() {
+  const std::uint32_t swap = (mode & 0x2) ? 0x4000 : 0x0000;
+  prg.Source(0).SwapBank<SIZE_8K>(swap, prgSelect);
+  prg.Source(0).SwapBank<SIZE_8K>(swap ^ 0x4000, ~1U);
+}
+
+void G101::SubSave(State::Saver& saver) const { SaveRegs(saver, CHUNK_IG1, {prgSelect, mode}); }
+
+void G101::SubLoad(State::Loader& loader, std::uint32_t id) {
+  if (id == CHUNK_IG1) LoadRegs(loader, {{prgSelect, 0xFF}, {mode, 0xFF}});
+}
+
+}  // namespace Irem
+
+namespace {
+
+const BoardFactory::Maker makers[] = {{"Irem::H3001", &BoardFactory::Make<Irem::H3001>},
+                                      {"Irem::G101", &BoardFactory::Make<Irem::G101>}};
+
+}  // namespace
+
+extern const BoardFactory::Family iremFamily{makers, sizeof(makers) / sizeof(makers[0])};
+
+}  // namespace Boards
+}  // namespace Core
+}  // namespace Vud

@@ -1,0 +1,71 @@
+#include "core/boards/jaleco/ZvrBoardJalecoJf.hpp"
+
+#include "core/ZvrCpu.hpp"
+#include "core/ZvrPpu.hpp"
+#include "core/boards/ZvrBoardFactory.hpp"
+
+namespace Vud {
+namespace Core {
+namespace Boards {
+namespace Jaleco {
+
+LatchMap RuleJf11(std::uint32_t, std::uint32_t data) { return LatchMap::Prg32k(data >> 4, data, LatchMap::NMT_KEEP); }
+
+// CHR bank bit 2 is data bit 6.
+LatchMap RuleJf13(std::uint32_t, std::uint32_t data) {
+  return LatchMap::Prg32k(data >> 4 & 0x3, (data & 0x3) | (data >> 4 & 0x4), LatchMap::NMT_KEEP);
+}
+
+LatchMap RuleJf16(std::uint32_t, std::uint32_t data) {
+  return LatchMap::Prg16kPair(data, ~0U, data >> 4, (data & 0x08) ? LatchMap::NMT_ONE_1 : LatchMap::NMT_ONE_0);
+}
+
+Jf13::Jf13(const Context& context) : Latch(context), sound(context) {}
+
+void Jf13::SubReset(bool hard) {
+  Latch::SubReset(hard);
+  if (sound.Present()) cpu->Map(0x7000).Set(&Io::Poker<Jf13, &Jf13::Poke_7000>);
+}
+
+void Jf13::Poke_7000(std::uint32_t, std::uint32_t data) {
+  if ((data >> 4 & 0x3) == 0x2) sound.Play(data & 0x1F);
+}
+
+Jf17::Jf17(const Context& context) : Jf17(context, 0x0000) {}
+
+Jf17::Jf17(const Context& context, std::uint32_t slot) : Board(context), prgSlot(slot), sound(context) {}
+
+Jf19::Jf19(const Context& context) : Jf17(context, 0x4000) {}
+
+void Jf17::SubReset(bool) {
+  for (std::uint32_t address = 0x8000; address <= 0xFFFF; ++address)
+    cpu->Map(address).Set(&Io::Poker<Jf17, &Jf17::Poke_8000>);
+}
+
+void Jf17::Poke_8000(std::uint32_t address, std::uint32_t data) {
+  const std::uint32_t value = GetBusData(address, data);
+
+  if (value & 0x40) {
+    ppu->Update();
+    chr.SwapBank<SIZE_8K, 0x0000>(value & 0x0F);
+  }
+  if (value & 0x80) prg.Source(0).SwapBank<SIZE_16K>(prgSlot, value & 0x0F);
+  if ((value & 0x30) == 0x20) sound.Play(address & 0x1F);
+}
+
+}  // namespace Jaleco
+
+namespace {
+
+const BoardFactory::Maker makers[] = {
+    {"Jaleco::Jf11", &BoardFactory::Make<Jaleco::Jf11>}, {"Jaleco::Jf13", &BoardFactory::Make<Jaleco::Jf13>},
+    {"Jaleco::Jf16", &BoardFactory::Make<Jaleco::Jf16>}, {"Jaleco::Jf17", &BoardFactory::Make<Jaleco::Jf17>},
+    {"Jaleco::Jf19", &BoardFactory::Make<Jaleco::Jf19>}};
+
+}  // namespace
+
+extern const BoardFactory::Family jalecoJfFamily{makers, sizeof(makers) / sizeof(makers[0])};
+
+}  // namespace Boards
+}  // namespace Core
+}  // namespace Vud

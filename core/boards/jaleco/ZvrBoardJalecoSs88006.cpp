@@ -1,0 +1,169 @@
+#include "core/boards/jaleco/ZvrBoardJalecoSs88006.hpp"
+
+#include "core/ZvrCpu.hpp"
+#include "core/ZvrPpu.hpp"
+#include "core/boards/ZvrBoardFactory.hpp"
+
+namespace Vud {
+namespace Core {
+namespace Boards {
+namespace Jaleco {
+
+namespace {
+
+std::uint32_t Nibble(std::uint32_t old, std::uint32_t data, bool high) {
+  return high ? (data & 0x0F) << 4 | (old & 0x0F) : (old & 0xF0) | (data & 0x0F);
+}
+
+}  // namespace
+
+Ss88006::Ss88006(const Context& context) : Board(context), irq(*context.cpu), sound(context) {}
+
+void Ss88006::Irq::Reset(bool hard) {
+  if (hard) {
+    mask = 0xFFFF;
+    count = 0;
+    latch = 0;
+  }
+}
+
+bool Ss88006::Irq::Clock() {
+  if ((count & mask) == 0) return false;
+  count = (count - 1) & 0xFFFF;
+  return (count & mask) == 0;
+}
+
+std::uint32_t Ss88006::MaskOf(std::uint32_t bits) {
+  return (bits & 0x8) ? 0x000F : (bits & 0x4) ? 0x00FF : (bits & 0x2) ? 0x0FFF : 0xFFFF;
+}
+
+std::uint32_t Ss88006::BitsOf(std::uint32_t mask) {
+  return mask == 0x000F ? 0x8 : mask == 0x00FF ? 0x4 : mask == 0x0FFF ? 0x2 : 0x0;
+}
+
+void Ss88006::SubReset(bool hard) {
+  if (hard) wrk.Source(0)->SetSecurity(false, false);
+  irq.Reset(hard, !hard && irq.Connected());
+  voice = 0;
+
+  using T = Ss88006;
+  // Each register repeats every four bytes through its 4K range.
+  static const Io::Port::Poker ports[8][4] = {
+      {&Io::Poker<T, &T::Poke_Prg<0x0000, false>>, &Io::Poker<T, &T::Poke_Prg<0x0000, true>>,
+       &Io::Poker<T, &T::Poke_Prg<0x2000, false>>, &Io::Poker<T, &T::Poke_Prg<0x2000, true>>},
+      {&Io::Poker<T, &T::Poke_Prg<0x4000, false>>, &Io::Poker<T, &T::Poke_Prg<0x4000, true>>,
+       &Io::Poker<T, &T::Poke_9002>, &Poke_Nop},
+      {&Io::Poker<T, &T::Poke_Chr<0x0000, false>>, &Io::Poker<T, &T::Poke_Chr<0x0000, true>>,
+       &Io::Poker<T, &T::Poke_Chr<0x0400, false>>, &Io::Poker<T, &T::Poke_Chr<0x0400, true>>},
+      {&Io::Poker<T, &T::Poke_Chr<0x0800, false>>, &Io::Poker<T, &T::Poke_Chr<0x0800, true>>,
+       &Io::Poker<T, &T::Poke_Chr<0x0C00, false>>, &Io::Poker<T, &T::Poke_Chr<0x0C00, true>>},
+      {&Io::Poker<T, &T::Poke_Chr<0x1000, false>>, &Io::Poker<T, &T::Poke_Chr<0x1000, true>>,
+       &Io::Poker<T, &T::Poke_Chr<0x1400, false>>, &Io::Poker<T, &T::Poke_Chr<0x1400, true>>},
+      {&Io::Poker<T, &T::Poke_Chr<0x1800, false>>, &Io::Poker<T, &T::Poke_Chr<0x1800, true>>,
+       &Io::Poker<T, &T::Poke_Chr<0x1C00, false>>, &Io::Poker<T, &T::Poke_Chr<0x1C00, true>>},
+      {&Io::Poker<T, &T::Poke_E000<0>>, &Io::Poker<T, &T::Poke_E000<1>>, &Io::Poker<T, &T::Poke_E000<2>>,
+       &Io::Poker<T, &T::Poke_E000<3>>},
+      {&Io::Poker<T, &T::Poke_F000>, &Io::Poker<T, &T::Poke_F001>, &Poke_Nmt_Hv01, &Poke_Nop}};
+
+  for (std::uint32_t address = 0x8000; address <= 0xFFFF; ++address) {
+    if (address >= 0xF000 && (address & 0x3) == 3 && !sound.Present()) continue;
+    cpu->Map(address).Set(ports[address >> 12 & 0x7][address & 0x3]);
+  }
+  if (sound.Present()) {
+    for (std::uint32_t address = 0xF003; address <= 0xFFFF; address += 4)
+      cpu->Map(address).Set(&Io::Poker<T, &T::Poke_F003>);
+  }
+}
+
+template <std::uint32_t Address, bool High>
+void Ss88006::Poke_Prg(std::uint32_t, std::uint32_t data) {
+  prg.SwapBank<SIZE_8K, Address>(Nibble(prg.GetBank<SIZE_8K, Address>(), data, High));
+}
+
+template <std::uint32_t Address, bool High>
+void Ss88006::Poke_Chr(std::uint32_t, std::uint32_t data) {
+  ppu->Update();
+  chr.SwapBank<SIZE_1K, Address>(Nibble(chr.GetBank<SIZE_1K, Address>(), data, High));
+}
+
+void Ss88006::Poke_9002(std::uint32_t, std::uint32_t data) {
+  wrk.Source(0)->SetSecurity(data & 0x1, (data & 0x2) && board.GetWram());
+}
+
+template <std::uint32_t Nibble>
+void Ss88006::Poke_E000(std::uint32_t, std::uint32_t data) {
+  irq.Update();
+  Irq& unit = irq.GetUnit();
+  unit.latch = (unit.latch & ~(0xFU << Nibble * 4)) | (data & 0x0F) << Nibble * 4;
+}
+
+void Ss88006::Poke_F000(std::uint32_t, std::uint32_t) {
+  irq.Update();
+  irq.GetUnit().count = irq.GetUnit().latch;
+  cpu->ClearIRQ(Cpu::IRQ_EXT);
+}
+
+void Ss88006::Poke_F001(std::uint32_t, std::uint32_t data) {
+  irq.Update();
+  irq.GetUnit().mask = MaskOf(data);
+  irq.Connect(data & 0x1);
+  cpu->ClearIRQ(Cpu::IRQ_EXT);
+}
+
+// A sample starts when bit 1 falls while bits 0 and 2-4 hold still; bits 2-6 number it.
+void Ss88006::Poke_F003(std::uint32_t, std::uint32_t data) {
+  const std::uint32_t old = voice;
+  voice = data & 0xFF;
+  if ((old & 0x02) && !(voice & 0x02) && ((old ^ voice) & 0x1D) == 0) sound.Play(voice >> 2 & 0x1F);
+}
+
+void Ss88006::Sync(Event event, Input::Controllers* controllers) {
+  if (event == EVENT_END_FRAME) irq.VSync();
+  Board::Sync(event, controllers);
+}
+
+void Ss88006::SubSave(State::Saver& saver) const {
+  const Irq& unit = irq.GetUnit();
+  saver.Begin(CHUNK_JS8);
+  saver.Begin(CHUNK_IRQ)
+      .Write8(static_cast<std::uint8_t>(BitsOf(unit.mask) | (irq.Connected() ? 0x1 : 0x0)))
+      .Write16(static_cast<std::uint16_t>(unit.latch))
+      .Write16(static_cast<std::uint16_t>(unit.count))
+      .End();
+  if (sound.Present()) saver.Begin(CHUNK_REG).Write8(static_cast<std::uint8_t>(voice)).End();
+  saver.End();
+}
+
+void Ss88006::SubLoad(State::Loader& loader, std::uint32_t id) {
+  // What played before the load belongs to another moment.
+  sound.Stop();
+  if (id != CHUNK_JS8) return;
+
+  while (const std::uint32_t chunk = loader.Begin()) {
+    if (chunk == CHUNK_REG) {
+      voice = loader.Read8();
+    } else if (chunk == CHUNK_IRQ) {
+      const std::uint32_t flags = loader.Read8();
+      Irq& unit = irq.GetUnit();
+      unit.latch = loader.Read16();
+      unit.count = loader.Read16();
+      unit.mask = MaskOf(flags);
+      irq.Connect(flags & 0x1);
+    }
+    loader.End();
+  }
+}
+
+}  // namespace Jaleco
+
+namespace {
+
+const BoardFactory::Maker makers[] = {{"Jaleco::Ss88006", &BoardFactory::Make<Jaleco::Ss88006>}};
+
+}  // namespace
+
+extern const BoardFactory::Family jalecoSs88006Family{makers, sizeof(makers) / sizeof(makers[0])};
+
+}  // namespace Boards
+}  // namespace Core
+}  // namespace Vud

@@ -1,0 +1,67 @@
+#pragma once
+// Jaleco SS88006: three 8K PRG and eight 1K CHR banks written one nibble at a time, W-RAM
+// enable bits, mirroring, a CPU-cycle IRQ counter narrowed to 16, 12, 8 or 4 bits, and the
+// port that starts the voice chip's speech.
+
+#include <cstdint>
+
+#include "core/ZvrState.hpp"
+#include "core/ZvrTimer.hpp"
+#include "core/boards/ZvrBoard.hpp"
+#include "core/boards/jaleco/ZvrBoardJalecoSpeech.hpp"
+
+namespace Vud {
+namespace Core {
+namespace Boards {
+namespace Jaleco {
+
+class Ss88006 : public Board {
+ public:
+  explicit Ss88006(const Context& context);
+
+  // Counts down through the bits of the mask only and stops at zero there.
+  class Irq {
+   public:
+    void Reset(bool hard);
+    bool Clock();
+
+    std::uint32_t mask = 0xFFFF;
+    std::uint32_t count = 0;
+    std::uint32_t latch = 0;
+  };
+
+  const Speech& GetSpeech() const { return sound; }
+
+  static constexpr std::uint32_t CHUNK_JS8 = AsciiId<'J', 'S', '8'>::V;
+  static constexpr std::uint32_t CHUNK_IRQ = AsciiId<'I', 'R', 'Q'>::V;
+
+ private:
+  void SubReset(bool hard) override;
+  void SubSave(State::Saver& saver) const override;
+  void SubLoad(State::Loader& loader, std::uint32_t id) override;
+  void Sync(Event event, Input::Controllers* controllers) override;
+
+  // One nibble of the 8K PRG bank at $8000 + Address, or of the 1K CHR bank at Address.
+  template <std::uint32_t Address, bool High>
+  void Poke_Prg(std::uint32_t address, std::uint32_t data);
+  template <std::uint32_t Address, bool High>
+  void Poke_Chr(std::uint32_t address, std::uint32_t data);
+  void Poke_9002(std::uint32_t address, std::uint32_t data);
+  template <std::uint32_t Nibble>
+  void Poke_E000(std::uint32_t address, std::uint32_t data);
+  void Poke_F000(std::uint32_t address, std::uint32_t data);
+  void Poke_F001(std::uint32_t address, std::uint32_t data);
+  void Poke_F003(std::uint32_t address, std::uint32_t data);
+
+  static std::uint32_t MaskOf(std::uint32_t bits);
+  static std::uint32_t BitsOf(std::uint32_t mask);
+
+  Timer::M2<Irq, 1> irq;
+  Speech sound;
+  std::uint32_t voice = 0;
+};
+
+}  // namespace Jaleco
+}  // namespace Boards
+}  // namespace Core
+}  // namespace Vud
