@@ -164,7 +164,7 @@ TEST_F(CartridgeImage, BadImagesGetTheirResultAndNothingIsLoaded) {
   Header trainer = Nrom();
   trainer.trainer = true;
   Header unknownMapper = Nrom();
-  unknownMapper.mapper = 255;
+  unknownMapper.mapper = 247;  // no detection rule names a board for it
   Header vud2Mapper = Nrom();
   vud2Mapper.version = Header::VERSION_VUD2;
   vud2Mapper.mapper = 300;

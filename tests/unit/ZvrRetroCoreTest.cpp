@@ -880,11 +880,11 @@ TEST(RetroCore, AFailedLoadSaysWhyInTheLog) {
   frontend.Start();
   GameGuard guard;
   std::vector<std::uint8_t> unknownMapper = Zvr::Tools::ReadFileBytes(demo);
-  unknownMapper[6] |= 0xF0;
+  unknownMapper[6] = static_cast<std::uint8_t>((unknownMapper[6] & 0x0F) | 0x70);  // mapper 247: no board
   unknownMapper[7] |= 0xF0;
   EXPECT_FALSE(frontend.LoadImage(unknownMapper, "unknown.vud"));
   EXPECT_TRUE(frontend.Logged(RETRO_LOG_ERROR, "The game did not load: its board or mapper is not supported"));
-  EXPECT_TRUE(frontend.Logged(RETRO_LOG_INFO, "mapper 255")) << "the core's own account of it";
+  EXPECT_TRUE(frontend.Logged(RETRO_LOG_INFO, "mapper 247")) << "the core's own account of it";
   Core::Get().unloadGame();
   EXPECT_FALSE(frontend.LoadImage(std::vector<std::uint8_t>(100, 0x55), "garbage.vud"));
   EXPECT_TRUE(frontend.Logged(RETRO_LOG_ERROR, "The game did not load"));
