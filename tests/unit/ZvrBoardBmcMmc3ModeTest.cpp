@@ -51,6 +51,7 @@ TEST(BoardBmcMmc3ModeTest, ScrambledMapsFixedModesAndLock) {
        {W(0x6003, 0x80), W(0x6000, 0x02), W(0x6004, 0x02), W(0x6002, 0x80), W(0x7FFF, 0x00)},
        {0, 1, 30, 31},
        Chr1k(128)},
+      {"powerjoy's lock holds over a soft reset", joy, {W(0x6003, 0x80), SOFT, W(0x6000, 0x02)}, {0, 1, 30, 31}, {}},
       {"powerjoy 8K CHR mode", joy, {W(0x6002, 0x05), W(0x6003, 0x10)}, {}, {5}},
       {"powerjoy soft reset keeps its registers", joy, {W(0x6000, 0x16), SOFT}, {224, 225, 254, 255}, Chr1k(512)},
   });
