@@ -42,6 +42,12 @@ if command -v clang++ >/dev/null 2>&1; then
   }
   rom_seeds=""
   [ -d "$roms" ] && rom_seeds="$roms/cpu/instr_misc $roms/boards/mmc3"
+  # Boards of Cony, the bootlegs and the small makers.
+  for name in cony btl_smb3 btl_smb2a btl_smb2b btl_smb2c btl_mariobaby btl_shuiguanpipe btl_dragonninja \
+    btl_superbros11 gouder_37017 ffe_f8 futuremedia hosenkan camerica_bf9097 fujiya fukutake_sbx btl_b2708 \
+    caltron_mc6in1 cne_psb dreamtech_d01 hengedianzi hes inl_nsf; do
+    rom_seeds="$rom_seeds $fixtures/$name.vud"
+  done
   run_fuzzer zvr_fuzz_state 12
   run_fuzzer zvr_fuzz_image 12 $rom_seeds $fixtures/board_mmc1.vud $fixtures/unif_mirror.vud
   run_fuzzer zvr_fuzz_disk 8 $fixtures/fds_disk.bin
