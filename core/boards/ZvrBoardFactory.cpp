@@ -76,7 +76,12 @@ namespace Boards {
   FAMILY(dreamTechFamily)          \
   FAMILY(hengedianziFamily)        \
   FAMILY(hesFamily)                \
-  FAMILY(inlNsfFamily)
+  FAMILY(inlNsfFamily)             \
+  FAMILY(unlCc21Family)            \
+  FAMILY(unlEdu2000Family)         \
+  FAMILY(unlN625092Family)         \
+  FAMILY(unlXzyFamily)             \
+  FAMILY(whirlwindFamily)
 
 #define ZVR_DECLARE_FAMILY(family) extern const BoardFactory::Family family;
 ZVR_BOARD_FAMILIES(ZVR_DECLARE_FAMILY)
