@@ -48,6 +48,10 @@ if command -v clang++ >/dev/null 2>&1; then
     caltron_mc6in1 cne_psb dreamtech_d01 hengedianzi hes inl_nsf; do
     rom_seeds="$rom_seeds $fixtures/$name.vud"
   done
+  # TXC and the small unlicensed boards.
+  for name in txc_22211 txc_policeman txc_mxmdhtwo txc_tw unl_cc21 unl_edu2000 unl_n625092 unl_xzy whirlwind_2706; do
+    rom_seeds="$rom_seeds $fixtures/$name.vud"
+  done
   run_fuzzer zvr_fuzz_state 12
   run_fuzzer zvr_fuzz_image 12 $rom_seeds $fixtures/board_mmc1.vud $fixtures/unif_mirror.vud
   run_fuzzer zvr_fuzz_disk 8 $fixtures/fds_disk.bin

@@ -81,7 +81,11 @@ namespace Boards {
   FAMILY(unlEdu2000Family)         \
   FAMILY(unlN625092Family)         \
   FAMILY(unlXzyFamily)             \
-  FAMILY(whirlwindFamily)
+  FAMILY(whirlwindFamily)          \
+  FAMILY(txc22211Family)           \
+  FAMILY(txcPolicemanFamily)       \
+  FAMILY(txcMxmdhtwoFamily)        \
+  FAMILY(txcTwFamily)
 
 #define ZVR_DECLARE_FAMILY(family) extern const BoardFactory::Family family;
 ZVR_BOARD_FAMILIES(ZVR_DECLARE_FAMILY)
