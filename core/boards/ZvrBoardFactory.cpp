@@ -85,7 +85,10 @@ namespace Boards {
   FAMILY(txc22211Family)           \
   FAMILY(txcPolicemanFamily)       \
   FAMILY(txcMxmdhtwoFamily)        \
-  FAMILY(txcTwFamily)
+  FAMILY(txcTwFamily)              \
+  FAMILY(unlTf1201Family)          \
+  FAMILY(unlWorldHeroFamily)       \
+  FAMILY(unlMortalKombat2Family)
 
 #define ZVR_DECLARE_FAMILY(family) extern const BoardFactory::Family family;
 ZVR_BOARD_FAMILIES(ZVR_DECLARE_FAMILY)

@@ -97,6 +97,12 @@ const Timing timings[] = {
     {"btl_dragonninja", 1, {{LINE, 0, 2, 0}}},
     {"futuremedia", 1, {{LINE, 0, 1, 0}}},
     {"hosenkan", 2, {{LINE, 0, 7, 0}, {LINE, 1, 16, 0}}},
+    // $E6 to $EE; the acknowledging write steps back by 8.
+    {"unl_tf1201", 2, {{LINE, 0, 6, 0}, {LINE, 1, 14, 0}}},
+    // A latch of 7 from a zero count: the eighth edge, then every eighth.
+    {"unl_mk2", 2, {{LINE, 0, 6, 0}, {LINE, 1, 14, 0}}},
+    // The VRC counter in cycle mode from a latch of 0.
+    {"unl_worldhero", 3, {{0, 1, 0x100 + ENTRY, SAMPLING}, {1, 2, 0x100, SAMPLING}}},
 };
 
 TEST(BoardIrqCountersTest, FirstAndNextIrqComeWhenTheCountersSay) {
