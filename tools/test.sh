@@ -50,7 +50,7 @@ if command -v clang++ >/dev/null 2>&1; then
   done
   # TXC and the unlicensed boards.
   for name in txc_22211 txc_policeman txc_mxmdhtwo txc_tw unl_cc21 unl_edu2000 unl_n625092 unl_xzy whirlwind_2706 \
-    unl_tf1201 unl_mk2 unl_worldhero; do
+    unl_tf1201 unl_mk2 unl_worldhero unl_kof96 unl_kof97 unl_a9746 unl_sf3; do
     rom_seeds="$rom_seeds $fixtures/$name.vud"
   done
   run_fuzzer zvr_fuzz_state 12

@@ -88,7 +88,11 @@ namespace Boards {
   FAMILY(txcTwFamily)              \
   FAMILY(unlTf1201Family)          \
   FAMILY(unlWorldHeroFamily)       \
-  FAMILY(unlMortalKombat2Family)
+  FAMILY(unlMortalKombat2Family)   \
+  FAMILY(unlKingOfFighters96Family) \
+  FAMILY(unlKingOfFighters97Family) \
+  FAMILY(unlA9746Family)           \
+  FAMILY(unlSuperFighter3Family)
 
 #define ZVR_DECLARE_FAMILY(family) extern const BoardFactory::Family family;
 ZVR_BOARD_FAMILIES(ZVR_DECLARE_FAMILY)
