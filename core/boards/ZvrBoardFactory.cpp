@@ -92,7 +92,10 @@ namespace Boards {
   FAMILY(unlKingOfFighters96Family) \
   FAMILY(unlKingOfFighters97Family) \
   FAMILY(unlA9746Family)           \
-  FAMILY(unlSuperFighter3Family)
+  FAMILY(unlSuperFighter3Family)   \
+  FAMILY(superGameBoogermanFamily) \
+  FAMILY(superGameLionKingFamily)  \
+  FAMILY(superGamePocahontas2Family)
 
 #define ZVR_DECLARE_FAMILY(family) extern const BoardFactory::Family family;
 ZVR_BOARD_FAMILIES(ZVR_DECLARE_FAMILY)
