@@ -95,7 +95,14 @@ namespace Boards {
   FAMILY(unlSuperFighter3Family)   \
   FAMILY(superGameBoogermanFamily) \
   FAMILY(superGameLionKingFamily)  \
-  FAMILY(superGamePocahontas2Family)
+  FAMILY(superGamePocahontas2Family) \
+  FAMILY(waixingSecurityFamily)    \
+  FAMILY(waixingSh2Family)         \
+  FAMILY(waixingSgzFamily)         \
+  FAMILY(waixingFfvFamily)         \
+  FAMILY(waixingPs2Family)         \
+  FAMILY(waixingSgzlzFamily)       \
+  FAMILY(waixingZsFamily)
 
 #define ZVR_DECLARE_FAMILY(family) extern const BoardFactory::Family family;
 ZVR_BOARD_FAMILIES(ZVR_DECLARE_FAMILY)

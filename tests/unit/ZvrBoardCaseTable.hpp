@@ -26,6 +26,7 @@ struct Step {
     SRC,   // pattern page address (0-7) shows its source value
     NMT,   // mirroring: value 0 vertical, 1 horizontal, 2 one-screen 0, 3 one-screen 1
     IRQ,   // the cartridge IRQ line is value
+    FETCH, // the picture unit fetches a pattern byte at address
   } op;
   std::uint32_t address;
   std::uint32_t value;
@@ -75,6 +76,9 @@ inline void RunCase(const Case& c) {
         break;
       case Step::IRQ:
         EXPECT_EQ(bench.IrqRaised(), step.value != 0);
+        break;
+      case Step::FETCH:
+        bench.ppu.GetChrMem().FetchPattern(step.address);
         break;
     }
   }
