@@ -48,10 +48,11 @@ if command -v clang++ >/dev/null 2>&1; then
     caltron_mc6in1 cne_psb dreamtech_d01 hengedianzi hes inl_nsf; do
     rom_seeds="$rom_seeds $fixtures/$name.vud"
   done
-  # TXC, SuperGame and the unlicensed boards.
+  # TXC, SuperGame, Waixing's special boards and the unlicensed boards.
   for name in txc_22211 txc_policeman txc_mxmdhtwo txc_tw unl_cc21 unl_edu2000 unl_n625092 unl_xzy whirlwind_2706 \
     unl_tf1201 unl_mk2 unl_worldhero unl_kof96 unl_kof97 unl_a9746 unl_sf3 supergame_boogerman \
-    supergame_lionking supergame_pocahontas2; do
+    supergame_lionking supergame_pocahontas2 waixing_security waixing_sh2 waixing_sgz waixing_ffv waixing_ps2 \
+    waixing_sgzlz waixing_dqv7; do
     rom_seeds="$rom_seeds $fixtures/$name.vud"
   done
   run_fuzzer zvr_fuzz_state 12

@@ -77,5 +77,14 @@ TEST(BoardWaixingSpecialTest, EveryIdBuildsAndItsStateIsSafe) {
   for (const auto& b : boards) ExpectStatesSafe(b.id, b.chunk, &Scribble);
 }
 
+TEST(BoardWaixingSpecialTest, EveryFamilysProgramPasses) {
+  for (const char* name : {"waixing_security", "waixing_sh2", "waixing_sgz", "waixing_ffv", "waixing_ps2",
+                           "waixing_sgzlz", "waixing_dqv7"}) {
+    SCOPED_TRACE(name);
+    ProgramRunner runner(ProgramRunner::Fixture(name));
+    EXPECT_EQ(runner.RunUntilSet(ProgramRunner::VERDICT, 20), 1u);
+  }
+}
+
 }  // namespace
 }  // namespace ZvrTest
