@@ -50,6 +50,19 @@ if command -v clang++ >/dev/null 2>&1; then
   for name in tengen_rambo1 taito_x1005 taito_tc0190 waixing_a; do
     rom_seeds="$rom_seeds $fixtures/$name.vud"
   done
+  # Boards of Cony, the bootlegs and the small makers.
+  for name in cony btl_smb3 btl_smb2a btl_smb2b btl_smb2c btl_mariobaby btl_shuiguanpipe btl_dragonninja \
+    btl_superbros11 gouder_37017 ffe_f8 futuremedia hosenkan camerica_bf9097 fujiya fukutake_sbx btl_b2708 \
+    caltron_mc6in1 cne_psb dreamtech_d01 hengedianzi hes inl_nsf; do
+    rom_seeds="$rom_seeds $fixtures/$name.vud"
+  done
+  # TXC, SuperGame, Waixing's special boards and the unlicensed boards.
+  for name in txc_22211 txc_policeman txc_mxmdhtwo txc_tw unl_cc21 unl_edu2000 unl_n625092 unl_xzy whirlwind_2706 \
+    unl_tf1201 unl_mk2 unl_worldhero unl_kof96 unl_kof97 unl_a9746 unl_sf3 supergame_boogerman \
+    supergame_lionking supergame_pocahontas2 waixing_security waixing_sh2 waixing_sgz waixing_ffv waixing_ps2 \
+    waixing_sgzlz waixing_dqv7; do
+    rom_seeds="$rom_seeds $fixtures/$name.vud"
+  done
   # One small image per mapper of the other makers' boards around the NROM fixture's program:
   # the multicarts, then the J.Y. Company, Jaleco, Irem, Kaiser, Kasing, Kay and Magic boards;
   # and the UNIF-only multicarts.

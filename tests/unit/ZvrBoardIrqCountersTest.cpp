@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,12 @@ const Timing timings[] = {
     {"btl_dragonninja", 1, {{LINE, 0, 2, 0}}},
     {"futuremedia", 1, {{LINE, 0, 1, 0}}},
     {"hosenkan", 2, {{LINE, 0, 7, 0}, {LINE, 1, 16, 0}}},
+    // $E6 to $EE; the acknowledging write steps back by 8.
+    {"unl_tf1201", 2, {{LINE, 0, 6, 0}, {LINE, 1, 14, 0}}},
+    // A latch of 7 from a zero count: the eighth edge, then every eighth.
+    {"unl_mk2", 2, {{LINE, 0, 6, 0}, {LINE, 1, 14, 0}}},
+    // The VRC counter in cycle mode from a latch of 0.
+    {"unl_worldhero", 3, {{0, 1, 0x100 + ENTRY, SAMPLING}, {1, 2, 0x100, SAMPLING}}},
 };
 
 TEST(BoardIrqCountersTest, FirstAndNextIrqComeWhenTheCountersSay) {
@@ -121,12 +128,27 @@ TEST(BoardIrqCountersTest, FirstAndNextIrqComeWhenTheCountersSay) {
   }
 }
 
+// The programs of the families without a counter of their own (or with the MMC3's).
+const char* const programs[] = {"btl_superbros11", "gouder_37017", "camerica_bf9097", "fujiya",
+                                "fukutake_sbx",    "btl_b2708",    "caltron_mc6in1",  "cne_psb",
+                                "dreamtech_d01",   "hengedianzi",  "hes",             "inl_nsf"};
+
+TEST(BoardIrqCountersTest, EveryFamilysProgramPasses) {
+  for (const char* name : programs) {
+    SCOPED_TRACE(name);
+    ProgramRunner runner(ProgramRunner::Fixture(name));
+    EXPECT_EQ(runner.RunUntilSet(ProgramRunner::VERDICT, 30), 1u);
+  }
+}
+
 // Saved while a counter runs, the state gives the same next frames: nothing the counters need
 // was left out of it.
 TEST(BoardIrqCountersTest, StatesTakenWhileCountingReplayTheSameFrames) {
-  for (const Timing& timing : timings) {
-    SCOPED_TRACE(timing.fixture);
-    Vud::Core::Testing::Console console = Vud::Core::Testing::Console::FromFixture(timing.fixture);
+  std::vector<const char*> names(std::begin(programs), std::end(programs));
+  for (const Timing& timing : timings) names.push_back(timing.fixture);
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    Vud::Core::Testing::Console console = Vud::Core::Testing::Console::FromFixture(name);
     for (int frame = 0; frame < 3; ++frame) ASSERT_EQ(console.Frame(), Vud::Success);
     const std::string saved = console.Save();
 

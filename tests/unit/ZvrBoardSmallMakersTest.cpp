@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ZvrBoardCaseTable.hpp"
 #include "ZvrFpBoardHarness.hpp"
 #include "ZvrSaveStateHarness.hpp"
 #include "api/ZvrApiUser.hpp"
@@ -43,73 +44,6 @@ const BoardType::Id allIds[] = {CONY,        CONY_WRAM,    SMB3,         SMB2A, 
                                 BF9096_ALGQ, GOLDEN_FIVE,  FUJIYA,       SBX,       B2708,     MERIO,
                                 TOBIDASE,    MC6IN1,       DECATHLON,    PSB,       SHLZ,      D01,
                                 HENGEDIANZI, XJZB,         HES,          INLNSF};
-
-// One step of a case: a write, a reset, a wait, or something to expect.
-struct Step {
-  enum Op : std::uint8_t {
-    W,     // write value at address
-    WAIT,  // value CPU cycles pass
-    SOFT,  // soft reset
-    HARD,  // hard reset
-    READ,  // the CPU reads value at address
-    PRG,   // the 8K PRG bank the CPU sees at address is value
-    CHR,   // pattern page address (0-7) shows 1K bank value of its source
-    SRC,   // pattern page address (0-7) shows its source value
-    NMT,   // mirroring: value 0 vertical, 1 horizontal, 2 one-screen 0, 3 one-screen 1
-    IRQ,   // the cartridge IRQ line is value
-  } op;
-  std::uint32_t address;
-  std::uint32_t value;
-};
-
-struct Case {
-  const char* name;
-  BoardSetup setup;
-  std::vector<Step> steps;
-};
-
-void RunCase(const Case& c) {
-  SCOPED_TRACE(c.name);
-  FpBoardBench bench(c.setup);
-  ASSERT_TRUE(bench.board);
-  static const char* const mirrorings[] = {"0101", "0011", "0000", "1111"};
-  std::size_t index = 0;
-  for (const Step& step : c.steps) {
-    SCOPED_TRACE(testing::Message() << "step " << index++ << " at " << std::hex << step.address);
-    switch (step.op) {
-      case Step::W:
-        bench.Poke(step.address, step.value);
-        break;
-      case Step::WAIT:
-        bench.cpu.StealCycles(bench.cpu.GetClock() * step.value);
-        break;
-      case Step::SOFT:
-        bench.SoftReset();
-        break;
-      case Step::HARD:
-        bench.PowerOn();
-        break;
-      case Step::READ:
-        EXPECT_EQ(bench.Peek(step.address), step.value);
-        break;
-      case Step::PRG:
-        EXPECT_EQ(bench.PrgBank(step.address), step.value);
-        break;
-      case Step::CHR:
-        EXPECT_EQ(bench.ChrOffset(step.address), step.value);
-        break;
-      case Step::SRC:
-        EXPECT_EQ(bench.ChrSource(step.address), step.value);
-        break;
-      case Step::NMT:
-        EXPECT_EQ(bench.Mirroring(), mirrorings[step.value & 3]);
-        break;
-      case Step::IRQ:
-        EXPECT_EQ(bench.IrqRaised(), step.value != 0);
-        break;
-    }
-  }
-}
 
 using S = Step;
 
@@ -398,50 +332,9 @@ const OwnChunk ownChunks[] = {
     {TOBIDASE, "PRG"}, {MC6IN1, "C61"},    {DECATHLON, "PRG"},  {PSB, "PRG"},       {SHLZ, "PRG"},
     {D01, "PRG"},      {HENGEDIANZI, "PRG"}, {XJZB, "PRG"},     {HES, "PRG"},       {INLNSF, "INL"}};
 
-BoardSetup SetupOf(BoardType::Id id) {
-  const BoardType type(id, true, BoardType::NMT_VERTICAL, false, false);
-  return {id, std::min(type.GetMaxPrg(), 0x80000U) / 1024, std::min(type.GetMaxChr(), 0x40000U) / 1024};
-}
-
-std::uint32_t Length(const std::string& state, std::size_t payload) {
-  std::uint32_t length = 0;
-  for (std::size_t i = 0; i < 4; ++i) length |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(state[payload - 4 + i])) << (8 * i);
-  return length;
-}
-
 TEST(BoardSmallMakersTest, StatesRoundTripAndHostileOrTruncatedChunksAreSafe) {
   ASSERT_EQ(sizeof(ownChunks) / sizeof(ownChunks[0]), sizeof(allIds) / sizeof(allIds[0]));
-  for (const OwnChunk& own : ownChunks) {
-    SCOPED_TRACE(testing::Message() << std::hex << own.id << " " << own.chunk);
-    FpBoardBench bench(SetupOf(own.id));
-    ASSERT_TRUE(bench.board);
-    Scribble(bench, 1);
-    const std::string saved = bench.SaveState();
-    Scribble(bench, 2);
-    bench.LoadState(saved);
-    EXPECT_EQ(bench.SaveState(), saved);
-
-    // Every byte of the board's own sub-chunks at its highest value: a valid state comes back.
-    const std::size_t at = FpBoardBench::FindChunk(saved, own.chunk);
-    ASSERT_NE(at, std::string::npos);
-    std::string hostile = saved;
-    const std::size_t end = at + Length(saved, at);
-    if (std::string(own.chunk) != "PRG") {
-      for (std::size_t sub = at; sub + 8 <= end; sub += 8 + Length(saved, sub + 8)) {
-        for (std::size_t i = sub + 8; i < sub + 8 + Length(saved, sub + 8); ++i) hostile[i] = '\xFF';
-      }
-    }
-    bench.LoadState(hostile);
-    Scribble(bench, 3);
-    const std::string again = bench.SaveState();
-    bench.LoadState(again);
-    EXPECT_EQ(bench.SaveState(), again);
-
-    // Cut where the first sub-chunk's bytes begin.
-    if (Length(saved, at)) {
-      EXPECT_THROW(bench.LoadState(saved.substr(0, at + 8)), Vud::Result);
-    }
-  }
+  for (const OwnChunk& own : ownChunks) ExpectStatesSafe(own.id, own.chunk, &Scribble);
 }
 
 // Answers battery loads with a pattern and keeps what saves hand over.

@@ -1,0 +1,21 @@
+#pragma once
+// A latch with bus conflicts at $8400-$FFFE: the high nibble picks the 32K PRG bank, the byte
+// the 8K CHR bank.
+
+#include <cstdint>
+
+#include "core/boards/ZvrBoardLatch.hpp"
+
+namespace Vud {
+namespace Core {
+namespace Boards {
+namespace Txc {
+
+LatchMap RulePoliceman(std::uint32_t address, std::uint32_t data);
+
+using Policeman = Latch<&RulePoliceman, 0x8400, 0xFFFE, true, &LatchPowerOnPrg32k0>;
+
+}  // namespace Txc
+}  // namespace Boards
+}  // namespace Core
+}  // namespace Vud

@@ -1,0 +1,57 @@
+#include "core/boards/waixing/ZvrBoardWaixingPs2.hpp"
+
+#include "core/ZvrCpu.hpp"
+#include "core/ZvrPpu.hpp"
+#include "core/boards/ZvrBoardFactory.hpp"
+
+namespace Vud {
+namespace Core {
+namespace Boards {
+namespace Waixing {
+
+Ps2::Ps2(const Context& context) : Board(context) {}
+
+void Ps2::SubReset(bool) {
+  prg.SwapBanks<SIZE_8K, 0x0000>(0, 1, 2, 3);
+  for (std::uint32_t address = 0x8000; address <= 0xFFFF; ++address)
+    cpu->Map(address).Set(&Io::Poker<Ps2, &Ps2::Poke_8000>);
+}
+
+// Data bits 0-6 are a 16K bank, bit 7 its half; the address's low bits pick the layout.
+void Ps2::Poke_8000(std::uint32_t address, std::uint32_t data) {
+  ppu->SetMirroring(data & 0x40 ? Ppu::NMT_H : Ppu::NMT_V);
+
+  const std::uint32_t p = (data & 0x7F) << 1;
+  const std::uint32_t f = (data >> 7) & 0x1;
+  const std::uint32_t q = p | f;
+  switch (address & 0xFFF) {
+    case 0:
+      prg.SwapBanks<SIZE_8K, 0x0000>(p ^ f, (p + 1) ^ f, (p + 2) ^ f, (p + 3) ^ f);
+      break;
+    case 1:
+      prg.SwapBanks<SIZE_8K, 0x0000>(q, q + 1, q + 1, q + 1);
+      break;
+    case 2:
+      prg.SwapBanks<SIZE_8K, 0x0000>(q, q, q, q);
+      break;
+    case 3:
+      prg.SwapBanks<SIZE_8K, 0x0000>(q, q + 1, q, q + 1);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace Waixing
+
+namespace {
+
+const BoardFactory::Maker makers[] = {{"Waixing::Ps2", &BoardFactory::Make<Waixing::Ps2>}};
+
+}  // namespace
+
+extern const BoardFactory::Family waixingPs2Family{makers, sizeof(makers) / sizeof(makers[0])};
+
+}  // namespace Boards
+}  // namespace Core
+}  // namespace Vud
