@@ -59,7 +59,8 @@ namespace Boards {
   FAMILY(rumbleStationFamily)       \
   FAMILY(ntdecFamily)               \
   FAMILY(sachen74x374Family)        \
-  FAMILY(sachenFamily)
+  FAMILY(sachenFamily)              \
+  FAMILY(rexSoftFamily)
 
 #define ZVR_DECLARE_FAMILY(family) extern const BoardFactory::Family family;
 ZVR_BOARD_FAMILIES(ZVR_DECLARE_FAMILY)
