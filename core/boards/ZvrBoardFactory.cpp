@@ -60,7 +60,8 @@ namespace Boards {
   FAMILY(ntdecFamily)               \
   FAMILY(sachen74x374Family)        \
   FAMILY(sachenFamily)              \
-  FAMILY(rexSoftFamily)
+  FAMILY(rexSoftFamily)             \
+  FAMILY(nanjingFamily)
 
 #define ZVR_DECLARE_FAMILY(family) extern const BoardFactory::Family family;
 ZVR_BOARD_FAMILIES(ZVR_DECLARE_FAMILY)
