@@ -61,7 +61,8 @@ namespace Boards {
   FAMILY(sachen74x374Family)        \
   FAMILY(sachenFamily)              \
   FAMILY(rexSoftFamily)             \
-  FAMILY(nanjingFamily)
+  FAMILY(nanjingFamily)             \
+  FAMILY(someriTeamFamily)
 
 #define ZVR_DECLARE_FAMILY(family) extern const BoardFactory::Family family;
 ZVR_BOARD_FAMILIES(ZVR_DECLARE_FAMILY)
