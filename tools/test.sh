@@ -36,6 +36,19 @@ if command -v clang++ >/dev/null 2>&1; then
       build/release/tests/fixtures/board_nrom.bin
   done
   seeds="$seeds $jk"
+  # The same for the SomeriTeam, Sachen, Nanjing, Subor, RexSoft, NTDEC, RCM, Nihon, Nitra, Open
+  # Corp and RumbleStation boards, and UNIF images for those that only a board name selects.
+  sr=build/fuzz/seeds-someriteam-to-rumble
+  mkdir -p "$sr"
+  for mapper in 12 14 39 46 61 112 116 133 136 137 138 139 141 143 145 147 148 149 150 156 163 166 167 193 216 243 250; do
+    build/release/tools/zvr-mkimage --prg-kb 32 --chr-kb 8 --mapper "$mapper" -o "$sr/m$mapper.vud" \
+      build/release/tests/fixtures/board_nrom.bin
+  done
+  for board in BMC-GS-2004 BMC-GS-2013 UNL-SHERO; do
+    build/release/tools/zvr-mkimage --prg-kb 32 --chr-kb 8 --unif "$board" -o "$sr/$board.unf" \
+      build/release/tests/fixtures/board_nrom.bin
+  done
+  seeds="$seeds $sr"
   build/fuzz/tests/fuzz/zvr_fuzz_image -max_total_time=45 -timeout=20 -rss_limit_mb=4096 build/fuzz/corpus-image $seeds
 fi
 build/fuzz/tests/fuzz/zvr_fuzz_wav -max_total_time=15 -rss_limit_mb=4096
