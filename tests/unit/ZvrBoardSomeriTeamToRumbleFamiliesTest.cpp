@@ -20,7 +20,8 @@ std::vector<BoardType::Id> Ids() {
 }
 
 const std::initializer_list<const char*> PROGRAMS = {"someriteam_sl12", "sachen_8259", "sachen_tcu02", "nanjing",
-                                                     "rexsoft_sl1632",  "ntdec_asder", "nitra"};
+                                                     "subor",           "rexsoft_sl1632", "ntdec_asder", "rcm_tetris",
+                                                     "nitra"};
 
 TEST(BoardSomeriTeamToRumbleFamiliesTest, EveryIdBuildsAndItsStateRoundTrips) {
   EXPECT_EQ(Ids().size(), 33u);
