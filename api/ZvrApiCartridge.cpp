@@ -1,7 +1,10 @@
 #include "api/ZvrApiCartridge.hpp"
 
+#include "api/ZvrApiEmulator.hpp"
+#include "core/ZvrCartridge.hpp"
 #include "core/ZvrCartridgeInes.hpp"
 #include "core/ZvrChecksum.hpp"
+#include "core/ZvrMachine.hpp"
 
 namespace Vud {
 namespace Api {
@@ -35,6 +38,39 @@ std::uint32_t SumOfSizes(const Records& records) noexcept {
 }
 
 }  // namespace
+
+Cartridge::Cartridge(Emulator& emulator) noexcept : machine(emulator.GetMachine()) {}
+
+const Cartridge::Profile* Cartridge::GetProfile() const noexcept {
+  if (!machine.Is(Core::Machine::CARTRIDGE)) return nullptr;
+  return &static_cast<const Core::Cartridge*>(machine.image)->GetProfile();
+}
+
+// Any failure other than a thrown result is -1, memory exhaustion included.
+template <typename Read>
+static Result ReadProfile(Read&& read) noexcept {
+  try {
+    read();
+    return Success;
+  } catch (Result result) {
+    return result;
+  } catch (...) {
+    return GenericError;
+  }
+}
+
+Result Cartridge::ReadInes(std::istream& stream, Core::FavoredSystem system, Profile& profile) noexcept {
+  return ReadProfile([&] { Core::Cartridge::ReadInes(stream, system, profile); });
+}
+
+Result Cartridge::ReadUnif(std::istream& stream, Core::FavoredSystem system, Profile& profile) noexcept {
+  return ReadProfile([&] { Core::Cartridge::ReadUnif(stream, system, profile); });
+}
+
+Result Cartridge::ReadRomset(std::istream& stream, Core::FavoredSystem system, bool askProfile,
+                             Profile& profile) noexcept {
+  return ReadProfile([&] { Core::Cartridge::ReadRomset(stream, system, askProfile, profile); });
+}
 
 void Cartridge::Profile::Hash::Clear() noexcept { Assign(static_cast<const std::uint32_t*>(nullptr), 0); }
 

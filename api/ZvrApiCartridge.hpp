@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,16 @@
 #include "core/ZvrResult.hpp"
 
 namespace Vud {
+namespace Core {
+class Machine;
+}  // namespace Core
+
 namespace Api {
 
+class Emulator;
+
+// The cartridge side of the core without running a game: the game database, the readers that
+// turn an image into a profile, and the profile of the loaded cartridge.
 class Cartridge {
  public:
   struct Profile {
@@ -182,6 +191,72 @@ class Cartridge {
     bool patched = false;
   };
 
+  // The built-in game database of the machine, created on first use and kept across games.
+  class Database {
+   public:
+    // One item of the database; null when nothing was found. Valid while the database stays
+    // loaded.
+    class Entry {
+     public:
+      explicit Entry(const void* item = nullptr) noexcept : item(item) {}
+      explicit operator bool() const noexcept { return item != nullptr; }
+
+      // Each answers its null value for a null entry: empty texts, null hash, 0 sizes,
+      // console 0, mapper 0xFFFF, dump state 2.
+      const wchar_t* GetTitle() const noexcept;
+      const Profile::Hash* GetHash() const noexcept;
+      const wchar_t* GetRegion() const noexcept;
+      Core::ConsoleType GetSystem() const noexcept;
+      bool IsMultiRegion() const noexcept;
+      std::uint32_t GetPrgRom() const noexcept;
+      std::uint32_t GetChrRom() const noexcept;
+      std::uint32_t GetWram() const noexcept;
+      std::uint32_t GetVram() const noexcept;
+      bool HasBattery() const noexcept;
+      std::uint32_t GetMapper() const noexcept;
+      Profile::Dump::State GetDumpState() const noexcept;
+      // -3 for a null entry, the profile then untouched.
+      Result GetProfile(Profile& profile) const noexcept;
+
+     private:
+      const void* item;
+    };
+
+    explicit Database(Core::Machine& machine) noexcept : machine(machine) {}
+
+    bool IsLoaded() const noexcept;
+    bool IsEnabled() const noexcept;
+    // Drops any earlier content first; -2 when there is no memory for the database.
+    Result Load(std::istream& stream) noexcept;
+    // A second document parsed after the first into the same database.
+    Result Load(std::istream& stream, std::istream& extra) noexcept;
+    // Empties the database; it stays, with its enabled flag.
+    void Unload() noexcept;
+    // 1 when already so; takes effect at the next image load.
+    Result Enable(bool on = true) noexcept;
+    Entry FindEntry(const Profile::Hash& hash, Core::FavoredSystem system) const noexcept;
+    Entry FindEntry(const void* data, unsigned long length, Core::FavoredSystem system) const noexcept;
+
+   private:
+    Result Load(std::istream& stream, std::istream* extra) noexcept;
+    bool Create() noexcept;
+
+    Core::Machine& machine;
+  };
+
+  explicit Cartridge(Emulator& emulator) noexcept;
+
+  Database GetDatabase() const noexcept { return Database(machine); }
+  // Null unless a cartridge is loaded.
+  const Profile* GetProfile() const noexcept;
+
+  // The profile an image would load with, without building a board or touching the running
+  // machine: 0, or the reader's result (-5 not of that format, -6 truncated, ...).
+  static Result ReadInes(std::istream& stream, Core::FavoredSystem system, Profile& profile) noexcept;
+  static Result ReadUnif(std::istream& stream, Core::FavoredSystem system, Profile& profile) noexcept;
+  static Result ReadRomset(std::istream& stream, Core::FavoredSystem system, bool askProfile,
+                           Profile& profile) noexcept;
+
   // Asked when a romset describes more than one cartridge: one label per profile; an answer
   // below count picks that profile, any other keeps the core's own choice.
   using ChooseProfileFunction = unsigned int (*)(void* userData, const Profile* profiles, const std::wstring* labels,
@@ -228,6 +303,9 @@ class Cartridge {
     std::uint8_t security;
     bool trainer;
   };
+
+ private:
+  Core::Machine& machine;
 };
 
 }  // namespace Api

@@ -6,15 +6,27 @@
 #include "core/ZvrMachine.hpp"
 #include "core/input/ZvrInpAdapter.hpp"
 #include "core/input/ZvrInpDevice.hpp"
+#include "core/input/ZvrInpBandaiHyperShot.hpp"
 #include "core/input/ZvrInpBarcodeWorld.hpp"
 #include "core/input/ZvrInpCrazyClimber.hpp"
+#include "core/input/ZvrInpDoremikkoKeyboard.hpp"
 #include "core/input/ZvrInpExcitingBoxing.hpp"
+#include "core/input/ZvrInpFamilyKeyboard.hpp"
+#include "core/input/ZvrInpFamilyTrainer.hpp"
+#include "core/input/ZvrInpHoriTrack.hpp"
 #include "core/input/ZvrInpKonamiHyperShot.hpp"
 #include "core/input/ZvrInpMahjong.hpp"
+#include "core/input/ZvrInpMouse.hpp"
+#include "core/input/ZvrInpOekaKidsTablet.hpp"
 #include "core/input/ZvrInpPachinko.hpp"
 #include "core/input/ZvrInpPad.hpp"
+#include "core/input/ZvrInpPaddle.hpp"
 #include "core/input/ZvrInpPartyTap.hpp"
 #include "core/input/ZvrInpPokkunMoguraa.hpp"
+#include "core/input/ZvrInpPowerGlove.hpp"
+#include "core/input/ZvrInpPowerPad.hpp"
+#include "core/input/ZvrInpRob.hpp"
+#include "core/input/ZvrInpSuborKeyboard.hpp"
 #include "core/input/ZvrInpTopRider.hpp"
 #include "core/input/ZvrInpTurboFile.hpp"
 #include "core/input/ZvrInpZapper.hpp"
@@ -33,39 +45,42 @@ bool IsPad(Input::Type type) { return type >= Input::PAD1 && type <= Input::PAD4
 Input::Input(Emulator& emulator) noexcept : machine(emulator.GetMachine()) {}
 
 bool Input::Accepts(unsigned port, Type type) {
-  switch (port) {
-    case PORT_1:
-    case PORT_2:
-      return type <= ROB;
-    case PORT_3:
-    case PORT_4:
-      return type == UNCONNECTED || IsPad(type);
-    case EXPANSION_PORT:
-      return type == UNCONNECTED || type == PADDLE || (type >= FAMILYTRAINER && type <= BARCODEWORLD);
-    default:
-      return false;
-  }
+  if (port < EXPANSION_PORT) return type <= ROB;
+  return port == EXPANSION_PORT &&
+         (type == UNCONNECTED || type == PADDLE || (type >= FAMILYTRAINER && type <= BARCODEWORLD));
 }
 
-Core::Input::Device* Input::MakeDevice(Type type) const {
-  if (type == UNCONNECTED) return new Core::Input::Device(machine.cpu);
-  if (IsPad(type)) return new Core::Input::Pad(machine.cpu, type - PAD1);
-  if (type == ZAPPER) return new Core::Input::Zapper(machine.cpu, machine.ppu);
+Core::Input::Device* Input::MakeDevice(unsigned port, Type type) const {
+  using namespace Core::Input;
+  Core::Cpu& cpu = machine.cpu;
+  if (IsPad(type)) return new Pad(cpu, type - PAD1);
   switch (type) {
-    case PACHINKO: return new Core::Input::Pachinko(machine.cpu);
-    case KONAMIHYPERSHOT: return new Core::Input::KonamiHyperShot(machine.cpu);
-    case CRAZYCLIMBER: return new Core::Input::CrazyClimber(machine.cpu);
-    case MAHJONG: return new Core::Input::Mahjong(machine.cpu);
-    case EXCITINGBOXING: return new Core::Input::ExcitingBoxing(machine.cpu);
-    case TOPRIDER: return new Core::Input::TopRider(machine.cpu);
-    case POKKUNMOGURAA: return new Core::Input::PokkunMoguraa(machine.cpu);
-    case PARTYTAP: return new Core::Input::PartyTap(machine.cpu);
-    case TURBOFILE: return new Core::Input::TurboFile(machine.cpu);
-    case BARCODEWORLD: return new Core::Input::BarcodeWorld(machine.cpu);
-    default: break;
+    case UNCONNECTED: return new Device(cpu);
+    case ZAPPER: return new Zapper(cpu, machine.ppu);
+    case PADDLE: return new Paddle(cpu, port == EXPANSION_PORT);
+    case POWERPAD: return new PowerPad(cpu);
+    case POWERGLOVE: return new PowerGlove(cpu);
+    case MOUSE: return new Mouse(cpu);
+    case ROB: return new Rob(cpu, machine.ppu);
+    case FAMILYTRAINER: return new FamilyTrainer(cpu);
+    case FAMILYKEYBOARD: return new FamilyKeyboard(cpu, true);
+    case SUBORKEYBOARD: return new SuborKeyboard(cpu);
+    case DOREMIKKOKEYBOARD: return new DoremikkoKeyboard(cpu);
+    case HORITRACK: return new HoriTrack(cpu);
+    case PACHINKO: return new Pachinko(cpu);
+    case OEKAKIDSTABLET: return new OekaKidsTablet(cpu);
+    case KONAMIHYPERSHOT: return new KonamiHyperShot(cpu);
+    case BANDAIHYPERSHOT: return new BandaiHyperShot(cpu, machine.ppu);
+    case CRAZYCLIMBER: return new CrazyClimber(cpu);
+    case MAHJONG: return new Mahjong(cpu);
+    case EXCITINGBOXING: return new ExcitingBoxing(cpu);
+    case TOPRIDER: return new TopRider(cpu);
+    case POKKUNMOGURAA: return new PokkunMoguraa(cpu);
+    case PARTYTAP: return new PartyTap(cpu);
+    case TURBOFILE: return new TurboFile(cpu);
+    case BARCODEWORLD: return new BarcodeWorld(cpu);
+    default: throw BadParameter;
   }
-  // The port takes the device, but this core has no emulation of it.
-  throw Unsupported;
 }
 
 Result Input::ConnectController(unsigned port, Type type) noexcept {
@@ -84,14 +99,14 @@ Result Input::Connect(unsigned port, Type type) {
 
   if (port == EXPANSION_PORT) {
     if (machine.expansion->GetType() == type) return NothingToDo;
-    Core::Input::Device* const device = MakeDevice(type);
+    Core::Input::Device* const device = MakeDevice(port, type);
     delete machine.expansion;
     machine.expansion = device;
     return Success;
   }
 
   if (machine.adapter->GetDevice(port)->GetType() == type) return NothingToDo;
-  DevicePtr device(MakeDevice(type));
+  DevicePtr device(MakeDevice(port, type));
   delete machine.adapter->Connect(port, device.get());
   device.release();
   return Success;
@@ -104,7 +119,7 @@ Result Input::ConnectExtraPort(unsigned port, Type type) {
   if (old->NumPorts() == Core::Input::AdapterFour::NUM_PORTS) {
     if (old->GetDevice(port)->GetType() == type) return NothingToDo;
     if (type != UNCONNECTED || old->GetDevice(otherPort)->GetType() != UNCONNECTED) {
-      DevicePtr device(MakeDevice(type));
+      DevicePtr device(MakeDevice(port, type));
       delete old->Connect(port, device.get());
       device.release();
       return Success;
@@ -118,8 +133,8 @@ Result Input::ConnectExtraPort(unsigned port, Type type) {
   }
 
   if (type == UNCONNECTED) return NothingToDo;
-  DevicePtr device(MakeDevice(type));
-  DevicePtr other(MakeDevice(UNCONNECTED));
+  DevicePtr device(MakeDevice(port, type));
+  DevicePtr other(MakeDevice(otherPort, UNCONNECTED));
   Core::Input::Device* const port3 = port == PORT_3 ? device.get() : other.get();
   Core::Input::Device* const port4 = port == PORT_3 ? other.get() : device.get();
   machine.adapter =

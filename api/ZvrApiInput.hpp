@@ -67,7 +67,7 @@ class Input {
   explicit Input(Core::Machine& machine) noexcept : machine(machine) {}
 
   // 0 changed, 1 already so, -4 for a port above 4 or a device the port does not take, -2 out
-  // of memory, -8 for a device this core does not emulate.
+  // of memory.
   Result ConnectController(unsigned port, Type type) noexcept;
   // 1 when already so.
   Result ConnectAdapter(Adapter adapter) noexcept;
@@ -89,7 +89,7 @@ class Input {
 
  private:
   static bool Accepts(unsigned port, Type type);
-  Core::Input::Device* MakeDevice(Type type) const;
+  Core::Input::Device* MakeDevice(unsigned port, Type type) const;
   Result Connect(unsigned port, Type type);
   Result ConnectExtraPort(unsigned port, Type type);
 

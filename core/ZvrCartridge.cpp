@@ -101,6 +101,19 @@ std::wstring Widen(const char* text) {
   return wide;
 }
 
+// Says which board a refused image asks for, so that the player learns why it does not run.
+Result Unsupported(const Api::Cartridge::Profile::Board& described) {
+  Log log;
+  log << "Cartridge: unsupported board";
+  if (!described.type.empty()) {
+    log << ' ';
+    for (const wchar_t c : described.type) log << (c < 0x80 ? static_cast<char>(c) : '?');
+  }
+  if (described.mapper != Api::Cartridge::Profile::Board::NO_MAPPER) log << ", mapper " << described.mapper;
+  log << "\n";
+  return BoardUnsupported;
+}
+
 }  // namespace
 
 Cartridge::Cartridge(Context& context) : Image(CARTRIDGE), favoredSystem(context.favoredSystem) {
@@ -161,11 +174,11 @@ Result Cartridge::SetupBoard(Ram& prg, Ram& chr, Board** board, const Context* c
                           battery, described.HasMmcBattery(), chips);
 
   if (described.type.empty() || !detected.DetectBoard(described.type.c_str(), described.GetWram())) {
-    if (described.mapper == Profile::Board::NO_MAPPER) return BoardUnsupported;
+    if (described.mapper == Profile::Board::NO_MAPPER) return Unsupported(described);
     if (!detected.DetectBoard(described.mapper, described.subMapper, described.chrRam, described.GetWram(),
                               profileEx.wramAuto) &&
         board)
-      return BoardUnsupported;
+      return Unsupported(described);
     if (described.type.empty()) described.type = Widen(detected.name);
   }
 
@@ -192,7 +205,7 @@ Result Cartridge::SetupBoard(Ram& prg, Ram& chr, Board** board, const Context* c
 
   if (board) {
     *board = Board::Create(detected);
-    if (!*board) return BoardUnsupported;
+    if (!*board) return Unsupported(described);
   }
   return Success;
 }
@@ -239,9 +252,11 @@ bool Cartridge::PowerOff() {
 void Cartridge::VSync() {
   board->Sync(Board::EVENT_END_FRAME, nullptr);
   if (vs) vs->EndFrame();
+  file.EndFrame();
 }
 
 void Cartridge::BeginFrame(const Api::Input& input, Input::Controllers* controllers) {
+  file.BeginFrame();
   board->Sync(Board::EVENT_BEGIN_FRAME, controllers);
   if (vs) vs->BeginFrame(input, controllers);
 }

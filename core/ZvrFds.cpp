@@ -118,6 +118,7 @@ Fds::Disks::Sides::Sides(std::istream& stream) : storage(HEADER_SIZE) {
 
   storage.Resize(HEADER_SIZE + std::size_t{count} * SIDE_SIZE);
   in.Read(storage.Begin() + HEADER_SIZE, std::size_t{count} * SIDE_SIZE);
+  imageCrc = Crc32::Compute(Side(0), std::size_t{count} * SIDE_SIZE);
 
   file.Load(storage.Begin() + (HasHeader() ? 0 : HEADER_SIZE), SaveSize(), File::DISK);
 }
@@ -125,7 +126,7 @@ Fds::Disks::Sides::Sides(std::istream& stream) : storage(HEADER_SIZE) {
 void Fds::Disks::Sides::Save() const { file.Save(File::DISK, SaveBegin(), SaveSize()); }
 
 Fds::Disks::Disks(std::istream& stream) : sides(stream) {
-  crc = Crc32::Compute(sides.Side(0), std::size_t{sides.count} * SIDE_SIZE);
+  crc = sides.imageCrc;
   const std::uint8_t* const side = sides.Side(0);
   id = std::uint32_t{side[15]} << 24 | std::uint32_t{side[16]} << 16 | std::uint32_t{side[17]} << 8 | side[18];
 }
@@ -527,24 +528,7 @@ void Fds::MapPorts() {
   cpu.Map(0x4032).Set(this, &Core::Io::Peeker<Fds, &Fds::Peek_4032>, &Poke_Nop);
   cpu.Map(0x4033).Set(this, &Core::Io::Peeker<Fds, &Fds::Peek_4033>, &Poke_Nop);
 
-  for (std::uint32_t address = 0x4040; address <= 0x407F; ++address)
-    cpu.Map(address).Set(&sound, &Core::Io::Peeker<Sound, &Sound::Peek_4040>,
-                         &Core::Io::Poker<Sound, &Sound::Poke_4040>);
-
-  using Poke = Core::Io::Port::Poker;
-  static const Poke sounds[] = {&Core::Io::Poker<Sound, &Sound::Poke_4080>, nullptr,
-                                &Core::Io::Poker<Sound, &Sound::Poke_4082>, &Core::Io::Poker<Sound, &Sound::Poke_4083>,
-                                &Core::Io::Poker<Sound, &Sound::Poke_4084>, &Core::Io::Poker<Sound, &Sound::Poke_4085>,
-                                &Core::Io::Poker<Sound, &Sound::Poke_4086>, &Core::Io::Poker<Sound, &Sound::Poke_4087>,
-                                &Core::Io::Poker<Sound, &Sound::Poke_4088>, &Core::Io::Poker<Sound, &Sound::Poke_4089>,
-                                &Core::Io::Poker<Sound, &Sound::Poke_408A>};
-  for (std::uint32_t i = 0; i < std::size(sounds); ++i) {
-    if (!sounds[i]) continue;
-    // The registers read back as open bus; only their writes reach the voice.
-    cpu.Map(0x4080 + i).Set(&sound, &Peek_Open, sounds[i]);
-  }
-  cpu.Map(0x4090).Set(&sound, &Core::Io::Peeker<Sound, &Sound::Peek_4090>, &Poke_Nop);
-  cpu.Map(0x4092).Set(&sound, &Core::Io::Peeker<Sound, &Sound::Peek_4092>, &Poke_Nop);
+  sound.MapPorts(cpu, &Peek_Open);
 
   for (std::uint32_t address = 0x6000; address < 0xE000; ++address)
     cpu.Map(address).Set(this, &Core::Io::Peeker<Fds, &Fds::Peek_6000>, &Core::Io::Poker<Fds, &Fds::Poke_6000>);

@@ -75,6 +75,9 @@ class Fds : public Image {
       std::uint32_t SaveSize() const { return count * SIDE_SIZE + (HasHeader() ? HEADER_SIZE : 0); }
 
       std::uint32_t count = 0;
+      // Of the sides as the image gave them, before the disk save changed them: what a
+      // save state is checked against, whatever the player wrote to the disk since.
+      std::uint32_t imageCrc = 0;
 
      private:
       Vector<std::uint8_t> storage;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/ZvrCpu.hpp"
 #include "core/ZvrState.hpp"
 
 namespace Vud {
@@ -18,6 +19,8 @@ constexpr std::uint32_t CHUNK_MOD = AsciiId<'M', 'O', 'D'>::V;
 constexpr std::uint32_t CHUNK_RAM = AsciiId<'R', 'A', 'M'>::V;
 
 constexpr std::uint32_t CTRL_WAVE = 0x80;
+
+void PokeNop(void*, std::uint32_t, std::uint32_t) {}
 constexpr std::uint32_t CTRL_ENVELOPES = 0x40;
 constexpr std::uint32_t REG_DIRECT = 0x80;
 constexpr std::uint32_t REG_INCREASE = 0x40;
@@ -189,6 +192,27 @@ Apu::Sample FdsSound::GetSample() {
   const std::int32_t smoothed = static_cast<std::int32_t>((sample + 2 * static_cast<std::uint32_t>(lastOutput)) / 3);
   lastOutput = smoothed;
   return dcBlocker.Apply(static_cast<Apu::Sample>(outputVolume * static_cast<std::uint32_t>(smoothed) / 85));
+}
+
+void FdsSound::MapPorts(Cpu& cpu, Io::Port::Peeker openBus) {
+  for (std::uint32_t address = 0x4040; address <= 0x407F; ++address)
+    cpu.Map(address).Set(this, &Io::Peeker<FdsSound, &FdsSound::Peek_4040>,
+                         &Io::Poker<FdsSound, &FdsSound::Poke_4040>);
+
+  using Poke = Io::Port::Poker;
+  static const Poke sounds[] = {&Io::Poker<FdsSound, &FdsSound::Poke_4080>, nullptr,
+                                &Io::Poker<FdsSound, &FdsSound::Poke_4082>, &Io::Poker<FdsSound, &FdsSound::Poke_4083>,
+                                &Io::Poker<FdsSound, &FdsSound::Poke_4084>, &Io::Poker<FdsSound, &FdsSound::Poke_4085>,
+                                &Io::Poker<FdsSound, &FdsSound::Poke_4086>, &Io::Poker<FdsSound, &FdsSound::Poke_4087>,
+                                &Io::Poker<FdsSound, &FdsSound::Poke_4088>, &Io::Poker<FdsSound, &FdsSound::Poke_4089>,
+                                &Io::Poker<FdsSound, &FdsSound::Poke_408A>};
+  for (std::uint32_t i = 0; i < std::size(sounds); ++i) {
+    if (!sounds[i]) continue;
+    // The registers read back as open bus; only their writes reach the voice.
+    cpu.Map(0x4080 + i).Set(this, openBus, sounds[i]);
+  }
+  cpu.Map(0x4090).Set(this, &Io::Peeker<FdsSound, &FdsSound::Peek_4090>, &PokeNop);
+  cpu.Map(0x4092).Set(this, &Io::Peeker<FdsSound, &FdsSound::Peek_4092>, &PokeNop);
 }
 
 std::uint32_t FdsSound::Peek_4040(std::uint32_t address) { return wave[address & 0x3F] | 0x40U; }

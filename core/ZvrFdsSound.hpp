@@ -6,9 +6,12 @@
 #include <cstdint>
 
 #include "core/ZvrApu.hpp"
+#include "core/ZvrIoPort.hpp"
 
 namespace Vud {
 namespace Core {
+
+class Cpu;
 
 class FdsSound : public Apu::Channel {
  public:
@@ -22,6 +25,10 @@ class FdsSound : public Apu::Channel {
 
   void SaveState(State::Saver& saver, std::uint32_t id) const;
   void LoadState(State::Loader& loader);
+
+  // Installs the voice's ports: $4040-$407F, $4080-$408A (written; read through openBus),
+  // $4090 and $4092.
+  void MapPorts(Cpu& cpu, Io::Port::Peeker openBus);
 
   std::uint32_t Peek_4040(std::uint32_t address);
   std::uint32_t Peek_4090(std::uint32_t address);

@@ -1,5 +1,6 @@
 #include "core/ZvrFile.hpp"
 
+#include <cstring>
 #include <istream>
 #include <ostream>
 
@@ -34,11 +35,25 @@ unsigned long TotalSize(const Block* blocks, std::uint32_t count) {
   return total;
 }
 
+// The blocks one after the other into target, which holds their total size.
+void Join(const Core::File::LoadBlock* blocks, std::size_t count, std::uint8_t* target) {
+  for (std::size_t i = 0; i < count; ++i) {
+    if (blocks[i].size) Vector<void>::Copy(target, blocks[i].data, blocks[i].size);
+    target += blocks[i].size;
+  }
+}
+
 // Fills fixed blocks of the core.
 class LoadRequest : public Request {
  public:
-  LoadRequest(Action action, const Core::File::LoadBlock* blocks, std::uint32_t count, bool& supplied)
-      : action(action), blocks(blocks), count(count), supplied(supplied) {}
+  LoadRequest(Action action, const Core::File::LoadBlock* blocks, std::uint32_t count, bool& supplied,
+              Vector<std::uint8_t>& joined, bool& joinedOffered)
+      : action(action),
+        blocks(blocks),
+        count(count),
+        supplied(supplied),
+        joined(joined),
+        joinedOffered(joinedOffered) {}
 
   Action GetAction() const override { return action; }
 
@@ -93,11 +108,15 @@ class LoadRequest : public Request {
     });
   }
 
-  // One block can serve as the frontend's own storage.
+  // One block serves as the frontend's own storage; several share one copy of them all.
   void GetRawStorage(void*& data, unsigned long& size) const override {
     if (count == 1) {
       data = blocks[0].data;
       size = blocks[0].size;
+    } else if (!joined.Empty()) {
+      data = joined.Begin();
+      size = joined.Size();
+      joinedOffered = true;
     } else {
       Request::GetRawStorage(data, size);
     }
@@ -108,6 +127,8 @@ class LoadRequest : public Request {
   const Core::File::LoadBlock* const blocks;
   const std::uint32_t count;
   bool& supplied;
+  Vector<std::uint8_t>& joined;
+  bool& joinedOffered;
 };
 
 // Fills an array whose length the frontend decides.
@@ -153,8 +174,10 @@ class LoadVariableRequest : public Request {
 // Offers blocks to the frontend, raw or as a patch against the base copy.
 class SaveRequest : public Request {
  public:
-  SaveRequest(Action action, const Core::File::SaveBlock* blocks, std::uint32_t count, const Vector<std::uint8_t>& base)
-      : action(action), blocks(blocks), count(count), base(base) {}
+  // shared: the blocks as one copy already, or null.
+  SaveRequest(Action action, const Core::File::SaveBlock* blocks, std::uint32_t count, const Vector<std::uint8_t>& base,
+              const Vector<std::uint8_t>* shared)
+      : action(action), blocks(blocks), count(count), base(base), shared(shared) {}
 
   Action GetAction() const override { return action; }
 
@@ -203,6 +226,7 @@ class SaveRequest : public Request {
   // which is its own content.
   const Vector<std::uint8_t>* Joined() const {
     if (count == 1) return nullptr;
+    if (shared) return shared;
     if (!joinedReady) {
       joined.Reserve(TotalSize(blocks, count));
       for (std::uint32_t i = 0; i < count; ++i) joined.Append(blocks[i].data, blocks[i].size);
@@ -215,6 +239,7 @@ class SaveRequest : public Request {
   const Core::File::SaveBlock* const blocks;
   const std::uint32_t count;
   const Vector<std::uint8_t>& base;
+  const Vector<std::uint8_t>* const shared;
   mutable Vector<std::uint8_t> joined;
   mutable bool joinedReady = false;
 };
@@ -225,9 +250,23 @@ void File::Load(Type type, const LoadBlock* blocks, std::uint32_t count, bool* s
   bool ignored;
   bool& answered = supplied ? *supplied : ignored;
   answered = false;
+  shared = Shared{};
   if (Api::User::fileIoCallback) {
-    LoadRequest request(ACTIONS[type].load, blocks, count, answered);
+    if (count > 1) {
+      shared.storage.Resize(TotalSize(blocks, count));
+      Join(blocks, count, shared.storage.Begin());
+      shared.synced = shared.storage;
+    }
+    bool offered = false;
+    LoadRequest request(ACTIONS[type].load, blocks, count, answered, shared.storage, offered);
     Api::User::fileIoCallback(request);
+    if (offered) {
+      shared.blocks.Assign(blocks, count);
+      BeginFrame();
+      EndFrame();
+    } else {
+      shared = Shared{};
+    }
   }
 
   checksum.Clear();
@@ -264,13 +303,32 @@ void File::Save(Type type, const SaveBlock* blocks, std::uint32_t count) const {
   for (std::uint32_t i = 0; i < count; ++i) current.Compute(blocks[i].data, blocks[i].size);
   if (current == checksum || !Api::User::fileIoCallback) return;
 
-  SaveRequest request(ACTIONS[type].save, blocks, count, base);
+  EndFrame();
+  SaveRequest request(ACTIONS[type].save, blocks, count, base, shared.blocks.Empty() ? nullptr : &shared.storage);
   Api::User::fileIoCallback(request);
 }
 
 void File::Save(Type type, const std::uint8_t* data, std::uint32_t size) const {
   const SaveBlock block = {data, size};
   Save(type, &block, 1);
+}
+
+void File::BeginFrame() {
+  const std::size_t size = shared.storage.Size();
+  if (shared.blocks.Empty() || std::memcmp(shared.storage.Begin(), shared.synced.Begin(), size) == 0) return;
+  const std::uint8_t* from = shared.storage.Begin();
+  for (std::size_t i = 0; i < shared.blocks.Size(); ++i) {
+    const LoadBlock& block = shared.blocks[i];
+    if (block.size) Vector<void>::Copy(block.data, from, block.size);
+    from += block.size;
+  }
+  Vector<void>::Copy(shared.synced.Begin(), shared.storage.Begin(), size);
+}
+
+void File::EndFrame() const {
+  if (shared.blocks.Empty()) return;
+  Join(shared.blocks.Begin(), shared.blocks.Size(), shared.storage.Begin());
+  Vector<void>::Copy(shared.synced.Begin(), shared.storage.Begin(), shared.storage.Size());
 }
 
 }  // namespace Core

@@ -40,7 +40,22 @@ class File {
   void Save(Type type, const SaveBlock* blocks, std::uint32_t count) const;
   void Save(Type type, const std::uint8_t* data, std::uint32_t size) const;
 
+  // Several blocks that the frontend keeps as one storage of its own (its save memory):
+  // before a frame what the frontend wrote there reaches the blocks, after it the blocks'
+  // content reaches the storage. Nothing to do for single blocks, which are their own storage.
+  void BeginFrame();
+  void EndFrame() const;
+
  private:
+  struct Shared {
+    Vector<LoadBlock> blocks;
+    Vector<std::uint8_t> storage;
+    // The storage as the blocks last filled it, to tell the frontend's own writes.
+    Vector<std::uint8_t> synced;
+  };
+
+  // A copy of the blocks, kept up to date between frames also by the const save path.
+  mutable Shared shared;
   // Of the data as last loaded.
   Checksum checksum;
   // The data as the image gave it before the frontend supplied anything.

@@ -55,6 +55,8 @@ class ImageDatabase {
     // Nothing for an empty entry. Out of memory is std::bad_alloc.
     void Fill(Profile& profile, bool full) const;
 
+    const Item* GetItem() const noexcept { return item; }
+
    private:
     const Item* item;
   };

@@ -75,6 +75,8 @@ class Machine {
   // Only with a cartridge or disk loaded and the machine on.
   void SaveState(State::Saver& saver) const;
   // False when the user refused a state of another image; the machine is then as it was.
+  // A state that fails to load throws; a checked (user) state leaves the machine as it was,
+  // any other one resets it when resetOnError.
   bool LoadState(State::Loader& loader, bool resetOnError);
 
   void UpdateColorMode(ColorMode mode);

@@ -107,15 +107,20 @@ bool Machine::LoadState(State::Loader& loader, bool resetOnError) {
     loader.End();
     return true;
   } catch (...) {
-    // Never run a half-loaded state.
-    if (resetOnError) Reset(true);
+    // Never run a half-loaded state: the game goes on from where it was, or starts afresh.
+    if (canRestore) {
+      State::Loader restore(&before, false);
+      LoadState(restore, true);
+    } else if (resetOnError) {
+      Reset(true);
+    }
     throw;
   }
 }
 
 bool Machine::LoadInfo(State::Loader& loader) {
   const std::uint32_t crc = loader.Read32();
-  if (loader.CheckCrc() && !(state & DISK) && crc != 0 && image && crc != image->GetPrgCrc() &&
+  if (loader.CheckCrc() && crc != 0 && image && crc != image->GetPrgCrc() &&
       !UserAcceptsOtherImage())
     return false;
   frame = loader.Read32();

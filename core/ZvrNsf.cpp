@@ -7,6 +7,7 @@
 #include "api/ZvrApiNsf.hpp"
 #include "core/ZvrCpu.hpp"
 #include "core/ZvrLog.hpp"
+#include "core/ZvrNsfChips.hpp"
 #include "core/ZvrStream.hpp"
 
 namespace Vud {
@@ -76,9 +77,12 @@ Nsf::Nsf(Context& context) : Image(SOUND), cpu(*context.cpu), favoredSystem(cont
   programMap.Source(0).Set(prg);
 
   if (HasFds()) fdsRam.Set(Ram::RAM, true, true, FDS_RAM_SIZE);
+  if (chips) mixer = std::make_unique<Chips>(context.apu ? *context.apu : cpu.GetApu(), chips);
 
   LogHeader(version, dataSize);
 }
+
+Nsf::~Nsf() = default;
 
 void Nsf::LogHeader(std::uint32_t version, std::uint32_t dataSize) const {
   if (!Log::Available()) return;
@@ -120,6 +124,7 @@ void Nsf::LogHeader(std::uint32_t version, std::uint32_t dataSize) const {
 
 void Nsf::Reset(bool) {
   MapPorts();
+  if (HasFds()) fdsRam.Fill(0);
 
   // The map is always filled, so that no page is left without memory; a bank-switched
   // file sets its own banks when its song starts.
@@ -156,6 +161,12 @@ void Nsf::MapPorts() {
       cpu.Map(address).Set(this, &Io::Peeker<Nsf, &Nsf::Peek_8000>, &Io::Poker<Nsf, &Nsf::Poke_Nop>);
   }
 
+  if (mixer) {
+    mixer->MapPorts(cpu);
+    for (std::uint32_t address = PROGRAM_ADDRESS; address < 0x10000; ++address)
+      if (mixer->WritesAt(address)) cpu.Map(address).Set(&Io::Poker<Nsf, &Nsf::Poke_Chip>);
+  }
+
   cpu.Map(Cpu::NMI_VECTOR + 0).Set(&Io::Peeker<Nsf, &Nsf::Peek_FFFA>);
   cpu.Map(Cpu::NMI_VECTOR + 1).Set(&Io::Peeker<Nsf, &Nsf::Peek_FFFB>);
   cpu.Map(Cpu::RESET_VECTOR + 0).Set(&Io::Peeker<Nsf, &Nsf::Peek_FFFC>);
@@ -188,6 +199,68 @@ std::uint32_t Nsf::DefaultBank(std::uint32_t address) const {
 
 void Nsf::CopyToFdsRam(std::uint32_t page, std::uint32_t bank) {
   std::memcpy(fdsRam.Mem(page * BANK_SIZE), prg.Mem((bank * BANK_SIZE) & prg.Masking()), BANK_SIZE);
+}
+
+// State -------------------------------------------------------------------------------------------
+
+void Nsf::SaveState(State::Saver& saver, std::uint32_t id) const {
+  saver.Begin(id).Begin(CHUNK_NSF);
+  saver.Begin(CHUNK_REG)
+      .Write8(playing ? 1 : 0)
+      .Write8(currentSong)
+      .Write8(nmiOverride)
+      .Write8(resetOverride)
+      .Write8(jumpTarget)
+      .End();
+  saver.Begin(CHUNK_WRM).Compress(wram, WRAM_SIZE).End();
+  if (bankSwitching && !HasFds()) {
+    saver.Begin(CHUNK_BNK);
+    for (std::uint32_t page = 0; page < 8; ++page)
+      saver.Write8(static_cast<std::uint8_t>(programMap.GetBank<BANK_SIZE>(page * BANK_SIZE)));
+    saver.End();
+  }
+  if (HasFds()) saver.Begin(CHUNK_FDR).Compress(fdsRam.Mem(), FDS_RAM_SIZE).End();
+  if (mixer) mixer->SaveState(saver, CHUNK_CHP);
+  saver.End().End();
+}
+
+void Nsf::LoadState(State::Loader& loader) {
+  while (const std::uint32_t chunk = loader.Begin()) {
+    if (chunk == CHUNK_NSF) {
+      while (const std::uint32_t sub = loader.Begin()) {
+        switch (sub) {
+          case CHUNK_REG: {
+            std::uint8_t data[5];
+            loader.Read(data, sizeof data);
+            playing = data[0] & 0x1;
+            if (data[1] < songs) currentSong = data[1];
+            nmiOverride = data[2] & OVERRIDE_ARMED;
+            resetOverride = data[3] & OVERRIDE_ARMED;
+            jumpTarget = data[4] == JUMP_PLAY ? JUMP_PLAY : JUMP_IDLE;
+            break;
+          }
+          case CHUNK_WRM:
+            loader.Uncompress(wram, WRAM_SIZE);
+            break;
+          case CHUNK_BNK:
+            if (bankSwitching && !HasFds())
+              for (std::uint32_t page = 0; page < 8; ++page)
+                programMap.Source(0).SwapBank<BANK_SIZE>(page * BANK_SIZE, loader.Read8());
+            break;
+          case CHUNK_FDR:
+            if (HasFds()) loader.Uncompress(fdsRam.Mem(), FDS_RAM_SIZE);
+            break;
+          case CHUNK_CHP:
+            if (mixer) mixer->LoadState(loader);
+            break;
+          default:
+            break;
+        }
+        loader.End();
+      }
+    }
+    loader.End();
+  }
 }
 
 // Song control ------------------------------------------------------------------------------------
@@ -238,6 +311,7 @@ void Nsf::BeginFrame() {
 
 void Nsf::InitSong() {
   std::fill(std::begin(wram), std::end(wram), std::uint8_t{0});
+  if (mixer) mixer->ClearExRam();
 
   if (HasFds()) {
     if (bankSwitching) {
@@ -339,6 +413,11 @@ std::uint32_t Nsf::Peek_Fds(std::uint32_t address) { return fdsRam[address - FDS
 
 void Nsf::Poke_Fds(std::uint32_t address, std::uint32_t data) {
   fdsRam[address - FDS_RAM_BASE] = static_cast<std::uint8_t>(data);
+}
+
+void Nsf::Poke_Chip(std::uint32_t address, std::uint32_t data) {
+  if (HasFds()) Poke_Fds(address, data);
+  mixer->Write(address, data);
 }
 
 std::uint32_t Nsf::PeekVector(std::uint32_t address) {

@@ -4,10 +4,12 @@
 // runs the init routine of the selected song and then the play routine once per frame.
 
 #include <cstdint>
+#include <memory>
 
 #include "core/ZvrImage.hpp"
 #include "core/ZvrMemory.hpp"
 #include "core/ZvrRam.hpp"
+#include "core/ZvrState.hpp"
 
 namespace Vud {
 namespace Core {
@@ -35,12 +37,18 @@ class Nsf : public Image {
     DRIVER_END = 0x38FF
   };
 
+  // The header's expansion chips in one mixer channel.
+  class Chips;
+
   explicit Nsf(Context& context);
+  ~Nsf() override;
 
   void Reset(bool hard) override;
   // Stops the song; a sound file has nothing to save.
   bool PowerOff() override;
   Region GetDesiredRegion() const override;
+  void SaveState(State::Saver& saver, std::uint32_t id) const override;
+  void LoadState(State::Loader& loader) override;
   ConsoleType GetDesiredSystem(Region region, CpuModel* cpuModel = nullptr,
                                PpuModel* ppuModel = nullptr) const override;
 
@@ -80,6 +88,13 @@ class Nsf : public Image {
     JUMP_IDLE = 0xFD
   };
 
+  static constexpr std::uint32_t CHUNK_NSF = AsciiId<'N', 'S', 'F'>::V;
+  static constexpr std::uint32_t CHUNK_REG = AsciiId<'R', 'E', 'G'>::V;
+  static constexpr std::uint32_t CHUNK_WRM = AsciiId<'W', 'R', 'M'>::V;
+  static constexpr std::uint32_t CHUNK_BNK = AsciiId<'B', 'N', 'K'>::V;
+  static constexpr std::uint32_t CHUNK_FDR = AsciiId<'F', 'D', 'R'>::V;
+  static constexpr std::uint32_t CHUNK_CHP = AsciiId<'C', 'H', 'P'>::V;
+
   bool HasFds() const { return (chips & CHIP_FDS) != 0; }
   bool RunsPal() const;
   // The 4 KB bank of the program block that the page at address shows before any switch.
@@ -102,6 +117,8 @@ class Nsf : public Image {
   std::uint32_t Peek_8000(std::uint32_t address);
   std::uint32_t Peek_Fds(std::uint32_t address);
   void Poke_Fds(std::uint32_t address, std::uint32_t data);
+  // An expansion chip's register among the program's addresses.
+  void Poke_Chip(std::uint32_t address, std::uint32_t data);
   std::uint32_t Peek_FFFA(std::uint32_t address);
   std::uint32_t Peek_FFFB(std::uint32_t address);
   std::uint32_t Peek_FFFC(std::uint32_t address);
@@ -135,6 +152,8 @@ class Nsf : public Image {
   std::uint8_t nmiOverride = 0;
   std::uint8_t resetOverride = 0;
   std::uint8_t jumpTarget = JUMP_IDLE;
+  // Null when the file names no chip.
+  std::unique_ptr<Chips> mixer;
 };
 
 }  // namespace Core

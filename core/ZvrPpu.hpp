@@ -64,11 +64,15 @@ class Ppu {
    public:
     ChrMem() { ResetAccessor(); }
 
-    std::uint32_t FetchPattern(std::uint32_t address) const { return accessor.Fetch(address & 0x1FFF); }
+    // The default accessor's read is done here, without the call.
+    std::uint32_t FetchPattern(std::uint32_t address) const {
+      return plain ? Peek(address & 0x1FFF) : accessor.Fetch(address & 0x1FFF);
+    }
 
     void SetAccessor(void* component, Io::Port::Peeker function) {
       accessor.component = component;
       accessor.function = function;
+      plain = component == this && function == &Access_Pattern;
     }
     template <class T, std::uint32_t (T::*Handler)(std::uint32_t)>
     void SetAccessor(T* component) {
@@ -80,6 +84,7 @@ class Ppu {
 
    private:
     Accessor accessor;
+    bool plain = false;
   };
 
   // Name tables $2000-$2FFF (mirrored up to $3EFF): four 1 KB slots, one accessor per slot,
@@ -88,13 +93,17 @@ class Ppu {
    public:
     NmtMem() { ResetAccessors(); }
 
+    // A slot's default accessor reads the slot's own page: done here, without the call.
     std::uint32_t FetchName(std::uint32_t address) const {
-      return accessors[address >> 10 & 0x3].Fetch(address & 0x3FF);
+      const std::uint32_t slot = address >> 10 & 0x3;
+      return (plain >> slot & 1) ? Peek(address & 0xFFF) : accessors[slot].Fetch(address & 0x3FF);
     }
 
     void SetAccessor(std::uint32_t slot, void* component, Io::Port::Peeker function) {
       accessors[slot].component = component;
       accessors[slot].function = function;
+      const std::uint32_t bit = 1U << slot;
+      plain = (component == this && function == defaults[slot]) ? plain | bit : plain & ~bit;
     }
     template <class T, std::uint32_t (T::*Handler)(std::uint32_t)>
     void SetAccessor(std::uint32_t slot, T* component) {
@@ -108,7 +117,10 @@ class Ppu {
     static std::uint32_t Access_Name_2C00(void* nmt, std::uint32_t offset);
 
    private:
+    static const Io::Port::Peeker defaults[4];
+
     Accessor accessors[4];
+    std::uint32_t plain = 0;  // bit i: slot i reads through its default accessor
   };
 
   explicit Ppu(Cpu& cpu);
@@ -133,11 +145,23 @@ class Ppu {
   void SetMirroring(const std::uint8_t (&pages)[4]);
 
   // One callback each; Reset clears them.
-  void SetAddressLineHook(const Io::Line& line) { addressLine = line; }
-  void SetHActiveHook(const Hook& hook) { hActiveHook = hook; }
-  void SetHBlankHook(const Hook& hook) { hBlankHook = hook; }
+  void SetAddressLineHook(const Io::Line& line) {
+    addressLine = line;
+    syncQuiet = 0;
+  }
+  void SetHActiveHook(const Hook& hook) {
+    hActiveHook = hook;
+    syncQuiet = 0;
+  }
+  void SetHBlankHook(const Hook& hook) {
+    hBlankHook = hook;
+    syncQuiet = 0;
+  }
   // Catches the picture unit up after every CPU instruction, for address-line counters.
-  void EnableCpuSynchronization();
+  // watchedLines: the address bits whose addresses the address-line hook must see at once;
+  // the catch-up waits while the picture unit cannot put such an address on the bus itself
+  // (the hook still gets every address, at the same dots, when the unit runs on).
+  void EnableCpuSynchronization(std::uint32_t watchedLines = 0x3FFF);
 
   void SaveState(State::Saver& saver, std::uint32_t id) const;
   void LoadState(State::Loader& loader);
@@ -223,7 +247,8 @@ class Ppu {
 
   // The background's pixel ring: the current and the next tile, and the tile being fetched.
   struct Background {
-    std::uint8_t ring[16];
+    // Entries 16-31 mirror 0-15, so eight pixels from any start read straight on.
+    std::uint8_t ring[32];
     std::uint32_t index;
     std::uint32_t name;
     std::uint32_t pattern;
@@ -242,8 +267,6 @@ class Ppu {
     std::uint8_t pixels[8];
   };
 
-  using Phase = void (Ppu::*)();
-
   struct Oam {
     enum : std::uint32_t { MAX_SPRITES = 32, LIMIT = 8 };
 
@@ -251,7 +274,7 @@ class Ppu {
     std::uint8_t buffer[MAX_SPRITES * 4];
     std::uint32_t limit;  // bytes of the buffer in use: 8 or 32 sprites
     std::uint32_t filled;  // bytes of the buffer filled on this line
-    Phase phase;
+    std::uint32_t phase;  // the evaluation step due at the next odd dot, 0-9
     std::uint32_t latch;
     std::uint32_t index;
     std::uint32_t address;
@@ -261,6 +284,11 @@ class Ppu {
     bool spriteZeroInLine;
     std::uint32_t records;
     SpriteRecord output[MAX_SPRITES];
+    // The records' pixels by dot, built before the line is drawn: 0 where no sprite is
+    // opaque, else the palette entry of the first opaque record with its flags.
+    enum : std::uint8_t { LINE_ENTRY = 0x1F, LINE_BEHIND = 0x40, LINE_ZERO = 0x80 };
+    std::uint8_t line[256];
+    bool lineReady;
   };
 
   // Where the frame's lines fall for the current model, and where the picture unit stands.
@@ -295,6 +323,7 @@ class Ppu {
   void Poke_4014(std::uint32_t address, std::uint32_t data);
 
   void Hook_Sync();
+  std::uint32_t QuietUntil() const;
 
   void MapPorts();
   void UpdateLayout();
@@ -307,15 +336,22 @@ class Ppu {
   std::uint32_t Dot() const { return clocksPerDot; }
   // The PPU time of a port access: the catch-up target, or less while the unit idles.
   std::uint32_t Now(std::uint32_t dataSetup) const;
-  void PutAddress(std::uint32_t address, std::uint32_t cycle);
+  void PutAddress(std::uint32_t address, std::uint32_t cycle) {
+    busAddress = address;
+    if (addressLine) addressLine.Execute(address, cycle);
+  }
   void PutAddress(std::uint32_t address) { PutAddress(address, (layout.lineBase + phase) * clocksPerDot); }
   void StepAddress(std::uint32_t dataSetup);
 
   // Rendering.
   void Run(std::uint32_t target);
-  void RenderDot(std::uint32_t dot);
+  void RenderSpan(std::uint32_t end);
+  void RenderTile(std::uint32_t dot);
+  void FetchDot(std::uint32_t dot);
+  void DrawChunk(std::uint32_t from, std::uint32_t to);
+  void FetchSpriteSlot(std::uint32_t dot);
   void FetchTileStep(std::uint32_t step);
-  void BlankDot(std::uint32_t dot);
+  void BlankSpan(std::uint32_t end);
   void TailDot(std::uint32_t dot);
   void PreRenderDot(std::uint32_t dot);
   void EndLine();
@@ -326,9 +362,27 @@ class Ppu {
   void FetchPatternLow();
   void FetchPatternHigh();
   void LoadTile(std::uint32_t half);
-  void IncrementX();
-  void IncrementY();
+  // The scroll increments of the renderer, as on the console.
+  void IncrementX() {
+    if ((regs.v & 0x1F) == 0x1F)
+      regs.v ^= 0x41F;
+    else
+      regs.v += 1;
+  }
+  void IncrementY() {
+    if ((regs.v & 0x7000) != 0x7000)
+      regs.v += 0x1000;
+    else if ((regs.v & 0x3E0) == 0x3A0)
+      regs.v = (regs.v & 0xC1F) ^ 0x800;
+    else if ((regs.v & 0x3E0) == 0x3E0)
+      regs.v &= 0xC1F;
+    else
+      regs.v = (regs.v & 0xFFF) + 0x20;
+  }
   void OutputPixel(std::uint32_t dot, bool hitTest);
+  void OutputPixels(std::uint32_t from, std::uint32_t to);
+  void BuildSpriteLine();
+  void ClearSpriteRecords();
   std::uint32_t SpriteAddress(const std::uint8_t* entry) const;
   void AddSpriteRecord(const std::uint8_t* entry, std::uint32_t low, std::uint32_t high, bool zero);
   void LoadExtendedSprites();
@@ -336,6 +390,7 @@ class Ppu {
   bool InRange(std::uint32_t y) const { return std::uint32_t(scanline - int(y)) < oam.height; }
 
   // Sprite evaluation steps; one runs at each odd dot of a rendering line.
+  void EvaluateSprites();
   void EvaluateSpritesPhase0();
   void EvaluateSpritesPhase1();
   void EvaluateSpritesPhase2();
@@ -369,12 +424,15 @@ class Ppu {
   const std::uint8_t* outputMap;
   const std::uint8_t* lightGunMap;
   Io::Line addressLine;
+  std::uint32_t syncLines;  // address bits the synchronised hook watches
+  std::uint32_t syncQuiet;  // master clock before which the synchronising hook has nothing to do
   Hook hActiveHook;
   Hook hBlankHook;
   ChrMem chr;
   NmtMem nmt;
   std::uint8_t ciram[CIRAM_SIZE];
-  std::uint8_t tiles[4][256][4];
+  // The eight pixels of a pattern byte, left to right, one bit a byte.
+  std::uint64_t tileBits[256];
   Video::Screen screen;
 };
 

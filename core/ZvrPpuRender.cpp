@@ -1,6 +1,7 @@
 // The picture unit's rendering state machine: lines and dots, background fetches, pixel
 // composition, sprite evaluation and sprite fetches, VBlank and the NMI decision.
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/ZvrCpu.hpp"
@@ -24,16 +25,26 @@ void Ppu::Run(std::uint32_t target) {
     if (phase < 256) {
       const std::uint32_t left = target - layout.lineBase;
       const std::uint32_t end = left < 256 ? left : 256;
-      if (IsEnabled()) {
-        do RenderDot(phase);
-        while (++phase < end);
-      } else {
-        std::memset(bg.ring, 0, sizeof bg.ring);
-        do BlankDot(phase);
-        while (++phase < end);
-      }
+      if (IsEnabled())
+        RenderSpan(end);
+      else
+        BlankSpan(end);
     } else if (phase < LINE) {
-      TailDot(phase);
+      if (IsEnabled()) {
+        const std::uint32_t left = target - layout.lineBase;
+        if (phase < 320 && !(phase & 7) && phase + 8 <= left)
+          FetchSpriteSlot(phase);
+        else
+          TailDot(phase);
+      } else {
+        // Without rendering only dots 257, 320 and 338 carry events.
+        const std::uint32_t next = phase <= 257 ? 257 : phase <= 320 ? 320 : 338;
+        const std::uint32_t left = target - layout.lineBase;
+        if (phase == next)
+          TailDot(phase);
+        else
+          phase = next < left ? next : left;
+      }
     } else if (phase <= PHASE_PRE_RENDER_END) {
       PreRenderDot(phase - PHASE_PRE_RENDER);
     } else if (phase == PHASE_VBLANK_PENDING) {
@@ -99,7 +110,52 @@ inline void Ppu::FetchTileStep(std::uint32_t step) {
   }
 }
 
-void Ppu::RenderDot(std::uint32_t dot) {
+// Dots phase to end (at most 256) of a visible line with rendering on, a tile at a time:
+// whole tiles in straight code, the ragged ends of a run dot by dot. Within a tile the
+// fetches, the pixels and the sprite evaluation touch separate state (the pixels read the
+// ring half loaded at the tile's first dot), so each part runs over the tile's dots in
+// turn; the fetches and bus addresses keep their order and dots, which is all boards see.
+void Ppu::RenderSpan(std::uint32_t end) {
+  if (!oam.lineReady) BuildSpriteLine();
+  while (phase < end) {
+    const std::uint32_t tileEnd = (phase | 7) + 1;
+    if (!(phase & 7) && tileEnd <= end) {
+      RenderTile(phase);
+    } else {
+      const std::uint32_t from = phase, to = tileEnd < end ? tileEnd : end;
+      for (; phase < to; ++phase) FetchDot(phase);
+      DrawChunk(from, to);
+    }
+  }
+}
+
+// The eight dots of a tile, with phase following the fetches for the board's view.
+void Ppu::RenderTile(std::uint32_t dot) {
+  LoadTile(bg.index);
+  bg.index ^= 8;
+  PutAddress(0x2000 | (regs.v & 0x0FFF));
+  phase = dot + 1;
+  FetchName();
+  phase = dot + 2;
+  PutAddress(0x23C0 | (regs.v & 0x0C00) | (regs.v >> 4 & 0x38) | (regs.v >> 2 & 0x07));
+  phase = dot + 3;
+  FetchAttribute();
+  IncrementX();
+  if (dot == 248) IncrementY();
+  phase = dot + 4;
+  PutAddress(bg.pattern);
+  phase = dot + 5;
+  FetchPatternLow();
+  phase = dot + 6;
+  PutAddress(bg.pattern | 8);
+  phase = dot + 7;
+  FetchPatternHigh();
+  DrawChunk(dot, dot + 8);
+  phase = dot + 8;
+}
+
+// The fetch of one visible dot.
+inline void Ppu::FetchDot(std::uint32_t dot) {
   if ((dot & 7) == 0) {
     LoadTile(bg.index);
     bg.index ^= 8;
@@ -109,20 +165,23 @@ void Ppu::RenderDot(std::uint32_t dot) {
     // Fine and coarse Y lie apart from the bits that the step's coarse X increment changes.
     if (dot == 251) IncrementY();
   }
+}
 
-  OutputPixel(dot, dot != 255);
-  // The leftmost-pixel masks cover dots 0-7 inclusive.
-  if ((dot & 7) == 7) {
+// Pixels and sprite evaluation of dots from to to, all inside one tile.
+inline void Ppu::DrawChunk(std::uint32_t from, std::uint32_t to) {
+  OutputPixels(from, to);
+  // The leftmost-pixel masks cover dots 0-7 inclusive: after a tile's last dot the plain
+  // ones return.
+  if (!(to & 7)) {
     bg.mask = bg.show[0];
     oam.mask = oam.show[0];
   }
-
-  if (dot >= 64) {
+  for (std::uint32_t dot = from < 64 ? 64 : from; dot < to; ++dot) {
     if (dot & 1) {
-      (this->*oam.phase)();
+      EvaluateSprites();
     } else {
       if (dot == 64) {
-        oam.phase = &Ppu::EvaluateSpritesPhase1;
+        oam.phase = 1;
         oam.address = regs.oamAddress & 0xF8;
       }
       oam.latch = oam.ram[oam.address];
@@ -130,27 +189,61 @@ void Ppu::RenderDot(std::uint32_t dot) {
   }
 }
 
-// With rendering off the line shows the backdrop, or the colour v points at in the palette.
-void Ppu::BlankDot(std::uint32_t dot) {
-  const std::uint32_t entry = (regs.v & 0x3F00) == 0x3F00 ? regs.v & 0x1F : 0;
-  screen.pixels[static_cast<std::uint32_t>(scanline) * 256 + dot] = palette.output[entry];
+// Without a sprite pixel in the tile only the background is looked up, from one pointer
+// into the mirrored ring whatever the fine X.
+inline void Ppu::OutputPixels(std::uint32_t from, std::uint32_t to) {
+  std::uint64_t sprites;
+  std::memcpy(&sprites, oam.line + (from & ~7U), sizeof sprites);
+  if (!oam.mask || !sprites) {
+    const std::uint8_t* const ring = bg.ring + (from & 15) + regs.fineX;
+    const std::uint32_t mask = bg.mask;
+    std::uint16_t* const out = screen.pixels + static_cast<std::uint32_t>(scanline) * 256 + from;
+    for (std::uint32_t i = 0; i < to - from; ++i) out[i] = palette.output[ring[i] & mask];
+    return;
+  }
+  for (std::uint32_t dot = from; dot < to; ++dot) OutputPixel(dot, dot != 255);
 }
 
-void Ppu::OutputPixel(std::uint32_t dot, bool hitTest) {
-  std::uint32_t pixel = bg.ring[(dot + regs.fineX) & 15] & bg.mask;
+// With rendering off the line shows the backdrop, or the colour v points at in the palette;
+// neither can change before the run ends, so the span is one colour.
+void Ppu::BlankSpan(std::uint32_t end) {
+  std::memset(bg.ring, 0, sizeof bg.ring);
+  const std::uint16_t colour = palette.output[(regs.v & 0x3F00) == 0x3F00 ? regs.v & 0x1F : 0];
+  std::uint16_t* const line = screen.pixels + static_cast<std::uint32_t>(scanline) * 256;
+  std::fill(line + phase, line + end, colour);
+  phase = end;
+}
 
+// A background pixel is opaque exactly when it is non-zero, and the sprite mask is all or
+// nothing, so the line's sprite pixel decides with two tests.
+inline void Ppu::OutputPixel(std::uint32_t dot, bool hitTest) {
+  std::uint32_t pixel = bg.ring[(dot + regs.fineX) & 15] & bg.mask;
+  const std::uint32_t sprite = oam.line[dot] & oam.mask;
+  if (sprite) {
+    if (hitTest && (sprite & Oam::LINE_ZERO) && pixel) regs.status |= STATUS_SP_ZERO_HIT;
+    if (!((sprite & Oam::LINE_BEHIND) && pixel)) pixel = sprite & Oam::LINE_ENTRY;
+  }
+  screen.pixels[static_cast<std::uint32_t>(scanline) * 256 + dot] = palette.output[pixel];
+}
+
+// The records in order, so at each dot the first opaque one wins, as the composition asks.
+void Ppu::BuildSpriteLine() {
+  std::memset(oam.line, 0, sizeof oam.line);
   for (std::uint32_t i = 0; i < oam.records; ++i) {
     const SpriteRecord& sprite = oam.output[i];
-    const std::uint32_t x = dot - sprite.x;
-    if (x >= 8) continue;
-    const std::uint32_t colour = sprite.pixels[x] & oam.mask;
-    if (!colour) continue;
-    if (hitTest && (pixel & sprite.zero)) regs.status |= STATUS_SP_ZERO_HIT;
-    if (!(pixel & sprite.behind)) pixel = colour + sprite.paletteBase;
-    break;
+    const std::uint32_t flags =
+        (sprite.behind ? std::uint32_t(Oam::LINE_BEHIND) : 0U) | (sprite.zero ? std::uint32_t(Oam::LINE_ZERO) : 0U);
+    for (std::uint32_t x = 0; x < 8 && sprite.x + x < 256; ++x) {
+      std::uint8_t& at = oam.line[sprite.x + x];
+      if (!at && sprite.pixels[x]) at = static_cast<std::uint8_t>((sprite.pixels[x] + sprite.paletteBase) | flags);
+    }
   }
+  oam.lineReady = true;
+}
 
-  screen.pixels[static_cast<std::uint32_t>(scanline) * 256 + dot] = palette.output[pixel];
+void Ppu::ClearSpriteRecords() {
+  oam.records = 0;
+  oam.lineReady = false;
 }
 
 // Dots 256-340 of visible lines and dots 320-340 of the pre-render line.
@@ -160,7 +253,7 @@ void Ppu::TailDot(std::uint32_t dot) {
   if (dot < 320) {
     if (dot == 257) {
       if (hBlankHook.function) hBlankHook.Execute();
-      oam.records = 0;
+      ClearSpriteRecords();
     }
     if (on) {
       if (dot == 256) {
@@ -256,6 +349,36 @@ void Ppu::TailDot(std::uint32_t dot) {
   ++phase;
 }
 
+// The eight dots of a sprite slot, 256 + 8i, in the order of the single dots.
+void Ppu::FetchSpriteSlot(std::uint32_t dot) {
+  const std::uint32_t slot = (dot - 256) >> 3;
+  const std::uint8_t* entry = slot * 4 < oam.filled ? oam.buffer + slot * 4 : nullptr;
+  PutAddress(0x2000 | (regs.v & 0x0FFF));
+  if (slot == 0) {
+    oam.latch = 0xFF;
+    phase = 257;
+    if (hBlankHook.function) hBlankHook.Execute();
+    ClearSpriteRecords();
+    regs.v = (regs.v & 0x7BE0) | (regs.t & 0x041F);
+  }
+  phase = dot + 2;
+  PutAddress(0x2000 | (regs.v & 0x0FFF));
+  phase = dot + 4;
+  spriteAddress = entry ? SpriteAddress(entry) : (regs.ctrl[0] & 0x28) ? 0x1FF0 : 0x0FF0;
+  PutAddress(spriteAddress);
+  if (dot == 312 && scanline == 238) regs.oamAddress = 0;
+  phase = dot + 5;
+  if (entry) spriteLow = chr.FetchPattern(spriteAddress);
+  phase = dot + 6;
+  PutAddress(spriteAddress | 8);
+  phase = dot + 7;
+  if (entry) {
+    const std::uint32_t high = chr.FetchPattern(spriteAddress | 8);
+    if (spriteLow | high) AddSpriteRecord(entry, spriteLow, high, slot == 0 && oam.spriteZeroInLine);
+  }
+  phase = dot + 8;
+}
+
 void Ppu::EndLine() {
   bg.index = 8;
   if (scanline == 239) {
@@ -276,7 +399,7 @@ void Ppu::PreRenderDot(std::uint32_t dot) {
   if (dot == 0) {
     regs.status = 0;
     scanline = -1;
-    oam.records = 0;
+    ClearSpriteRecords();
   }
 
   if (IsEnabled() && !(dot & 1)) {
@@ -326,54 +449,28 @@ void Ppu::PreRenderDot(std::uint32_t dot) {
 
 // Background ----------------------------------------------------------------------------------
 
-void Ppu::FetchName() {
+inline void Ppu::FetchName() {
   bg.name = nmt.FetchName(busAddress);
   bg.pattern = ((regs.ctrl[0] & CTRL0_BG_1000) ? 0x1000 : 0x0000) | regs.v >> 12 | bg.name << 4;
 }
 
-void Ppu::FetchAttribute() {
+inline void Ppu::FetchAttribute() {
   bg.attribute = nmt.FetchName(busAddress) >> ((regs.v >> 4 & 0x4) | (regs.v & 0x2)) & 0x3;
 }
 
-void Ppu::FetchPatternLow() { bg.low = chr.FetchPattern(busAddress); }
+inline void Ppu::FetchPatternLow() { bg.low = chr.FetchPattern(busAddress); }
 
-void Ppu::FetchPatternHigh() { bg.high = chr.FetchPattern(busAddress); }
+inline void Ppu::FetchPatternHigh() { bg.high = chr.FetchPattern(busAddress); }
 
-// Unpacks the fetched tile into eight ring entries: the even pixels come from one byte of
-// interleaved bit pairs, the odd pixels from the other.
-void Ppu::LoadTile(std::uint32_t half) {
-  const std::uint32_t even = (bg.high & 0xAA) | (bg.low & 0xAA) >> 1;
-  const std::uint32_t odd = (bg.high & 0x55) << 1 | (bg.low & 0x55);
-  const std::uint8_t* const e = tiles[bg.attribute][even];
-  const std::uint8_t* const o = tiles[bg.attribute][odd];
-  std::uint8_t* const ring = bg.ring + half;
-  ring[0] = e[0];
-  ring[1] = o[0];
-  ring[2] = e[1];
-  ring[3] = o[1];
-  ring[4] = e[2];
-  ring[5] = o[2];
-  ring[6] = e[3];
-  ring[7] = o[3];
-}
-
-void Ppu::IncrementX() {
-  if ((regs.v & 0x1F) == 0x1F)
-    regs.v ^= 0x41F;
-  else
-    regs.v += 1;
-}
-
-void Ppu::IncrementY() {
-  if ((regs.v & 0x7000) != 0x7000) {
-    regs.v += 0x1000;
-  } else if ((regs.v & 0x3E0) == 0x3A0) {
-    regs.v = (regs.v & 0xC1F) ^ 0x800;
-  } else if ((regs.v & 0x3E0) == 0x3E0) {
-    regs.v &= 0xC1F;
-  } else {
-    regs.v = (regs.v & 0xFFF) + 0x20;
-  }
+// Unpacks the fetched tile into eight ring entries at once: each byte of the word is one
+// pixel's 2-bit value, and the opaque ones (non-zero) get the attribute times four added.
+// No byte exceeds 15, so nothing carries into its neighbour.
+inline void Ppu::LoadTile(std::uint32_t half) {
+  const std::uint64_t pixels = tileBits[bg.low & 0xFF] | tileBits[bg.high & 0xFF] << 1;
+  const std::uint64_t opaque = (pixels | pixels >> 1) & 0x0101010101010101ULL;
+  const std::uint64_t ring = pixels + opaque * (bg.attribute << 2);
+  std::memcpy(bg.ring + half, &ring, sizeof ring);
+  std::memcpy(bg.ring + half + 16, &ring, sizeof ring);
 }
 
 // Sprites -------------------------------------------------------------------------------------
@@ -386,6 +483,7 @@ std::uint32_t Ppu::SpriteAddress(const std::uint8_t* entry) const {
 }
 
 void Ppu::AddSpriteRecord(const std::uint8_t* entry, std::uint32_t low, std::uint32_t high, bool zero) {
+  oam.lineReady = false;
   SpriteRecord& sprite = oam.output[oam.records++];
   const std::uint32_t attribute = entry[2];
   sprite.x = entry[3];
@@ -414,83 +512,118 @@ void Ppu::ResetSpriteEvaluation() {
   oam.filled = 0;
   oam.index = 0;
   oam.spriteZeroInLine = false;
-  oam.phase = &Ppu::EvaluateSpritesPhase0;
+  oam.phase = 0;
   oam.latch = oam.ram[0];
 }
 
-void Ppu::EvaluateSpritesPhase0() {}
+inline void Ppu::EvaluateSprites() {
+  switch (oam.phase) {
+    case 1:
+      EvaluateSpritesPhase1();
+      break;
+    case 2:
+      EvaluateSpritesPhase2();
+      break;
+    case 3:
+      EvaluateSpritesPhase3();
+      break;
+    case 4:
+      EvaluateSpritesPhase4();
+      break;
+    case 5:
+      EvaluateSpritesPhase5();
+      break;
+    case 6:
+      EvaluateSpritesPhase6();
+      break;
+    case 7:
+      EvaluateSpritesPhase7();
+      break;
+    case 8:
+      EvaluateSpritesPhase8();
+      break;
+    case 9:
+      EvaluateSpritesPhase9();
+      break;
+    default:
+      EvaluateSpritesPhase0();
+      break;
+  }
+}
 
-void Ppu::EvaluateSpritesPhase1() {
+inline void Ppu::EvaluateSpritesPhase0() {}
+
+inline void Ppu::EvaluateSpritesPhase1() {
   ++oam.index;
   if (InRange(oam.latch)) {
     oam.buffer[oam.filled + 0] = static_cast<std::uint8_t>(oam.latch);
     oam.address = (oam.address + 1) & 0xFF;
-    oam.phase = &Ppu::EvaluateSpritesPhase2;
+    oam.phase = 2;
   } else if (oam.index == 64) {
     oam.address = 0;
-    oam.phase = &Ppu::EvaluateSpritesPhase9;
+    oam.phase = 9;
   } else {
     oam.address = oam.index == 2 ? 8 : (oam.address + 4) & 0xFF;
   }
 }
 
-void Ppu::EvaluateSpritesPhase2() {
+inline void Ppu::EvaluateSpritesPhase2() {
   oam.buffer[oam.filled + 1] = static_cast<std::uint8_t>(oam.latch);
   oam.address = (oam.address + 1) & 0xFF;
-  oam.phase = &Ppu::EvaluateSpritesPhase3;
+  oam.phase = 3;
 }
 
-void Ppu::EvaluateSpritesPhase3() {
+inline void Ppu::EvaluateSpritesPhase3() {
   oam.buffer[oam.filled + 2] = static_cast<std::uint8_t>(oam.latch);
   oam.address = (oam.address + 1) & 0xFF;
-  oam.phase = &Ppu::EvaluateSpritesPhase4;
+  oam.phase = 4;
 }
 
-void Ppu::EvaluateSpritesPhase4() {
+inline void Ppu::EvaluateSpritesPhase4() {
   oam.buffer[oam.filled + 3] = static_cast<std::uint8_t>(oam.latch);
   oam.filled += 4;
   if (oam.index == 64) {
     oam.address = 0;
-    oam.phase = &Ppu::EvaluateSpritesPhase9;
+    oam.phase = 9;
     return;
   }
-  oam.phase = oam.filled == oam.limit ? &Ppu::EvaluateSpritesPhase5 : &Ppu::EvaluateSpritesPhase1;
+  oam.phase = oam.filled == oam.limit ? 5 : 1;
   oam.address = oam.index == 2 ? 8 : (oam.address + 1) & 0xFF;
   if (oam.index == 1) oam.spriteZeroInLine = true;
 }
 
 // The buffer is full: the search for a ninth sprite steps diagonally through the bytes.
-void Ppu::EvaluateSpritesPhase5() {
+inline void Ppu::EvaluateSpritesPhase5() {
   if (InRange(oam.latch)) {
     oam.address = (oam.address + 1) & 0xFF;
     regs.status |= STATUS_OVERFLOW;
-    oam.phase = &Ppu::EvaluateSpritesPhase6;
+    oam.phase = 6;
     return;
   }
   oam.address = ((oam.address + 1) & 0x3) | ((oam.address + 4) & 0xFC);
   if (oam.address <= 5) {
     oam.address &= 0xFC;
-    oam.phase = &Ppu::EvaluateSpritesPhase9;
+    oam.phase = 9;
   }
 }
 
-void Ppu::EvaluateSpritesPhase6() {
+inline void Ppu::EvaluateSpritesPhase6() {
   oam.address = (oam.address + 1) & 0xFF;
-  oam.phase = &Ppu::EvaluateSpritesPhase7;
+  oam.phase = 7;
 }
 
-void Ppu::EvaluateSpritesPhase7() {
+inline void Ppu::EvaluateSpritesPhase7() {
   oam.address = (oam.address + 1) & 0xFF;
-  oam.phase = &Ppu::EvaluateSpritesPhase8;
+  oam.phase = 8;
 }
 
-void Ppu::EvaluateSpritesPhase8() {
+inline void Ppu::EvaluateSpritesPhase8() {
   const std::uint32_t old = oam.address;
   oam.address = (((old + 1) & 0xFF) + ((old & 0x3) == 0x2 ? 1 : 0)) & 0xFC;
-  oam.phase = &Ppu::EvaluateSpritesPhase9;
+  oam.phase = 9;
 }
 
-void Ppu::EvaluateSpritesPhase9() { oam.address = (oam.address + 4) & 0xFF; }
+inline void Ppu::EvaluateSpritesPhase9() { oam.address = (oam.address + 4) & 0xFF; }
 
 }  // namespace Core
 }  // namespace Vud

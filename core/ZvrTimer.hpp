@@ -53,6 +53,13 @@ public:
     count = count > frame ? count - frame : 0;
   }
 
+  // After the CPU's state was loaded. A state holds no stamp of the timer's own: it is taken
+  // between instructions, where the catch-up left the next clock on the CPU's next cycle.
+  void Resync() {
+    static_assert(Divider == 1, "with a divider the phase of the clock groups is not in the state");
+    count = cpu.GetCycles() + cpu.GetClock();
+  }
+
   typename std::remove_reference<Unit>::type& GetUnit() { return unit; }
   const typename std::remove_reference<Unit>::type& GetUnit() const { return unit; }
 
@@ -82,8 +89,9 @@ public:
     unit.Reset(hard);
     ppu.SetAddressLineHook(Io::Line(this, &Line_Signaled));
     line = ppu.GetBusAddress() & A12_LINE;
-    // Edges are reported as soon as the picture unit catches up: after every instruction.
-    ppu.EnableCpuSynchronization();
+    // Edges are reported as soon as the picture unit catches up: after every instruction
+    // that may have carried it over an address with A12 set.
+    ppu.EnableCpuSynchronization(A12_LINE);
   }
 
   // At the end of a frame, after the CPU restarted its count.

@@ -47,6 +47,7 @@ class Tracker {
   Result EnableRewinder(Machine* machine);
   bool IsRewinderEnabled() const { return rewinderMachine != nullptr; }
   void EnableRewinderSound(bool on);
+  bool IsRewinderSoundEnabled() const { return rewinderSound; }
   void ResetRewinder() const;
   Result StartRewinding() const;
   Result StopRewinding() const;

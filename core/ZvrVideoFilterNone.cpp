@@ -16,18 +16,25 @@ void Renderer::FilterNone::BlitAs(const Screen& screen, const Output& output) {
   constexpr unsigned INDEX_MASK = Screen::PALETTE - 1;
   const std::uint16_t* source = screen.pixels;
 
+  const std::uint32_t* const colours = screen.palette;
+  // Four pixels a step: the look-ups are independent, so they overlap.
+  const auto row = [colours](const std::uint16_t* from, Pixel* to, unsigned count) {
+    for (unsigned x = 0; x < count; x += 4) {
+      to[x + 0] = static_cast<Pixel>(colours[from[x + 0] & INDEX_MASK]);
+      to[x + 1] = static_cast<Pixel>(colours[from[x + 1] & INDEX_MASK]);
+      to[x + 2] = static_cast<Pixel>(colours[from[x + 2] & INDEX_MASK]);
+      to[x + 3] = static_cast<Pixel>(colours[from[x + 3] & INDEX_MASK]);
+    }
+  };
+
   if (output.pitch == static_cast<long>(Screen::WIDTH * sizeof(Pixel))) {
-    Pixel* target = static_cast<Pixel*>(output.pixels);
-    for (unsigned i = 0; i < Screen::PIXELS; ++i)
-      target[i] = static_cast<Pixel>(screen.palette[source[i] & INDEX_MASK]);
+    row(source, static_cast<Pixel*>(output.pixels), Screen::PIXELS);
     return;
   }
 
   std::uint8_t* const top = static_cast<std::uint8_t*>(output.pixels);
-  for (unsigned y = 0; y < Screen::HEIGHT; ++y, source += Screen::WIDTH) {
-    Pixel* target = reinterpret_cast<Pixel*>(top + static_cast<long>(y) * output.pitch);
-    for (unsigned x = 0; x < Screen::WIDTH; ++x) target[x] = static_cast<Pixel>(screen.palette[source[x] & INDEX_MASK]);
-  }
+  for (unsigned y = 0; y < Screen::HEIGHT; ++y, source += Screen::WIDTH)
+    row(source, reinterpret_cast<Pixel*>(top + static_cast<long>(y) * output.pitch), Screen::WIDTH);
 }
 
 void Renderer::FilterNone::Blit(const Screen& screen, const Output& output, std::uint32_t) {

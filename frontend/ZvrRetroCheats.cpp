@@ -9,24 +9,24 @@ namespace Retro {
 
 namespace {
 
-// strtoul's reading: blanks, a sign and 0x are taken, a field without digits gives 0.
-unsigned long Hex(const std::string& token, std::size_t position, std::size_t length) {
-  return std::strtoul(token.substr(position, length).c_str(), nullptr, 16);
+// strtoul's reading: blanks, a sign and 0x are taken, reading stops at the first non-digit.
+// A field without any digit is no number: false.
+template <typename Field>
+bool Hex(const std::string& token, std::size_t position, std::size_t length, Field& field) {
+  const std::string text = token.substr(position, length);
+  char* end = nullptr;
+  const unsigned long value = std::strtoul(text.c_str(), &end, 16);
+  field = static_cast<Field>(value);
+  return end != text.c_str();
 }
 
 bool ReadToken(const std::string& token, Api::Cheats::Code& code) {
   code = Api::Cheats::Code{};
-  if (token.size() == 7 && token[4] == ':') {
-    code.address = static_cast<std::uint16_t>(Hex(token, 0, 4));
-    code.value = static_cast<std::uint8_t>(Hex(token, 5, 2));
-    return true;
-  }
+  if (token.size() == 7 && token[4] == ':')
+    return Hex(token, 0, 4, code.address) && Hex(token, 5, 2, code.value);
   if (token.size() == 10 && token[4] == '?' && token[7] == ':') {
-    code.address = static_cast<std::uint16_t>(Hex(token, 0, 4));
-    code.compare = static_cast<std::uint8_t>(Hex(token, 5, 2));
-    code.value = static_cast<std::uint8_t>(Hex(token, 8, 2));
     code.useCompare = true;
-    return true;
+    return Hex(token, 0, 4, code.address) && Hex(token, 5, 2, code.compare) && Hex(token, 8, 2, code.value);
   }
   return Api::Cheats::GameGenieDecode(token.c_str(), code) == Success ||
          Api::Cheats::ProActionRockyDecode(token.c_str(), code) == Success;

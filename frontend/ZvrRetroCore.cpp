@@ -1,7 +1,6 @@
 // The exported libretro entry points: game load, the frame, reset, unload, states, cheats and
 // memory. Everything else in this folder stays hidden inside the library.
 
-#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -9,12 +8,12 @@
 
 #include <libretro.h>
 
+#include "api/ZvrApiCartridge.hpp"
 #include "api/ZvrApiCheats.hpp"
 #include "api/ZvrApiInput.hpp"
 #include "api/ZvrApiSound.hpp"
 #include "api/ZvrApiVideo.hpp"
 #include "core/ZvrImageDatabase.hpp"
-#include "core/ZvrMachine.hpp"
 #include "frontend/ZvrRetroCheats.hpp"
 #include "frontend/ZvrRetroDisk.hpp"
 #include "frontend/ZvrRetroFiles.hpp"
@@ -30,12 +29,14 @@ using Vud::Retro::Host;
 
 Glue glue;
 
-void LoadCustomPalette(const char* systemDir) {
-  char path[Glue::PATH_LENGTH];
-  std::snprintf(path, sizeof(path), "%s%ccustom.pal", systemDir, '/');
-  glue.host.Log(Host::LOG_INFO, "Custom palette path: %s\n", path);
+void LoadCustomPalette(const std::string& systemDir) {
+  const std::string path = systemDir + '/' + "custom.pal";
+  glue.host.Log(Host::LOG_INFO, "Custom palette path: %s\n", path.c_str());
   std::ifstream file(path, std::ios::binary);
-  if (file && file.read(reinterpret_cast<char*>(glue.customPalette), Glue::PALETTE_BYTES)) {
+  char colours[Glue::PALETTE_BYTES];
+  // A file shorter than 64 colours is no palette.
+  if (file && file.read(colours, sizeof(colours))) {
+    std::memcpy(glue.customPalette, colours, sizeof(colours));
     glue.host.Log(Host::LOG_INFO, "custom.pal loaded from system directory.\n");
     return;
   }
@@ -45,13 +46,11 @@ void LoadCustomPalette(const char* systemDir) {
 
 // The machine keeps the database across games; the built-in document is read again at every load.
 void LoadDatabase() {
-  Vud::Core::Machine& machine = glue.emulator.GetMachine();
-  if (!machine.imageDatabase)
-    machine.imageDatabase = new Vud::Core::ImageDatabase;
+  Vud::Api::Cartridge::Database database = Vud::Api::Cartridge(glue.emulator).GetDatabase();
   std::istringstream document(std::string(Vud::Core::ImageDatabase::BuiltInDocument(),
                                           Vud::Core::ImageDatabase::BuiltInDocumentSize()));
-  machine.imageDatabase->Load(document);
-  machine.imageDatabase->Enable(true);
+  database.Load(document);
+  database.Enable(true);
 }
 
 // No exception may cross into the frontend: running out of memory fails the call instead.
@@ -65,15 +64,45 @@ auto Guarded(Call&& call, decltype(call()) failure) noexcept {
 }
 
 // The file name without directories, cut at its last '.'.
-void SetBaseName(const char* path) {
+std::string BaseName(const char* path) {
   const char* name = std::strrchr(path, '/');
   if (!name)
     name = std::strrchr(path, '\\');
-  name = name ? name + 1 : path;
-  std::snprintf(glue.baseName, sizeof(glue.baseName), "%s", name);
-  if (char* dot = std::strrchr(glue.baseName, '.'))
-    *dot = '\0';
+  std::string base = name ? name + 1 : path;
+  const std::size_t dot = base.rfind('.');
+  return dot == std::string::npos ? base : base.substr(0, dot);
 }
+
+// Why a load failed, for the player.
+const char* LoadFailure(Vud::Result result) {
+  switch (result) {
+    case Vud::BoardUnsupported:
+      return "its board or mapper is not supported";
+    case Vud::DualSystemUnsupported:
+      return "VS DualSystem games are not supported";
+    case Vud::BiosMissing:
+      return "the disk system BIOS is missing";
+    case Vud::InvalidFile:
+      return "the file is no game image";
+    case Vud::CorruptData:
+      return "the image is damaged or cut short";
+    case Vud::Unsupported:
+      return "the image is of a kind that is not supported";
+    case Vud::OutOfMemory:
+      return "out of memory";
+    case Vud::BadDumpWarning:
+      return "the game database marks the image as a bad dump";
+    default:
+      return "the image was refused";
+  }
+}
+
+void ForwardCoreLog(void* user, const char* text, unsigned long length) {
+  static_cast<const Host*>(user)->Log(Host::LOG_INFO, "%.*s", static_cast<int>(length), text);
+}
+
+// A state or a movie of another game would run on foreign memory.
+bool RefuseOtherImage(void*, Vud::Core::UserQuestion) { return false; }
 
 void SetUpRenderer() {
   Vud::Api::Video video(glue.emulator);
@@ -98,8 +127,10 @@ void SetUpRenderer() {
   sound.SetSpeaker(Vud::Api::Sound::SPEAKER_MONO);
 }
 
-void SendAudio() {
+void SendAudio(bool silent) {
   const unsigned frames = glue.SamplesPerFrame();
+  if (silent)
+    std::memset(glue.audioBuffer, 0, sizeof(glue.audioBuffer));
   for (unsigned n = 0; n < frames; ++n) {
     glue.audioStereoBuffer[n * 2] = glue.audioBuffer[n];
     glue.audioStereoBuffer[n * 2 + 1] = glue.audioBuffer[n];
@@ -134,6 +165,18 @@ bool WriteState(std::string& state) {
   return true;
 }
 
+// The frontend sizes its state buffers (rewind, run-ahead) once: the size reported stays for
+// the whole game, with room for what a state may gain as the game runs (a disk in the drive,
+// a device on a port, the chunks a reset adds).
+std::size_t StateSizeBound() {
+  std::string state;
+  if (!WriteState(state))
+    return 0;
+  enum : std::size_t { ROOM = 4096, ALIGNMENT = 1024 };
+  const std::size_t bound = state.size() + state.size() / 8 + ROOM;
+  return (bound + ALIGNMENT - 1) / ALIGNMENT * ALIGNMENT;
+}
+
 }  // namespace
 
 RETRO_API unsigned retro_api_version(void) { return RETRO_API_VERSION; }
@@ -154,18 +197,27 @@ RETRO_API void retro_set_input_state(retro_input_state_t cb) { glue.host.inputSt
 RETRO_API void retro_init(void) {
   retro_log_callback log{};
   glue.host.log = glue.host.Environment(RETRO_ENVIRONMENT_GET_LOG_INTERFACE, &log) ? log.log : nullptr;
+  if (glue.host.log)
+    Vud::Api::User::logCallback.Set(ForwardCoreLog, &glue.host);
+  else
+    Vud::Api::User::logCallback.Unset();
+  Vud::Api::User::questionCallback.Set(RefuseOtherImage, nullptr);
   glue.supportsBitmasks = glue.host.Environment(RETRO_ENVIRONMENT_GET_INPUT_BITMASKS, nullptr);
   unsigned level = 6;
   glue.host.Environment(RETRO_ENVIRONMENT_SET_PERFORMANCE_LEVEL, &level);
 }
 
-RETRO_API void retro_deinit(void) { glue.supportsBitmasks = false; }
+RETRO_API void retro_deinit(void) {
+  glue.supportsBitmasks = false;
+  Vud::Api::User::logCallback.Unset();
+  Vud::Api::User::questionCallback.Unset();
+}
 
 RETRO_API void retro_get_system_info(retro_system_info* info) {
   std::memset(info, 0, sizeof(*info));
   info->library_name = "Zenvoria";
-  info->library_version = "0.1";
-  info->valid_extensions = "vud|nes|fds|unf|unif";
+  info->library_version = ZVR_VERSION;
+  info->valid_extensions = ZVR_EXTENSIONS;
   info->need_fullpath = false;
   info->block_extract = false;
 }
@@ -187,15 +239,21 @@ bool LoadGame(const retro_game_info* game) {
   glue.host.Environment(RETRO_ENVIRONMENT_SET_INPUT_DESCRIPTORS,
                         const_cast<retro_input_descriptor*>(Vud::Retro::InputMapper::Descriptors()));
 
-  const char* systemDir = nullptr;
-  if (!glue.host.Environment(RETRO_ENVIRONMENT_GET_SYSTEM_DIRECTORY, &systemDir) || !systemDir)
+  const char* systemDirText = nullptr;
+  if (!glue.host.Environment(RETRO_ENVIRONMENT_GET_SYSTEM_DIRECTORY, &systemDirText) || !systemDirText) {
+    glue.host.Log(Host::LOG_ERROR, "[Zenvoria]: The frontend gave no system directory.\n");
     return false;
-  std::snprintf(glue.sampleDir, sizeof(glue.sampleDir), "%s%czenvoria%csamples", systemDir, '/', '/');
+  }
+  const std::string systemDir = systemDirText;
+  glue.sampleDir = systemDir + '/' + "zenvoria" + '/' + "samples";
   LoadCustomPalette(systemDir);
   LoadDatabase();
 
-  if (game->path)
-    SetBaseName(game->path);
+  // Nothing of the previous game's file may name this game's saves.
+  glue.baseName = game->path ? BaseName(game->path) : std::string();
+  glue.diskSaveKept = false;
+  glue.frameFailureLogged = false;
+  glue.stateSize = 0;
 
   unsigned format = RETRO_PIXEL_FORMAT_XRGB8888;
   if (!glue.host.Environment(RETRO_ENVIRONMENT_SET_PIXEL_FORMAT, &format)) {
@@ -206,20 +264,25 @@ bool LoadGame(const retro_game_info* game) {
   std::stringstream image(std::string(static_cast<const char*>(game->data), game->size),
                           std::ios::in | std::ios::out | std::ios::binary);
 
-  if (Vud::Retro::DiskDrive::IsDiskPath(game->path) && !Vud::Retro::DiskDrive::LoadBios(glue.host, systemDir))
+  if (Vud::Retro::DiskDrive::IsDiskImage(game->data, game->size) &&
+      !Vud::Retro::DiskDrive::LoadBios(glue.host, glue.emulator, systemDir))
     return false;
 
-  glue.saveDir = nullptr;
-  if (!glue.host.Environment(RETRO_ENVIRONMENT_GET_SAVE_DIRECTORY, &glue.saveDir)) {
-    glue.saveDir = nullptr;
+  const char* saveDir = nullptr;
+  glue.saveDir.reset();
+  if (glue.host.Environment(RETRO_ENVIRONMENT_GET_SAVE_DIRECTORY, &saveDir) && saveDir)
+    glue.saveDir = saveDir;
+  else
     glue.host.Log(Host::LOG_ERROR, "Could not find save directory.\n");
-  }
 
   glue.isPal = false;
   Vud::Retro::Options::Apply(glue);
 
-  if (glue.machine->Load(image, glue.favoredSystem) != Vud::Success)
+  const Vud::Result loaded = glue.machine->Load(image, glue.favoredSystem);
+  if (loaded != Vud::Success) {
+    glue.host.Log(Host::LOG_ERROR, "[Zenvoria]: The game did not load: %s.\n", LoadFailure(loaded));
     return false;
+  }
 
   SetUpRenderer();
   Vud::Api::Input input(glue.emulator);
@@ -228,9 +291,10 @@ bool LoadGame(const retro_game_info* game) {
   glue.machine->Power(true);
   Vud::Retro::Options::Apply(glue);
   if (glue.fdsAutoInsert)
-    Vud::Retro::DiskDrive(glue.emulator.GetMachine()).InsertFirst();
+    Vud::Retro::DiskDrive(glue.emulator).InsertFirst();
 
   glue.ReplaceVideo();
+  glue.stateSize = StateSizeBound();
   glue.host.Log(Host::LOG_INFO, "[Zenvoria]: Machine is %s.\n", glue.isPal ? "PAL" : "NTSC");
   return true;
 }
@@ -253,6 +317,7 @@ RETRO_API void retro_unload_game(void) {
   glue.input.reset();
   glue.sram = nullptr;
   glue.sramSize = 0;
+  glue.stateSize = 0;
   glue.videoBuffer.clear();
   glue.videoBuffer.shrink_to_fit();
 }
@@ -275,20 +340,32 @@ RETRO_API void retro_run(void) {
   if (glue.host.inputState)
     glue.inputMapper.Update(glue.host, {zapper, glue.overscanH, glue.overscanV, glue.supportsBitmasks}, controllers);
 
-  if (Vud::Retro::DiskDrive disk{glue.emulator.GetMachine()})
+  if (Vud::Retro::DiskDrive disk{glue.emulator})
     disk.Buttons(glue.inputMapper.HeldL(), glue.inputMapper.HeldR());
 
-  glue.emulator.Execute(glue.video.get(), glue.audio.get(), glue.input.get());
+  const Vud::Result ran = glue.emulator.Execute(glue.video.get(), glue.audio.get(), glue.input.get());
+  if (Vud::Failed(ran) && !glue.frameFailureLogged) {
+    glue.host.Log(Host::LOG_ERROR, "[Zenvoria]: A frame failed (%d); its sound is silence.\n", static_cast<int>(ran));
+    glue.frameFailureLogged = true;
+  }
 
   if (zapper)
     glue.inputMapper.DrawCross(glue.videoBuffer.data(), glue.videoWidth, glue.ntscFilter != 0);
 
-  SendAudio();
+  SendAudio(Vud::Failed(ran));
 
   bool updated = false;
   if (glue.host.Environment(RETRO_ENVIRONMENT_GET_VARIABLE_UPDATE, &updated) && updated) {
+    const bool wasPal = glue.isPal;
     Vud::Retro::Options::Apply(glue);
     glue.ReplaceVideo();
+    // A new frame rate and frame length need the frontend's whole timing anew.
+    retro_system_av_info info;
+    Vud::Retro::Geometry::Fill(glue, info);
+    if (glue.isPal != wasPal)
+      glue.host.Environment(RETRO_ENVIRONMENT_SET_SYSTEM_AV_INFO, &info);
+    else
+      glue.host.Environment(RETRO_ENVIRONMENT_SET_GEOMETRY, &info.geometry);
   }
   SendVideo();
 }
@@ -297,7 +374,7 @@ RETRO_API void retro_reset(void) {
   if (!glue.machine)
     return;
   glue.machine->Reset(false);
-  if (Vud::Retro::DiskDrive disk{glue.emulator.GetMachine()}) {
+  if (Vud::Retro::DiskDrive disk{glue.emulator}) {
     disk.Eject();
     if (glue.fdsAutoInsert)
       disk.InsertFirst();
@@ -307,21 +384,23 @@ RETRO_API void retro_reset(void) {
 RETRO_API unsigned retro_get_region(void) { return glue.isPal ? RETRO_REGION_PAL : RETRO_REGION_NTSC; }
 
 RETRO_API size_t retro_serialize_size(void) {
-  return Guarded(
-      [] {
-        std::string state;
-        return WriteState(state) ? state.size() : size_t(0);
-      },
-      size_t(0));
+  return glue.machine && glue.machine->Is(Vud::Api::Machine::ON) ? glue.stateSize : 0;
 }
 
+// The state, padded with zeros up to the buffer's end; a buffer smaller than reported is refused.
 RETRO_API bool retro_serialize(void* data, size_t size) {
   return Guarded(
       [data, size] {
         std::string state;
-        if (!data || !WriteState(state) || size < state.size())
+        if (!data || size < glue.stateSize || !WriteState(state))
           return false;
+        if (size < state.size()) {
+          glue.host.Log(Host::LOG_ERROR, "[Zenvoria]: A state of %lu bytes outgrew the %lu reported.\n",
+                        static_cast<unsigned long>(state.size()), static_cast<unsigned long>(glue.stateSize));
+          return false;
+        }
         std::memcpy(data, state.data(), state.size());
+        std::memset(static_cast<char*>(data) + state.size(), 0, size - state.size());
         return true;
       },
       false);
@@ -341,7 +420,9 @@ RETRO_API bool retro_unserialize(const void* data, size_t size) {
 
 RETRO_API void retro_cheat_reset(void) { Vud::Api::Cheats(glue.emulator).ClearCodes(); }
 
-RETRO_API void retro_cheat_set(unsigned, bool, const char* code) {
+RETRO_API void retro_cheat_set(unsigned, bool enabled, const char* code) {
+  if (!enabled)
+    return;
   Guarded(
       [code] {
         Vud::Api::Cheats cheats(glue.emulator);
@@ -357,7 +438,7 @@ RETRO_API void* retro_get_memory_data(unsigned id) {
     case RETRO_MEMORY_SAVE_RAM:
       return glue.sram;
     case RETRO_MEMORY_SYSTEM_RAM:
-      return glue.emulator.GetMachine().cpu.GetRam();
+      return Vud::Api::Cheats(glue.emulator).GetRam();
     default:
       return nullptr;
   }

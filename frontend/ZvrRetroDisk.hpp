@@ -2,13 +2,16 @@
 // The disk drive as the glue works it: the BIOS from the system directory, the first disk at
 // load and reset, and the two buttons that flip the side and swap the disks.
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
+
+#include "api/ZvrApiFds.hpp"
 
 namespace Vud {
-namespace Core {
-class Fds;
-class Machine;
-}  // namespace Core
+namespace Api {
+class Emulator;
+}  // namespace Api
 
 namespace Retro {
 
@@ -16,14 +19,16 @@ struct Host;
 
 class DiskDrive {
  public:
-  // The substring test the glue uses on the game's path.
-  static bool IsDiskPath(const char* path);
-  // "disksys.rom" in the system directory as a raw 8 KB BIOS; false when it cannot be read.
-  static bool LoadBios(const Host& host, const char* systemDir);
+  // By the image's magic, which is what the machine loads it by: a disk named like a
+  // cartridge is a disk, a cartridge in a folder named like a disk stays a cartridge.
+  static bool IsDiskImage(const void* data, std::size_t size);
+  // "disksys.rom" in the system directory, raw or in an iVUD image, as the BIOS; false, with
+  // the reason logged, when it cannot be read.
+  static bool LoadBios(const Host& host, Api::Emulator& emulator, const std::string& systemDir);
 
-  // Null when the machine holds no disk image.
-  explicit DiskDrive(Core::Machine& machine);
-  explicit operator bool() const { return fds != nullptr; }
+  // False when the machine holds no disk image.
+  explicit DiskDrive(Api::Emulator& emulator);
+  explicit operator bool() const { return isDisk; }
 
   void InsertFirst();
   void Eject();
@@ -31,8 +36,8 @@ class DiskDrive {
   void Buttons(bool l, bool r);
 
  private:
-  Core::Machine& machine;
-  Core::Fds* fds;
+  Api::Fds fds;
+  const bool isDisk;
   // Between frames, whatever disk game is loaded.
   static inline bool previousL = false;
   static inline bool previousR = false;

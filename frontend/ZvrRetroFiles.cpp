@@ -2,8 +2,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "frontend/ZvrRetroGlue.hpp"
@@ -13,11 +15,79 @@ namespace Retro {
 
 namespace {
 
-enum : unsigned { WAV_HEADER = 44, SAMPLE_RATE = 44100 };
+enum : unsigned { RIFF_HEADER = 12, CHUNK_HEADER = 8, FORMAT_BYTES = 16, FORMAT_PCM = 1 };
 
 unsigned Read16(const unsigned char* bytes) { return bytes[0] | (bytes[1] << 8u); }
+unsigned long Read32(const unsigned char* bytes) {
+  return bytes[0] | (bytes[1] << 8u) | (bytes[2] << 16u) | (static_cast<unsigned long>(bytes[3]) << 24u);
+}
 
-unsigned long Read32(const unsigned char* bytes) { return Read16(bytes) | static_cast<unsigned long>(Read16(bytes + 2)) << 16; }
+// The chunk's payload, or null when the file has none or it runs past the file's end.
+const unsigned char* FindChunk(const unsigned char* file, std::size_t fileSize, const char* id, unsigned long& size) {
+  std::size_t at = RIFF_HEADER;
+  while (fileSize - at >= CHUNK_HEADER) {
+    const unsigned long length = Read32(&file[at + 4]);
+    const std::size_t left = fileSize - at - CHUNK_HEADER;
+    if (std::memcmp(&file[at], id, 4) == 0) {
+      if (length > left)
+        return nullptr;
+      size = length;
+      return &file[at + CHUNK_HEADER];
+    }
+    // Chunks are padded to an even length.
+    if (length >= left)
+      return nullptr;
+    at += CHUNK_HEADER + length + (length & 1);
+  }
+  return nullptr;
+}
+
+// Replaces the disk save through a temporary file, so that a failed write leaves the old one.
+bool WriteDiskSave(const std::string& path, Api::User::File& file) {
+  const std::string temporary = path + ".tmp";
+  bool written;
+  {
+    std::ofstream stream(temporary, std::ios::binary | std::ios::trunc);
+    if (!stream)
+      return false;
+    written = Succeeded(file.GetPatchContent(Api::User::File::PATCH_UPS, stream));
+    stream.close();
+    written = written && stream;
+  }
+  std::error_code error;
+  if (written)
+    std::filesystem::rename(temporary, path, error);
+  if (!written || error) {
+    std::filesystem::remove(temporary, error);
+    return false;
+  }
+  return true;
+}
+
+void AnswerDiskRequest(Glue& glue, Api::User::File& file) {
+  using File = Api::User::File;
+  // Without a directory, or for a game without a file name, there is no place for the save.
+  if (!glue.saveDir || glue.baseName.empty())
+    return;
+  const std::string path = *glue.saveDir + '/' + glue.baseName + ".sav";
+  if (file.GetAction() == File::LOAD_FDS) {
+    glue.host.Log(Host::LOG_INFO, "Want to load FDS sav from: %s\n", path.c_str());
+    std::ifstream stream(path, std::ios::binary);
+    if (stream && Failed(file.SetPatchContent(stream))) {
+      glue.diskSaveKept = true;
+      glue.host.Log(Host::LOG_WARN, "[Zenvoria]: %s does not fit this disk; it is kept and not written over.\n",
+                    path.c_str());
+    }
+    return;
+  }
+  if (glue.diskSaveKept) {
+    glue.host.Log(Host::LOG_WARN, "[Zenvoria]: Disk not saved, so that %s stays as it was.\n", path.c_str());
+    return;
+  }
+  glue.host.Log(Host::LOG_INFO, "Want to save FDS sav to: %s\n", path.c_str());
+  if (!WriteDiskSave(path, file))
+    glue.host.Log(Host::LOG_ERROR, "[Zenvoria]: Could not write %s; the previous save is kept.\n", path.c_str());
+}
 
 }  // namespace
 
@@ -39,7 +109,7 @@ const char* Files::SampleSet(Api::User::File::Action action) {
   }
 }
 
-Result Files::LoadWav(const char* path, Api::User::File& file) {
+Result Files::LoadWav(const std::string& path, Api::User::File& file) {
   std::ifstream stream(path, std::ios::binary);
   if (!stream)
     return InvalidFile;
@@ -48,28 +118,29 @@ Result Files::LoadWav(const char* path, Api::User::File& file) {
 }
 
 Result Files::ReadWav(const unsigned char* bytes, std::size_t size, Api::User::File& file) {
-  if (size < WAV_HEADER)
+  if (size < RIFF_HEADER || std::memcmp(bytes, "RIFF", 4) || std::memcmp(bytes + 8, "WAVE", 4))
     return InvalidFile;
-  if (std::memcmp(bytes, "RIFF", 4) || std::memcmp(bytes + 8, "WAVE", 4) || std::memcmp(bytes + 12, "fmt ", 4) ||
-      std::memcmp(bytes + 36, "data", 4))
+  unsigned long formatSize = 0, dataSize = 0;
+  const unsigned char* format = FindChunk(bytes, size, "fmt ", formatSize);
+  const unsigned char* data = FindChunk(bytes, size, "data", dataSize);
+  if (!format || !data || formatSize < FORMAT_BYTES || Read16(format) != FORMAT_PCM)
     return InvalidFile;
-  const std::size_t dataBytes = size - WAV_HEADER;
-  const unsigned channels = Read16(bytes + 22);
-  const unsigned long rate = Read32(bytes + 24);
-  const unsigned blockAlign = Read16(bytes + 32);
-  const unsigned bits = Read16(bytes + 34);
-  // A header that promises more than the file holds, or blocks too small for one sample,
-  // would have the samples read past the end.
-  if (!channels || !rate || !blockAlign || blockAlign < (bits + 7) / 8 || Read32(bytes + 40) > dataBytes)
+  const unsigned channels = Read16(format + 2);
+  const unsigned long rate = Read32(format + 4);
+  const unsigned blockAlign = Read16(format + 12);
+  const unsigned bits = Read16(format + 14);
+  if ((channels != 1 && channels != 2) || (bits != 8 && bits != 16) || blockAlign != channels * bits / 8 || rate == 0)
     return CorruptData;
-  const unsigned long count = static_cast<unsigned long>(dataBytes / blockAlign);
-  return file.SetSampleContent(bytes + WAV_HEADER, count, false, bits, SAMPLE_RATE);
+  const unsigned long count = dataSize / blockAlign;
+  if (!count)
+    return CorruptData;
+  // The length counts sample values: a stereo frame holds two.
+  return file.SetSampleContent(data, count * channels, channels == 2, bits, rate);
 }
 
 void Files::OnRequest(void* user, Api::User::File& file) {
   Glue& glue = *static_cast<Glue*>(user);
   using File = Api::User::File;
-  const char slash = '/';
   switch (file.GetAction()) {
     case File::LOAD_BATTERY:
     case File::LOAD_EEPROM:
@@ -89,32 +160,14 @@ void Files::OnRequest(void* user, Api::User::File& file) {
       break;
     }
     case File::LOAD_FDS:
-    case File::SAVE_FDS: {
-      if (!glue.saveDir)
-        break;
-      char path[Glue::PATH_LENGTH];
-      if (std::snprintf(path, sizeof(path), "%s%c%s.sav", glue.saveDir, slash, glue.baseName) >=
-          static_cast<int>(sizeof(path)))
-        break;
-      if (file.GetAction() == File::LOAD_FDS) {
-        glue.host.Log(Host::LOG_INFO, "Want to load FDS sav from: %s\n", path);
-        std::ifstream stream(path, std::ios::binary);
-        if (stream)
-          file.SetPatchContent(stream);
-      } else {
-        glue.host.Log(Host::LOG_INFO, "Want to save FDS sav to: %s\n", path);
-        std::ofstream stream(path, std::ios::binary | std::ios::trunc);
-        if (stream)
-          file.GetPatchContent(File::PATCH_UPS, stream);
-      }
+    case File::SAVE_FDS:
+      AnswerDiskRequest(glue, file);
       break;
-    }
     default:
       if (const char* set = SampleSet(file.GetAction())) {
-        char path[Glue::PATH_LENGTH];
-        if (std::snprintf(path, sizeof(path), "%s%c%s%c%02u.wav", glue.sampleDir, slash, set, slash,
-                          file.GetId()) < static_cast<int>(sizeof(path)))
-          LoadWav(path, file);
+        char number[16];
+        std::snprintf(number, sizeof(number), "%02u", file.GetId());
+        LoadWav(glue.sampleDir + '/' + set + '/' + number + ".wav", file);
       }
       break;
   }

@@ -1,8 +1,10 @@
 #pragma once
 // Answers the core's file requests: battery-type storage becomes the frontend's save memory,
-// sample sets are read from WAV files under the system directory.
+// disk saves are UPS patches in the save directory, sample sets are read from WAV files
+// under the system directory.
 
 #include <cstddef>
+#include <string>
 
 #include "api/ZvrApiUser.hpp"
 
@@ -17,9 +19,10 @@ class Files {
   static void OnRequest(void* glue, Api::User::File& file);
   // The folder name of the sample set an action asks for, or null.
   static const char* SampleSet(Api::User::File::Action action);
-  // Hands a canonical 44-byte-header WAV file to the request as mono 44100 Hz samples;
-  // a file that is missing, of another layout or inconsistent is refused unread.
-  static Result LoadWav(const char* path, Api::User::File& file);
+  // Hands the samples of a PCM WAV file (8 or 16 bits, mono or stereo) to the request at
+  // the file's own rate; a file that is missing, of another layout or inconsistent with its
+  // size is refused unread and leaves the request unanswered.
+  static Result LoadWav(const std::string& path, Api::User::File& file);
   static Result ReadWav(const unsigned char* bytes, std::size_t size, Api::User::File& file);
 };
 

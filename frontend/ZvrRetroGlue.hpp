@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "api/ZvrApiEmulator.hpp"
@@ -24,8 +26,7 @@ struct Glue {
     NTSC_WIDTH = 256,
     NTSC_SAMPLES = 800,
     PAL_SAMPLES = 960,
-    PALETTE_BYTES = 64 * 3,
-    PATH_LENGTH = 256
+    PALETTE_BYTES = 64 * 3
   };
   enum AspectMode : int { ASPECT_AUTO = 0, ASPECT_NTSC = 1, ASPECT_PAL = 2, ASPECT_4_3 = 3 };
 
@@ -52,11 +53,18 @@ struct Glue {
   InputMapper inputMapper;
   unsigned char customPalette[64][3] = {};
 
-  char sampleDir[PATH_LENGTH] = {};
-  const char* saveDir = nullptr;
-  char baseName[PATH_LENGTH] = {};
+  std::string sampleDir;
+  // None when the frontend gave no save directory: disk saves are then off.
+  std::optional<std::string> saveDir;
+  // Of the loaded game's file; empty for a game without a path.
+  std::string baseName;
+  // The game's disk save did not apply: it stays on disk untouched, never written over.
+  bool diskSaveKept = false;
   void* sram = nullptr;
   unsigned long sramSize = 0;
+  // What retro_serialize_size reports for the loaded game; states are padded to it.
+  std::size_t stateSize = 0;
+  bool frameFailureLogged = false;
 
   unsigned SamplesPerFrame() const { return isPal ? PAL_SAMPLES : NTSC_SAMPLES; }
   // The record the sound unit fills; replaced whenever the region may have changed.

@@ -1,5 +1,6 @@
 #include "frontend/ZvrRetroOptions.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -8,7 +9,6 @@
 #include "api/ZvrApiInput.hpp"
 #include "api/ZvrApiSound.hpp"
 #include "api/ZvrApiVideo.hpp"
-#include "frontend/ZvrRetroGeometry.hpp"
 #include "frontend/ZvrRetroGlue.hpp"
 #include "frontend/ZvrRetroInput.hpp"
 #include "frontend/ZvrRetroPalettes.hpp"
@@ -275,10 +275,11 @@ const char* Read(const Host& host, const char* key) {
 bool Is(const char* value, const char* text) { return value && std::strcmp(value, text) == 0; }
 
 void ApplyRegion(Glue& glue, const char* value) {
-  glue.isPal = false;
+  Api::Machine& machine = *glue.machine;
+  // Without an answer the machine keeps its mode, and the frame its length.
+  glue.isPal = machine.GetMode() == Api::Machine::MODE_PAL;
   if (!value)
     return;
-  Api::Machine& machine = *glue.machine;
   struct Choice {
     const char* text;
     Core::FavoredSystem favored;
@@ -472,13 +473,9 @@ void Options::Apply(Glue& glue) {
 
   value = Read(host, "zenvoria_turbo_pulse");
   if (value)
-    glue.inputMapper.SetTurboPulse(static_cast<int>(std::strtol(value, nullptr, 10)));
+    glue.inputMapper.SetTurboPulse(static_cast<int>(std::clamp(std::strtol(value, nullptr, 10), 0L, 255L)));
 
   ApplyRenderState(glue);
-
-  retro_system_av_info info;
-  Geometry::Fill(glue, info);
-  host.Environment(RETRO_ENVIRONMENT_SET_GEOMETRY, &info.geometry);
 }
 
 }  // namespace Retro

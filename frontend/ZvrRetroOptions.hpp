@@ -15,6 +15,8 @@ class Options {
 
   // Through the option interface when the frontend has version 1 or more, else as variables.
   static void Register(const Glue& glue);
+  // The picture's geometry is the caller's to announce: at load through the av info, in a
+  // frame through the environment.
   static void Apply(Glue& glue);
 };
 

@@ -17,6 +17,9 @@ constexpr std::uint32_t STATUS_RESET = 0x81;
 // The button is pressed no sooner than 100 ms after the request.
 constexpr std::uint32_t RESET_DELAY_FRAMES = 8;
 constexpr std::uint32_t ZERO_PAGE_STEADY_FRAMES = 300;
+// A printed verdict counts once the screen has not changed for this long, so that a program
+// that prints one line per sub-test has finished.
+constexpr std::uint32_t SCREEN_STEADY_FRAMES = 120;
 // The longest programs need 120 seconds; the zero-page kind 60.
 constexpr std::uint32_t STATUS_SECONDS = 120;
 constexpr std::uint32_t ZERO_PAGE_SECONDS = 60;
@@ -79,13 +82,79 @@ std::string TestReport::Text() const {
   return begin == std::string::npos ? std::string() : line.substr(begin);
 }
 
+std::string TestReport::ScreenText() const {
+  Vud::Core::Ppu::NmtMem& nmt = machine.ppu.GetNmtMem();
+  std::string text;
+  std::string tables[4];
+  for (std::uint32_t table = 0; table < 4; ++table) {
+    for (std::uint32_t row = 0; row < 30; ++row) {
+      std::string line;
+      for (std::uint32_t column = 0; column < 32; ++column) {
+        const std::uint32_t tile = nmt.FetchName(table * 0x400 + row * 32 + column);
+        line += tile >= 0x20 && tile < 0x7F ? static_cast<char>(tile) : ' ';
+      }
+      const std::size_t begin = line.find_first_not_of(' ');
+      if (begin != std::string::npos) tables[table] += line.substr(begin, line.find_last_not_of(' ') + 1 - begin) + "\n";
+    }
+    // Mirrored tables show the same text once.
+    bool seen = false;
+    for (std::uint32_t earlier = 0; earlier < table; ++earlier) seen = seen || tables[earlier] == tables[table];
+    if (!seen) text += tables[table];
+  }
+  return text;
+}
+
+bool TestReport::ReadScreenVerdict(const std::string& screen, Outcome& outcome) {
+  std::string lower(screen);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+
+  const std::size_t failed = lower.find("failed");
+  if (failed != std::string::npos) {
+    outcome.verdict = FAIL;
+    outcome.code = 1;
+    std::size_t at = failed + 6;
+    while (at < lower.size() && (lower[at] == ' ' || lower[at] == '#' || lower[at] == ':')) ++at;
+    if (at < lower.size() && std::isdigit(static_cast<unsigned char>(lower[at])) && lower.find('#', failed) < at) {
+      std::uint32_t code = 0;
+      for (; at < lower.size() && std::isdigit(static_cast<unsigned char>(lower[at])) && code < 1000; ++at)
+        code = code * 10 + static_cast<std::uint32_t>(lower[at] - '0');
+      outcome.code = code;
+    }
+  } else if (lower.find("passed") != std::string::npos) {
+    outcome.verdict = PASS;
+    outcome.code = 0;
+  } else {
+    return false;
+  }
+  outcome.text.clear();
+  for (const char c : screen) outcome.text += c == '\n' ? ' ' : c;
+  while (!outcome.text.empty() && outcome.text.back() == ' ') outcome.text.pop_back();
+  return true;
+}
+
 TestReport::Outcome TestReport::RunStatus(std::uint32_t maxFrames) {
   Outcome outcome;
   std::uint32_t resetAt = 0;
+  bool reporting = false;
+  std::string screen;
+  std::uint32_t screenSteady = 0;
   Watch();
   while (outcome.frames < maxFrames) {
     runFrame();
     ++outcome.frames;
+    reporting = reporting || Valid();
+    if (!reporting) {
+      std::string now = ScreenText();
+      screenSteady = now == screen ? screenSteady + 1 : 0;
+      screen = std::move(now);
+      Outcome printed;
+      if (screenSteady >= SCREEN_STEADY_FRAMES && ReadScreenVerdict(screen, printed)) {
+        printed.frames = outcome.frames;
+        Unwatch();
+        return printed;
+      }
+      continue;
+    }
     if (!Valid()) continue;
     const std::uint32_t status = bytes[0];
     if (status == STATUS_RESET) {

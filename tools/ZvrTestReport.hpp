@@ -1,7 +1,8 @@
 #pragma once
 // Watches a public test program run on the machine and reads its outcome the way the
 // test-program folder describes: the status report written at $6000 (seen on the CPU bus,
-// as some boards keep that RAM disabled) or a result byte in zero page.
+// as some boards keep that RAM disabled) or a result byte in zero page. Older programs that
+// only print their result are read from the text on screen.
 
 #include <cstdint>
 #include <functional>
@@ -36,7 +37,8 @@ class TestReport {
   TestReport& operator=(const TestReport&) = delete;
 
   // Runs until the $6000 report is final or maxFrames have passed, pressing the reset
-  // button when the program asks for it.
+  // button when the program asks for it. A program that never starts a report is done once
+  // its screen shows "Passed", "Failed" or "Failed #N" and then stays unchanged.
   Outcome RunStatus(std::uint32_t maxFrames);
   // Runs until the byte at address has held a non-zero value for 300 frames or maxFrames
   // have passed.
@@ -60,6 +62,10 @@ class TestReport {
   void Unwatch();
   bool Valid() const;
   std::string Text() const;
+  // The name tables as lines of text, their tile numbers taken as character codes.
+  std::string ScreenText() const;
+  // True with the outcome filled when the screen text holds a verdict.
+  static bool ReadScreenVerdict(const std::string& screen, Outcome& outcome);
 
   Vud::Core::Machine& machine;
   const std::function<void()> runFrame;

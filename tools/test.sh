@@ -17,39 +17,60 @@ for variant in release sanitize; do
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 900
 done
-# The fuzz targets, where clang is present: random state bytes, random image bytes seeded
-# with the public test programs, and random sample files.
+# The fuzz targets, where clang is present: one per kind of outside input, each seeded with
+# public or project-made files, about a minute in all.
 if command -v clang++ >/dev/null 2>&1; then
-  CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZVR_SANITIZE=ON -DZVR_FUZZ=ON -DZVR_WERROR=OFF
-  cmake --build build/fuzz -j "$jobs" --target zvr_fuzz_state zvr_fuzz_image zvr_fuzz_wav
-  build/fuzz/tests/fuzz/zvr_fuzz_state -max_total_time=45 -rss_limit_mb=4096
-  mkdir -p build/fuzz/corpus-image
+  fuzz=build/fuzz
+  CC=clang CXX=clang++ cmake -S . -B $fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZVR_SANITIZE=ON -DZVR_FUZZ=ON -DZVR_WERROR=OFF
+  cmake --build $fuzz -j "$jobs" --target zvr_fixtures zvr_fuzz_state zvr_fuzz_image zvr_fuzz_disk zvr_fuzz_sound \
+    zvr_fuzz_xml zvr_fuzz_patch zvr_fuzz_palette zvr_fuzz_cheats zvr_fuzz_wav
+  fixtures=$fuzz/tests/fixtures
   roms=../shared/test-roms
-  seeds=""
-  [ -d "$roms" ] && seeds="$roms/cpu/instr_misc $roms/boards/mmc3"
-  # One small image per mapper of the J.Y. Company, Jaleco, Irem, Kaiser, Kasing, Kay and Magic
-  # boards, around the NROM fixture's program.
-  jk=build/fuzz/seeds-jy-to-magic
-  mkdir -p "$jk"
-  for mapper in 18 32 56 65 72 77 78 86 90 92 97 107 115 121 123 142 171 175 190 209 211; do
-    build/release/tools/zvr-mkimage --prg-kb 32 --chr-kb 8 --mapper "$mapper" -o "$jk/m$mapper.vud" \
-      build/release/tests/fixtures/board_nrom.bin
+  seeds=tests/fuzz/seeds
+  # run_fuzzer TARGET SECONDS SEED...: a corpus of its own per target; seed files are copied
+  # into it, seed folders are read beside it.
+  run_fuzzer() {
+    target=$1 seconds=$2
+    shift 2
+    corpus=$fuzz/corpus/$target
+    mkdir -p $corpus
+    folders=""
+    for seed in "$@"; do
+      if [ -d "$seed" ]; then folders="$folders $seed"; else cp "$seed" $corpus/; fi
+    done
+    $fuzz/tests/fuzz/$target -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 $corpus $folders
+  }
+  rom_seeds=""
+  [ -d "$roms" ] && rom_seeds="$roms/cpu/instr_misc $roms/boards/mmc3"
+  # Boards of Bandai, Acclaim, Action 53 and AVE.
+  for name in bandai_lz93d50 bandai_eeprom bandai_datach bandai_oekakids acclaim_mcacc action53 ave_d1012; do
+    rom_seeds="$rom_seeds $fixtures/$name.vud"
   done
-  seeds="$seeds $jk"
-  # The same for the SomeriTeam, Sachen, Nanjing, Subor, RexSoft, NTDEC, RCM, Nihon, Nitra, Open
-  # Corp and RumbleStation boards, and UNIF images for those that only a board name selects.
-  sr=build/fuzz/seeds-someriteam-to-rumble
-  mkdir -p "$sr"
-  for mapper in 12 14 39 46 61 112 116 133 136 137 138 139 141 143 145 147 148 149 150 156 163 166 167 193 216 243 250; do
-    build/release/tools/zvr-mkimage --prg-kb 32 --chr-kb 8 --mapper "$mapper" -o "$sr/m$mapper.vud" \
-      build/release/tests/fixtures/board_nrom.bin
+  # One small image per mapper of the other makers' boards around the NROM fixture's program:
+  # the multicarts, then the J.Y. Company, Jaleco, Irem, Kaiser, Kasing, Kay and Magic boards,
+  # then the SomeriTeam, Sachen, Nanjing, Subor, RexSoft, NTDEC, RCM, Nihon, Nitra, Open Corp and
+  # RumbleStation boards; and the UNIF-only multicarts and boards.
+  mappers=$fuzz/seeds-mappers
+  mkdir -p $mappers
+  for mapper in 44 45 49 51 52 53 54 57 58 60 62 63 126 134 200 201 202 203 204 205 212 213 214 217 225 226 227 \
+      229 230 231 233 235 236 255 \
+      18 32 56 65 72 77 78 86 90 92 97 107 115 121 123 142 171 175 190 209 211 \
+      12 14 39 46 61 112 116 133 136 137 138 139 141 143 145 147 148 149 150 156 163 166 167 193 216 243 250; do
+    $fuzz/tools/zvr-mkimage --prg-kb 32 --chr-kb 8 --mapper $mapper -o $mappers/mapper$mapper.vud \
+      $fixtures/board_nrom.bin
   done
   for board in BMC-GS-2004 BMC-GS-2013 UNL-SHERO; do
-    build/release/tools/zvr-mkimage --prg-kb 32 --chr-kb 8 --unif "$board" -o "$sr/$board.unf" \
-      build/release/tests/fixtures/board_nrom.bin
+    $fuzz/tools/zvr-mkimage --prg-kb 32 --chr-kb 8 --unif $board -o $mappers/$board.unf $fixtures/board_nrom.bin
   done
-  seeds="$seeds $sr"
-  build/fuzz/tests/fuzz/zvr_fuzz_image -max_total_time=45 -timeout=20 -rss_limit_mb=4096 build/fuzz/corpus-image $seeds
+  rom_seeds="$rom_seeds $mappers $fixtures/bmc_fk23c.vud $fixtures/bmc_ws.vud"
+  run_fuzzer zvr_fuzz_state 12
+  run_fuzzer zvr_fuzz_image 12 $rom_seeds $fixtures/board_mmc1.vud $fixtures/unif_mirror.vud
+  run_fuzzer zvr_fuzz_disk 8 $fixtures/fds_disk.bin
+  run_fuzzer zvr_fuzz_sound 6 $fixtures/nsf_tones.bin $fixtures/nsf_banked.bin $fixtures/nsf_fds.bin
+  run_fuzzer zvr_fuzz_xml 8 $seeds/xml
+  run_fuzzer zvr_fuzz_patch 6 $seeds/patch
+  run_fuzzer zvr_fuzz_palette 3
+  run_fuzzer zvr_fuzz_cheats 3 $seeds/cheats
+  run_fuzzer zvr_fuzz_wav 4
 fi
-build/fuzz/tests/fuzz/zvr_fuzz_wav -max_total_time=15 -rss_limit_mb=4096
 echo "test: all passed"

@@ -1,10 +1,14 @@
-// Runs a cartridge image on the core from the command line: frames or seconds of play, with
-// the last frame as a PNG, all sound as a WAV, scripted pad presses, public test programs
-// read for their outcome, and a speed measurement. The built-in game database describes the
-// image as a frontend's would, unless --no-database asks for the header alone.
+// Runs a game image on the core from the command line: frames or seconds of play, with the
+// last frame as a PNG, all sound as a WAV, scripted pad presses, public test programs read for
+// their outcome, and a speed measurement. Every kind the core loads runs: cartridge images
+// (iVUD, VUD 2.0, UNIF, romset descriptions with their ROM files beside them), disk images
+// with the user's own disk-system BIOS, and sound files. The built-in game database describes
+// the image as a frontend's would, unless --no-database asks for the header alone.
 //
 //   zvr-run IMAGE [--frames N | --seconds S] [--region auto|ntsc|pal|dendy] [--png FILE]
 //           [--wav FILE] [--input FILE] [--test] [--test-zp ADDR] [--bench] [--no-database]
+//           [--bios FILE]
+//   zvr-run FILE.nsf [--song N] --seconds S --wav OUT   (a sound file: song N, or its starting song)
 //
 // Exit status: 0 done (or test passed), 1 test failed, 2 test timed out, 3 error.
 #include <chrono>
@@ -22,9 +26,12 @@
 #include "ZvrTestReport.hpp"
 #include "ZvrWavWriter.hpp"
 #include "core/ZvrApu.hpp"
+#include "api/ZvrApiUser.hpp"
 #include "core/ZvrCartridge.hpp"
+#include "core/ZvrFds.hpp"
 #include "core/ZvrImageDatabase.hpp"
 #include "core/ZvrMachine.hpp"
+#include "core/ZvrNsf.hpp"
 #include "core/ZvrSoundOutput.hpp"
 #include "core/ZvrVideoOutput.hpp"
 #include "core/input/ZvrInpAdapter.hpp"
@@ -53,17 +60,18 @@ struct Options {
   std::uint32_t frames = 0;
   double seconds = 0;
   RegionChoice region = RegionChoice::AUTO;
-  std::string png, wav, input;
+  std::string png, wav, input, bios;
   bool test = false;
   bool zeroPage = false;
   std::uint32_t zeroPageAddress = 0;
   bool bench = false;
   bool database = true;
+  std::uint32_t song = 0;  // 1-based; 0: the file's starting song
 };
 
 const char* const usage =
     "usage: zvr-run IMAGE [--frames N | --seconds S] [--region auto|ntsc|pal|dendy] [--png FILE] "
-    "[--wav FILE] [--input FILE] [--test] [--test-zp ADDR] [--bench] [--no-database]";
+    "[--wav FILE] [--input FILE] [--test] [--test-zp ADDR] [--bench] [--no-database] [--bios FILE] [--song N]";
 
 std::string Value(int& i, int argc, char** argv) {
   if (++i >= argc) throw Failure(std::string("missing value after ") + argv[i - 1]);
@@ -109,8 +117,13 @@ Options Parse(int argc, char** argv) {
       if (o.zeroPageAddress > 0xFF) throw Failure("not a zero-page address: " + std::string(argv[i]));
     } else if (arg == "--bench") {
       o.bench = true;
+    } else if (arg == "--song") {
+      o.song = static_cast<std::uint32_t>(Number(Value(i, argc, argv), 10, arg));
+      if (!o.song) throw Failure("songs are counted from 1");
     } else if (arg == "--no-database") {
       o.database = false;
+    } else if (arg == "--bios") {
+      o.bios = Value(i, argc, argv);
     } else if (!arg.empty() && arg[0] != '-' && o.image.empty()) {
       o.image = arg;
     } else {
@@ -199,13 +212,15 @@ class InputScript {
 std::string Describe(Vud::Result result) {
   switch (result) {
     case Vud::InvalidFile:
-      return "not a cartridge image of a kind this runner loads";
+      return "not a game image of a kind this runner loads";
     case Vud::CorruptData:
       return "corrupt or truncated image";
     case Vud::Unsupported:
       return "image format not supported yet";
     case Vud::DualSystemUnsupported:
       return "VS DualSystem games are not supported";
+    case Vud::BiosMissing:
+      return "a disk image needs the disk system's BIOS: give it with --bios FILE";
     case Vud::OutOfMemory:
       return "out of memory";
     default:
@@ -233,18 +248,49 @@ std::string UnsupportedBoard(const std::vector<std::uint8_t>& bytes) {
   return text;
 }
 
+// The ROM files of a romset description, read from the folder it lies in.
+class RomFiles {
+ public:
+  explicit RomFiles(const std::string& image) : folder(image.substr(0, image.find_last_of('/') + 1)) {
+    Vud::Api::User::fileIoCallback.Set(&Answer, this);
+  }
+  ~RomFiles() { Vud::Api::User::fileIoCallback.Unset(); }
+  RomFiles(const RomFiles&) = delete;
+  RomFiles& operator=(const RomFiles&) = delete;
+
+ private:
+  static void Answer(void* self, Vud::Api::User::File& request) {
+    if (request.GetAction() != Vud::Api::User::File::LOAD_ROM) return;
+    std::string name;
+    for (const wchar_t c : request.GetName()) {
+      // Only files beside the description: a name cannot climb out of its folder.
+      if (c == L'/' || c == L'\\' || c >= 0x80) return;
+      name += static_cast<char>(c);
+    }
+    if (name.empty() || name == "." || name == "..") return;
+    std::ifstream file(static_cast<RomFiles*>(self)->folder + name, std::ios::binary);
+    if (file) request.SetContent(file);
+  }
+
+  const std::string folder;
+};
+
 class Session {
  public:
-  explicit Session(const Options& options) : options(options) {
+  explicit Session(const Options& options) : options(options), romFiles(options.image) {
     if (!options.input.empty()) script.Load(options.input);
     const std::vector<std::uint8_t> bytes = Zvr::Tools::ReadFileBytes(options.image);
     if (options.database) LoadDatabase();
+    if (!options.bios.empty()) LoadBios();
     Load(bytes);
     if (script.UsesPads34()) ConnectFourPads();
     SetUpVideo();
     SetUpSound();
     machine.Reset(true);
+    if (machine.Is(Machine::DISK)) InsertFirstDisk();
+    if (machine.Is(Machine::SOUND)) PlaySong();
   }
+
 
   int Run() {
     const bool pal = machine.GetRegion() == Vud::Core::REGION_PAL;
@@ -287,13 +333,26 @@ class Session {
     if (Vud::Failed(result)) throw Failure("the built-in game database failed to load with result " + std::to_string(result));
   }
 
+  void LoadBios() {
+    std::ifstream file(options.bios, std::ios::binary);
+    if (!file) throw Failure("cannot read the BIOS " + options.bios);
+    const Vud::Result result = Vud::Core::Fds::SetBios(&file);
+    if (Vud::Failed(result)) throw Failure(options.bios + ": not a disk system BIOS (result " + std::to_string(result) + ")");
+  }
+
+  // As a player would, with the first side in the drive; the reset ends the insert delay.
+  void InsertFirstDisk() {
+    auto* const disk = dynamic_cast<Vud::Core::Fds*>(machine.image);
+    if (disk && Vud::Succeeded(disk->InsertDisk(0, 0))) machine.Reset(true);
+  }
+
   void Load(const std::vector<std::uint8_t>& bytes) {
     const Vud::Core::FavoredSystem favored = options.region == RegionChoice::DENDY ? Vud::Core::FAVORED_DENDY
                                              : options.region == RegionChoice::PAL ? Vud::Core::FAVORED_VUD_PAL
                                                                                    : Vud::Core::FAVORED_VUD_NTSC;
     std::istringstream stream(std::string(bytes.begin(), bytes.end()));
     try {
-      machine.Load(stream, favored, false, nullptr, false, nullptr, Vud::Core::Image::CARTRIDGE);
+      machine.Load(stream, favored, false, nullptr, false, nullptr, Vud::Core::Image::UNKNOWN);
     } catch (Vud::Result result) {
       throw Failure(options.image + ": " +
                     (result == Vud::BoardUnsupported ? UnsupportedBoard(bytes) : Describe(result)));
@@ -311,6 +370,14 @@ class Session {
         break;
     }
     if (pal != (machine.GetRegion() == Vud::Core::REGION_PAL)) machine.SwitchMode();
+  }
+
+  void PlaySong() {
+    auto& nsf = static_cast<Vud::Core::Nsf&>(*machine.image);
+    if (options.song && Vud::Failed(nsf.SelectSong(options.song - 1)))
+      throw Failure(options.image + ": no song " + std::to_string(options.song) + " of " +
+                    std::to_string(nsf.GetNumSongs()));
+    nsf.PlaySong();
   }
 
   void ConnectFourPads() {
@@ -352,6 +419,7 @@ class Session {
   }
 
   const Options& options;
+  RomFiles romFiles;
   Machine machine;
   InputScript script;
   Vud::Core::Input::Controllers controllers;
@@ -365,6 +433,12 @@ class Session {
 }  // namespace
 
 int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--help") {
+      std::printf("%s\n", usage);
+      return 0;
+    }
+  }
   try {
     const Options options = Parse(argc, argv);
     Session session(options);

@@ -25,11 +25,11 @@ void BarcodeWorld::Reader::Reset() {
   std::memset(data, END, sizeof data);
 }
 
-bool BarcodeWorld::Reader::IsDigitsSupported(std::uint32_t count) const { return count == NUM_DIGITS; }
+bool BarcodeWorld::Reader::IsDigitsSupported(unsigned count) const { return count == NUM_DIGITS; }
 
 bool BarcodeWorld::Reader::IsTransferring() const { return data[pointer] != END; }
 
-bool BarcodeWorld::Reader::Transfer(const char* digits, std::uint32_t length) {
+bool BarcodeWorld::Reader::Transfer(const char* digits, unsigned length) {
   Reset();
   if (!digits || length != NUM_DIGITS) return false;
   for (std::uint32_t i = 0; i < length; ++i) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "core/ZvrBarcodeReader.hpp"
 #include "core/input/ZvrInpDevice.hpp"
 
 namespace Vud {
@@ -12,15 +13,14 @@ namespace Input {
 
 class BarcodeWorld : public Device {
  public:
-  class Reader {
+  class Reader : public BarcodeReader {
    public:
     enum : std::uint32_t { MAX_DATA_LENGTH = 0x100, NUM_DIGITS = 13 };
 
-    virtual ~Reader() = default;
     // false when digits is null, not 13 long or not all decimal; the reader is then idle.
-    virtual bool Transfer(const char* digits, std::uint32_t length);
-    virtual bool IsDigitsSupported(std::uint32_t count) const;
-    virtual bool IsTransferring() const;
+    bool Transfer(const char* digits, unsigned length) override;
+    bool IsDigitsSupported(unsigned count) const override;
+    bool IsTransferring() const override;
 
     void Reset();
     // The next stream byte, or 0 once the stream is over.

@@ -20,6 +20,12 @@ void Device::Poke(std::uint32_t) {}
 
 std::uint32_t Device::Peek(std::uint32_t) { return 0; }
 
+std::uint32_t Device::Reversed8(std::uint32_t value) {
+  std::uint32_t reversed = 0;
+  for (unsigned bit = 0; bit < 8; ++bit) reversed |= ((value >> bit) & 1) << (7 - bit);
+  return reversed;
+}
+
 }  // namespace Input
 }  // namespace Core
 }  // namespace Vud

@@ -46,6 +46,17 @@ class Device {
   Api::Input::Type GetType() const { return type; }
 
  protected:
+  // Asks the kind's poll callback for fresh data; true when the member may be read, which is
+  // also so without a callback.
+  template <class Kind, class... Extra>
+  static bool Polled(Kind& kind, Extra... extra) {
+    return !Kind::callback || Kind::callback(kind, extra...);
+  }
+  // The eight low bits of value in reversed order.
+  static std::uint32_t Reversed8(std::uint32_t value);
+  // The chunk id of a device: its two letters and the port character.
+  static std::uint32_t ChunkOf(std::uint32_t letters, std::uint8_t port) { return letters | std::uint32_t{port} << 16; }
+
   const Api::Input::Type type;
   // The current frame's record; null when there is none or a device has taken it.
   Controllers* input = nullptr;

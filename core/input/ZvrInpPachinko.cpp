@@ -34,9 +34,7 @@ void Pachinko::Poke(std::uint32_t data) {
       if (throttle > 63) throttle = 63;
       const std::uint32_t level = static_cast<std::uint32_t>(throttle + 192);
       // The throttle leaves most significant bit first.
-      std::uint32_t reversed = 0;
-      for (unsigned bit = 0; bit < 8; ++bit) reversed |= ((level >> bit) & 1) << (7 - bit);
-      saved = ((pachinko.buttons & 0xFF) | reversed << 8 | 0xFF0000) << 1;
+      saved = ((pachinko.buttons & 0xFF) | Reversed8(level) << 8 | 0xFF0000) << 1;
     }
   }
   shifter = saved;

@@ -54,6 +54,10 @@ std::uint32_t Zapper::Poll() {
       pos = zapper.y * Video::Screen::WIDTH + zapper.x;
     }
   }
+  return LightAt(ppu, pos, arcade != 0);
+}
+
+std::uint32_t Zapper::LightAt(Ppu& ppu, std::uint32_t pos, bool arcade) {
   if (pos >= Video::Screen::PIXELS) return 0;
 
   ppu.Update();

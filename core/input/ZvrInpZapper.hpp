@@ -29,6 +29,10 @@ class Zapper : public Device {
 
   // Brightness of every 9-bit pixel value (colour plus emphasis); 64 and up is seen as light.
   static const std::array<std::uint8_t, NUM_PIXEL_VALUES> lightMap;
+  // The brightness the sensor sees at pixel pos (y x 256 + x) just now; 0 when off the
+  // screen or outside the window behind the beam. Arcade guns see emphasised pixels as lit.
+  static std::uint32_t LightAt(Ppu& ppu, std::uint32_t pos, bool arcade);
+  static constexpr std::uint32_t OFF_SCREEN = 0xFFFFFFFF;
 
  private:
   static constexpr std::uint32_t FIRE = 0x10;
@@ -37,7 +41,6 @@ class Zapper : public Device {
   static constexpr std::uint32_t LIGHT_ARCADE = 0x40;
   // The serial word's fixed 1 bit.
   static constexpr std::uint32_t ARCADE_SIGNATURE = 0x10;
-  static constexpr std::uint32_t OFF_SCREEN = 0xFFFFFFFF;
   // Pixels drawn longer ago than this have faded from the sensor.
   static constexpr std::uint32_t LIGHT_WINDOW = 384;
 

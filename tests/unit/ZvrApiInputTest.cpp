@@ -38,17 +38,38 @@ TEST(ApiInput, PortsRefuseDevicesTheyDoNotTake) {
   };
   const Case cases[] = {
       {0, Input::FAMILYTRAINER, BadParameter}, {4, Input::ZAPPER, BadParameter}, {4, Input::PAD1, BadParameter},
-      {2, Input::ZAPPER, BadParameter},        {5, Input::PAD1, BadParameter},   {0, static_cast<Input::Type>(28), BadParameter},
+      {2, Input::FAMILYTRAINER, BadParameter}, {5, Input::PAD1, BadParameter},   {0, static_cast<Input::Type>(28), BadParameter},
       {0, Input::PAD1, NothingToDo},           {0, Input::ZAPPER, Success},      {1, Input::PAD4, Success},
       {0, Input::UNCONNECTED, Success},        {4, Input::UNCONNECTED, NothingToDo},
-      // Taken by the port, but not emulated by this core.
-      {0, Input::ROB, Unsupported},            {4, Input::PADDLE, Unsupported},  {4, Input::HORITRACK, Unsupported},
   };
   Emulator emulator;
   Input input(emulator);
   for (const Case& c : cases) EXPECT_EQ(input.ConnectController(c.port, c.type), c.result) << c.port << " " << c.type;
   EXPECT_EQ(input.GetConnectedController(0), Input::UNCONNECTED);
   EXPECT_EQ(input.GetConnectedController(1), Input::PAD4);
+}
+
+// Every kind on every port, each on a fresh console: controller ports take kinds 0-10, the
+// expansion port 0, the paddle and kinds 11-27.
+TEST(ApiInput, EveryKindConnectsOnThePortsThatTakeIt) {
+  for (unsigned port = 0; port < Input::NUM_PORTS; ++port) {
+    for (std::uint32_t kind = 0; kind <= Input::BARCODEWORLD + 1; ++kind) {
+      const Input::Type type = static_cast<Input::Type>(kind);
+      const bool taken = port < Input::EXPANSION_PORT
+                             ? type <= Input::ROB
+                             : type == Input::UNCONNECTED || type == Input::PADDLE ||
+                                   (type >= Input::FAMILYTRAINER && type <= Input::BARCODEWORLD);
+      Emulator emulator;
+      Input input(emulator);
+      const bool already = input.GetConnectedController(port) == type;
+      const Result expected = !taken ? BadParameter : already ? NothingToDo : Success;
+      EXPECT_EQ(input.ConnectController(port, type), expected) << "port " << port << " kind " << kind;
+      if (taken) {
+        EXPECT_EQ(input.GetConnectedController(port), type) << "port " << port << " kind " << kind;
+        EXPECT_EQ(input.IsControllerConnected(type), true) << "port " << port << " kind " << kind;
+      }
+    }
+  }
 }
 
 TEST(ApiInput, ExtraPortsBringAndTakeTheFourPortAdapter) {

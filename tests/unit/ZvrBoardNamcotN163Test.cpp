@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <vector>
 
+#include "ZvrFileBytes.hpp"
 #include "ZvrBatteryHarness.hpp"
 #include "ZvrFpBoardHarness.hpp"
+#include "ZvrProgramRunner.hpp"
 #include "api/ZvrApiUser.hpp"
 #include "core/ZvrFile.hpp"
 #include "core/boards/namcot/ZvrBoardNamcotN163.hpp"
@@ -165,6 +169,78 @@ TEST(BoardNamcotN163Test, BatteryKeepsWramAndTheSoundRamThatResetLeaves) {
   bench.board->Save(file);
   ASSERT_EQ(files.saved.size(), 0x2080u);
   EXPECT_EQ(static_cast<std::uint8_t>(files.saved[0x2011]), 0x99u);
+}
+
+// A frontend that keeps the battery in its own save memory, as the libretro glue does: the
+// core's raw storage, which it fills after the load and reads back at any time. The image is
+// a romset, whose chip list carries the battery of the chip's sound RAM.
+class SaveMemoryFrontend {
+ public:
+  explicit SaveMemoryFrontend(const std::vector<std::uint8_t>& image)
+      : prg(image.begin() + 16, image.begin() + 16 + 128 * 1024), chr(image.begin() + 16 + 128 * 1024, image.end()) {
+    Vud::Api::User::fileIoCallback.Set(&Answer, this);
+  }
+  ~SaveMemoryFrontend() { Vud::Api::User::fileIoCallback.Unset(); }
+
+  static std::vector<std::uint8_t> Document() {
+    const std::string text =
+        "<?xml version='1.0'?><romset><game><cartridge system='famicom'><board type='NAMCOT-163' mapper='19'>"
+        "<prg size='128k' file='prg'/><chr size='128k' file='chr'/><wram size='8k' battery='1'/>"
+        "<chip type='163' battery='1'/></board></cartridge></game></romset>";
+    return std::vector<std::uint8_t>(text.begin(), text.end());
+  }
+
+  std::uint8_t* memory = nullptr;
+  unsigned long size = 0;
+  bool savedFromMemory = false;
+
+ private:
+  static void Answer(void* user, Vud::Api::User::File& request) {
+    using File = Vud::Api::User::File;
+    auto& self = *static_cast<SaveMemoryFrontend*>(user);
+    if (request.GetAction() == File::LOAD_ROM) {
+      const std::vector<std::uint8_t>& rom = request.GetName() == L"prg" ? self.prg : self.chr;
+      request.SetContent(rom.data(), rom.size());
+    } else if (request.GetAction() == File::LOAD_BATTERY) {
+      void* data = nullptr;
+      request.GetRawStorage(data, self.size);
+      self.memory = static_cast<std::uint8_t*>(data);
+    } else if (request.GetAction() == File::SAVE_BATTERY) {
+      const void* data = nullptr;
+      unsigned long length = 0;
+      request.GetContent(data, length);
+      self.savedFromMemory = data == self.memory && length == self.size;
+    }
+  }
+
+  std::vector<std::uint8_t> prg, chr;
+};
+
+TEST(BoardNamcotN163Test, BothBatteryBlocksLiveInTheFrontendsSaveMemoryAcrossAPowerCycle) {
+  SaveMemoryFrontend frontend(Zvr::Tools::ReadFileBytes(Zvr::Test::ProgramRunner::Fixture("namcot_n163_battery")));
+  std::vector<std::uint8_t> kept;
+  {
+    Zvr::Test::ProgramRunner runner(SaveMemoryFrontend::Document());
+    ASSERT_NE(frontend.memory, nullptr);
+    ASSERT_EQ(frontend.size, 0x2000u + N163::Sound::RAM_SIZE);
+    // The frontend fills its memory after the load, before the first frame.
+    frontend.memory[0] = 41;
+    frontend.memory[0x2011] = 0x99;
+    runner.RunFrames(2);
+    EXPECT_EQ(runner.Ram(0x00), 0x99) << "the game reads the frontend's sound RAM";
+    EXPECT_EQ(frontend.memory[0], 42) << "W-RAM written by the game reaches the frontend";
+    EXPECT_EQ(frontend.memory[0x2010], 42) << "sound RAM written by the game reaches the frontend";
+    kept.assign(frontend.memory, frontend.memory + frontend.size);
+    runner.machine.Unload();
+    EXPECT_TRUE(frontend.savedFromMemory);
+  }
+  Zvr::Test::ProgramRunner runner(SaveMemoryFrontend::Document());
+  ASSERT_EQ(frontend.size, kept.size());
+  std::memcpy(frontend.memory, kept.data(), kept.size());
+  runner.RunFrames(2);
+  EXPECT_EQ(frontend.memory[0], 43);
+  EXPECT_EQ(runner.Ram(0x00), 0x99);
+  runner.machine.Unload();
 }
 
 }  // namespace

@@ -152,11 +152,8 @@ TEST_F(NromCartridge, StateChunkRoundTrips) {
   EXPECT_EQ(Ram(0x10), 0xA5);
 }
 
-TEST_F(NromCartridge, ClassesNotYetBuiltAreUnsupported) {
+TEST_F(NromCartridge, AnIdOfNoBoardTypeBuildsNothing) {
   InsertFixture(BoardType::NMT_VERTICAL);
-  context->type = BoardType(0x55660020, prg, chr, BoardType::NMT_VERTICAL, false, false);  // Konami VRC7
-  ASSERT_NE(BoardFactory::Find(0x55660020), nullptr);
-  EXPECT_EQ(Board::Create(*context), nullptr);
   context->type = BoardType(0x00211000, prg, chr, BoardType::NMT_VERTICAL, false, false);  // no board type
   EXPECT_EQ(Board::Create(*context), nullptr);
   Board::Destroy(nullptr);

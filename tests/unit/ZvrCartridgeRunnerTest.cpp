@@ -4,7 +4,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -104,12 +107,66 @@ TEST(CartridgeRunner, RunsWithOrWithoutTheDatabase) {
   }
 }
 
+TEST(CartridgeRunner, ReadsTheVerdictOfProgramsThatOnlyPrintIt) {
+  const struct {
+    const char* fixture;
+    int status;
+    const char* line;
+  } cases[] = {{"screen_passed.vud", 0, "pass\n"},
+               {"screen_failed.vud", 1, "fail 3: Timing tests Failed #3\n"},
+               {"smoke.vud", 2, "timeout\n"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    const ToolRun run = RunTool(Fixture(c.fixture) + " --test --frames 400");
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_EQ(run.out, c.line);
+  }
+}
+
+TEST(CartridgeRunner, RunsEveryKindOfImage) {
+  std::filesystem::create_directories(folder);
+  // A romset description beside its two ROM files, split from a fixture's program block.
+  const std::vector<std::uint8_t> block = Zvr::Tools::ReadFileBytes(ZVR_FIXTURE_DIR "/smoke.bin");
+  ASSERT_EQ(block.size(), 40u * 1024);
+  Zvr::Tools::WriteFileBytes(folder + "/smoke-prg.bin", {block.begin(), block.begin() + 32 * 1024});
+  Zvr::Tools::WriteFileBytes(folder + "/smoke-chr.bin", {block.begin() + 32 * 1024, block.end()});
+  const std::string romset =
+      "<romset><game><cartridge system='vud-ntsc'><board type='VUD-NROM-256'><prg size='32k' "
+      "file='smoke-prg.bin'/><chr size='8k' file='smoke-chr.bin'/></board></cartridge></game></romset>";
+  Zvr::Tools::WriteFileBytes(folder + "/smoke.xml", {romset.begin(), romset.end()});
+  const std::string unif = folder + "/smoke.unf";
+  ASSERT_EQ(std::system((std::string(ZVR_TOOL_DIR "/zvr-mkimage --prg-kb 32 --chr-kb 8 --unif NES-NROM-256 -o '") +
+                         unif + "' " + Fixture("smoke.bin"))
+                            .c_str()),
+            0);
+
+  const std::string cases[] = {
+      Fixture("smoke.vud"),
+      "'" + unif + "'",
+      "'" + folder + "/smoke.xml'",
+      Fixture("fds_disk.bin") + " --bios " + Fixture("fds_bios.bin"),
+      Fixture("nsf_tones.bin"),
+  };
+  for (const std::string& arguments : cases) {
+    SCOPED_TRACE(arguments);
+    const ToolRun run = RunTool(arguments + " --frames 30");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+  }
+}
+
+TEST(CartridgeRunner, HelpPrintsTheUsage) {
+  const ToolRun run = RunTool("--help");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out.rfind("usage: zvr-run IMAGE", 0), 0u);
+}
+
 TEST(CartridgeRunner, ErrorsAreOneLineAndANonZeroExit) {
   std::filesystem::create_directories(folder);
   Vud::Api::Cartridge::VudHeader header;
   header.prgRom = 32 * 1024;
-  header.mapper = 255;
-  WriteImage(folder + "/mapper255.vud", header, 32 * 1024);
+  header.mapper = 98;  // no board rule knows it
+  WriteImage(folder + "/mapper98.vud", header, 32 * 1024);
   header.mapper = 0;
   WriteImage(folder + "/short.vud", header, 1000);
   const std::string script = folder + "/bad-script.txt";
@@ -120,12 +177,14 @@ TEST(CartridgeRunner, ErrorsAreOneLineAndANonZeroExit) {
     const char* message;
   } cases[] = {
       {"'" + folder + "/missing.vud'", "missing.vud"},
-      {"'" + folder + "/mapper255.vud'", "unsupported board"},
-      {"'" + folder + "/mapper255.vud'", "mapper 255"},
+      {"'" + folder + "/mapper98.vud'", "unsupported board"},
+      {"'" + folder + "/mapper98.vud'", "mapper 98"},
       {"'" + folder + "/short.vud'", "corrupt or truncated image"},
       {Fixture("smoke.vud") + " --region mars", "unknown region mars"},
       {Fixture("smoke.vud") + " --input '" + script + "'", "unknown button 'jump'"},
       {"", "usage: zvr-run IMAGE"},
+      {Fixture("fds_disk.bin"), "give it with --bios FILE"},
+      {Fixture("fds_disk.bin") + " --bios '" + folder + "/missing.rom'", "cannot read the BIOS"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments);
@@ -136,6 +195,36 @@ TEST(CartridgeRunner, ErrorsAreOneLineAndANonZeroExit) {
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
   }
+}
+
+// The loudest sample of a 16-bit WAV file the runner wrote, 0 when it wrote none.
+int Loudest(const std::string& path) {
+  const std::string wav = Slurp(path);
+  int loudest = 0;
+  for (std::size_t at = 44; at + 1 < wav.size(); at += 2) {
+    const int sample = static_cast<std::int16_t>(static_cast<std::uint8_t>(wav[at]) | static_cast<std::uint8_t>(wav[at + 1]) << 8);
+    loudest = std::max(loudest, std::abs(sample));
+  }
+  return loudest;
+}
+
+TEST(SoundFileRunner, PlaysASongWithItsChipsIntoAWav) {
+  struct Case {
+    const char* file;
+    const char* song;
+  } const cases[] = {{"nsf_tones.bin", ""}, {"nsf_tones.bin", " --song 3"}, {"nsf_mix.bin", " --song 1"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + c.song);
+    const std::string wav = folder + "/song-" + std::to_string(getpid()) + ".wav";
+    const ToolRun run = RunTool(Fixture(c.file) + c.song + " --seconds 1 --wav '" + wav + "'");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Slurp(wav).size(), 44u + 48000 * 2);
+    EXPECT_GT(Loudest(wav), 2000);
+    std::filesystem::remove(wav);
+  }
+  const ToolRun missing = RunTool(Fixture("nsf_tones.bin") + " --song 4 --seconds 1");
+  EXPECT_EQ(missing.status, 3);
+  EXPECT_NE(missing.err.find("no song 4 of 3"), std::string::npos) << missing.err;
 }
 
 }  // namespace

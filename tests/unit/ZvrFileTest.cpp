@@ -166,10 +166,46 @@ TEST_F(FileTest, OneBlockIsOfferedAsRawStorage) {
   EXPECT_EQ(data, a.data());
   EXPECT_EQ(size, 6UL);
 
-  const File::LoadBlock blocks[] = {{a.data(), 6}, {b.data(), 2}};
-  File().Load(File::BATTERY, blocks, 2);
-  EXPECT_EQ(data, nullptr);
-  EXPECT_EQ(size, 0UL);
+}
+
+TEST_F(FileTest, SeveralBlocksShareOneStorageKeptInStepBetweenFrames) {
+  Bytes a{1, 2, 3}, b{4, 5};
+  std::uint8_t* storage = nullptr;
+  unsigned long size = 0;
+  answer = [&](User::File& request) {
+    void* raw = nullptr;
+    if (request.GetAction() == User::File::LOAD_BATTERY) request.GetRawStorage(raw, size);
+    if (raw) storage = static_cast<std::uint8_t*>(raw);
+    const void* content = nullptr;
+    unsigned long length = 0;
+    if (request.GetAction() == User::File::SAVE_BATTERY) request.GetContent(content, length);
+    if (content) {
+      EXPECT_EQ(content, storage) << "the save names the same storage";
+    }
+  };
+  File file;
+  const File::LoadBlock blocks[] = {{a.data(), 3}, {b.data(), 2}};
+  file.Load(File::BATTERY, blocks, 2);
+  ASSERT_NE(storage, nullptr);
+  ASSERT_EQ(size, 5UL);
+  EXPECT_EQ(Bytes(storage, storage + 5), (Bytes{1, 2, 3, 4, 5}));
+
+  // The frontend fills its storage after the load: the game sees it from the next frame on.
+  storage[0] = 9;
+  storage[4] = 8;
+  file.BeginFrame();
+  EXPECT_EQ(a, (Bytes{9, 2, 3}));
+  EXPECT_EQ(b, (Bytes{4, 8}));
+  // What the game writes, and what a state load puts there, reaches the storage after a frame.
+  b[0] = 7;
+  file.EndFrame();
+  file.BeginFrame();
+  EXPECT_EQ(storage[3], 7);
+  EXPECT_EQ(b[0], 7) << "an unchanged storage never overwrites the blocks";
+
+  const File::SaveBlock saved[] = {{a.data(), 3}, {b.data(), 2}};
+  file.Save(File::BATTERY, saved, 2);
+  EXPECT_EQ(actions.back(), User::File::SAVE_BATTERY);
 }
 
 TEST_F(FileTest, PatchContentPatchesEachBlockAtItsOffset) {

@@ -36,6 +36,7 @@ struct BoardSetup {
   const wchar_t* chip = nullptr;      // one chip type name for the chip list
   const wchar_t* chrPin26 = nullptr;  // pin functions of the CHR-ROM, such as "CE"
   const wchar_t* chrPin27 = nullptr;
+  std::uint32_t trainerBytes = 0;  // a trainer block of so many bytes, byte i holding i ^ 0x5A
 };
 
 class FpBoardBench {
@@ -49,6 +50,10 @@ class FpBoardBench {
     if (setup.chip) chips.Add(setup.chip);
     if (setup.chrPin26) chr.GetPins()[26] = setup.chrPin26;
     if (setup.chrPin27) chr.GetPins()[27] = setup.chrPin27;
+    if (setup.trainerBytes) {
+      trainer.Set(Vud::Core::Ram::ROM, true, false, setup.trainerBytes);
+      for (std::uint32_t i = 0; i < setup.trainerBytes; ++i) trainer[i] = static_cast<std::uint8_t>(i ^ 0x5A);
+    }
 
     Board::Context context(&cpu, nullptr, &ppu, prg, chr, trainer, setup.nmt, setup.battery, false, chips);
     context.type = BoardType(setup.id, prg, chr, setup.nmt, setup.battery, false);

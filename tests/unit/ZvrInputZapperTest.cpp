@@ -6,6 +6,7 @@
 #include "ZvrMachineHarness.hpp"
 #include "core/ZvrMachine.hpp"
 #include "core/input/ZvrInpAdapter.hpp"
+#include "core/input/ZvrInpBandaiHyperShot.hpp"
 #include "core/input/ZvrInpControllers.hpp"
 #include "core/input/ZvrInpZapper.hpp"
 
@@ -84,6 +85,30 @@ TEST_F(LightWindowTest, TopLeftPixelIsSeenOnTheFirstLines) {
   EXPECT_TRUE(Light());
   BeamTo(pos, 400);
   EXPECT_FALSE(Light());
+}
+
+// The expansion-port gun senses through the same window and answers on both registers.
+TEST_F(LightWindowTest, BandaiGunSensesTheSameWindowOnBothRegisters) {
+  BandaiHyperShot gun(machine.cpu, machine.ppu);
+  gun.Reset();
+  controllers.bandaiHyperShot = {50, 60, 1, 1};
+  gun.BeginFrame(&controllers);
+  const std::uint32_t pos = 60 * Video::Screen::WIDTH + 50;
+  BeamTo(pos, 1);
+  machine.ppu.GetScreen().pixels[pos] = 0x30;
+  BeamTo(pos, 100);
+  EXPECT_EQ(gun.Peek(0), 0x12u) << "trigger and move, light seen";
+  EXPECT_EQ(gun.Peek(1), 0x12u);
+  BeamTo(pos, 400);
+  EXPECT_EQ(gun.Peek(0), 0x1Au);
+  EXPECT_EQ(gun.Peek(1), 0x1Au);
+
+  BandaiHyperShot offScreen(machine.cpu, machine.ppu);
+  offScreen.Reset();
+  Controllers aside;
+  aside.bandaiHyperShot = {300, 60, 1, 0};
+  offScreen.BeginFrame(&aside);
+  EXPECT_EQ(offScreen.Peek(1), 0x18u) << "aiming off the screen never sees light";
 }
 
 }  // namespace

@@ -44,10 +44,11 @@ TEST(RetroCheatText, SplitsAtEverySeparatorAndRunsOfThem) {
                                                                {5, 5, 0, false}});
 }
 
-TEST(RetroCheatText, ReadsFieldsAsLooseHexadecimal) {
-  // A field stops at its first non-digit; one without digits is 0.
-  ExpectCodes("12zz:g1", {{0x12, 0, 0, false}});
+TEST(RetroCheatText, ReadsFieldsAsLooseHexadecimalAndRefusesFieldsWithoutDigits) {
+  // A field stops at its first non-digit.
+  ExpectCodes("12zz:1g", {{0x12, 1, 0, false}});
   ExpectCodes("abcd:eF", {{0xABCD, 0xEF, 0, false}});
+  ExpectCodes("12zz:g1+zzzz:01+0300?xx:01+0300?01:-x", {});
 }
 
 TEST(RetroCheatText, TriesGameGenieThenProActionRocky) {

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 #include <libretro.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdarg>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -107,6 +110,10 @@ class Frontend {
   size_t pitch = 0;
   std::vector<size_t> audioFrames;
   std::uint16_t buttons[4] = {};
+  // Log lines by level, and the timing and geometry changes with whether a frame was running.
+  std::vector<std::pair<retro_log_level, std::string>> log;
+  std::vector<retro_system_av_info> avChanges;
+  std::vector<std::string> announcements;
 
   Frontend() {
     current = this;
@@ -139,15 +146,27 @@ class Frontend {
 
   // The game's bytes from file, handed over under the path the frontend names.
   bool Load(const std::string& file, const std::string& path = "") {
-    bytes = Zvr::Tools::ReadFileBytes(file);
     const std::string& named = path.empty() ? file : path;
-    retro_game_info game{named.c_str(), bytes.data(), bytes.size(), nullptr};
+    return LoadImage(Zvr::Tools::ReadFileBytes(file), named.c_str());
+  }
+  // Without a path when path is null.
+  bool LoadImage(const std::vector<std::uint8_t>& image, const char* path) {
+    bytes = image;
+    retro_game_info game{path, bytes.data(), bytes.size(), nullptr};
     return Core::Get().loadGame(&game);
   }
 
   void Run(unsigned frames) {
-    for (unsigned n = 0; n < frames; ++n)
+    for (unsigned n = 0; n < frames; ++n) {
+      running = true;
       Core::Get().run();
+      running = false;
+    }
+  }
+
+  bool Logged(retro_log_level level, const std::string& part) const {
+    return std::any_of(log.begin(), log.end(),
+                       [&](const auto& line) { return line.first == level && line.second.find(part) != std::string::npos; });
   }
 
   std::uint8_t Ram(unsigned address) const {
@@ -158,6 +177,7 @@ class Frontend {
   static inline Frontend* current = nullptr;
   std::string root;
   std::vector<std::uint8_t> bytes;
+  bool running = false;
 
   static bool Environment(unsigned command, void* data) {
     Frontend& f = *current;
@@ -170,7 +190,13 @@ class Frontend {
       case RETRO_ENVIRONMENT_SET_PERFORMANCE_LEVEL:
       case RETRO_ENVIRONMENT_SET_INPUT_DESCRIPTORS:
       case RETRO_ENVIRONMENT_SET_PIXEL_FORMAT:
+        return true;
       case RETRO_ENVIRONMENT_SET_GEOMETRY:
+        f.announcements.push_back(f.running ? "geometry in a frame" : "geometry outside a frame");
+        return true;
+      case RETRO_ENVIRONMENT_SET_SYSTEM_AV_INFO:
+        f.announcements.push_back(f.running ? "timing in a frame" : "timing outside a frame");
+        f.avChanges.push_back(*static_cast<const retro_system_av_info*>(data));
         return true;
       case RETRO_ENVIRONMENT_GET_CORE_OPTIONS_VERSION:
         *static_cast<unsigned*>(data) = f.optionsVersion;
@@ -206,7 +232,15 @@ class Frontend {
     }
   }
 
-  static void Log(retro_log_level, const char*, ...) {}
+  static void Log(retro_log_level level, const char* format, ...) {
+    char text[1024];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof(text), format, arguments);
+    va_end(arguments);
+    if (current)
+      current->log.emplace_back(level, text);
+  }
 
   static void Video(const void* pixels, unsigned width, unsigned height, size_t pitch) {
     Frontend& f = *current;
@@ -251,6 +285,16 @@ TEST(RetroCore, ReportsItselfAsAVersionOneCore) {
   ASSERT_NE(info.library_version, nullptr);
   EXPECT_STREQ(info.valid_extensions, "vud|nes|fds|unf|unif");
   EXPECT_FALSE(info.need_fullpath);
+
+  // The info file beside the core tells a frontend the same before it loads the core.
+  const std::vector<std::uint8_t> bytes = Zvr::Tools::ReadFileBytes(
+      (std::filesystem::path(ZVR_CORE_PATH).parent_path() / "zenvoria_libretro.info").string());
+  const std::string text(bytes.begin(), bytes.end());
+  for (const std::string& line : std::vector<std::string>{"savestate = \"true\"", "savestate_features = \"deterministic\"",
+                                 "corename = \"Zenvoria\"", "firmware0_path = \"disksys.rom\"",
+                                 std::string("supported_extensions = \"") + info.valid_extensions + "\"",
+                                 std::string("display_version = \"") + info.library_version + "\""})
+    EXPECT_NE(text.find("\n" + line + "\n"), std::string::npos) << line;
 }
 
 TEST(RetroCore, RunsTheDemoWithPictureSoundAndStates) {
@@ -328,18 +372,6 @@ TEST(RetroCore, LoadFailsWithoutASystemDirectoryOrOnAGarbageImage) {
   EXPECT_TRUE(frontend.Load(demo)) << "an empty directory text is still a directory";
 }
 
-TEST(RetroCore, APathNamingADiskNeedsTheBiosInTheSystemDirectory) {
-  Frontend frontend;
-  frontend.Start();
-  GameGuard guard;
-  for (const char* path : {"/games/x.fds", "/games.FDS/demo.vud", "demo.FDS.vud"})
-    EXPECT_FALSE(frontend.Load(demo, path)) << path;
-  Zvr::Tools::WriteFileBytes(frontend.systemDir + "/disksys.rom", std::vector<std::uint8_t>(8192, 0x60));
-  EXPECT_TRUE(frontend.Load(demo, "/games.FDS/demo.vud")) << "a cartridge still loads once a BIOS is there";
-  Core::Get().unloadGame();
-  EXPECT_TRUE(frontend.Load(demo, "/games/demo.Fds.vud")) << "the test is for .fds and .FDS only";
-}
-
 // Three sides holding only their disk-info block: two disks, the second one-sided.
 std::vector<std::uint8_t> ThreeSideDisk() {
   std::vector<std::uint8_t> image(3 * 65500, 0);
@@ -350,6 +382,18 @@ std::vector<std::uint8_t> ThreeSideDisk() {
     info[15] = 0x41;
   }
   return image;
+}
+
+TEST(RetroCore, TheImagesOwnBytesNotItsPathMakeADisk) {
+  Frontend frontend;
+  frontend.Start();
+  GameGuard guard;
+  for (const char* path : {"/games/demo.fds", "/games.fds.d/demo.vud", "demo.FDS.vud"}) {
+    EXPECT_TRUE(frontend.Load(demo, path)) << path << ": a cartridge needs no disk BIOS";
+    Core::Get().unloadGame();
+  }
+  EXPECT_FALSE(frontend.LoadImage(ThreeSideDisk(), "/games/disk.vud")) << "a disk needs its BIOS by any name";
+  EXPECT_TRUE(frontend.Logged(RETRO_LOG_ERROR, "disksys.rom is missing"));
 }
 
 TEST(RetroCore, DiskGamesRunWithTheDriveButtons) {
@@ -374,6 +418,27 @@ TEST(RetroCore, DiskGamesRunWithTheDriveButtons) {
   frontend.Run(2);
   EXPECT_EQ(frontend.audioFrames.back(), 800u);
   EXPECT_GT(Core::Get().serializeSize(), 0u);
+}
+
+TEST(RetroCore, ABiosInsideAnImageLoadsFromItsProgramsLastEightKilobytes) {
+  Frontend frontend;
+  frontend.Start();
+  GameGuard guard;
+  const std::string disk = frontend.saveDir + "/game.fds";
+  Zvr::Tools::WriteFileBytes(disk, ThreeSideDisk());
+  // A 16 KB program with a trainer: the BIOS is its second half, the rest breaks at once.
+  std::vector<std::uint8_t> image = {'V', 'U', 'D', 0x1A, 1, 0, 0x04, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  image.resize(16 + 512 + 8192, 0x00);
+  const std::vector<std::uint8_t> bios = Zvr::Tools::ReadFileBytes(ZVR_FIXTURE_DIR "/fds_bios.bin");
+  image.insert(image.end(), bios.begin(), bios.end());
+  Zvr::Tools::WriteFileBytes(frontend.systemDir + "/disksys.rom", image);
+  ASSERT_TRUE(frontend.Load(disk));
+  frontend.Run(5);
+  EXPECT_EQ(frontend.Ram(0x301), 1) << "the test BIOS ran and took its timer IRQ";
+  Core::Get().unloadGame();
+  image.resize(16 + 512 + 100);
+  Zvr::Tools::WriteFileBytes(frontend.systemDir + "/disksys.rom", image);
+  EXPECT_FALSE(frontend.Load(disk)) << "a truncated image holds no BIOS";
 }
 
 TEST(RetroCore, BatteryRamIsTheFrontendsSaveMemory) {
@@ -431,7 +496,10 @@ TEST(RetroCore, CheatTextReachesTheGame) {
   frontend.Start();
   GameGuard guard;
   ASSERT_TRUE(frontend.Load(padProgram));
-  Core::Get().cheatSet(0, false, "0300:FF+0301?10:20");
+  Core::Get().cheatSet(0, false, "0300:77");
+  frontend.Run(2);
+  EXPECT_EQ(frontend.Ram(0x11), 0x00) << "a disabled cheat stays off";
+  Core::Get().cheatSet(0, true, "0300:FF+0301?10:20");
   frontend.Run(2);
   EXPECT_EQ(frontend.Ram(0x11), 0xFF);
   EXPECT_EQ(frontend.Ram(0x12), 0x20);
@@ -544,11 +612,11 @@ TEST(RetroCore, ChangedOptionsApplyToTheFrameJustMade) {
 }
 
 TEST(RetroCore, CustomPaletteComesFromTheSystemDirectory) {
-  const auto picture = [](const char* palette, bool blackFile) {
+  const auto picture = [](const char* palette, bool blackFile, size_t fileSize = 192) {
     Frontend frontend;
     frontend.chosen = {{"zenvoria_palette", palette}};
     if (blackFile)
-      Zvr::Tools::WriteFileBytes(frontend.systemDir + "/custom.pal", std::vector<std::uint8_t>(192, 0));
+      Zvr::Tools::WriteFileBytes(frontend.systemDir + "/custom.pal", std::vector<std::uint8_t>(fileSize, 0));
     frontend.Start();
     GameGuard guard;
     EXPECT_TRUE(frontend.Load(demo));
@@ -557,9 +625,270 @@ TEST(RetroCore, CustomPaletteComesFromTheSystemDirectory) {
   };
   const auto builtIn = picture("cxa2025as", false);
   EXPECT_EQ(picture("custom", false), builtIn) << "without custom.pal the built-in colours stand in";
+  EXPECT_EQ(picture("custom", true, 191), builtIn) << "a file short of 64 colours is no palette";
   EXPECT_NE(picture("pvm-style-d93-qlx", false), builtIn);
   for (std::uint32_t pixel : picture("custom", true))
     ASSERT_EQ(pixel & 0xFFFFFF, 0u);
+}
+
+const std::string colorProgram = ZVR_FIXTURE_DIR "/video_colors.vud";
+
+// The colour program's band of one colour: 64 bands of 3.75 lines, top to bottom.
+std::uint32_t Band(const std::vector<std::uint32_t>& picture, unsigned color) {
+  return picture[static_cast<std::size_t>(color * 3.75 + 2) * 256 + 200] & 0xFFFFFF;
+}
+
+double Hue(std::uint32_t pixel) {
+  const double r = pixel >> 16 & 0xFF, g = pixel >> 8 & 0xFF, b = pixel & 0xFF;
+  const double high = std::max({r, g, b}), span = high - std::min({r, g, b});
+  if (span == 0)
+    return -360;
+  const double sector = high == r ? std::fmod((g - b) / span + 6, 6) : high == g ? (b - r) / span + 2 : (r - g) / span + 4;
+  return sector * 60;
+}
+
+TEST(RetroCore, BuiltInPalettesRunRoundTheColourWheelAsTheConsoleDoes) {
+  struct Family {
+    unsigned color;
+    const char* name;
+    double hue;
+  };
+  const Family families[] = {{0x12, "blue", 232}, {0x14, "violet", 280}, {0x16, "red", 5},    {0x27, "orange", 36},
+                             {0x28, "yellow", 54}, {0x2A, "green", 108}, {0x2C, "cyan", 190}};
+  for (const char* palette : {"cxa2025as", "pal", "composite-direct-qlx", "pvm-style-d93-qlx", "ntsc-hardware-qlx",
+                              "vud-classic-qlx-fs"}) {
+    SCOPED_TRACE(palette);
+    Frontend frontend;
+    frontend.chosen = {{"zenvoria_palette", palette},
+                       {"zenvoria_overscan_v", "disabled"},
+                       {"zenvoria_overscan_h", "disabled"},
+                       {"zenvoria_tesmar_ntsc_filter", "disabled"}};
+    frontend.Start();
+    GameGuard guard;
+    ASSERT_TRUE(frontend.Load(colorProgram));
+    // Eight frames show the eight emphasis settings; the one without emphasis has the brightest white.
+    frontend.Run(3);
+    std::vector<std::uint32_t> plain;
+    unsigned brightest = 0;
+    for (int n = 0; n < 8; ++n) {
+      frontend.Run(1);
+      const std::uint32_t white = Band(frontend.picture, 0x20);
+      const unsigned sum = (white >> 16) + (white >> 8 & 0xFF) + (white & 0xFF);
+      if (sum > brightest) {
+        brightest = sum;
+        plain = frontend.picture;
+      }
+    }
+    for (const Family& family : families) {
+      const std::uint32_t pixel = Band(plain, family.color);
+      const double off = std::fabs(Hue(pixel) - family.hue);
+      EXPECT_LE(std::min(off, 360 - off), 20.0)
+          << family.name << " $" << std::hex << family.color << " shows 0x" << pixel << std::dec << ", hue " << Hue(pixel);
+    }
+  }
+}
+
+std::vector<std::uint8_t> Serialize() {
+  std::vector<std::uint8_t> state(Core::Get().serializeSize());
+  EXPECT_TRUE(Core::Get().serialize(state.data(), state.size()));
+  return state;
+}
+
+// The pictures and system RAM of the next frames.
+std::vector<std::vector<std::uint32_t>> NextFrames(Frontend& frontend, unsigned count) {
+  std::vector<std::vector<std::uint32_t>> frames;
+  for (unsigned n = 0; n < count; ++n) {
+    frontend.Run(1);
+    frames.push_back(frontend.picture);
+    for (unsigned address = 0; address < 2048; address += 4)
+      frames.back().push_back(frontend.Ram(address) | frontend.Ram(address + 1) << 8 | frontend.Ram(address + 2) << 16 |
+                              std::uint32_t{frontend.Ram(address + 3)} << 24);
+  }
+  return frames;
+}
+
+TEST(RetroCore, ARefusedStateLeavesTheGameExactlyWhereItWas) {
+  Frontend frontend;
+  frontend.Start();
+  GameGuard guard;
+  ASSERT_TRUE(frontend.Load(demo));
+  frontend.Run(30);
+  const std::vector<std::uint8_t> now = Serialize();
+  const auto expected = NextFrames(frontend, 20);
+  // Half of a later state, without its padding: the root chunk's length follows its id.
+  std::vector<std::uint8_t> cutShort = Serialize();
+  const std::uint32_t length = cutShort[4] | cutShort[5] << 8 | cutShort[6] << 16 | std::uint32_t{cutShort[7]} << 24;
+  cutShort.resize((8 + length) / 2);
+  const struct {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+  } refused[] = {{"cut short", cutShort}, {"garbage", std::vector<std::uint8_t>(64, 0xA5)}, {"empty", {}}};
+  for (const auto& state : refused) {
+    SCOPED_TRACE(state.what);
+    ASSERT_TRUE(Core::Get().unserialize(now.data(), now.size()));
+    EXPECT_FALSE(Core::Get().unserialize(state.bytes.data(), state.bytes.size()));
+    EXPECT_TRUE(NextFrames(frontend, 20) == expected) << "the game did not go on as before";
+  }
+}
+
+// A side that boots: its file loads at $6000, marks $0310 with $5A and loops.
+std::vector<std::uint8_t> BootDisk(std::uint8_t mark = 0x5A) {
+  std::vector<std::uint8_t> side(65500, 0);
+  std::uint8_t* at = side.data();
+  const auto put = [&at](std::initializer_list<std::uint8_t> bytes) {
+    for (std::uint8_t byte : bytes)
+      *at++ = byte;
+  };
+  put({1});
+  std::memcpy(at, "*NI-TEST-DISK*", 14);
+  at += 14;
+  put({0x41, 'Z', 'V', 'R'});
+  at = side.data() + 56;
+  put({2, 1});
+  put({3, 0, 0x10, 'B', 'O', 'O', 'T', ' ', ' ', ' ', ' ', 0x00, 0x60, 8, 0, 0});
+  put({4, 0xA9, mark, 0x8D, 0x10, 0x03, 0x4C, 0x05, 0x60});
+  return side;
+}
+
+// The disk-system BIOS of the tests in the system directory, the first disk inserted at load.
+void PrepareDiskSystem(Frontend& frontend) {
+  frontend.chosen["zenvoria_fds_auto_insert"] = "enabled";
+  Zvr::Tools::WriteFileBytes(frontend.systemDir + "/disksys.rom",
+                             Zvr::Tools::ReadFileBytes(ZVR_FIXTURE_DIR "/fds_bios.bin"));
+}
+
+// Until the disk's program ran, which the BIOS starts after writing a second file to the disk.
+bool BootAndWrite(Frontend& frontend) {
+  for (int frame = 0; frame < 400; ++frame) {
+    frontend.Run(1);
+    if (frontend.Ram(0x0310) == 0x5A)
+      return true;
+  }
+  ADD_FAILURE() << "the BIOS stopped at stage " << int(frontend.Ram(0x300));
+  return false;
+}
+
+TEST(RetroCore, AStateOfAnotherGameIsRefused) {
+  Frontend frontend;
+  PrepareDiskSystem(frontend);
+  frontend.Start();
+  GameGuard guard;
+  ASSERT_TRUE(frontend.Load(demo));
+  frontend.Run(10);
+  const std::vector<std::uint8_t> demoState = Serialize();
+  Core::Get().unloadGame();
+  ASSERT_TRUE(frontend.Load(padProgram));
+  frontend.Run(10);
+  const std::vector<std::uint8_t> padState = Serialize();
+  EXPECT_FALSE(Core::Get().unserialize(demoState.data(), demoState.size()));
+  EXPECT_EQ(Serialize(), padState) << "the refusal changed the running game";
+  Core::Get().unloadGame();
+  ASSERT_TRUE(frontend.Load(demo));
+  EXPECT_TRUE(Core::Get().unserialize(demoState.data(), demoState.size())) << "the game's own state";
+  Core::Get().unloadGame();
+
+  ASSERT_TRUE(frontend.LoadImage(BootDisk(), "disk-a.fds"));
+  frontend.Run(10);
+  const std::vector<std::uint8_t> diskState = Serialize();
+  Core::Get().unloadGame();
+  ASSERT_TRUE(frontend.LoadImage(BootDisk(0x5B), "disk-b.fds"));
+  frontend.Run(10);
+  EXPECT_FALSE(Core::Get().unserialize(diskState.data(), diskState.size())) << "another disk's state";
+  Core::Get().unloadGame();
+  ASSERT_TRUE(frontend.LoadImage(BootDisk(), "disk-a.fds"));
+  EXPECT_TRUE(Core::Get().unserialize(diskState.data(), diskState.size())) << "the disk's own state";
+}
+
+TEST(RetroCore, DiskSavesAreReplacedWholeOrNotAtAll) {
+  Frontend frontend;
+  PrepareDiskSystem(frontend);
+  frontend.Start();
+  GameGuard guard;
+  const std::string save = frontend.saveDir + "/game.sav";
+
+  ASSERT_TRUE(frontend.LoadImage(BootDisk(), "/games/game.fds"));
+  ASSERT_TRUE(BootAndWrite(frontend));
+  Core::Get().unloadGame();
+  const std::vector<std::uint8_t> saved = Zvr::Tools::ReadFileBytes(save);
+  ASSERT_FALSE(saved.empty());
+
+  // The temporary file cannot be made: the old save stays.
+  std::filesystem::create_directory(save + ".tmp");
+  ASSERT_TRUE(frontend.LoadImage(BootDisk(), "/games/game.fds"));
+  ASSERT_TRUE(BootAndWrite(frontend));
+  Core::Get().unloadGame();
+  EXPECT_EQ(Zvr::Tools::ReadFileBytes(save), saved);
+  EXPECT_TRUE(frontend.Logged(RETRO_LOG_ERROR, "Could not write"));
+  std::filesystem::remove(save + ".tmp");
+
+  // A save that does not apply is kept as it is.
+  const std::vector<std::uint8_t> foreign = {'U', 'P', 'S', '1', 0x80, 0x80, 0, 0, 0, 0, 0, 0};
+  Zvr::Tools::WriteFileBytes(save, foreign);
+  ASSERT_TRUE(frontend.LoadImage(BootDisk(), "/games/game.fds"));
+  EXPECT_TRUE(frontend.Logged(RETRO_LOG_WARN, "it is kept"));
+  ASSERT_TRUE(BootAndWrite(frontend));
+  Core::Get().unloadGame();
+  EXPECT_EQ(Zvr::Tools::ReadFileBytes(save), foreign);
+
+  // A game without a path has no save of its own, and never takes the last game's.
+  std::filesystem::remove(save);
+  ASSERT_TRUE(frontend.LoadImage(BootDisk(), nullptr));
+  ASSERT_TRUE(BootAndWrite(frontend));
+  Core::Get().unloadGame();
+  EXPECT_TRUE(std::filesystem::is_empty(frontend.saveDir));
+}
+
+TEST(RetroCore, TheStateSizeStaysAsReportedAtTheLoad) {
+  Frontend frontend;
+  frontend.chosen = {{"zenvoria_favored_system", "ntsc"}};
+  frontend.Start();
+  GameGuard guard;
+  ASSERT_TRUE(frontend.Load(demo));
+  EXPECT_TRUE(frontend.announcements.empty()) << "the load's geometry comes from the av info";
+  const size_t size = Core::Get().serializeSize();
+  std::vector<std::uint8_t> state(size);
+  const auto check = [&](const char* when) {
+    EXPECT_EQ(Core::Get().serializeSize(), size) << when;
+    EXPECT_TRUE(Core::Get().serialize(state.data(), size)) << when;
+  };
+  for (int n = 0; n < 10; ++n) {
+    frontend.Run(60);
+    check("running");
+  }
+  Core::Get().reset();
+  check("after a reset");
+  frontend.Run(1);
+  EXPECT_TRUE(Core::Get().unserialize(state.data(), size)) << "a padded state loads";
+
+  frontend.chosen["zenvoria_favored_system"] = "pal";
+  frontend.optionsChanged = true;
+  frontend.Run(1);
+  check("in PAL");
+  ASSERT_EQ(frontend.avChanges.size(), 1u);
+  EXPECT_EQ(frontend.avChanges[0].timing.fps, 50.0);
+  EXPECT_EQ(frontend.avChanges[0].timing.sample_rate, 48000.0);
+  frontend.Run(1);
+  EXPECT_EQ(frontend.audioFrames.back(), 960u);
+  frontend.chosen["zenvoria_overscan_v"] = "enabled";
+  frontend.optionsChanged = true;
+  frontend.Run(1);
+  EXPECT_EQ(frontend.announcements, (std::vector<std::string>{"timing in a frame", "geometry in a frame"}));
+}
+
+TEST(RetroCore, AFailedLoadSaysWhyInTheLog) {
+  Frontend frontend;
+  frontend.Start();
+  GameGuard guard;
+  std::vector<std::uint8_t> unknownMapper = Zvr::Tools::ReadFileBytes(demo);
+  // Mapper 98, which no board rule knows.
+  unknownMapper[6] = static_cast<std::uint8_t>((unknownMapper[6] & 0x0F) | 0x20);
+  unknownMapper[7] = static_cast<std::uint8_t>((unknownMapper[7] & 0x0F) | 0x60);
+  EXPECT_FALSE(frontend.LoadImage(unknownMapper, "unknown.vud"));
+  EXPECT_TRUE(frontend.Logged(RETRO_LOG_ERROR, "The game did not load: its board or mapper is not supported"));
+  EXPECT_TRUE(frontend.Logged(RETRO_LOG_INFO, "mapper 98")) << "the core's own account of it";
+  Core::Get().unloadGame();
+  EXPECT_FALSE(frontend.LoadImage(std::vector<std::uint8_t>(100, 0x55), "garbage.vud"));
+  EXPECT_TRUE(frontend.Logged(RETRO_LOG_ERROR, "The game did not load"));
 }
 
 }  // namespace

@@ -115,7 +115,7 @@ TEST(SaveState, NoCallbackOrNoChecksumLoadsWithoutAsking) {
   EXPECT_EQ(no.questions, 0);
 }
 
-TEST(SaveState, UnknownChunksAreSkippedAndWrongRootResets) {
+TEST(SaveState, UnknownChunksAreSkippedAndAWrongRootChangesNothing) {
   Console console = Console::FromFixture("states_demo");
   for (int n = 0; n < 10; ++n) console.Frame();
   std::string state = console.Save();
@@ -128,6 +128,7 @@ TEST(SaveState, UnknownChunksAreSkippedAndWrongRootResets) {
   EXPECT_EQ(console.Save(), state);
 
   console.Frame();
+  const std::string running = console.Save();
   std::string wrong = state;
   wrong[0] = 'X';
   try {
@@ -136,7 +137,7 @@ TEST(SaveState, UnknownChunksAreSkippedAndWrongRootResets) {
   } catch (Result result) {
     EXPECT_EQ(result, InvalidFile);
   }
-  EXPECT_EQ(console.machine->frame, 0u);
+  EXPECT_EQ(console.Save(), running) << "a refused state leaves the game where it was";
 }
 
 TEST(SaveState, HostileStatesFailCleanly) {

@@ -1,0 +1,69 @@
+#pragma once
+// The cycle counter of many small boards: counts up while enabled, and on the wrap of its
+// Bits-wide count raises the IRQ and stops until the program enables it again.
+
+#include <cstdint>
+
+#include "core/ZvrState.hpp"
+
+namespace Vud {
+namespace Core {
+namespace Boards {
+
+template <std::uint32_t Bits>
+class WrapIrq {
+  static_assert(Bits >= 1 && Bits <= 16, "the counters run 1 to 16 bits wide");
+
+ public:
+  static constexpr std::uint32_t MASK = (1U << Bits) - 1;
+  static constexpr std::uint32_t CHUNK_IRQ = AsciiId<'I', 'R', 'Q'>::V;
+
+  void Reset(bool hard) {
+    if (hard) {
+      enabled = 0;
+      count = 0;
+    }
+  }
+
+  bool Clock() {
+    if (!enabled) return false;
+
+    count = (count + 1) & MASK;
+    if (count != 0) return false;
+
+    enabled = 0;
+    return true;
+  }
+
+  // A sub-chunk of 3 bytes: the enable, then the count little-endian.
+  void SaveState(State::Saver& saver, std::uint32_t id) const {
+    saver.Begin(id).Write8(enabled ? 1 : 0).Write16(static_cast<std::uint16_t>(count)).End();
+  }
+
+  void LoadState(State::Loader& loader) {
+    enabled = loader.Read8() & 0x1;
+    count = loader.Read16() & MASK;
+  }
+
+  // A board chunk that holds nothing but the counter.
+  void SaveChunk(State::Saver& saver, std::uint32_t id) const {
+    saver.Begin(id);
+    SaveState(saver, CHUNK_IRQ);
+    saver.End();
+  }
+
+  // The children of the board chunk, its id already begun.
+  void LoadChunk(State::Loader& loader) {
+    while (const std::uint32_t chunk = loader.Begin()) {
+      if (chunk == CHUNK_IRQ) LoadState(loader);
+      loader.End();
+    }
+  }
+
+  std::uint32_t enabled = 0;
+  std::uint32_t count = 0;
+};
+
+}  // namespace Boards
+}  // namespace Core
+}  // namespace Vud

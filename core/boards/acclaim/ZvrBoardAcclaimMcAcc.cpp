@@ -1,0 +1,36 @@
+#include "core/boards/acclaim/ZvrBoardAcclaimMcAcc.hpp"
+
+#include "core/boards/ZvrBoardFactory.hpp"
+
+namespace Vud {
+namespace Core {
+namespace Boards {
+namespace Acclaim {
+
+// Its counter signals also when a zero count reloads a zero latch, as the later MMC3s do.
+McAcc::McAcc(const Context& context) : Mmc3(context, REV_B), filtered(*context.cpu, *context.ppu, irq.GetUnit()) {}
+
+void McAcc::SubReset(bool hard) {
+  Mmc3::SubReset(hard);
+  // Takes the picture unit's address-line hook over from the MMC3's filter.
+  filtered.Reset(hard);
+}
+
+void McAcc::Sync(Event event, Input::Controllers* controllers) {
+  Mmc3::Sync(event, controllers);
+  if (event == EVENT_END_FRAME) filtered.VSync();
+}
+
+}  // namespace Acclaim
+
+namespace {
+
+const BoardFactory::Maker makers[] = {{"Acclaim::McAcc", &BoardFactory::Make<Acclaim::McAcc>}};
+
+}  // namespace
+
+extern const BoardFactory::Family acclaimMcAccFamily{makers, sizeof(makers) / sizeof(makers[0])};
+
+}  // namespace Boards
+}  // namespace Core
+}  // namespace Vud

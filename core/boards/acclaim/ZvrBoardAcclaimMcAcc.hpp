@@ -1,0 +1,32 @@
+#pragma once
+// Acclaim MC-ACC: the MMC3's registers and counter, but the counter ignores rises of A12 that come
+// within 39 dots of the previous one, where the MMC3 ignores only 16.
+
+#include <cstdint>
+
+#include "core/ZvrTimer.hpp"
+#include "core/boards/ZvrBoardMmc3.hpp"
+
+namespace Vud {
+namespace Core {
+namespace Boards {
+namespace Acclaim {
+
+class McAcc : public Mmc3 {
+ public:
+  explicit McAcc(const Context& context);
+
+  static constexpr std::uint32_t HOLD_DOTS = 39;
+
+ protected:
+  void SubReset(bool hard) override;
+  void Sync(Event event, Input::Controllers* controllers) override;
+
+  // Drives the MMC3's own counting unit in place of the MMC3's filter.
+  Timer::A12<BaseIrq&, HOLD_DOTS, 0u> filtered;
+};
+
+}  // namespace Acclaim
+}  // namespace Boards
+}  // namespace Core
+}  // namespace Vud

@@ -1,0 +1,276 @@
+#include "core/boards/bandai/ZvrBoardBandaiEeprom.hpp"
+
+namespace Vud {
+namespace Core {
+namespace Boards {
+namespace Bandai {
+
+void X24C0X<0u>::Reset() {
+  scl = 0;
+  sda = 0;
+  mode = MODE_IDLE;
+  next = MODE_IDLE;
+  count = 0;
+  address = 0;
+  data = 0;
+  rw = 0;
+  output = OUTPUT;
+}
+
+void X24C0X<0u>::Stop() {
+  mode = MODE_IDLE;
+  output = OUTPUT;
+}
+
+void X24C0X<0u>::SaveState(State::Saver& saver, std::uint32_t id, const std::uint8_t* mem, std::uint32_t size) const {
+  const std::uint8_t regs[6] = {static_cast<std::uint8_t>(scl | sda),
+                                static_cast<std::uint8_t>(mode | next << 4),
+                                static_cast<std::uint8_t>(address),
+                                static_cast<std::uint8_t>(data),
+                                static_cast<std::uint8_t>(count),
+                                static_cast<std::uint8_t>(output | (rw ? 0x80 : 0x00))};
+  saver.Begin(id);
+  saver.Begin(CHUNK_REG).Write(regs, sizeof regs).End();
+  saver.Begin(CHUNK_RAM).Compress(mem, size).End();
+  saver.End();
+}
+
+// Out-of-range modes leave the current ones; the bit count stops at a whole byte.
+void X24C0X<0u>::LoadState(State::Loader& loader, std::uint8_t* mem, std::uint32_t size) {
+  while (const std::uint32_t chunk = loader.Begin()) {
+    if (chunk == CHUNK_REG) {
+      std::uint8_t regs[6];
+      loader.Read(regs, sizeof regs);
+      scl = regs[0] & SCL;
+      sda = regs[0] & SDA;
+      if ((regs[1] & 0x0FU) < MODE_MAX) mode = regs[1] & 0x0FU;
+      if ((regs[1] >> 4U) < MODE_MAX) next = regs[1] >> 4U;
+      address = regs[2] & (size - 1);
+      data = regs[3];
+      count = regs[4] > 8 ? 8 : regs[4];
+      rw = (regs[5] & 0x80) ? 1 : 0;
+      output = regs[5] & OUTPUT;
+    } else if (chunk == CHUNK_RAM) {
+      loader.Uncompress(mem, size);
+    }
+    loader.End();
+  }
+}
+
+template <std::uint32_t N>
+void X24C0X<N>::Set(std::uint32_t newScl, std::uint32_t newSda) {
+  if (scl) {
+    if (newSda < sda)
+      Start();
+    else if (newSda > sda)
+      Stop();
+    else if (!newScl)
+      Fall();
+  } else if (newScl) {
+    Rise(newSda >> 6);
+  }
+  scl = newScl;
+  sda = newSda;
+}
+
+// 24C01.
+
+template <>
+void X24C0X<128u>::Start() {
+  mode = MODE_ADDRESS;
+  count = 0;
+  address = 0;
+  output = OUTPUT;
+}
+
+template <>
+void X24C0X<128u>::Rise(std::uint32_t bit) {
+  switch (mode) {
+    case MODE_ADDRESS:
+      if (count < 7) {
+        address = (address & ~(1U << count)) | bit << count;
+        ++count;
+      } else if (count == 7) {
+        count = 8;
+        if (bit) {
+          next = MODE_READ;
+          data = mem[address];
+        } else {
+          next = MODE_WRITE;
+        }
+      }
+      break;
+    case MODE_READ:
+      if (count < 8) {
+        output = (data >> count & 0x1) ? OUTPUT : 0;
+        ++count;
+      }
+      break;
+    case MODE_WRITE:
+      if (count < 8) {
+        data = (data & ~(1U << count)) | bit << count;
+        ++count;
+      }
+      break;
+    case MODE_ACK:
+      output = 0;
+      break;
+    case MODE_ACK_WAIT:
+      if (!bit) next = MODE_IDLE;
+      break;
+    default:
+      break;
+  }
+}
+
+template <>
+void X24C0X<128u>::Fall() {
+  switch (mode) {
+    case MODE_ADDRESS:
+      if (count == 8) {
+        mode = MODE_ACK;
+        output = OUTPUT;
+      }
+      break;
+    case MODE_READ:
+      if (count == 8) {
+        mode = MODE_ACK_WAIT;
+        address = (address + 1) & 0x7F;
+      }
+      break;
+    case MODE_WRITE:
+      if (count == 8) {
+        mem[address] = static_cast<std::uint8_t>(data);
+        address = (address + 1) & 0x7F;
+        next = MODE_IDLE;
+        mode = MODE_ACK;
+      }
+      break;
+    case MODE_ACK:
+      mode = next;
+      count = 0;
+      output = OUTPUT;
+      break;
+    default:
+      break;
+  }
+}
+
+// 24C02.
+
+template <>
+void X24C0X<256u>::Start() {
+  mode = MODE_DEVICE;
+  count = 0;
+  output = OUTPUT;
+}
+
+template <>
+void X24C0X<256u>::Rise(std::uint32_t bit) {
+  switch (mode) {
+    case MODE_DEVICE:
+    case MODE_WRITE:
+      if (count < 8) {
+        data = (data & ~(1U << (7 - count))) | bit << (7 - count);
+        ++count;
+      }
+      break;
+    case MODE_ADDRESS:
+      if (count < 8) {
+        address = (address & ~(1U << (7 - count))) | bit << (7 - count);
+        ++count;
+      }
+      break;
+    case MODE_READ:
+      if (count < 8) {
+        output = (data >> (7 - count) & 0x1) ? OUTPUT : 0;
+        ++count;
+      }
+      break;
+    case MODE_ACK:
+      output = 0;
+      break;
+    case MODE_NOT_SELECTED:
+      output = OUTPUT;
+      break;
+    case MODE_ACK_WAIT:
+      // The game acknowledged the byte read: the next one follows.
+      if (!bit) {
+        next = MODE_READ;
+        data = mem[address];
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+template <>
+void X24C0X<256u>::Fall() {
+  switch (mode) {
+    case MODE_DEVICE:
+      if (count == 8) {
+        if ((data & 0xA0) == 0xA0) {
+          count = 0;
+          mode = MODE_ACK;
+          rw = data & 0x1;
+          output = OUTPUT;
+          if (rw) {
+            next = MODE_READ;
+            data = mem[address];
+          } else {
+            next = MODE_ADDRESS;
+          }
+        } else {
+          next = MODE_IDLE;
+          mode = MODE_NOT_SELECTED;
+          output = OUTPUT;
+        }
+      }
+      break;
+    case MODE_ADDRESS:
+      if (count == 8) {
+        count = 0;
+        next = rw ? MODE_IDLE : MODE_WRITE;
+        mode = MODE_ACK;
+        output = OUTPUT;
+      }
+      break;
+    case MODE_READ:
+      if (count == 8) {
+        mode = MODE_ACK_WAIT;
+        address = (address + 1) & 0xFF;
+      }
+      break;
+    case MODE_WRITE:
+      if (count == 8) {
+        count = 0;
+        mem[address] = static_cast<std::uint8_t>(data);
+        address = (address + 1) & 0xFF;
+        next = MODE_WRITE;
+        mode = MODE_ACK;
+      }
+      break;
+    case MODE_ACK:
+    case MODE_ACK_WAIT:
+      mode = next;
+      count = 0;
+      output = OUTPUT;
+      break;
+    case MODE_NOT_SELECTED:
+      mode = MODE_IDLE;
+      count = 0;
+      output = OUTPUT;
+      break;
+    default:
+      break;
+  }
+}
+
+template class X24C0X<128u>;
+template class X24C0X<256u>;
+
+}  // namespace Bandai
+}  // namespace Boards
+}  // namespace Core
+}  // namespace Vud

@@ -1,0 +1,146 @@
+#include "core/boards/bandai/ZvrBoardBandaiLz93d50.hpp"
+
+#include "core/ZvrCpu.hpp"
+#include "core/ZvrPpu.hpp"
+#include "core/boards/ZvrBoardFactory.hpp"
+
+namespace Vud {
+namespace Core {
+namespace Boards {
+namespace Bandai {
+
+Lz93d50::Lz93d50(const Context& context) : Board(context), irq(*context.cpu) {
+  // Battery data loaded later overwrites the saved part.
+  if (board.GetWram()) wrk.Source(0)->Fill(0xFF);
+}
+
+void Lz93d50::Irq::Reset(bool hard) {
+  if (hard) {
+    count = 0;
+    latch = 0;
+  }
+}
+
+bool Lz93d50::Irq::Clock() { return (count-- & 0xFFFF) == 0; }
+
+void Lz93d50::SubReset(bool hard) {
+  irq.Reset(hard, !hard && irq.Connected());
+
+  for (std::uint32_t& reg : regs) reg = 0;
+
+  if (hard) {
+    Ram& wram = *wrk.Source(0);
+    for (std::uint32_t offset = board.GetSavableWram(); offset < board.GetWram(); ++offset) wram[offset] = 0xFF;
+  }
+
+  const bool outerBank = IsOuterBankBoard();
+  const bool chrRegisters = chr.GetSource(0).Size() > SIZE_8K;
+
+  for (std::uint32_t block = RegisterBase(); block <= 0xFFFF; block += 0x10) {
+    if (outerBank) {
+      for (std::uint32_t r = 0x0; r <= 0x7; ++r) cpu->Map(block + r).Set(&Io::Poker<Lz93d50, &Lz93d50::Poke_8000>);
+      cpu->Map(block + 0x8).Set(&Io::Poker<Lz93d50, &Lz93d50::Poke_8008>);
+    } else {
+      Map(block + 0x8, block + 0x8, PrgSwap16k0());
+    }
+    if (chrRegisters) {
+      Map(block + 0x0, block + 0x0, ChrSwap1k0());
+      Map(block + 0x1, block + 0x1, ChrSwap1k1());
+      Map(block + 0x2, block + 0x2, ChrSwap1k2());
+      Map(block + 0x3, block + 0x3, ChrSwap1k3());
+      Map(block + 0x4, block + 0x4, ChrSwap1k4());
+      Map(block + 0x5, block + 0x5, ChrSwap1k5());
+      Map(block + 0x6, block + 0x6, ChrSwap1k6());
+      Map(block + 0x7, block + 0x7, ChrSwap1k7());
+    }
+    Map(block + 0x9, block + 0x9, NmtSwapVh01());
+    cpu->Map(block + 0xA).Set(&Io::Poker<Lz93d50, &Lz93d50::Poke_800A>);
+    cpu->Map(block + 0xB).Set(&Io::Poker<Lz93d50, &Lz93d50::Poke_800B>);
+    cpu->Map(block + 0xC).Set(&Io::Poker<Lz93d50, &Lz93d50::Poke_800C>);
+  }
+
+  // The last bank of the first 256K half.
+  if (outerBank && hard) prg.SwapBank<SIZE_16K, 0x4000>(0x0F);
+}
+
+// Bit 0 of any of the eight registers drives the outer line, the $C000 bank is the last of its half.
+void Lz93d50::Poke_8000(std::uint32_t address, std::uint32_t data) {
+  regs[address & 0x7] = data;
+
+  std::uint32_t outer = 0;
+  for (const std::uint32_t reg : regs) outer |= (reg & 0x1) << 4;
+
+  prg.SwapBanks<SIZE_16K, 0x0000>(outer | (prg.GetBank<SIZE_16K, 0x0000>() & 0x0F), outer | 0x0F);
+}
+
+void Lz93d50::Poke_8008(std::uint32_t, std::uint32_t data) {
+  prg.SwapBank<SIZE_16K, 0x0000>((prg.GetBank<SIZE_16K, 0x0000>() & 0x10) | (data & 0x0F));
+}
+
+void Lz93d50::Poke_800A(std::uint32_t, std::uint32_t data) {
+  irq.Update();
+  irq.Connect(data & 0x1);
+  irq.GetUnit().count = irq.GetUnit().latch;
+  cpu->ClearIRQ(Cpu::IRQ_EXT);
+}
+
+void Lz93d50::Poke_800B(std::uint32_t, std::uint32_t data) {
+  irq.Update();
+  Irq& unit = irq.GetUnit();
+  unit.latch = static_cast<std::uint16_t>((unit.latch & 0xFF00) | (data & 0xFF));
+}
+
+void Lz93d50::Poke_800C(std::uint32_t, std::uint32_t data) {
+  irq.Update();
+  Irq& unit = irq.GetUnit();
+  unit.latch = static_cast<std::uint16_t>((data & 0xFF) << 8 | (unit.latch & 0x00FF));
+}
+
+void Lz93d50::Sync(Event event, Input::Controllers*) {
+  if (event == EVENT_END_FRAME) irq.VSync();
+}
+
+void Lz93d50::SubSave(State::Saver& saver) const {
+  saver.Begin(CHUNK_BLZ);
+  if (IsOuterBankBoard()) {
+    saver.Begin(CHUNK_REG);
+    for (const std::uint32_t reg : regs) saver.Write8(static_cast<std::uint8_t>(reg));
+    saver.End();
+  }
+  const Irq& unit = irq.GetUnit();
+  saver.Begin(CHUNK_IRQ)
+      .Write8(irq.Connected() ? 1 : 0)
+      .Write16(unit.latch)
+      .Write16(static_cast<std::uint16_t>(unit.count))
+      .End();
+  saver.End();
+}
+
+void Lz93d50::SubLoad(State::Loader& loader, std::uint32_t id) {
+  if (id != CHUNK_BLZ) return;
+
+  while (const std::uint32_t chunk = loader.Begin()) {
+    if (chunk == CHUNK_REG && IsOuterBankBoard()) {
+      for (std::uint32_t& reg : regs) reg = loader.Read8();
+    } else if (chunk == CHUNK_IRQ) {
+      irq.Connect(loader.Read8() & 0x1);
+      irq.GetUnit().latch = static_cast<std::uint16_t>(loader.Read16());
+      irq.GetUnit().count = loader.Read16();
+    }
+    loader.End();
+  }
+}
+
+}  // namespace Bandai
+
+namespace {
+
+const BoardFactory::Maker makers[] = {{"Bandai::Lz93d50", &BoardFactory::Make<Bandai::Lz93d50>}};
+
+}  // namespace
+
+extern const BoardFactory::Family bandaiLz93d50Family{makers, sizeof(makers) / sizeof(makers[0])};
+
+}  // namespace Boards
+}  // namespace Core
+}  // namespace Vud

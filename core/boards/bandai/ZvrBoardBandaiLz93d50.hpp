@@ -1,0 +1,60 @@
+#pragma once
+// Bandai FCG and LZ93D50: eight 1K CHR registers, a 16K PRG register, mirroring and a 16-bit
+// down-counter clocked by every CPU cycle. The registers sit at $6000 on boards without W-RAM
+// and at $8000 on the one with it; the 512K board turns bit 0 of the CHR registers into the
+// outer PRG line.
+
+#include <cstdint>
+
+#include "core/ZvrState.hpp"
+#include "core/ZvrTimer.hpp"
+#include "core/boards/ZvrBoard.hpp"
+
+namespace Vud {
+namespace Core {
+namespace Boards {
+namespace Bandai {
+
+class Lz93d50 : public Board {
+ public:
+  explicit Lz93d50(const Context& context);
+
+  // Fires when a clock finds the low 16 bits at 0, and counts down on every clock.
+  class Irq {
+   public:
+    void Reset(bool hard);
+    bool Clock();
+
+    std::uint32_t count = 0;
+    std::uint16_t latch = 0;
+  };
+
+  static constexpr std::uint32_t CHUNK_BLZ = AsciiId<'B', 'L', 'Z'>::V;
+  static constexpr std::uint32_t CHUNK_IRQ = AsciiId<'I', 'R', 'Q'>::V;
+
+ protected:
+  void SubReset(bool hard) override;
+  void SubSave(State::Saver& saver) const override;
+  void SubLoad(State::Loader& loader, std::uint32_t id) override;
+  void Sync(Event event, Input::Controllers* controllers) override;
+
+  // The first address of the register blocks.
+  std::uint32_t RegisterBase() const { return board.GetWram() ? 0x8000 : 0x6000; }
+
+ private:
+  bool IsOuterBankBoard() const { return prg.GetSource(0).Size() >= 0x80000; }
+
+  void Poke_8000(std::uint32_t address, std::uint32_t data);
+  void Poke_8008(std::uint32_t address, std::uint32_t data);
+  void Poke_800A(std::uint32_t address, std::uint32_t data);
+  void Poke_800B(std::uint32_t address, std::uint32_t data);
+  void Poke_800C(std::uint32_t address, std::uint32_t data);
+
+  std::uint32_t regs[8] = {};
+  Timer::M2<Irq, 1u> irq;
+};
+
+}  // namespace Bandai
+}  // namespace Boards
+}  // namespace Core
+}  // namespace Vud

@@ -1,0 +1,51 @@
+#pragma once
+// The LZ93D50 with serial EEPROMs in place of battery RAM: a 24C01, a 24C02 or both, whose lines
+// the game drives through $x00D (and, with both, the 24C01's clock through $x000-$x007) and whose
+// data-out line it reads in bit 4 at $6000. The EEPROMs are the cartridge's save data.
+
+#include <cstdint>
+#include <memory>
+
+#include "core/ZvrState.hpp"
+#include "core/boards/bandai/ZvrBoardBandaiEeprom.hpp"
+#include "core/boards/bandai/ZvrBoardBandaiLz93d50.hpp"
+
+namespace Vud {
+namespace Core {
+namespace Boards {
+namespace Bandai {
+
+class Lz93d50Ex : public Lz93d50 {
+ public:
+  explicit Lz93d50Ex(const Context& context);
+
+  // The 24C02's bytes first, then the 24C01's.
+  void Load(File& file) override;
+  void Save(File& file) const override;
+
+  static constexpr std::uint32_t CHUNK_BLE = AsciiId<'B', 'L', 'E'>::V;
+  static constexpr std::uint32_t CHUNK_C01 = AsciiId<'C', '0', '1'>::V;
+  static constexpr std::uint32_t CHUNK_C02 = AsciiId<'C', '0', '2'>::V;
+
+ protected:
+  void SubReset(bool hard) override;
+  void SubSave(State::Saver& saver) const override;
+  void SubLoad(State::Loader& loader, std::uint32_t id) override;
+
+ private:
+  std::uint32_t Peek_6000_24c01(std::uint32_t address);
+  std::uint32_t Peek_6000_24c02(std::uint32_t address);
+  std::uint32_t Peek_6000_24c01_24c02(std::uint32_t address);
+  void Poke_800D_24c01(std::uint32_t address, std::uint32_t data);
+  void Poke_800D_24c02(std::uint32_t address, std::uint32_t data);
+  void Poke_800D_24c01_24c02(std::uint32_t address, std::uint32_t data);
+  void Poke_8000_24c01_24c02(std::uint32_t address, std::uint32_t data);
+
+  const std::unique_ptr<X24C01> x24c01;
+  const std::unique_ptr<X24C02> x24c02;
+};
+
+}  // namespace Bandai
+}  // namespace Boards
+}  // namespace Core
+}  // namespace Vud

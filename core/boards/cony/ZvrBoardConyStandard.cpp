@@ -1,0 +1,240 @@
+#include "core/boards/cony/ZvrBoardConyStandard.hpp"
+
+#include "core/ZvrCpu.hpp"
+#include "core/ZvrCrc32.hpp"
+#include "core/ZvrPpu.hpp"
+#include "core/boards/ZvrBoardFactory.hpp"
+
+namespace Vud {
+namespace Core {
+namespace Boards {
+namespace Cony {
+
+namespace {
+
+constexpr std::uint32_t STEP_UP = 0x0001;
+constexpr std::uint32_t STEP_DOWN = 0xFFFF;
+
+// The games that read a region switch at $5000, by the CRC-32 of their PRG-ROM.
+bool HasRegionSwitch(const Ram& prg) {
+  const std::uint32_t crc = Crc32::Compute(prg.Mem(), prg.Size());
+  return crc == 0x1030C4EB || crc == 0x1461D1F8 || crc == 0xD0350E25;
+}
+
+}  // namespace
+
+void Standard::Irq::Reset(bool hard) {
+  if (hard) {
+    enabled = 0;
+    count = 0;
+    step = STEP_UP;
+  }
+}
+
+bool Standard::Irq::Clock() {
+  if (!enabled || !count) return false;
+
+  count = (count + step) & 0xFFFF;
+  if (count) return false;
+
+  enabled = 0;
+  return true;
+}
+
+std::uint32_t Standard::CartSwitches::NumDips() const { return 1; }
+std::uint32_t Standard::CartSwitches::NumValues(std::uint32_t) const { return 2; }
+const char* Standard::CartSwitches::GetDipName(std::uint32_t) const { return "Region"; }
+const char* Standard::CartSwitches::GetValueName(std::uint32_t, std::uint32_t v) const { return v ? "Asia" : "US"; }
+std::uint32_t Standard::CartSwitches::GetValue(std::uint32_t) const { return value; }
+void Standard::CartSwitches::SetValue(std::uint32_t, std::uint32_t v) { value = v; }
+
+Standard::Standard(const Context& context)
+    : Board(context),
+      irq(*context.cpu),
+      cartSwitches(HasRegionSwitch(context.prg) ? new CartSwitches : nullptr) {}
+
+Board::Device Standard::QueryDevice(DeviceType type) {
+  if (type == DEVICE_DIP_SWITCHES) return static_cast<DipSwitches*>(cartSwitches.get());
+  return nullptr;
+}
+
+void Standard::SubReset(bool hard) {
+  irq.Reset(hard, true);
+
+  if (hard) {
+    regs = Regs();
+    scratch = 0;
+  }
+
+  UpdatePrg();
+
+  cpu->Map(0x5000).Set(&Io::Peeker<Standard, &Standard::Peek_5000>);
+  for (std::uint32_t address = 0x5100; address <= 0x51FF; ++address)
+    cpu->Map(address).Set(this, &Io::Peeker<Standard, &Standard::Peek_5100>,
+                          &Io::Poker<Standard, &Standard::Poke_5100>);
+
+  if (!board.GetWram()) {
+    for (std::uint32_t address = 0x6000; address <= 0x7FFF; ++address)
+      cpu->Map(address).Set(&Io::Peeker<Standard, &Standard::Peek_6000>);
+  }
+
+  const bool chr2k = chr.GetSource(0).Size() == 0x80000;
+  for (std::uint32_t block = 0x8000; block <= 0x8C00; block += 0x400) {
+    for (std::uint32_t offset = 0x00; offset <= 0xFF; ++offset) {
+      cpu->Map(block + offset).Set(&Io::Poker<Standard, &Standard::Poke_8000>);
+      cpu->Map(block + 0x100 + offset).Set(&Io::Poker<Standard, &Standard::Poke_8100>);
+      cpu->Map(block + 0x200 + offset)
+          .Set(offset & 0x1 ? &Io::Poker<Standard, &Standard::Poke_8201> : &Io::Poker<Standard, &Standard::Poke_8200>);
+
+      const std::uint32_t address = block + 0x300 + offset;
+      if (!(address & 0x10)) {
+        cpu->Map(address).Set(&Io::Poker<Standard, &Standard::Poke_8300>);
+      } else if (!(address & 0x08)) {
+        if (!chr2k)
+          cpu->Map(address).Set(&Io::Poker<Standard, &Standard::Poke_8310_0>);
+        else if ((address & 0x7) < 2 || (address & 0x7) > 5)
+          cpu->Map(address).Set(&Io::Poker<Standard, &Standard::Poke_8310_1>);
+      }
+    }
+  }
+
+  for (const std::uint32_t address : {0xB000U, 0xB0FFU, 0xB100U})
+    cpu->Map(address).Set(&Io::Poker<Standard, &Standard::Poke_8000>);
+}
+
+void Standard::UpdatePrg() {
+  if (regs.ctrl & 0x10) {
+    prg.SwapBanks<SIZE_8K, 0x0000>(regs.prg[0], regs.prg[1]);
+    prg.SwapBank<SIZE_8K, 0x4000>(regs.prg[2]);
+    wrk.SwapBank<SIZE_8K, 0x0000>(0x1F);
+  } else {
+    prg.SwapBanks<SIZE_16K, 0x0000>(regs.base & 0x3F, (regs.base & 0x30) | 0x0F);
+    wrk.SwapBank<SIZE_8K, 0x0000>(regs.prg[3]);
+  }
+}
+
+std::uint32_t Standard::Peek_5000(std::uint32_t) { return cartSwitches && !cartSwitches->value ? 0x00 : 0xFF; }
+
+std::uint32_t Standard::Peek_5100(std::uint32_t) { return scratch; }
+
+void Standard::Poke_5100(std::uint32_t, std::uint32_t data) { scratch = data; }
+
+std::uint32_t Standard::Peek_6000(std::uint32_t address) {
+  return regs.ctrl & 0x20 ? wrk.Peek(address - 0x6000) : address >> 8;
+}
+
+void Standard::Poke_8000(std::uint32_t, std::uint32_t data) {
+  if (data == regs.base) return;
+
+  regs.base = data;
+  UpdatePrg();
+}
+
+void Standard::Poke_8100(std::uint32_t address, std::uint32_t data) {
+  const std::uint32_t diff = regs.ctrl ^ data;
+  regs.ctrl = data;
+
+  if (diff & 0x10) UpdatePrg();
+
+  if (diff & 0xC0) {
+    irq.Update();
+    irq.GetUnit().step = data & 0x40 ? STEP_DOWN : STEP_UP;
+  }
+
+  if (diff & 0x03) Poke_Nmt_Vh01(this, address, data);
+}
+
+void Standard::Poke_8200(std::uint32_t, std::uint32_t data) {
+  irq.Update();
+  Irq& unit = irq.GetUnit();
+  unit.count = (unit.count & 0xFF00) | data;
+  cpu->ClearIRQ(Cpu::IRQ_EXT);
+}
+
+void Standard::Poke_8201(std::uint32_t, std::uint32_t data) {
+  irq.Update();
+  Irq& unit = irq.GetUnit();
+  unit.count = (data << 8) | (unit.count & 0x00FF);
+  // The enable is sampled from the control register by this write only.
+  unit.enabled = regs.ctrl & 0x80;
+  cpu->ClearIRQ(Cpu::IRQ_EXT);
+}
+
+void Standard::Poke_8300(std::uint32_t address, std::uint32_t data) {
+  std::uint32_t& reg = regs.prg[address & 0x3];
+  if ((data & PRG_BITS) == reg) return;
+
+  reg = data & PRG_BITS;
+  UpdatePrg();
+}
+
+// The outer bits come from the base register as it is now; a later base write leaves CHR alone.
+void Standard::Poke_8310_0(std::uint32_t address, std::uint32_t data) {
+  ppu->Update();
+  chr.Source(0).SwapBank<SIZE_1K>((address & 0x7) << 10, data | ((regs.base << 4) & 0x300));
+}
+
+void Standard::Poke_8310_1(std::uint32_t address, std::uint32_t data) {
+  ppu->Update();
+  chr.Source(0).SwapBank<SIZE_2K>((address & 0x3) << 11, data);
+}
+
+void Standard::Sync(Event event, Input::Controllers*) {
+  if (event == EVENT_END_FRAME) irq.VSync();
+}
+
+void Standard::SubSave(State::Saver& saver) const {
+  saver.Begin(CHUNK_CNY);
+  saver.Begin(CHUNK_REG);
+  saver.Write8(static_cast<std::uint8_t>(regs.ctrl));
+  for (const std::uint32_t bank : regs.prg) saver.Write8(static_cast<std::uint8_t>(bank));
+  saver.Write8(static_cast<std::uint8_t>(regs.base)).End();
+  saver.Begin(CHUNK_PR8).Write8(static_cast<std::uint8_t>(scratch)).End();
+
+  const Irq& unit = irq.GetUnit();
+  saver.Begin(CHUNK_IRQ)
+      .Write8(static_cast<std::uint8_t>((unit.enabled ? 0x1 : 0x0) | (unit.step != STEP_UP ? 0x2 : 0x0)))
+      .Write16(static_cast<std::uint16_t>(unit.count))
+      .End();
+
+  if (cartSwitches) saver.Begin(CHUNK_LAN).Write8(cartSwitches->value ? 1 : 0).End();
+  saver.End();
+}
+
+void Standard::SubLoad(State::Loader& loader, std::uint32_t id) {
+  if (id != CHUNK_CNY) return;
+
+  irq.Resync();
+  while (const std::uint32_t chunk = loader.Begin()) {
+    if (chunk == CHUNK_REG) {
+      regs.ctrl = loader.Read8();
+      for (std::uint32_t& bank : regs.prg) bank = loader.Read8() & PRG_BITS;
+      regs.base = loader.Read8();
+    } else if (chunk == CHUNK_PR8) {
+      scratch = loader.Read8();
+    } else if (chunk == CHUNK_IRQ) {
+      Irq& unit = irq.GetUnit();
+      const std::uint32_t flags = loader.Read8();
+      unit.enabled = flags & 0x1;
+      unit.step = flags & 0x2 ? STEP_DOWN : STEP_UP;
+      unit.count = loader.Read16();
+    } else if (chunk == CHUNK_LAN && cartSwitches) {
+      cartSwitches->value = loader.Read8() & 0x1;
+    }
+    loader.End();
+  }
+}
+
+}  // namespace Cony
+
+namespace {
+
+const BoardFactory::Maker makers[] = {{"Cony::Standard", &BoardFactory::Make<Cony::Standard>}};
+
+}  // namespace
+
+extern const BoardFactory::Family conyFamily{makers, sizeof(makers) / sizeof(makers[0])};
+
+}  // namespace Boards
+}  // namespace Core
+}  // namespace Vud

@@ -1,0 +1,106 @@
+#include "core/boards/futuremedia/ZvrBoardFutureMedia.hpp"
+
+#include "core/ZvrCpu.hpp"
+#include "core/ZvrPpu.hpp"
+#include "core/boards/ZvrBoardFactory.hpp"
+
+namespace Vud {
+namespace Core {
+namespace Boards {
+namespace FutureMedia {
+
+void Standard::Irq::Reset(bool) {
+  enabled = 0;
+  count = 0;
+  latch = 0;
+}
+
+bool Standard::Irq::Clock() {
+  if (!enabled || !count) return false;
+  return --count == 0;
+}
+
+Standard::Standard(const Context& context) : Board(context), irq(*context.cpu, *context.ppu) {}
+
+void Standard::SubReset(bool hard) {
+  irq.Reset(hard);
+
+  Map(0x8000, 0x8000, PrgSwap8k0());
+  Map(0x8001, 0x8001, PrgSwap8k1());
+  Map(0x8002, 0x8002, PrgSwap8k2());
+  Map(0x8003, 0x8003, PrgSwap8k3());
+  Map(0xA000, 0xA000, ChrSwap1k0());
+  Map(0xA001, 0xA001, ChrSwap1k1());
+  Map(0xA002, 0xA002, ChrSwap1k2());
+  Map(0xA003, 0xA003, ChrSwap1k3());
+  Map(0xA004, 0xA004, ChrSwap1k4());
+  Map(0xA005, 0xA005, ChrSwap1k5());
+  Map(0xA006, 0xA006, ChrSwap1k6());
+  Map(0xA007, 0xA007, ChrSwap1k7());
+  cpu->Map(0xC001).Set(&Io::Poker<Standard, &Standard::Poke_C001>);
+  cpu->Map(0xC002).Set(&Io::Poker<Standard, &Standard::Poke_C002>);
+  cpu->Map(0xC003).Set(&Io::Poker<Standard, &Standard::Poke_C003>);
+  Map(0xD000, 0xD000, NmtSwapHv());
+  cpu->Map(0xE000).Set(&Io::Poker<Standard, &Standard::Poke_E000>);
+}
+
+void Standard::Poke_C001(std::uint32_t, std::uint32_t data) {
+  ppu->Update();
+  irq.GetUnit().latch = data;
+}
+
+// Acknowledges only: the counter goes on.
+void Standard::Poke_C002(std::uint32_t, std::uint32_t) { cpu->ClearIRQ(Cpu::IRQ_EXT); }
+
+void Standard::Poke_C003(std::uint32_t, std::uint32_t) {
+  ppu->Update();
+  irq.GetUnit().count = irq.GetUnit().latch;
+}
+
+void Standard::Poke_E000(std::uint32_t, std::uint32_t data) {
+  ppu->Update();
+  irq.GetUnit().enabled = data & 0x1;
+}
+
+void Standard::Sync(Event event, Input::Controllers*) {
+  if (event == EVENT_END_FRAME) irq.VSync();
+}
+
+void Standard::SubSave(State::Saver& saver) const {
+  const Irq& unit = irq.GetUnit();
+  saver.Begin(CHUNK_FDA)
+      .Begin(CHUNK_IRQ)
+      .Write8(unit.enabled ? 1 : 0)
+      .Write8(static_cast<std::uint8_t>(unit.latch))
+      .Write8(static_cast<std::uint8_t>(unit.count))
+      .End()
+      .End();
+}
+
+void Standard::SubLoad(State::Loader& loader, std::uint32_t id) {
+  if (id != CHUNK_FDA) return;
+
+  while (const std::uint32_t chunk = loader.Begin()) {
+    if (chunk == CHUNK_IRQ) {
+      Irq& unit = irq.GetUnit();
+      unit.enabled = loader.Read8() & 0x1;
+      unit.latch = loader.Read8();
+      unit.count = loader.Read8();
+    }
+    loader.End();
+  }
+}
+
+}  // namespace FutureMedia
+
+namespace {
+
+const BoardFactory::Maker makers[] = {{"FutureMedia::Standard", &BoardFactory::Make<FutureMedia::Standard>}};
+
+}  // namespace
+
+extern const BoardFactory::Family futureMediaFamily{makers, sizeof(makers) / sizeof(makers[0])};
+
+}  // namespace Boards
+}  // namespace Core
+}  // namespace Vud
