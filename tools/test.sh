@@ -64,15 +64,20 @@ if command -v clang++ >/dev/null 2>&1; then
     rom_seeds="$rom_seeds $fixtures/$name.vud"
   done
   # One small image per mapper of the other makers' boards around the NROM fixture's program:
-  # the multicarts, then the J.Y. Company, Jaleco, Irem, Kaiser, Kasing, Kay and Magic boards;
-  # and the UNIF-only multicarts.
+  # the multicarts, then the J.Y. Company, Jaleco, Irem, Kaiser, Kasing, Kay and Magic boards,
+  # then the SomeriTeam, Sachen, Nanjing, Subor, RexSoft, NTDEC, RCM, Nihon, Nitra, Open Corp and
+  # RumbleStation boards; and the UNIF-only multicarts and boards.
   mappers=$fuzz/seeds-mappers
   mkdir -p $mappers
   for mapper in 44 45 49 51 52 53 54 57 58 60 62 63 126 134 200 201 202 203 204 205 212 213 214 217 225 226 227 \
       229 230 231 233 235 236 255 \
-      18 32 56 65 72 77 78 86 90 92 97 107 115 121 123 142 171 175 190 209 211; do
+      18 32 56 65 72 77 78 86 90 92 97 107 115 121 123 142 171 175 190 209 211 \
+      12 14 39 46 61 112 116 133 136 137 138 139 141 143 145 147 148 149 150 156 163 166 167 193 216 243 250; do
     $fuzz/tools/zvr-mkimage --prg-kb 32 --chr-kb 8 --mapper $mapper -o $mappers/mapper$mapper.vud \
       $fixtures/board_nrom.bin
+  done
+  for board in BMC-GS-2004 BMC-GS-2013 UNL-SHERO; do
+    $fuzz/tools/zvr-mkimage --prg-kb 32 --chr-kb 8 --unif $board -o $mappers/$board.unf $fixtures/board_nrom.bin
   done
   rom_seeds="$rom_seeds $mappers $fixtures/bmc_fk23c.vud $fixtures/bmc_ws.vud"
   run_fuzzer zvr_fuzz_state 12

@@ -135,7 +135,10 @@ namespace Boards {
   FAMILY(waixingFfvFamily)            \
   FAMILY(waixingPs2Family)            \
   FAMILY(waixingSgzlzFamily)          \
-  FAMILY(waixingZsFamily)
+  FAMILY(waixingZsFamily)             \
+  FAMILY(rexSoftFamily)               \
+  FAMILY(nanjingFamily)               \
+  FAMILY(someriTeamFamily)
 
 #define ZVR_DECLARE_FAMILY(family) extern const BoardFactory::Family family;
 ZVR_BOARD_FAMILIES(ZVR_DECLARE_FAMILY)
