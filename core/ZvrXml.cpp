@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <cwchar>
 #include <memory>
 #include <new>
@@ -348,10 +349,20 @@ bool DeclaresUtf8(const std::vector<std::uint8_t>& bytes) noexcept {
 
 bool IsContinuation(std::uint8_t b) noexcept { return (b & 0xC0) == 0x80; }
 
+constexpr std::uint64_t EVERY_BYTE = 0x0101010101010101ULL;
+constexpr std::uint64_t EVERY_TOP_BIT = 0x8080808080808080ULL;
+
+// Eight bytes, none of them zero and all below 0x80.
+bool IsPlainAscii(std::uint64_t word) noexcept {
+  return ((word | ((word - EVERY_BYTE) & ~word)) & EVERY_TOP_BIT) == 0;
+}
+
 // Null on a malformed sequence, else the end of the written units; out has room for one
-// unit per byte.
-wchar_t* DecodeUtf8(const std::uint8_t* b, wchar_t* out) noexcept {
+// unit per byte. The bytes before end are read eight at once while they are plain ASCII.
+wchar_t* DecodeUtf8(const std::uint8_t* b, const std::uint8_t* end, wchar_t* out) noexcept {
   while (*b) {
+    for (std::uint64_t word; end - b >= 8 && (std::memcpy(&word, b, 8), IsPlainAscii(word)); b += 8, out += 8)
+      for (int i = 0; i < 8; ++i) out[i] = static_cast<wchar_t>(b[i]);
     while (*b && *b < 0x80) *out++ = static_cast<wchar_t>(*b++);
     if (!*b) break;
     const std::uint32_t lead = *b;
@@ -419,9 +430,9 @@ Xml::Node Xml::Read(std::istream& stream) noexcept {
     else if (bytes[0] == 0xFF && bytes[1] == 0xFE)
       end = DecodeUtf16(bytes, false, text.get());
     else if (bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF)
-      end = DecodeUtf8(bytes.data() + 3, text.get());
+      end = DecodeUtf8(bytes.data() + 3, bytes.data() + size, text.get());
     else if (DeclaresUtf8(bytes))
-      end = DecodeUtf8(bytes.data(), text.get());
+      end = DecodeUtf8(bytes.data(), bytes.data() + size, text.get());
     else
       end = DecodeBytes(bytes.data(), text.get());
     if (!end) return Node();
