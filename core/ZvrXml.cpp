@@ -335,9 +335,9 @@ class Xml::Parser {
 namespace {
 
 // The bytes end with four zeros, so every look-ahead below stays inside them.
-bool DeclaresUtf8(const std::vector<std::uint8_t>& bytes) noexcept {
+bool DeclaresUtf8(const std::uint8_t* bytes, std::size_t size) noexcept {
   if (bytes[0] != '<' || bytes[1] != '?') return false;
-  for (std::size_t i = 2; i < 128 && i + 4 < bytes.size(); ++i) {
+  for (std::size_t i = 2; i < 128 && i + 4 < size; ++i) {
     const std::uint8_t b = bytes[i];
     if (b == 0 || b == '>') break;
     if ((b | 0x20) == 'u' && (bytes[i + 1] | 0x20) == 't' && (bytes[i + 2] | 0x20) == 'f' && bytes[i + 3] == '-' &&
@@ -384,8 +384,8 @@ wchar_t* DecodeUtf8(const std::uint8_t* b, const std::uint8_t* end, wchar_t* out
   return out;
 }
 
-wchar_t* DecodeUtf16(const std::vector<std::uint8_t>& bytes, bool bigEndian, wchar_t* out) noexcept {
-  for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
+wchar_t* DecodeUtf16(const std::uint8_t* bytes, std::size_t size, bool bigEndian, wchar_t* out) noexcept {
+  for (std::size_t i = 2; i + 1 < size; i += 2) {
     const unsigned unit = bigEndian ? (bytes[i] << 8 | bytes[i + 1]) : (bytes[i + 1] << 8 | bytes[i]);
     if (!unit) break;
     *out++ = static_cast<wchar_t>(unit);
@@ -418,23 +418,27 @@ Xml::Node Xml::Read(std::istream& stream) noexcept {
     if (finish == std::istream::pos_type(-1) || finish < begin || !stream.seekg(begin)) return Node();
     const std::size_t size = static_cast<std::size_t>(finish - begin);
 
-    std::vector<std::uint8_t> bytes(size + 4, 0);
-    if (size && !stream.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
-      return Node();
+    // Left uninitialised but for the four zeros after the data: filling a megabyte first
+    // would cost as much as reading it.
+    const std::size_t count = size + 4;
+    const std::unique_ptr<std::uint8_t[]> data(new std::uint8_t[count]);
+    std::uint8_t* const bytes = data.get();
+    std::memset(bytes + size, 0, 4);
+    if (size && !stream.read(reinterpret_cast<char*>(bytes), static_cast<std::streamsize>(size))) return Node();
 
     // Every encoding yields at most one unit per byte.
     const std::unique_ptr<wchar_t[]> text(new wchar_t[size + 1]);
     wchar_t* end;
     if (bytes[0] == 0xFE && bytes[1] == 0xFF)
-      end = DecodeUtf16(bytes, true, text.get());
+      end = DecodeUtf16(bytes, count, true, text.get());
     else if (bytes[0] == 0xFF && bytes[1] == 0xFE)
-      end = DecodeUtf16(bytes, false, text.get());
+      end = DecodeUtf16(bytes, count, false, text.get());
     else if (bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF)
-      end = DecodeUtf8(bytes.data() + 3, bytes.data() + size, text.get());
-    else if (DeclaresUtf8(bytes))
-      end = DecodeUtf8(bytes.data(), bytes.data() + size, text.get());
+      end = DecodeUtf8(bytes + 3, bytes + size, text.get());
+    else if (DeclaresUtf8(bytes, count))
+      end = DecodeUtf8(bytes, bytes + size, text.get());
     else
-      end = DecodeBytes(bytes.data(), text.get());
+      end = DecodeBytes(bytes, text.get());
     if (!end) return Node();
     *end = 0;
     return Read(text.get());
@@ -518,7 +522,7 @@ Xml::Node Xml::Node::GetNextSibling() const noexcept { return node ? node->sibli
 Xml::Node Xml::Node::GetChild(const wchar_t* type) const noexcept {
   if (!node || !type) return Node();
   for (BaseNode* child = node->child; child; child = child->sibling)
-    if (IsEqual(child->type, type)) return child;
+    if (child->type[0] == type[0] && IsEqual(child->type, type)) return child;
   return Node();
 }
 
@@ -532,8 +536,9 @@ Xml::Attribute Xml::Node::GetFirstAttribute() const noexcept { return node ? nod
 
 Xml::Attribute Xml::Node::GetAttribute(const wchar_t* type) const noexcept {
   if (!node || !type) return Attribute();
+  // Names mostly differ in their first character, which is compared here without a call.
   for (BaseAttribute* attribute = node->attribute; attribute; attribute = attribute->next)
-    if (IsEqual(attribute->name, type)) return attribute;
+    if (attribute->name[0] == type[0] && IsEqual(attribute->name, type)) return attribute;
   return Attribute();
 }
 
