@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <cstring>
 #include <cwchar>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <memory>
 #include <new>
 #include <vector>
@@ -357,12 +360,32 @@ bool IsPlainAscii(std::uint64_t word) noexcept {
   return ((word | ((word - EVERY_BYTE) & ~word)) & EVERY_TOP_BIT) == 0;
 }
 
+// Copies the plain ASCII run at b, stopping before end, in whole steps of several bytes; the
+// rest of the run is left to the caller.
+const std::uint8_t* WidenAscii(const std::uint8_t* b, const std::uint8_t* end, wchar_t*& out) noexcept {
+#if defined(__SSE2__) && WCHAR_MAX == 0x7FFFFFFF
+  const __m128i zero = _mm_setzero_si128();
+  for (; end - b >= 16; b += 16, out += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+    if (_mm_movemask_epi8(_mm_or_si128(bytes, _mm_cmpeq_epi8(bytes, zero)))) break;
+    const __m128i low = _mm_unpacklo_epi8(bytes, zero);
+    const __m128i high = _mm_unpackhi_epi8(bytes, zero);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi16(low, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4), _mm_unpackhi_epi16(low, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpacklo_epi16(high, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 12), _mm_unpackhi_epi16(high, zero));
+  }
+#endif
+  for (std::uint64_t word; end - b >= 8 && (std::memcpy(&word, b, 8), IsPlainAscii(word)); b += 8, out += 8)
+    for (int i = 0; i < 8; ++i) out[i] = static_cast<wchar_t>(b[i]);
+  return b;
+}
+
 // Null on a malformed sequence, else the end of the written units; out has room for one
-// unit per byte. The bytes before end are read eight at once while they are plain ASCII.
+// unit per byte. The bytes before end are read several at once while they are plain ASCII.
 wchar_t* DecodeUtf8(const std::uint8_t* b, const std::uint8_t* end, wchar_t* out) noexcept {
   while (*b) {
-    for (std::uint64_t word; end - b >= 8 && (std::memcpy(&word, b, 8), IsPlainAscii(word)); b += 8, out += 8)
-      for (int i = 0; i < 8; ++i) out[i] = static_cast<wchar_t>(b[i]);
+    b = WidenAscii(b, end, out);
     while (*b && *b < 0x80) *out++ = static_cast<wchar_t>(*b++);
     if (!*b) break;
     const std::uint32_t lead = *b;

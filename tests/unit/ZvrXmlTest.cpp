@@ -46,7 +46,7 @@ TEST_F(XmlRead, EncodingFollowsTheByteOrderMarkOrTheDeclaration) {
 // such a step still counts.
 TEST_F(XmlRead, Utf8SequencesAndZerosCountAtEveryPlaceInARun) {
   const std::string bom = "\xEF\xBB\xBF<a>";
-  for (std::size_t run = 0; run < 20; ++run) {
+  for (std::size_t run = 0; run < 40; ++run) {
     const std::string ascii(run, 'x');
     const Xml::Node root = Read(bom + ascii + "\xE3\x82\xAF" + ascii + "\xC3\xA9</a>");
     ASSERT_TRUE(root) << run;
