@@ -228,12 +228,14 @@ class Xml::Parser {
     const wchar_t quote = *p;
     if (quote != L'"' && quote != L'\'') throw Fault();
     const wchar_t* begin = ++p;
-    // Most values hold neither references nor control characters and are copied as they stand.
-    bool plain = true;
-    for (; *p != quote; ++p) {
-      if (!*p) throw Fault();
-      if (*p == L'&' || *p <= 0x0D) plain = false;
-    }
+    // The document's end before the closing quote is a fault.
+    p = std::wcschr(p, quote);
+    if (!p) throw Fault();
+    // Most values hold neither references nor control characters and are copied as they
+    // stand; the test has no early exit, so that it runs over many characters at once.
+    unsigned marked = 0;
+    for (const wchar_t* it = begin; it != p; ++it) marked |= static_cast<unsigned>(*it == L'&') | (*it <= 0x0D);
+    const bool plain = !marked;
     const wchar_t* end = p++;
     Trim(begin, end);
 
