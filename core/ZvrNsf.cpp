@@ -124,6 +124,7 @@ void Nsf::LogHeader(std::uint32_t version, std::uint32_t dataSize) const {
 
 void Nsf::Reset(bool) {
   MapPorts();
+  if (HasFds()) fdsRam.Fill(0);
 
   // The map is always filled, so that no page is left without memory; a bank-switched
   // file sets its own banks when its song starts.

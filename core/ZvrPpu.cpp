@@ -69,11 +69,11 @@ std::uint32_t Ppu::NmtMem::Access_Name_2C00(void* nmt, std::uint32_t offset) {
   return static_cast<NmtMem*>(nmt)->Peek(0xC00 | offset);
 }
 
+const Io::Port::Peeker Ppu::NmtMem::defaults[4] = {&Access_Name_2000, &Access_Name_2400, &Access_Name_2800,
+                                                   &Access_Name_2C00};
+
 void Ppu::NmtMem::ResetAccessors() {
-  SetAccessor(0, this, &Access_Name_2000);
-  SetAccessor(1, this, &Access_Name_2400);
-  SetAccessor(2, this, &Access_Name_2800);
-  SetAccessor(3, this, &Access_Name_2C00);
+  for (std::uint32_t slot = 0; slot < 4; ++slot) SetAccessor(slot, this, defaults[slot]);
 }
 
 void Ppu::SetMirroring(NmtMirroring mirroring) {
@@ -89,7 +89,11 @@ void Ppu::SetMirroring(const std::uint8_t (&pages)[4]) {
     nmt.SetPage(slot, 0, ciram + ((pages[slot] * 0x400U) & (CIRAM_SIZE - 1)));
 }
 
-void Ppu::EnableCpuSynchronization() { cpu.AddHook(Hook(this, &Hooker<Ppu, &Ppu::Hook_Sync>)); }
+void Ppu::EnableCpuSynchronization(std::uint32_t watchedLines) {
+  syncLines = watchedLines;
+  syncQuiet = 0;
+  cpu.AddHook(Hook(this, &Hooker<Ppu, &Ppu::Hook_Sync>));
+}
 
 // Without a board's memory the name tables are the internal RAM, mirrored vertically, and the
 // pattern tables read the same 2 KB.
@@ -130,6 +134,8 @@ Ppu::Ppu(Cpu& cpu)
       model(PPU_RP2C02),
       outputMap(nullptr),
       lightGunMap(nullptr),
+      syncLines(0x3FFF),
+      syncQuiet(0),
       ciram(),
       tileBits(),
       screen() {
@@ -237,6 +243,8 @@ void Ppu::Reset(bool hard, bool resetLine, bool map) {
   addressLine = Io::Line();
   hActiveHook = Hook();
   hBlankHook = Hook();
+  syncLines = 0x3FFF;
+  syncQuiet = 0;
 
   layout.lineBase = 0;
   layout.position = ~0U;
@@ -292,8 +300,28 @@ void Ppu::Update(std::uint32_t dataSetup, std::uint32_t readAddress) {
 
 void Ppu::Hook_Sync() {
   const std::uint32_t target = cpu.GetCycles();
-  if (layout.position >= target) return;
+  if (layout.position >= target || target < syncQuiet) return;
   Run(clocksPerDot == 4 ? target / 4 : (target + 4) / 5);
+  syncQuiet = QuietUntil() * clocksPerDot;
+}
+
+// The dot from which the picture unit may next, by itself, put an address with a watched bit
+// on the bus, or run into an event the CPU sees (the line hooks, VBlank and the NMI). Only
+// the pattern table at $1000 gives addresses with bit 12 set; name and attribute addresses
+// never have it. Port writes that change what is fetched reset the wait.
+std::uint32_t Ppu::QuietUntil() const {
+  const std::uint32_t now = layout.lineBase + phase;
+  if (hActiveHook.function || hBlankHook.function || phase >= PHASE_VBLANK_PENDING) return now;
+  // A margin before the VBlank flag, whose dot may still move by the short pre-render line.
+  const std::uint32_t frameEnd = cpu.GetFrameCycles() / clocksPerDot - 8;
+  if (now >= frameEnd) return now;
+  if (!IsEnabled()) return frameEnd;
+  if ((syncLines & ~0x1000U) || (regs.ctrl[0] & CTRL0_BG_1000)) return now;
+  // Background from $0000: only sprite fetches (dots 256-319) may raise bit 12.
+  if (phase < 256) return layout.lineBase + 256;
+  if (phase >= 320 && phase < LINE) return layout.lineBase + LINE;
+  if (phase >= PHASE_PRE_RENDER && phase < PHASE_PRE_RENDER + 256) return layout.lineBase + PHASE_PRE_RENDER + 256;
+  return now;
 }
 
 std::uint32_t Ppu::Now(std::uint32_t dataSetup) const {
@@ -332,6 +360,7 @@ std::uint32_t Ppu::Peek_2002_RC2C05_03(std::uint32_t address) { return (Peek_200
 void Ppu::Poke_2000(std::uint32_t, std::uint32_t data) {
   Update(Dot());
   if (cpu.GetCycles() < regs.writeGuard) return;
+  syncQuiet = 0;
 
   const std::uint32_t old = regs.ctrl[0];
   regs.latch = regs.ctrl[0] = data;
@@ -348,6 +377,7 @@ void Ppu::Poke_2000(std::uint32_t, std::uint32_t data) {
 void Ppu::Poke_2001(std::uint32_t, std::uint32_t data) {
   Update(Dot());
   if (cpu.GetCycles() < regs.writeGuard) return;
+  syncQuiet = 0;
 
   const std::uint32_t old = regs.ctrl[1];
   if ((old ^ data) & 0x1E) {
@@ -500,6 +530,7 @@ void Ppu::Poke_4014(std::uint32_t, std::uint32_t data) {
 // Frames ------------------------------------------------------------------------------------
 
 void Ppu::BeginFrame(bool frameLock) {
+  syncQuiet = 0;
   oam.limit = (spriteLimit || frameLock ? Oam::LIMIT : Oam::MAX_SPRITES) * 4;
   if (model == PPU_RP2C02) frameToggle = !frameToggle;
 
@@ -565,6 +596,7 @@ void Ppu::SaveState(State::Saver& saver, std::uint32_t id) const {
 }
 
 void Ppu::LoadState(State::Loader& loader) {
+  syncQuiet = 0;
   frameToggle = false;
   phase = PHASE_PRE_RENDER;
   burstPhase = 0;

@@ -64,11 +64,15 @@ class Ppu {
    public:
     ChrMem() { ResetAccessor(); }
 
-    std::uint32_t FetchPattern(std::uint32_t address) const { return accessor.Fetch(address & 0x1FFF); }
+    // The default accessor's read is done here, without the call.
+    std::uint32_t FetchPattern(std::uint32_t address) const {
+      return plain ? Peek(address & 0x1FFF) : accessor.Fetch(address & 0x1FFF);
+    }
 
     void SetAccessor(void* component, Io::Port::Peeker function) {
       accessor.component = component;
       accessor.function = function;
+      plain = component == this && function == &Access_Pattern;
     }
     template <class T, std::uint32_t (T::*Handler)(std::uint32_t)>
     void SetAccessor(T* component) {
@@ -80,6 +84,7 @@ class Ppu {
 
    private:
     Accessor accessor;
+    bool plain = false;
   };
 
   // Name tables $2000-$2FFF (mirrored up to $3EFF): four 1 KB slots, one accessor per slot,
@@ -88,13 +93,17 @@ class Ppu {
    public:
     NmtMem() { ResetAccessors(); }
 
+    // A slot's default accessor reads the slot's own page: done here, without the call.
     std::uint32_t FetchName(std::uint32_t address) const {
-      return accessors[address >> 10 & 0x3].Fetch(address & 0x3FF);
+      const std::uint32_t slot = address >> 10 & 0x3;
+      return (plain >> slot & 1) ? Peek(address & 0xFFF) : accessors[slot].Fetch(address & 0x3FF);
     }
 
     void SetAccessor(std::uint32_t slot, void* component, Io::Port::Peeker function) {
       accessors[slot].component = component;
       accessors[slot].function = function;
+      const std::uint32_t bit = 1U << slot;
+      plain = (component == this && function == defaults[slot]) ? plain | bit : plain & ~bit;
     }
     template <class T, std::uint32_t (T::*Handler)(std::uint32_t)>
     void SetAccessor(std::uint32_t slot, T* component) {
@@ -108,7 +117,10 @@ class Ppu {
     static std::uint32_t Access_Name_2C00(void* nmt, std::uint32_t offset);
 
    private:
+    static const Io::Port::Peeker defaults[4];
+
     Accessor accessors[4];
+    std::uint32_t plain = 0;  // bit i: slot i reads through its default accessor
   };
 
   explicit Ppu(Cpu& cpu);
@@ -133,11 +145,23 @@ class Ppu {
   void SetMirroring(const std::uint8_t (&pages)[4]);
 
   // One callback each; Reset clears them.
-  void SetAddressLineHook(const Io::Line& line) { addressLine = line; }
-  void SetHActiveHook(const Hook& hook) { hActiveHook = hook; }
-  void SetHBlankHook(const Hook& hook) { hBlankHook = hook; }
+  void SetAddressLineHook(const Io::Line& line) {
+    addressLine = line;
+    syncQuiet = 0;
+  }
+  void SetHActiveHook(const Hook& hook) {
+    hActiveHook = hook;
+    syncQuiet = 0;
+  }
+  void SetHBlankHook(const Hook& hook) {
+    hBlankHook = hook;
+    syncQuiet = 0;
+  }
   // Catches the picture unit up after every CPU instruction, for address-line counters.
-  void EnableCpuSynchronization();
+  // watchedLines: the address bits whose addresses the address-line hook must see at once;
+  // the catch-up waits while the picture unit cannot put such an address on the bus itself
+  // (the hook still gets every address, at the same dots, when the unit runs on).
+  void EnableCpuSynchronization(std::uint32_t watchedLines = 0x3FFF);
 
   void SaveState(State::Saver& saver, std::uint32_t id) const;
   void LoadState(State::Loader& loader);
@@ -299,6 +323,7 @@ class Ppu {
   void Poke_4014(std::uint32_t address, std::uint32_t data);
 
   void Hook_Sync();
+  std::uint32_t QuietUntil() const;
 
   void MapPorts();
   void UpdateLayout();
@@ -322,7 +347,8 @@ class Ppu {
   void Run(std::uint32_t target);
   void RenderSpan(std::uint32_t end);
   void RenderTile(std::uint32_t dot);
-  void RenderDot(std::uint32_t dot);
+  void FetchDot(std::uint32_t dot);
+  void DrawChunk(std::uint32_t from, std::uint32_t to);
   void FetchSpriteSlot(std::uint32_t dot);
   void FetchTileStep(std::uint32_t step);
   void BlankSpan(std::uint32_t end);
@@ -354,7 +380,7 @@ class Ppu {
       regs.v = (regs.v & 0xFFF) + 0x20;
   }
   void OutputPixel(std::uint32_t dot, bool hitTest);
-  void OutputTile(std::uint32_t dot);
+  void OutputPixels(std::uint32_t from, std::uint32_t to);
   void BuildSpriteLine();
   void ClearSpriteRecords();
   std::uint32_t SpriteAddress(const std::uint8_t* entry) const;
@@ -398,6 +424,8 @@ class Ppu {
   const std::uint8_t* outputMap;
   const std::uint8_t* lightGunMap;
   Io::Line addressLine;
+  std::uint32_t syncLines;  // address bits the synchronised hook watches
+  std::uint32_t syncQuiet;  // master clock before which the synchronising hook has nothing to do
   Hook hActiveHook;
   Hook hBlankHook;
   ChrMem chr;

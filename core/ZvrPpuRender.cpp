@@ -110,23 +110,26 @@ inline void Ppu::FetchTileStep(std::uint32_t step) {
   }
 }
 
-// Dots phase to end (at most 256) of a visible line with rendering on: whole tiles in one
-// step where the span covers them, single dots at its ragged ends. Both keep the order of
-// every fetch and bus address, so boards see the same accesses at the same dots.
+// Dots phase to end (at most 256) of a visible line with rendering on, a tile at a time:
+// whole tiles in straight code, the ragged ends of a run dot by dot. Within a tile the
+// fetches, the pixels and the sprite evaluation touch separate state (the pixels read the
+// ring half loaded at the tile's first dot), so each part runs over the tile's dots in
+// turn; the fetches and bus addresses keep their order and dots, which is all boards see.
 void Ppu::RenderSpan(std::uint32_t end) {
   if (!oam.lineReady) BuildSpriteLine();
   while (phase < end) {
-    if (!(phase & 7) && phase + 8 <= end) {
+    const std::uint32_t tileEnd = (phase | 7) + 1;
+    if (!(phase & 7) && tileEnd <= end) {
       RenderTile(phase);
     } else {
-      RenderDot(phase);
-      ++phase;
+      const std::uint32_t from = phase, to = tileEnd < end ? tileEnd : end;
+      for (; phase < to; ++phase) FetchDot(phase);
+      DrawChunk(from, to);
     }
   }
 }
 
-// The eight dots of a tile: the fetches dot by dot (phase follows them for the board's view),
-// then the pixels, whose ring half was loaded at the tile's first dot, then the evaluation.
+// The eight dots of a tile, with phase following the fetches for the board's view.
 void Ppu::RenderTile(std::uint32_t dot) {
   LoadTile(bg.index);
   bg.index ^= 8;
@@ -147,25 +150,12 @@ void Ppu::RenderTile(std::uint32_t dot) {
   PutAddress(bg.pattern | 8);
   phase = dot + 7;
   FetchPatternHigh();
-
-  OutputTile(dot);
-  bg.mask = bg.show[0];
-  oam.mask = oam.show[0];
-
-  if (dot >= 64) {
-    if (dot == 64) {
-      oam.phase = 1;
-      oam.address = regs.oamAddress & 0xF8;
-    }
-    for (std::uint32_t i = 0; i < 8; i += 2) {
-      oam.latch = oam.ram[oam.address];
-      EvaluateSprites();
-    }
-  }
+  DrawChunk(dot, dot + 8);
   phase = dot + 8;
 }
 
-void Ppu::RenderDot(std::uint32_t dot) {
+// The fetch of one visible dot.
+inline void Ppu::FetchDot(std::uint32_t dot) {
   if ((dot & 7) == 0) {
     LoadTile(bg.index);
     bg.index ^= 8;
@@ -175,15 +165,18 @@ void Ppu::RenderDot(std::uint32_t dot) {
     // Fine and coarse Y lie apart from the bits that the step's coarse X increment changes.
     if (dot == 251) IncrementY();
   }
+}
 
-  OutputPixel(dot, dot != 255);
-  // The leftmost-pixel masks cover dots 0-7 inclusive.
-  if ((dot & 7) == 7) {
+// Pixels and sprite evaluation of dots from to to, all inside one tile.
+inline void Ppu::DrawChunk(std::uint32_t from, std::uint32_t to) {
+  OutputPixels(from, to);
+  // The leftmost-pixel masks cover dots 0-7 inclusive: after a tile's last dot the plain
+  // ones return.
+  if (!(to & 7)) {
     bg.mask = bg.show[0];
     oam.mask = oam.show[0];
   }
-
-  if (dot >= 64) {
+  for (std::uint32_t dot = from < 64 ? 64 : from; dot < to; ++dot) {
     if (dot & 1) {
       EvaluateSprites();
     } else {
@@ -194,6 +187,21 @@ void Ppu::RenderDot(std::uint32_t dot) {
       oam.latch = oam.ram[oam.address];
     }
   }
+}
+
+// Without a sprite pixel in the tile only the background is looked up, from one pointer
+// into the mirrored ring whatever the fine X.
+inline void Ppu::OutputPixels(std::uint32_t from, std::uint32_t to) {
+  std::uint64_t sprites;
+  std::memcpy(&sprites, oam.line + (from & ~7U), sizeof sprites);
+  if (!oam.mask || !sprites) {
+    const std::uint8_t* const ring = bg.ring + (from & 15) + regs.fineX;
+    const std::uint32_t mask = bg.mask;
+    std::uint16_t* const out = screen.pixels + static_cast<std::uint32_t>(scanline) * 256 + from;
+    for (std::uint32_t i = 0; i < to - from; ++i) out[i] = palette.output[ring[i] & mask];
+    return;
+  }
+  for (std::uint32_t dot = from; dot < to; ++dot) OutputPixel(dot, dot != 255);
 }
 
 // With rendering off the line shows the backdrop, or the colour v points at in the palette;
@@ -216,21 +224,6 @@ inline void Ppu::OutputPixel(std::uint32_t dot, bool hitTest) {
     if (!((sprite & Oam::LINE_BEHIND) && pixel)) pixel = sprite & Oam::LINE_ENTRY;
   }
   screen.pixels[static_cast<std::uint32_t>(scanline) * 256 + dot] = palette.output[pixel];
-}
-
-// The eight pixels of a tile's dots; without a sprite pixel among them only the background
-// is looked up.
-inline void Ppu::OutputTile(std::uint32_t dot) {
-  std::uint64_t sprites;
-  std::memcpy(&sprites, oam.line + dot, sizeof sprites);
-  if (!oam.mask || !sprites) {
-    const std::uint8_t* const ring = bg.ring + (dot & 8) + regs.fineX;
-    const std::uint32_t mask = bg.mask;
-    std::uint16_t* const out = screen.pixels + static_cast<std::uint32_t>(scanline) * 256 + dot;
-    for (std::uint32_t i = 0; i < 8; ++i) out[i] = palette.output[ring[i] & mask];
-    return;
-  }
-  for (std::uint32_t i = 0; i < 8; ++i) OutputPixel(dot + i, dot + i != 255);
 }
 
 // The records in order, so at each dot the first opaque one wins, as the composition asks.

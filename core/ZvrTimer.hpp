@@ -89,8 +89,9 @@ public:
     unit.Reset(hard);
     ppu.SetAddressLineHook(Io::Line(this, &Line_Signaled));
     line = ppu.GetBusAddress() & A12_LINE;
-    // Edges are reported as soon as the picture unit catches up: after every instruction.
-    ppu.EnableCpuSynchronization();
+    // Edges are reported as soon as the picture unit catches up: after every instruction
+    // that may have carried it over an address with A12 set.
+    ppu.EnableCpuSynchronization(A12_LINE);
   }
 
   // At the end of a frame, after the CPU restarted its count.

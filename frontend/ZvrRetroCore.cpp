@@ -8,12 +8,12 @@
 
 #include <libretro.h>
 
+#include "api/ZvrApiCartridge.hpp"
 #include "api/ZvrApiCheats.hpp"
 #include "api/ZvrApiInput.hpp"
 #include "api/ZvrApiSound.hpp"
 #include "api/ZvrApiVideo.hpp"
 #include "core/ZvrImageDatabase.hpp"
-#include "core/ZvrMachine.hpp"
 #include "frontend/ZvrRetroCheats.hpp"
 #include "frontend/ZvrRetroDisk.hpp"
 #include "frontend/ZvrRetroFiles.hpp"
@@ -46,13 +46,11 @@ void LoadCustomPalette(const std::string& systemDir) {
 
 // The machine keeps the database across games; the built-in document is read again at every load.
 void LoadDatabase() {
-  Vud::Core::Machine& machine = glue.emulator.GetMachine();
-  if (!machine.imageDatabase)
-    machine.imageDatabase = new Vud::Core::ImageDatabase;
+  Vud::Api::Cartridge::Database database = Vud::Api::Cartridge(glue.emulator).GetDatabase();
   std::istringstream document(std::string(Vud::Core::ImageDatabase::BuiltInDocument(),
                                           Vud::Core::ImageDatabase::BuiltInDocumentSize()));
-  machine.imageDatabase->Load(document);
-  machine.imageDatabase->Enable(true);
+  database.Load(document);
+  database.Enable(true);
 }
 
 // No exception may cross into the frontend: running out of memory fails the call instead.
@@ -267,7 +265,7 @@ bool LoadGame(const retro_game_info* game) {
                           std::ios::in | std::ios::out | std::ios::binary);
 
   if (Vud::Retro::DiskDrive::IsDiskImage(game->data, game->size) &&
-      !Vud::Retro::DiskDrive::LoadBios(glue.host, systemDir))
+      !Vud::Retro::DiskDrive::LoadBios(glue.host, glue.emulator, systemDir))
     return false;
 
   const char* saveDir = nullptr;
@@ -293,7 +291,7 @@ bool LoadGame(const retro_game_info* game) {
   glue.machine->Power(true);
   Vud::Retro::Options::Apply(glue);
   if (glue.fdsAutoInsert)
-    Vud::Retro::DiskDrive(glue.emulator.GetMachine()).InsertFirst();
+    Vud::Retro::DiskDrive(glue.emulator).InsertFirst();
 
   glue.ReplaceVideo();
   glue.stateSize = StateSizeBound();
@@ -342,7 +340,7 @@ RETRO_API void retro_run(void) {
   if (glue.host.inputState)
     glue.inputMapper.Update(glue.host, {zapper, glue.overscanH, glue.overscanV, glue.supportsBitmasks}, controllers);
 
-  if (Vud::Retro::DiskDrive disk{glue.emulator.GetMachine()})
+  if (Vud::Retro::DiskDrive disk{glue.emulator})
     disk.Buttons(glue.inputMapper.HeldL(), glue.inputMapper.HeldR());
 
   const Vud::Result ran = glue.emulator.Execute(glue.video.get(), glue.audio.get(), glue.input.get());
@@ -376,7 +374,7 @@ RETRO_API void retro_reset(void) {
   if (!glue.machine)
     return;
   glue.machine->Reset(false);
-  if (Vud::Retro::DiskDrive disk{glue.emulator.GetMachine()}) {
+  if (Vud::Retro::DiskDrive disk{glue.emulator}) {
     disk.Eject();
     if (glue.fdsAutoInsert)
       disk.InsertFirst();
@@ -440,7 +438,7 @@ RETRO_API void* retro_get_memory_data(unsigned id) {
     case RETRO_MEMORY_SAVE_RAM:
       return glue.sram;
     case RETRO_MEMORY_SYSTEM_RAM:
-      return glue.emulator.GetMachine().cpu.GetRam();
+      return Vud::Api::Cheats(glue.emulator).GetRam();
     default:
       return nullptr;
   }

@@ -2,9 +2,8 @@
 
 #include <fstream>
 
-#include "core/ZvrFds.hpp"
+#include "api/ZvrApiMachine.hpp"
 #include "core/ZvrImage.hpp"
-#include "core/ZvrMachine.hpp"
 #include "frontend/ZvrRetroGlue.hpp"
 
 namespace Vud {
@@ -19,7 +18,7 @@ bool DiskDrive::IsDiskImage(const void* data, std::size_t size) {
   return Core::Image::Detect(magic) == Core::Image::DISK;
 }
 
-bool DiskDrive::LoadBios(const Host& host, const std::string& systemDir) {
+bool DiskDrive::LoadBios(const Host& host, Api::Emulator& emulator, const std::string& systemDir) {
   const std::string path = systemDir + '/' + "disksys.rom";
   host.Log(Host::LOG_INFO, "FDS BIOS path: %s\n", path.c_str());
   std::ifstream file(path, std::ios::binary);
@@ -27,45 +26,41 @@ bool DiskDrive::LoadBios(const Host& host, const std::string& systemDir) {
     host.Log(Host::LOG_ERROR, "[Zenvoria]: The disk system needs its BIOS: %s is missing.\n", path.c_str());
     return false;
   }
-  const Result result = Guard([&file] { return Core::Fds::SetBios(&file); });
+  const Result result = Api::Fds(emulator).SetBIOS(&file);
   if (Failed(result))
     host.Log(Host::LOG_ERROR, "[Zenvoria]: %s is no disk system BIOS.\n", path.c_str());
   return Succeeded(result);
 }
 
-DiskDrive::DiskDrive(Core::Machine& machine)
-    : machine(machine), fds(machine.Is(Core::Machine::DISK) ? static_cast<Core::Fds*>(machine.image) : nullptr) {}
+DiskDrive::DiskDrive(Api::Emulator& emulator)
+    : fds(emulator), isDisk(Api::Machine(emulator).Is(Api::Machine::DISK) != 0) {}
 
-// Drive changes invalidate the rewinder's history like any other user change.
 void DiskDrive::InsertFirst() {
-  if (fds && !machine.tracker.IsLocked(false))
-    machine.tracker.TryResync(fds->InsertDisk(0, 0), false);
+  if (isDisk)
+    fds.InsertDisk(0, 0);
 }
 
 void DiskDrive::Eject() {
-  if (fds && !machine.tracker.IsLocked(false))
-    machine.tracker.TryResync(fds->EjectDisk(), false);
+  if (isDisk)
+    fds.EjectDisk();
 }
 
 void DiskDrive::Buttons(bool l, bool r) {
   const bool sidePressed = l && !previousL, swapPressed = r && !previousR;
   previousL = l;
   previousR = r;
-  if (!fds || machine.tracker.IsLocked(false))
+  if (!isDisk)
     return;
-  const std::uint32_t current = fds->CurrentSide();
-  const bool inserted = current != Core::Fds::NO_DISK;
   if (sidePressed) {
-    if (!inserted)
-      machine.tracker.TryResync(fds->InsertDisk(0, 0), false);
-    else if ((current | 1) < fds->NumSides())
-      machine.tracker.TryResync(fds->InsertDisk(current / 2, (current & 1) ^ 1), false);
+    if (!fds.IsAnyDiskInserted())
+      fds.InsertDisk(0, 0);
+    else if (fds.CanChangeDiskSide())
+      fds.ChangeSide();
   }
-  const std::uint32_t disks = (fds->NumSides() + 1) / 2;
-  if (swapPressed && disks > 1) {
-    const bool firstIn = inserted && current / 2 == 0;
-    machine.tracker.TryResync(fds->EjectDisk(), false);
-    machine.tracker.TryResync(fds->InsertDisk(firstIn ? 1 : 0, 0), false);
+  if (swapPressed && fds.GetNumDisks() > 1) {
+    const int current = fds.GetCurrentDisk();
+    fds.EjectDisk();
+    fds.InsertDisk(current == 0 ? 1 : 0, 0);
   }
 }
 

@@ -6,11 +6,12 @@
 #include <cstdint>
 #include <string>
 
+#include "api/ZvrApiFds.hpp"
+
 namespace Vud {
-namespace Core {
-class Fds;
-class Machine;
-}  // namespace Core
+namespace Api {
+class Emulator;
+}  // namespace Api
 
 namespace Retro {
 
@@ -21,13 +22,13 @@ class DiskDrive {
   // By the image's magic, which is what the machine loads it by: a disk named like a
   // cartridge is a disk, a cartridge in a folder named like a disk stays a cartridge.
   static bool IsDiskImage(const void* data, std::size_t size);
-  // "disksys.rom" in the system directory as the BIOS; false, with the reason logged, when it
-  // cannot be read.
-  static bool LoadBios(const Host& host, const std::string& systemDir);
+  // "disksys.rom" in the system directory, raw or in an iVUD image, as the BIOS; false, with
+  // the reason logged, when it cannot be read.
+  static bool LoadBios(const Host& host, Api::Emulator& emulator, const std::string& systemDir);
 
-  // Null when the machine holds no disk image.
-  explicit DiskDrive(Core::Machine& machine);
-  explicit operator bool() const { return fds != nullptr; }
+  // False when the machine holds no disk image.
+  explicit DiskDrive(Api::Emulator& emulator);
+  explicit operator bool() const { return isDisk; }
 
   void InsertFirst();
   void Eject();
@@ -35,8 +36,8 @@ class DiskDrive {
   void Buttons(bool l, bool r);
 
  private:
-  Core::Machine& machine;
-  Core::Fds* fds;
+  Api::Fds fds;
+  const bool isDisk;
   // Between frames, whatever disk game is loaded.
   static inline bool previousL = false;
   static inline bool previousR = false;

@@ -134,7 +134,8 @@ Result Files::ReadWav(const unsigned char* bytes, std::size_t size, Api::User::F
   const unsigned long count = dataSize / blockAlign;
   if (!count)
     return CorruptData;
-  return file.SetSampleContent(data, count, channels == 2, bits, rate);
+  // The length counts sample values: a stereo frame holds two.
+  return file.SetSampleContent(data, count * channels, channels == 2, bits, rate);
 }
 
 void Files::OnRequest(void* user, Api::User::File& file) {

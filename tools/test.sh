@@ -42,6 +42,22 @@ if command -v clang++ >/dev/null 2>&1; then
   }
   rom_seeds=""
   [ -d "$roms" ] && rom_seeds="$roms/cpu/instr_misc $roms/boards/mmc3"
+  # Boards of Bandai, Acclaim, Action 53 and AVE.
+  for name in bandai_lz93d50 bandai_eeprom bandai_datach bandai_oekakids acclaim_mcacc action53 ave_d1012; do
+    rom_seeds="$rom_seeds $fixtures/$name.vud"
+  done
+  # One small image per mapper of the other makers' boards around the NROM fixture's program:
+  # the multicarts, then the J.Y. Company, Jaleco, Irem, Kaiser, Kasing, Kay and Magic boards;
+  # and the UNIF-only multicarts.
+  mappers=$fuzz/seeds-mappers
+  mkdir -p $mappers
+  for mapper in 44 45 49 51 52 53 54 57 58 60 62 63 126 134 200 201 202 203 204 205 212 213 214 217 225 226 227 \
+      229 230 231 233 235 236 255 \
+      18 32 56 65 72 77 78 86 90 92 97 107 115 121 123 142 171 175 190 209 211; do
+    $fuzz/tools/zvr-mkimage --prg-kb 32 --chr-kb 8 --mapper $mapper -o $mappers/mapper$mapper.vud \
+      $fixtures/board_nrom.bin
+  done
+  rom_seeds="$rom_seeds $mappers $fixtures/bmc_fk23c.vud $fixtures/bmc_ws.vud"
   # Boards of Cony, the bootlegs and the small makers.
   for name in cony btl_smb3 btl_smb2a btl_smb2b btl_smb2c btl_mariobaby btl_shuiguanpipe btl_dragonninja \
     btl_superbros11 gouder_37017 ffe_f8 futuremedia hosenkan camerica_bf9097 fujiya fukutake_sbx btl_b2708 \

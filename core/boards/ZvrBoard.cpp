@@ -109,15 +109,16 @@ void Board::SubSave(State::Saver&) const {}
 
 void Board::SubLoad(State::Loader&, std::uint32_t) {}
 
-void Board::SaveRegs(State::Saver& saver, std::uint32_t id, std::initializer_list<std::uint32_t> values) {
-  saver.Begin(id).Begin(CHUNK_REG);
+void Board::SaveRegs(State::Saver& saver, std::uint32_t id, std::uint32_t sub,
+                     std::initializer_list<std::uint32_t> values) {
+  saver.Begin(id).Begin(sub);
   for (const std::uint32_t value : values) saver.Write8(static_cast<std::uint8_t>(value));
   saver.End().End();
 }
 
-void Board::LoadRegs(State::Loader& loader, std::initializer_list<Reg> regs) {
+void Board::LoadRegs(State::Loader& loader, std::uint32_t sub, std::initializer_list<Reg> regs) {
   while (const std::uint32_t chunk = loader.Begin()) {
-    if (chunk == CHUNK_REG) {
+    if (chunk == sub) {
       for (const Reg& reg : regs) reg.value = loader.Read8() & reg.mask;
     }
     loader.End();
@@ -335,14 +336,16 @@ void Board::Poke_Chr_8k_bc(void* board, std::uint32_t address, std::uint32_t dat
   Poke_Chr_8k(board, address, Of(board).GetBusData(address, data));
 }
 
-void Board::MapPeek(std::uint32_t first, std::uint32_t last, Io::Port::Peeker peek) const {
+void Board::MapPeek(std::uint32_t first, std::uint32_t last, std::uint32_t mask, std::uint32_t match,
+                    Io::Port::Peeker peek) const {
   for (std::uint32_t address = first; address <= last; ++address)
-    cpu->Map(address).Set(peek);
+    if ((address & mask) == match) cpu->Map(address).Set(peek);
 }
 
-void Board::MapPoke(std::uint32_t first, std::uint32_t last, Io::Port::Poker poke) const {
+void Board::MapPoke(std::uint32_t first, std::uint32_t last, std::uint32_t mask, std::uint32_t match,
+                    Io::Port::Poker poke) const {
   for (std::uint32_t address = first; address <= last; ++address)
-    cpu->Map(address).Set(poke);
+    if ((address & mask) == match) cpu->Map(address).Set(poke);
 }
 
 }  // namespace Boards

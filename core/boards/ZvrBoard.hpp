@@ -149,9 +149,15 @@ protected:
     std::uint32_t& value;
     std::uint32_t mask;
   };
-  static void SaveRegs(State::Saver& saver, std::uint32_t id, std::initializer_list<std::uint32_t> values);
+  static void SaveRegs(State::Saver& saver, std::uint32_t id, std::initializer_list<std::uint32_t> values) {
+    SaveRegs(saver, id, CHUNK_REG, values);
+  }
   // Reads the children of the board's chunk (its id already begun by LoadState).
-  static void LoadRegs(State::Loader& loader, std::initializer_list<Reg> regs);
+  static void LoadRegs(State::Loader& loader, std::initializer_list<Reg> regs) { LoadRegs(loader, CHUNK_REG, regs); }
+  // The same in a sub-chunk of another id, for layouts that name it ("DIP", "BUS").
+  static void SaveRegs(State::Saver& saver, std::uint32_t id, std::uint32_t sub,
+                       std::initializer_list<std::uint32_t> values);
+  static void LoadRegs(State::Loader& loader, std::uint32_t sub, std::initializer_list<Reg> regs);
 
   enum : std::uint32_t { SIZE_1K = 0x400, SIZE_2K = 0x800, SIZE_4K = 0x1000, SIZE_8K = 0x2000,
                          SIZE_16K = 0x4000, SIZE_32K = 0x8000 };
@@ -194,6 +200,17 @@ protected:
   void Map(PrgSwap32kBc) const { MapPoke(0x8000, 0xFFFF, &Poke_Prg_32k_bc); }
   void Map(ChrSwap4k1Bc) const { MapPoke(0x8000, 0xFFFF, &Poke_Chr_4k_1_bc); }
   void Map(ChrSwap8kBc) const { MapPoke(0x8000, 0xFFFF, &Poke_Chr_8k_bc); }
+
+  // A board's own member handler on every address of [first, last] whose bits under mask
+  // equal match (mask 0: every address), as the board decodes them.
+  template <class T, void (T::*Handler)(std::uint32_t, std::uint32_t)>
+  void MapPokes(std::uint32_t first, std::uint32_t last, std::uint32_t mask = 0, std::uint32_t match = 0) const {
+    MapPoke(first, last, mask, match, &Io::Poker<T, Handler>);
+  }
+  template <class T, std::uint32_t (T::*Handler)(std::uint32_t)>
+  void MapPeeks(std::uint32_t first, std::uint32_t last, std::uint32_t mask = 0, std::uint32_t match = 0) const {
+    MapPeek(first, last, mask, match, &Io::Peeker<T, Handler>);
+  }
 
   static std::uint32_t Peek_Prg_8(void* board, std::uint32_t address);
   static std::uint32_t Peek_Prg_A(void* board, std::uint32_t address);
@@ -249,8 +266,12 @@ protected:
   const Type board;
 
 private:
-  void MapPeek(std::uint32_t first, std::uint32_t last, Io::Port::Peeker peek) const;
-  void MapPoke(std::uint32_t first, std::uint32_t last, Io::Port::Poker poke) const;
+  void MapPeek(std::uint32_t first, std::uint32_t last, Io::Port::Peeker peek) const { MapPeek(first, last, 0, 0, peek); }
+  void MapPoke(std::uint32_t first, std::uint32_t last, Io::Port::Poker poke) const { MapPoke(first, last, 0, 0, poke); }
+  void MapPeek(std::uint32_t first, std::uint32_t last, std::uint32_t mask, std::uint32_t match,
+               Io::Port::Peeker peek) const;
+  void MapPoke(std::uint32_t first, std::uint32_t last, std::uint32_t mask, std::uint32_t match,
+               Io::Port::Poker poke) const;
   void ResetWram();
   void ResetNmt();
 

@@ -11,7 +11,7 @@ namespace Core {
 namespace Boards {
 
 // One line per board family file: the name of the Family it defines.
-#define ZVR_BOARD_FAMILIES(FAMILY) \
+  #define ZVR_BOARD_FAMILIES(FAMILY) \
   FAMILY(nromFamily)               \
   FAMILY(axRomFamily)              \
   FAMILY(bxRomFamily)              \
@@ -57,6 +57,18 @@ namespace Boards {
   FAMILY(jalecoJfFamily)           \
   FAMILY(iremFamily)               \
   FAMILY(iremLatchFamily)          \
+  FAMILY(bmcVrc4Family)            \
+  FAMILY(btlAx5705Family)          \
+  FAMILY(btlT230Family)            \
+  FAMILY(benshengFamily)           \
+  FAMILY(bmcMenuSizeFamily)        \
+  FAMILY(bmcFk23cFamily)           \
+  FAMILY(bmcMmc3OuterFamily)       \
+  FAMILY(bmcMmc3ModeFamily)        \
+  FAMILY(bmcLatchFamily)           \
+  FAMILY(bmcOpenBusFamily)         \
+  FAMILY(bmcPrgWindowFamily)       \
+  FAMILY(bmcResetSwitchFamily)     \
   FAMILY(conyFamily)               \
   FAMILY(btlSmbFamily)             \
   FAMILY(btlMarioBabyFamily)       \
@@ -77,6 +89,20 @@ namespace Boards {
   FAMILY(hengedianziFamily)        \
   FAMILY(hesFamily)                \
   FAMILY(inlNsfFamily)             \
+  FAMILY(kaiserKs202Family)        \
+  FAMILY(kaiserFamily)             \
+  FAMILY(kasingFamily)             \
+  FAMILY(kayFamily)                \
+  FAMILY(magicFamily)              \
+  FAMILY(suborFamily)              \
+  FAMILY(rcmFamily)                \
+  FAMILY(nihonFamily)              \
+  FAMILY(nitraFamily)              \
+  FAMILY(openCorpFamily)           \
+  FAMILY(rumbleStationFamily)      \
+  FAMILY(ntdecFamily)              \
+  FAMILY(sachen74x374Family)       \
+  FAMILY(sachenFamily)             \
   FAMILY(unlCc21Family)            \
   FAMILY(unlEdu2000Family)         \
   FAMILY(unlN625092Family)         \

@@ -32,6 +32,13 @@ struct LatchMap {
   // A write that selects nothing, such as one to an address the latch does not decode.
   static LatchMap Keep() { return {{0, 0}, 0, NMT_KEEP, KEEP_ALL}; }
 
+  // The same PRG and mirroring, the CHR banks left as they are (a board with no CHR latch).
+  LatchMap PrgOnly() const {
+    LatchMap map = *this;
+    map.keep |= KEEP_CHR;
+    return map;
+  }
+
   static LatchMap Prg32k(std::uint32_t bank, std::uint32_t chr, Nmt nmt) {
     return {{bank << 1, bank << 1 | 1}, chr, nmt};
   }
@@ -55,17 +62,18 @@ inline LatchMap LatchPowerOnKeep(std::uint32_t, std::uint32_t) { return LatchMap
 inline LatchMap LatchPowerOnPrg32k0(std::uint32_t, std::uint32_t) { return LatchMap::Prg32k(0, LatchMap::NMT_KEEP); }
 
 // First and Last bound the decoded window; a hard reset applies PowerOn (by default the rule
-// itself) to (First, 0).
+// itself) to (ResetAddress, 0), on every reset when EveryReset is set (boards whose reset line
+// clears the latch).
 // BusConflict: the ROM drives the bus during writes, so the latch sees data AND the ROM byte.
 template <LatchRule Rule, std::uint32_t First = 0x8000, std::uint32_t Last = 0xFFFF, bool BusConflict = false,
-          LatchRule PowerOn = Rule>
+          LatchRule PowerOn = Rule, std::uint32_t ResetAddress = First, bool EveryReset = false>
 class Latch : public Board {
 public:
   explicit Latch(const Context& context) : Board(context) {}
 
 protected:
   void SubReset(bool hard) override {
-    if (hard) Apply(PowerOn(First, 0));
+    if (hard || EveryReset) Apply(PowerOn(ResetAddress, 0));
 
     for (std::uint32_t address = First; address <= Last; ++address)
       cpu->Map(address).Set(&Io::Poker<Latch, &Latch::Poke_8000>);

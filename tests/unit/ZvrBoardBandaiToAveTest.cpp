@@ -23,7 +23,7 @@ using Vud::Core::Testing::Console;
 
 const char* const CLASSES[] = {"Acclaim::McAcc",         "Action53",       "Ae::Standard",
                                "Agci::A50282",           "Ave::D1012",     "Ave::Nina001",
-                               "Ave::Nina06",
+                               "Ave::Nina06",            "Bandai::AerobicsStudio",
                                "Bandai::Datach",         "Bandai::KaraokeStudio",
                                "Bandai::Lz93d50",        "Bandai::Lz93d50Ex",
                                "Bandai::OekaKids"};
@@ -56,7 +56,7 @@ void Scribble(FpBoardBench& bench, std::uint32_t seed) {
 
 TEST(BoardBandaiToAveTest, EveryIdBuildsItsClass) {
   const std::vector<BoardSetup> setups = AllSetups();
-  EXPECT_EQ(setups.size(), 19u);
+  EXPECT_EQ(setups.size(), 20u);
   for (const BoardSetup& setup : setups) {
     SCOPED_TRACE(testing::Message() << std::hex << setup.id);
     FpBoardBench bench(setup);

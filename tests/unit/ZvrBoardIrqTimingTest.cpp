@@ -31,6 +31,8 @@ TEST(BoardIrqTimingTest, CountersFireWhenTheirRulesSay) {
       {"jaleco_ss88006", {52, 26, 13, 1, NEVER}},
       // 256 and 3 cycles; armed again after running out, and loaded with 0: quiet.
       {"irem_h3001", {52, 1, NEVER, NEVER}},
+      // 256 and 2 cycles to the wrap; stopped by a zero low nibble.
+      {"kaiser_ks202", {52, 1, NEVER}},
   };
 
   for (const Case& c : cases) {

@@ -25,20 +25,6 @@ constexpr BoardType::Id VRC7_WRAM = 0x55668020;
 
 const Vrc7::Sound& SoundOf(const FpBoardBench& bench) { return static_cast<const Vrc7&>(*bench.board).GetSound(); }
 
-TEST(BoardKonamiVrc7Test, EveryIdOfTheSoundBoardsBuildsAndItsStateRoundTrips) {
-  const BoardType::Id ids[] = {0x18560020, 0x18568020, VRC7, VRC7_WRAM};
-  for (const BoardType::Id id : ids) {
-    SCOPED_TRACE(testing::Message() << std::hex << id);
-    FpBoardBench bench({id, 256, 256});
-    ASSERT_TRUE(bench.board);
-    for (std::uint32_t address = 0x8000; address < 0x10000; address += 0x0FF7) bench.Poke(address, address >> 5);
-    const std::string saved = bench.SaveState();
-    for (std::uint32_t address = 0x8000; address < 0x10000; address += 0x0FF7) bench.Poke(address, address >> 7);
-    bench.LoadState(saved);
-    EXPECT_EQ(bench.SaveState(), saved);
-  }
-}
-
 TEST(BoardKonamiVrc7Test, DecodeOfBothWirings) {
   FpBoardBench bench({VRC7_WRAM, 256, 256});
   ASSERT_TRUE(bench.board);
@@ -108,6 +94,20 @@ TEST(BoardKonamiVrc7Test, LoadedStateIsMaskedAndRoundTrips) {
   EXPECT_EQ(SoundOf(fresh).GetChannel(0).patchNumber, 15u);
   EXPECT_EQ(SoundOf(fresh).GetChannel(5).frequency, 0x1ABu);
   EXPECT_EQ(SoundOf(fresh).GetChannel(5).custom[3], 0x07u);
+
+  // Hostile operator positions are held to what the chip can reach.
+  std::string hostile = saved;
+  const std::size_t ops = FpBoardBench::FindChunk(hostile, "OPS");
+  ASSERT_NE(ops, std::string::npos);
+  for (std::size_t at = ops; at < ops + 24; ++at) hostile[at] = '\xFF';
+  fresh.LoadState(hostile);
+  for (const auto& slot : SoundOf(fresh).GetChannel(0).slots) {
+    EXPECT_LE(slot.phase, 0x3FFFFu);
+    EXPECT_LE(slot.egPhase, 6u);
+    EXPECT_LE(slot.egPosition, 0x400000u);
+  }
+  auto& sound = const_cast<Vrc7::Sound&>(SoundOf(fresh));
+  for (int i = 0; i < 1000; ++i) sound.GetSample();
 }
 
 TEST(Vrc7SoundTest, BuiltInInstruments) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ZvrFileBytes.hpp"
+#include "ZvrBatteryHarness.hpp"
 #include "ZvrFpBoardHarness.hpp"
 #include "ZvrProgramRunner.hpp"
 #include "api/ZvrApiUser.hpp"
@@ -151,30 +152,9 @@ TEST(BoardNamcotN163Test, StateRoundTripsAndRebuildsTheChannels) {
   EXPECT_THROW(bench.LoadState(saved.substr(0, ram + 40)), Vud::Result);
 }
 
-// Answers battery loads with 0x42 bytes and keeps what saves hand over.
-class BatteryFiles {
- public:
-  BatteryFiles() { Vud::Api::User::fileIoCallback.Set(&Answer, this); }
-  ~BatteryFiles() { Vud::Api::User::fileIoCallback.Unset(); }
-
-  std::string saved;
-
- private:
-  static void Answer(void* user, Vud::Api::User::File& request) {
-    BatteryFiles& self = *static_cast<BatteryFiles*>(user);
-    if (request.GetAction() == Vud::Api::User::File::LOAD_BATTERY) {
-      const std::string content(0x2080, '\x42');
-      request.SetContent(content.data(), static_cast<unsigned long>(content.size()));
-    } else if (request.GetAction() == Vud::Api::User::File::SAVE_BATTERY) {
-      const void* data = nullptr;
-      unsigned long size = 0;
-      if (request.GetContent(data, size) >= 0) self.saved.assign(static_cast<const char*>(data), size);
-    }
-  }
-};
 
 TEST(BoardNamcotN163Test, BatteryKeepsWramAndTheSoundRamThatResetLeaves) {
-  BatteryFiles files;
+  BatteryFiles files(0x2080);
   N163Bench bench(N163_WRAM_SOUND_BATTERY, true);
   ASSERT_TRUE(bench.board);
   Vud::Core::File file;

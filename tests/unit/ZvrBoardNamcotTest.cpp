@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "ZvrBatteryHarness.hpp"
 #include "ZvrFpBoardHarness.hpp"
 #include "api/ZvrApiUser.hpp"
 #include "core/ZvrFile.hpp"
@@ -32,27 +33,6 @@ void ExpectStateRoundTrips(FpBoardBench& bench) {
   EXPECT_EQ(bench.SaveState(), saved);
 }
 
-// Answers battery loads with 8K of 0x42 and keeps what saves hand over.
-class BatteryFiles {
- public:
-  BatteryFiles() { Vud::Api::User::fileIoCallback.Set(&Answer, this); }
-  ~BatteryFiles() { Vud::Api::User::fileIoCallback.Unset(); }
-
-  std::string saved;
-
- private:
-  static void Answer(void* user, Vud::Api::User::File& request) {
-    BatteryFiles& self = *static_cast<BatteryFiles*>(user);
-    if (request.GetAction() == Vud::Api::User::File::LOAD_BATTERY) {
-      const std::string content(0x2000, '\x42');
-      request.SetContent(content.data(), static_cast<unsigned long>(content.size()));
-    } else if (request.GetAction() == Vud::Api::User::File::SAVE_BATTERY) {
-      const void* data = nullptr;
-      unsigned long size = 0;
-      if (request.GetContent(data, size) >= 0) self.saved.assign(static_cast<const char*>(data), size);
-    }
-  }
-};
 
 TEST(BoardNamcotTest, N175SwitchesEightChrAndThreePrgBanksAndIgnoresTheRest) {
   for (const BoardType::Id id : {N175, N340}) {

@@ -164,7 +164,7 @@ TEST_F(CartridgeImage, BadImagesGetTheirResultAndNothingIsLoaded) {
   Header trainer = Nrom();
   trainer.trainer = true;
   Header unknownMapper = Nrom();
-  unknownMapper.mapper = 255;
+  unknownMapper.mapper = 98;  // no board rule knows it
   Header vud2Mapper = Nrom();
   vud2Mapper.version = Header::VERSION_VUD2;
   vud2Mapper.mapper = 300;

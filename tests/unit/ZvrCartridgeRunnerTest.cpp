@@ -165,8 +165,8 @@ TEST(CartridgeRunner, ErrorsAreOneLineAndANonZeroExit) {
   std::filesystem::create_directories(folder);
   Vud::Api::Cartridge::VudHeader header;
   header.prgRom = 32 * 1024;
-  header.mapper = 255;
-  WriteImage(folder + "/mapper255.vud", header, 32 * 1024);
+  header.mapper = 98;  // no board rule knows it
+  WriteImage(folder + "/mapper98.vud", header, 32 * 1024);
   header.mapper = 0;
   WriteImage(folder + "/short.vud", header, 1000);
   const std::string script = folder + "/bad-script.txt";
@@ -177,8 +177,8 @@ TEST(CartridgeRunner, ErrorsAreOneLineAndANonZeroExit) {
     const char* message;
   } cases[] = {
       {"'" + folder + "/missing.vud'", "missing.vud"},
-      {"'" + folder + "/mapper255.vud'", "unsupported board"},
-      {"'" + folder + "/mapper255.vud'", "mapper 255"},
+      {"'" + folder + "/mapper98.vud'", "unsupported board"},
+      {"'" + folder + "/mapper98.vud'", "mapper 98"},
       {"'" + folder + "/short.vud'", "corrupt or truncated image"},
       {Fixture("smoke.vud") + " --region mars", "unknown region mars"},
       {Fixture("smoke.vud") + " --input '" + script + "'", "unknown button 'jump'"},

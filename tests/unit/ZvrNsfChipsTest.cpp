@@ -12,6 +12,7 @@
 #include "ZvrNsfHarness.hpp"
 #include "ZvrSoundHarness.hpp"
 #include "core/ZvrApu.hpp"
+#include "core/ZvrCpu.hpp"
 #include "core/ZvrState.hpp"
 
 namespace Vud {
@@ -100,6 +101,24 @@ TEST(NsfChipsTest, NoChipNamedBuildsNoMixer) {
   NsfRig chip(FixtureBytes("nsf_vrc6"));
   chip.PowerOn();
   EXPECT_TRUE(HasMixerChunk(SaveState(chip.machine)));
+}
+
+TEST(NsfChipsTest, Mmc5MultiplierAndExRamPorts) {
+  NsfRig rig(FixtureBytes("nsf_mmc5"));
+  rig.PowerOn();
+  Cpu& cpu = rig.machine.cpu;
+  cpu.Poke(0x5205, 0xC8);
+  cpu.Poke(0x5206, 0x0B);
+  EXPECT_EQ(cpu.Peek(0x5205), (0xC8u * 0x0B) & 0xFF);
+  EXPECT_EQ(cpu.Peek(0x5206), (0xC8u * 0x0B) >> 8);
+  cpu.Poke(0x5C00, 0x12);
+  cpu.Poke(0x5FF5, 0x34);
+  EXPECT_EQ(cpu.Peek(0x5C00), 0x12u);
+  EXPECT_EQ(cpu.Peek(0x5FF5), 0x34u);
+  EXPECT_EQ(cpu.Peek(0x5000), 0x50u) << "the square registers read as open bus";
+  rig.nsf->PlaySong();
+  rig.RunFrames(2);
+  EXPECT_EQ(cpu.Peek(0x5C00), 0u) << "a song start clears ExRAM";
 }
 
 TEST(NsfChipsTest, StateWithChipsPlaysTheSameSamplesAfterEveryLoad) {

@@ -420,6 +420,27 @@ TEST(RetroCore, DiskGamesRunWithTheDriveButtons) {
   EXPECT_GT(Core::Get().serializeSize(), 0u);
 }
 
+TEST(RetroCore, ABiosInsideAnImageLoadsFromItsProgramsLastEightKilobytes) {
+  Frontend frontend;
+  frontend.Start();
+  GameGuard guard;
+  const std::string disk = frontend.saveDir + "/game.fds";
+  Zvr::Tools::WriteFileBytes(disk, ThreeSideDisk());
+  // A 16 KB program with a trainer: the BIOS is its second half, the rest breaks at once.
+  std::vector<std::uint8_t> image = {'V', 'U', 'D', 0x1A, 1, 0, 0x04, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  image.resize(16 + 512 + 8192, 0x00);
+  const std::vector<std::uint8_t> bios = Zvr::Tools::ReadFileBytes(ZVR_FIXTURE_DIR "/fds_bios.bin");
+  image.insert(image.end(), bios.begin(), bios.end());
+  Zvr::Tools::WriteFileBytes(frontend.systemDir + "/disksys.rom", image);
+  ASSERT_TRUE(frontend.Load(disk));
+  frontend.Run(5);
+  EXPECT_EQ(frontend.Ram(0x301), 1) << "the test BIOS ran and took its timer IRQ";
+  Core::Get().unloadGame();
+  image.resize(16 + 512 + 100);
+  Zvr::Tools::WriteFileBytes(frontend.systemDir + "/disksys.rom", image);
+  EXPECT_FALSE(frontend.Load(disk)) << "a truncated image holds no BIOS";
+}
+
 TEST(RetroCore, BatteryRamIsTheFrontendsSaveMemory) {
   Frontend frontend;
   frontend.Start();
@@ -859,11 +880,12 @@ TEST(RetroCore, AFailedLoadSaysWhyInTheLog) {
   frontend.Start();
   GameGuard guard;
   std::vector<std::uint8_t> unknownMapper = Zvr::Tools::ReadFileBytes(demo);
-  unknownMapper[6] |= 0xF0;
-  unknownMapper[7] |= 0xF0;
+  // Mapper 98, which no board rule knows.
+  unknownMapper[6] = static_cast<std::uint8_t>((unknownMapper[6] & 0x0F) | 0x20);
+  unknownMapper[7] = static_cast<std::uint8_t>((unknownMapper[7] & 0x0F) | 0x60);
   EXPECT_FALSE(frontend.LoadImage(unknownMapper, "unknown.vud"));
   EXPECT_TRUE(frontend.Logged(RETRO_LOG_ERROR, "The game did not load: its board or mapper is not supported"));
-  EXPECT_TRUE(frontend.Logged(RETRO_LOG_INFO, "mapper 255")) << "the core's own account of it";
+  EXPECT_TRUE(frontend.Logged(RETRO_LOG_INFO, "mapper 98")) << "the core's own account of it";
   Core::Get().unloadGame();
   EXPECT_FALSE(frontend.LoadImage(std::vector<std::uint8_t>(100, 0x55), "garbage.vud"));
   EXPECT_TRUE(frontend.Logged(RETRO_LOG_ERROR, "The game did not load"));

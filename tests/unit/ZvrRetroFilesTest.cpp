@@ -4,10 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <vector>
 
+#include "core/ZvrChips.hpp"
+#include "core/ZvrCpu.hpp"
+#include "core/ZvrSoundPlayer.hpp"
 #include "frontend/ZvrRetroFiles.hpp"
+#include "frontend/ZvrRetroGlue.hpp"
 #include "tools/ZvrFileBytes.hpp"
 
 namespace {
@@ -93,7 +98,7 @@ TEST_F(RetroFiles, PcmWavIsHandedOverAsItIsAtItsOwnRate) {
   stereo.listChunk = true;
   const SampleRequest request = Read(stereo);
   ASSERT_TRUE(request.answered);
-  EXPECT_EQ(request.length, 100u);
+  EXPECT_EQ(request.length, 200u) << "both values of each of the 100 frames";
   EXPECT_TRUE(request.stereo);
   EXPECT_EQ(request.bits, 16u);
   EXPECT_EQ(request.rate, 22050u);
@@ -142,6 +147,32 @@ TEST_F(RetroFiles, FilesThatDoNotHoldWhatTheyClaimAreSkipped) {
   SampleRequest missing;
   EXPECT_LT(Files::LoadWav("/nonexistent/zvr/12.wav", missing), 0);
   EXPECT_FALSE(missing.answered);
+}
+
+TEST_F(RetroFiles, SampleSetRequestsReachTheSetFolderAndAMissingSetLeavesNoPlayer) {
+  const std::filesystem::path root = path.string() + ".dir";
+  Vud::Retro::Glue glue;
+  glue.sampleDir = root.string();
+  Vud::Api::User::fileIoCallback.Set(&Files::OnRequest, &glue);
+  Vud::Core::Cpu cpu;
+  const Vud::Core::Chips chips;
+  using Vud::Core::Sound::Player;
+
+  EXPECT_EQ(Player::Create(cpu.GetApu(), chips, nullptr, Player::GAME_TERAO, 32), nullptr) << "no folder";
+
+  std::filesystem::create_directories(root / "terao");
+  WavFile mono;
+  mono.channels = 1, mono.blockAlign = 2, mono.rate = 44100;
+  Zvr::Tools::WriteFileBytes((root / "terao" / "03.wav").string(), mono.Bytes());
+  Player* player = Player::Create(cpu.GetApu(), chips, nullptr, Player::GAME_TERAO, 32);
+  ASSERT_NE(player, nullptr);
+  EXPECT_EQ(player->GetSlot(3).length, 200u);
+  EXPECT_EQ(player->GetSlot(3).rate, 44100u);
+  EXPECT_FALSE(player->GetSlot(0).data);
+  Player::Destroy(player);
+
+  Vud::Api::User::fileIoCallback.Unset();
+  std::filesystem::remove_all(root);
 }
 
 TEST(RetroFileSets, EachSampleActionNamesItsFolder) {

@@ -18,7 +18,7 @@ class McAcc : public Mmc3 {
 
   static constexpr std::uint32_t HOLD_DOTS = 39;
 
- private:
+ protected:
   void SubReset(bool hard) override;
   void Sync(Event event, Input::Controllers* controllers) override;
 

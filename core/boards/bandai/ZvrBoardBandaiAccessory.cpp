@@ -2,6 +2,7 @@
 
 #include "core/ZvrCpu.hpp"
 #include "core/ZvrPpu.hpp"
+#include "core/ZvrSoundPlayer.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 #include "core/input/ZvrInpControllers.hpp"
 
@@ -71,6 +72,24 @@ void OekaKids::SwapLowerChr(std::uint32_t bank) {
   if (chr.GetBank<SIZE_4K, 0x0000>() != bank) chr.SwapBank<SIZE_4K, 0x0000>(bank);
 }
 
+// Some hosts build boards without handing over the sound unit; the CPU owns it.
+AerobicsStudio::AerobicsStudio(const Context& context)
+    : CnRom(context),
+      player(Sound::Player::Create(context.apu ? *context.apu : context.cpu->GetApu(), context.chips, nullptr,
+                                   Sound::Player::GAME_FTAEROBI, 8)) {}
+
+AerobicsStudio::~AerobicsStudio() { Sound::Player::Destroy(player); }
+
+void AerobicsStudio::SubReset(bool hard) {
+  CnRom::SubReset(hard);
+  if (player) cpu->Map(0x6000).Set(&Io::Poker<AerobicsStudio, &AerobicsStudio::Poke_6000>);
+}
+
+// Bit 6 set plays nothing; bits 3-5 are not decoded.
+void AerobicsStudio::Poke_6000(std::uint32_t, std::uint32_t data) {
+  if (!(data & 0x40)) player->Play(data & 0x7);
+}
+
 }  // namespace Bandai
 
 namespace {
@@ -78,6 +97,7 @@ namespace {
 const BoardFactory::Maker makers[] = {
     {"Bandai::KaraokeStudio", &BoardFactory::Make<Bandai::KaraokeStudio>},
     {"Bandai::OekaKids", &BoardFactory::Make<Bandai::OekaKids>},
+    {"Bandai::AerobicsStudio", &BoardFactory::Make<Bandai::AerobicsStudio>},
 };
 
 }  // namespace

@@ -1,14 +1,21 @@
 #pragma once
 // Bandai boards built around an accessory: the karaoke cartridge shows its microphone unit's
 // buttons at $6000; the drawing-tablet cartridge switches the lower 4K of its CHR-RAM by the
-// name-table row the picture unit fetches, so each quarter of the screen draws from its own tiles.
+// name-table row the picture unit fetches, so each quarter of the screen draws from its own tiles;
+// the aerobics cartridge, a CNROM, plays one of eight recorded speech samples when $6000 is written.
 
 #include <cstdint>
 
 #include "core/boards/ZvrBoard.hpp"
+#include "core/boards/ZvrBoardCnRom.hpp"
 
 namespace Vud {
 namespace Core {
+
+namespace Sound {
+class Player;
+}  // namespace Sound
+
 namespace Boards {
 namespace Bandai {
 
@@ -40,6 +47,24 @@ class OekaKids : public Board {
 
   static void Line_Nmt(void* board, std::uint32_t address, std::uint32_t cycle);
   void SwapLowerChr(std::uint32_t bank);
+};
+
+class AerobicsStudio : public CnRom {
+ public:
+  explicit AerobicsStudio(const Context& context);
+  ~AerobicsStudio() override;
+
+  AerobicsStudio(const AerobicsStudio&) = delete;
+  AerobicsStudio& operator=(const AerobicsStudio&) = delete;
+
+  // Null when the frontend supplied no sample: the board is then silent.
+  const Sound::Player* GetPlayer() const { return player; }
+
+ private:
+  void SubReset(bool hard) override;
+  void Poke_6000(std::uint32_t address, std::uint32_t data);
+
+  Sound::Player* const player;
 };
 
 }  // namespace Bandai

@@ -1,0 +1,191 @@
+#include "core/boards/bmc/ZvrBoardBmcFk23c.hpp"
+
+#include "core/ZvrCpu.hpp"
+#include "core/ZvrPpu.hpp"
+#include "core/boards/ZvrBoardFactory.hpp"
+
+namespace Vud {
+namespace Core {
+namespace Boards {
+namespace Bmc {
+
+namespace {
+
+const char* const sizes8[] = {"8-in-1", "4-in-1"};
+const char* const sizes6[] = {"6-in-1", "4-in-1"};
+const char* const sizes4[] = {"4-in-1", "7-in-1"};
+const char* const sizes18[] = {"18-in-1", "58-in-1", "160-in-1", "15-in-1", "52-in-1", "180-in-1", "30-in-1", "288-in-1"};
+const char* const sizes15[] = {"15-in-1", "80-in-1", "160-in-1", "20-in-1", "99-in-1", "210-in-1", "25-in-1", "260-in-1"};
+
+const MenuSizes menuSizes[] = {MenuSizes::Of(0x63A87C95, sizes8),  MenuSizes::Of(0xC16708E8, sizes6),
+                               MenuSizes::Of(0x38BA830E, sizes4),  MenuSizes::Of(0x83A38A2F, sizes18),
+                               MenuSizes::Of(0xFD9D1925, sizes15), MenuSizes::Of(0x30FF6159, sizes15)};
+
+// Carts up to this size start as a plain MMC3; larger ones start with every outer bit set.
+constexpr std::uint32_t PLAIN_START_SIZE = 0x80000;
+
+}  // namespace
+
+Fk23c::Fk23c(const Context& context) : Mmc3(context, REV_B) {
+  if (const MenuSizes* sizes = MenuSwitch::Find(menuSizes, context.prg)) cartSwitches.reset(new CartSwitches(*sizes));
+}
+
+Board::Device Fk23c::QueryDevice(DeviceType type) {
+  return type == DEVICE_DIP_SWITCHES ? static_cast<DipSwitches*>(cartSwitches.get()) : nullptr;
+}
+
+void Fk23c::SubReset(bool hard) {
+  for (std::uint32_t& reg : exRegs) reg = 0xFF;
+  if (prg.GetSource(0).Size() <= PLAIN_START_SIZE)
+    for (unsigned i = 0; i < 4; ++i) exRegs[i] = 0;
+  chrLatch = 0;
+
+  Mmc3::SubReset(hard);
+
+  for (std::uint32_t address = 0x5000; address <= 0x5FFF; ++address)
+    cpu->Map(address).Set(&Io::Poker<Fk23c, &Fk23c::Poke_5000>);
+  for (std::uint32_t address = 0x8000; address <= 0xFFFF; ++address)
+    cpu->Map(address).Set(&Io::Poker<Fk23c, &Fk23c::Poke_8000>);
+
+  UpdatePrg();
+  UpdateChr();
+}
+
+void Fk23c::Poke_5000(std::uint32_t address, std::uint32_t data) {
+  const std::uint32_t enable = 4 + (cartSwitches ? cartSwitches->value : 0);
+  if (!(address >> enable & 0x1)) return;
+
+  exRegs[address & 0x3] = data;
+  UpdatePrg();
+  UpdateChr();
+}
+
+void Fk23c::Poke_8000(std::uint32_t address, std::uint32_t data) {
+  // In 8K CHR mode the whole range is the CHR latch, the MMC3 registers out of reach.
+  if (Chr8k()) {
+    chrLatch = (exRegs[0] & 0x30) ? 0 : data & CHR_LATCH_BITS;
+    UpdateChr();
+    return;
+  }
+
+  switch (address & 0xE001) {
+    case 0x8000:
+      Mmc3::Poke_8000(address, data);
+      break;
+    case 0x8001:
+      if ((regs.ctrl0 & 0x8) && Extended()) {
+        exRegs[4 + (regs.ctrl0 & 0x3)] = data;
+        UpdatePrg();
+        UpdateChr();
+      } else {
+        Mmc3::Poke_8001(address, data);
+      }
+      break;
+    case 0xA000:
+      Poke_Nmt_Hv(this, address, data);
+      break;
+    case 0xA001:
+      Mmc3::Poke_A001(address, data);
+      break;
+    case 0xC000:
+      Mmc3::Poke_C000(address, data);
+      break;
+    case 0xC001:
+      Mmc3::Poke_C001(address, data);
+      break;
+    case 0xE000:
+      Mmc3::Poke_E000(address, data);
+      break;
+    default:
+      Mmc3::Poke_E001(address, data);
+      break;
+  }
+}
+
+void Fk23c::UpdatePrg() {
+  switch (PrgMode()) {
+    case PRG_MODE_32K:
+      prg.SwapBank<SIZE_32K, 0x0000>(exRegs[1] >> 1);
+      break;
+    case PRG_MODE_16K:
+      prg.SwapBanks<SIZE_16K, 0x0000>(exRegs[1], exRegs[1]);
+      break;
+    default:
+      if (Extended()) prg.SwapBanks<SIZE_8K, 0x4000>(exRegs[4], exRegs[5]);
+      Mmc3::UpdatePrg();
+      break;
+  }
+}
+
+void Fk23c::UpdatePrg(unsigned address, unsigned bank) {
+  if (PrgMode() == PRG_MODE_16K || PrgMode() == PRG_MODE_32K) return;
+  if (Extended() && address >= 0x4000) return;
+
+  const std::uint32_t narrow = exRegs[0] & 0x3;
+  Mmc3::UpdatePrg(address, narrow ? exRegs[1] << 1 | (bank & (0x3F >> narrow)) : bank);
+}
+
+void Fk23c::UpdateChr() const {
+  ppu->Update();
+
+  if (Chr8k()) {
+    chr.SwapBank<SIZE_8K, 0x0000>(chrLatch | exRegs[2]);
+    return;
+  }
+
+  if (Extended()) {
+    chr.Source(0).SwapBank<SIZE_1K>(0x0400, exRegs[6] | ChrOuter());
+    chr.Source(0).SwapBank<SIZE_1K>(0x0C00, exRegs[7] | ChrOuter());
+  }
+  Mmc3::UpdateChr();
+}
+
+void Fk23c::UpdateChr(unsigned address, unsigned bank) const {
+  if (Chr8k()) return;
+  if (Extended() && (address == 0x0400 || address == 0x0C00)) return;
+
+  Mmc3::UpdateChr(address, bank | ChrOuter());
+}
+
+void Fk23c::SubSave(State::Saver& saver) const {
+  Mmc3::SubSave(saver);
+
+  const std::uint32_t value = cartSwitches ? cartSwitches->value : 0;
+  SaveRegs(saver, CHUNK_BFK,
+           {exRegs[0], exRegs[1], exRegs[2], exRegs[3], exRegs[4], exRegs[5], exRegs[6], exRegs[7],
+            chrLatch | value << 2});
+}
+
+void Fk23c::SubLoad(State::Loader& loader, std::uint32_t id) {
+  if (id != CHUNK_BFK) {
+    Mmc3::SubLoad(loader, id);
+    return;
+  }
+
+  std::uint32_t packed = chrLatch | (cartSwitches ? cartSwitches->value : 0) << 2;
+  LoadRegs(loader, {{exRegs[0], 0xFF},
+                    {exRegs[1], 0xFF},
+                    {exRegs[2], 0xFF},
+                    {exRegs[3], 0xFF},
+                    {exRegs[4], 0xFF},
+                    {exRegs[5], 0xFF},
+                    {exRegs[6], 0xFF},
+                    {exRegs[7], 0xFF},
+                    {packed, 0x1F}});
+  chrLatch = packed & CHR_LATCH_BITS;
+  if (cartSwitches) cartSwitches->Restore(packed >> 2);
+}
+
+}  // namespace Bmc
+
+namespace {
+
+const BoardFactory::Maker makers[] = {{"Bmc::Fk23c", &BoardFactory::Make<Bmc::Fk23c>}};
+
+}  // namespace
+
+extern const BoardFactory::Family bmcFk23cFamily{makers, sizeof(makers) / sizeof(makers[0])};
+
+}  // namespace Boards
+}  // namespace Core
+}  // namespace Vud

@@ -1,0 +1,299 @@
+#include "core/boards/bmc/ZvrBoardBmcMenuSize.hpp"
+
+#include "core/ZvrCpu.hpp"
+#include "core/ZvrPpu.hpp"
+#include "core/boards/ZvrBoardFactory.hpp"
+
+namespace Vud {
+namespace Core {
+namespace Boards {
+namespace Bmc {
+
+namespace {
+
+const char* const sizes800[] = {"76-in-1",  "150-in-1",  "168-in-1",  "190-in-1",     "400-in-1",     "500-in-1",
+                                "800-in-1", "1200-in-1", "2000-in-1", "5000-in-1",    "300-in-1",     "1500-in-1",
+                                "3000-in-1", "1010000-in-1", "5010000-in-1", "10000000-in-1"};
+const char* const sizes70[] = {"4-in-1",  "5-in-1",  "6-in-1",  "77-in-1", "22-in-1", "38-in-1", "44-in-1", "46-in-1",
+                               "52-in-1", "55-in-1", "63-in-1", "66-in-1", "68-in-1", "70-in-1", "32-in-1", "80-in-1"};
+const char* const numbered[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15", "16"};
+const char* const numbered4[] = {"1", "2", "3", "4"};
+const char* const numbered2[] = {"1", "2"};
+
+const MenuSizes game800in1Sizes[] = {MenuSizes::Of(0x0BB4FD7A, sizes800, 6), MenuSizes::Of(0x668D69C2, sizes70, 13),
+                                     MenuSizes::Of(0, numbered)};
+
+const char* const sizes8157[] = {"4-in-1", "20-in-1"};
+const MenuSizes b8157Sizes[] = {MenuSizes::Of(0, sizes8157)};
+
+const char* const sizes47[] = {"47-in-1", "57-in-1", "67-in-1", "77-in-1"};
+const char* const sizes6[] = {"6-in-1", "2-in-1 (1)", "2-in-1 (2)", "2-in-1 (3)"};
+const char* const sizes54[] = {"54-in-1", "74-in-1", "84-in-1", "94-in-1"};
+const char* const sizes103[] = {"103-in-1", "105-in-1", "106-in-1", "109-in-1"};
+const MenuSizes gamestarASizes[] = {MenuSizes::Of(0x8DA67F2D, sizes47), MenuSizes::Of(0x2A80F48F, sizes6),
+                                    MenuSizes::Of(0xF274BF1F, sizes6), MenuSizes::Of(0x38EB6D5A, sizes54),
+                                    MenuSizes::Of(0xB1F9BD94, sizes103)};
+
+const char* const sizes22[] = {"22-in-1", "20-in-1"};
+const MenuSizes super22Sizes[] = {MenuSizes::Of(0xB27414ED, sizes22), MenuSizes::Of(0, numbered2)};
+
+const char* const vtSizes54[] = {"54-in-1", "64-in-1", "74-in-1", "84-in-1"};
+const char* const vtSizes65[] = {"65-in-1", "75-in-1", "85-in-1", "95-in-1"};
+const char* const vtSizes55[] = {"55-in-1", "65-in-1", "75-in-1", "85-in-1"};
+const char* const vtSizes6[] = {"6-in-1", "15-in-1", "35-in-1", "43-in-1"};
+const char* const vtSizes28[] = {"28-in-1", "46-in-1", "63-in-1", "118-in-1"};
+const char* const vtSizes12[] = {"12-in-1", "66-in-1", "77-in-1", "88-in-1"};
+const MenuSizes vt5201Sizes[] = {MenuSizes::Of(0x2B81E99F, vtSizes54), MenuSizes::Of(0x487F8A54, vtSizes65),
+                                 MenuSizes::Of(0x4978BA70, vtSizes55), MenuSizes::Of(0x766130C4, vtSizes6),
+                                 MenuSizes::Of(0x7A423007, vtSizes28), MenuSizes::Of(0xBA6A6F73, vtSizes12),
+                                 MenuSizes::Of(0, numbered4)};
+
+constexpr std::uint32_t SUPER22_SWITCHED_SIZE = 0x100000;
+constexpr std::uint32_t SUPER22_HALF = 32;  // the 16K bank where the second half of the ROM starts
+
+void MirrorBy(Ppu& ppu, std::uint32_t horizontal) { ppu.SetMirroring(horizontal ? Ppu::NMT_H : Ppu::NMT_V); }
+
+}  // namespace
+
+// Game800in1
+
+Game800in1::Game800in1(const Context& context)
+    : MenuSizeBoard(context, MenuSwitch::Find(game800in1Sizes, context.prg)) {}
+
+void Game800in1::SubReset(bool) {
+  dipRead = 0;
+
+  for (std::uint32_t address = 0x8000; address <= 0xFFFF; ++address)
+    cpu->Map(address).Set(this, &Io::Peeker<Game800in1, &Game800in1::Peek_8000>,
+                          &Io::Poker<Game800in1, &Game800in1::Poke_8000>);
+
+  Poke_8000(0x8000, 0);
+  Poke_8000(0xC000, 0);
+}
+
+std::uint32_t Game800in1::Peek_8000(std::uint32_t address) {
+  return prg.Peek(dipRead ? (address & 0x7FF0) | cartSwitches->value : address & 0x7FFF);
+}
+
+void Game800in1::Poke_8000(std::uint32_t address, std::uint32_t) {
+  const std::uint32_t low = prg.GetBank<SIZE_16K, 0x0000>();
+
+  if (address >= 0xC000) {
+    const std::uint32_t outer = low & 0x38;
+    dipRead = 0;
+    switch (address & 0x30) {
+      case 0x10:
+        dipRead = 1;
+        [[fallthrough]];
+      case 0x00:
+        prg.SwapBanks<SIZE_16K, 0x0000>(outer | (address & 0x7), outer | 0x7);
+        break;
+      case 0x20:
+        prg.SwapBanks<SIZE_16K, 0x0000>(outer | (address & 0x6), outer | (address & 0x6) | 0x1);
+        break;
+      default:
+        prg.SwapBanks<SIZE_16K, 0x0000>(outer | (address & 0x7), outer | (address & 0x7));
+        break;
+    }
+  } else {
+    MirrorBy(*ppu, address & 0x20);
+    if (chr.GetSource(0).GetType() == Ram::ROM) {
+      chr.SwapBank<SIZE_8K, 0x0000>(address & 0x7);
+    } else {
+      const std::uint32_t high = prg.GetBank<SIZE_16K, 0x4000>();
+      prg.SwapBanks<SIZE_16K, 0x0000>((low & 0x7) | (address & 0x7) << 3, (high & 0x7) | (address & 0x7) << 3);
+    }
+  }
+}
+
+void Game800in1::SubSave(State::Saver& saver) const { SaveRegs(saver, CHUNK_B81, {cartSwitches->value | dipRead << 4}); }
+
+void Game800in1::SubLoad(State::Loader& loader, std::uint32_t id) {
+  if (id != CHUNK_B81) return;
+
+  std::uint32_t packed = cartSwitches->value | dipRead << 4;
+  LoadRegs(loader, {{packed, 0x1F}});
+  dipRead = packed >> 4;
+  cartSwitches->value = packed & 0x0F;
+}
+
+// B8157
+
+B8157::B8157(const Context& context) : MenuSizeBoard(context, b8157Sizes) {}
+
+void B8157::SubReset(bool hard) {
+  openBus = 0;
+
+  for (std::uint32_t address = 0x8000; address <= 0xFFFF; ++address)
+    cpu->Map(address).Set(this, &Io::Peeker<B8157, &B8157::Peek_8000>, &Io::Poker<B8157, &B8157::Poke_8000>);
+
+  if (hard) Poke_8000(0x8000, 0);
+}
+
+std::uint32_t B8157::Peek_8000(std::uint32_t address) { return prg.Peek(address & 0x7FFF) | openBus; }
+
+void B8157::Poke_8000(std::uint32_t address, std::uint32_t) {
+  openBus = (address & Mask()) ? 0xFF : 0x00;
+  prg.SwapBanks<SIZE_16K, 0x0000>(address >> 2 & 0x1F, (address >> 2 & 0x18) | ((address & 0x200) ? 0x7 : 0x0));
+  MirrorBy(*ppu, address & 0x2);
+}
+
+void B8157::SubSave(State::Saver& saver) const {
+  SaveRegs(saver, CHUNK_B81, {(openBus ? 0x2U : 0x0U) | (Mask() ? 0x1U : 0x0U)});
+}
+
+void B8157::SubLoad(State::Loader& loader, std::uint32_t id) {
+  if (id != CHUNK_B81) return;
+
+  std::uint32_t packed = (openBus ? 0x2U : 0x0U) | (Mask() ? 0x1U : 0x0U);
+  LoadRegs(loader, {{packed, 0x3}});
+  openBus = (packed & 0x2) ? 0xFF : 0x00;
+  cartSwitches->value = (packed & 0x1) ? 0 : 1;
+}
+
+// GamestarA
+
+GamestarA::GamestarA(const Context& context) : MenuSizeBoard(context, MenuSwitch::Find(gamestarASizes, context.prg)) {}
+
+void GamestarA::SubReset(bool hard) {
+  cpu->Map(0x6000).Set(&Io::Peeker<GamestarA, &GamestarA::Peek_6000>);
+
+  for (std::uint32_t address = 0x8000; address <= 0xFFFF; address += 0x1000) {
+    for (std::uint32_t offset = 0x000; offset < 0x800; ++offset) {
+      cpu->Map(address + offset).Set(&Io::Poker<GamestarA, &GamestarA::Poke_8000>);
+      cpu->Map(address + 0x800 + offset).Set(&Io::Poker<GamestarA, &GamestarA::Poke_8800>);
+    }
+  }
+
+  if (hard) {
+    regs[0] = regs[1] = 0;
+    Poke_8800(0x8800, 0);
+  }
+}
+
+std::uint32_t GamestarA::Peek_6000(std::uint32_t) { return SwitchValue(); }
+
+void GamestarA::Poke_8000(std::uint32_t, std::uint32_t data) {
+  regs[1] = data;
+  UpdateChr();
+}
+
+void GamestarA::Poke_8800(std::uint32_t, std::uint32_t data) {
+  regs[0] = data;
+
+  const std::uint32_t bank = data >> 5;
+  if (data & 0x80)
+    prg.SwapBanks<SIZE_16K, 0x0000>(bank & ~0x1U, bank | 0x1);
+  else
+    prg.SwapBanks<SIZE_16K, 0x0000>(bank, bank);
+
+  MirrorBy(*ppu, data & 0x8);
+  UpdateChr();
+}
+
+void GamestarA::UpdateChr() {
+  ppu->Update();
+  chr.SwapBank<SIZE_8K, 0x0000>((regs[0] & 0x7) | (regs[1] & 0x3) | (regs[0] >> 1 & 0x8));
+}
+
+void GamestarA::SubSave(State::Saver& saver) const { SaveRegs(saver, CHUNK_BGA, {SwitchValue(), regs[0], regs[1]}); }
+
+void GamestarA::SubLoad(State::Loader& loader, std::uint32_t id) {
+  if (id != CHUNK_BGA) return;
+
+  std::uint32_t value = SwitchValue();
+  LoadRegs(loader, {{value, 0x3}, {regs[0], 0xFF}, {regs[1], 0xFF}});
+  if (cartSwitches) cartSwitches->value = value;
+}
+
+// Super22Games
+
+Super22Games::Super22Games(const Context& context)
+    : MenuSizeBoard(context,
+                    context.prg.Size() == SUPER22_SWITCHED_SIZE ? MenuSwitch::Find(super22Sizes, context.prg) : nullptr) {}
+
+void Super22Games::SubReset(bool) {
+  for (std::uint32_t address = 0x8000; address <= 0xFFFF; ++address)
+    cpu->Map(address).Set(&Io::Poker<Super22Games, &Super22Games::Poke_8000>);
+
+  Poke_8000(0x8000, 0);
+}
+
+void Super22Games::Poke_8000(std::uint32_t, std::uint32_t data) {
+  const std::uint32_t offset = SwitchValue() ? SUPER22_HALF : 0;
+
+  if (data & 0x20)
+    prg.SwapBanks<SIZE_16K, 0x0000>(offset | (data & 0x1F), offset | (data & 0x1F));
+  else
+    prg.SwapBank<SIZE_32K, 0x0000>(offset >> 1 | (data >> 1 & 0x0F));
+
+  static const Ppu::NmtMirroring mirrorings[] = {Ppu::NMT_0, Ppu::NMT_V, Ppu::NMT_H, Ppu::NMT_1};
+  ppu->SetMirroring(mirrorings[data >> 6 & 0x3]);
+}
+
+void Super22Games::SubSave(State::Saver& saver) const {
+  if (cartSwitches) SaveRegs(saver, CHUNK_B22, {SwitchValue() != 0});
+}
+
+void Super22Games::SubLoad(State::Loader& loader, std::uint32_t id) {
+  if (id == CHUNK_B22 && cartSwitches) LoadRegs(loader, {{cartSwitches->value, 0x1}});
+}
+
+// Vt5201
+
+Vt5201::Vt5201(const Context& context) : MenuSizeBoard(context, MenuSwitch::Find(vt5201Sizes, context.prg)) {}
+
+void Vt5201::SubReset(bool hard) {
+  for (std::uint32_t address = 0x8000; address <= 0xFFFF; ++address)
+    cpu->Map(address).Set(this, &Io::Peeker<Vt5201, &Vt5201::Peek_8000>, &Io::Poker<Vt5201, &Vt5201::Poke_8000>);
+
+  if (hard) Poke_8000(0x8000, 0);
+}
+
+std::uint32_t Vt5201::Peek_8000(std::uint32_t address) {
+  return dipRead ? cartSwitches->value : prg.Peek(address & 0x7FFF);
+}
+
+void Vt5201::Poke_8000(std::uint32_t address, std::uint32_t) {
+  dipRead = address & 0x100;
+  MirrorBy(*ppu, address & 0x8);
+
+  // Address bit 7 clear: one 32K bank; set: the same 16K bank in both halves.
+  const std::uint32_t pair = (address & 0x80) ? 0 : 1;
+  const std::uint32_t bank = address >> 4;
+  prg.SwapBanks<SIZE_16K, 0x0000>(bank & ~pair, bank | pair);
+
+  ppu->Update();
+  chr.SwapBank<SIZE_8K, 0x0000>(address);
+}
+
+void Vt5201::SubSave(State::Saver& saver) const { SaveRegs(saver, CHUNK_BVT, {cartSwitches->value | dipRead >> 1}); }
+
+void Vt5201::SubLoad(State::Loader& loader, std::uint32_t id) {
+  if (id != CHUNK_BVT) return;
+
+  std::uint32_t packed = cartSwitches->value | dipRead >> 1;
+  LoadRegs(loader, {{packed, 0x83}});
+  dipRead = packed << 1 & 0x100;
+  cartSwitches->value = packed & 0x3;
+}
+
+}  // namespace Bmc
+
+namespace {
+
+const BoardFactory::Maker makers[] = {
+    {"Bmc::Game800in1", &BoardFactory::Make<Bmc::Game800in1>},
+    {"Bmc::B8157", &BoardFactory::Make<Bmc::B8157>},
+    {"Bmc::GamestarA", &BoardFactory::Make<Bmc::GamestarA>},
+    {"Bmc::Super22Games", &BoardFactory::Make<Bmc::Super22Games>},
+    {"Bmc::Vt5201", &BoardFactory::Make<Bmc::Vt5201>},
+};
+
+}  // namespace
+
+extern const BoardFactory::Family bmcMenuSizeFamily{makers, sizeof(makers) / sizeof(makers[0])};
+
+}  // namespace Boards
+}  // namespace Core
+}  // namespace Vud

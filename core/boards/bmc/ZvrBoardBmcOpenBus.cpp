@@ -1,0 +1,271 @@
+#include "core/boards/bmc/ZvrBoardBmcOpenBus.hpp"
+
+#include "core/ZvrCpu.hpp"
+#include "core/ZvrPpu.hpp"
+#include "core/boards/ZvrBoardFactory.hpp"
+
+namespace Vud {
+namespace Core {
+namespace Boards {
+namespace Bmc {
+
+namespace {
+
+void MirrorBy(Ppu& ppu, std::uint32_t horizontal) { ppu.SetMirroring(horizontal ? Ppu::NMT_H : Ppu::NMT_V); }
+
+// A read of an empty socket: the address's high byte is what stays on the bus.
+constexpr std::uint32_t OpenBus(std::uint32_t address) { return address >> 8; }
+
+}  // namespace
+
+// Ch001
+
+Ch001::Ch001(const Context& context) : Board(context) {}
+
+void Ch001::SubReset(bool hard) {
+  openBus = 0;
+
+  MapPeeks<Ch001, &Ch001::Peek_8000>(0x8000, 0xBFFF);
+  MapPokes<Ch001, &Ch001::Poke_8000>(0x8000, 0xFFFF);
+
+  if (hard) Poke_8000(0x8000, 0);
+}
+
+std::uint32_t Ch001::Peek_8000(std::uint32_t address) {
+  return openBus ? OpenBus(address) : prg.Peek(address & 0x7FFF);
+}
+
+void Ch001::Poke_8000(std::uint32_t a, std::uint32_t) {
+  openBus = (a & 0x300) == 0x300;
+
+  if (a & 0x2) {
+    const std::uint32_t bank = a >> 1 & 0x1FC;
+    prg.SwapBanks<SIZE_8K, 0x0000>(bank, bank + 1, bank + 2, bank + 3);
+  } else {
+    const std::uint32_t bank = (a >> 2 & 0xFF) << 1;
+    prg.SwapBanks<SIZE_8K, 0x0000>(bank, bank + 1, bank, bank + 1);
+  }
+  if (a & 0x800) prg.SwapBank<SIZE_8K, 0x6000>((a & 0x7C) | ((a & 0x6) ? 0x3 : 0x1));
+
+  MirrorBy(*ppu, a & 0x1);
+}
+
+void Ch001::SubSave(State::Saver& saver) const { SaveRegs(saver, CHUNK_BPF, {openBus}); }
+
+void Ch001::SubLoad(State::Loader& loader, std::uint32_t id) {
+  if (id == CHUNK_BPF) LoadRegs(loader, {{openBus, 0x1}});
+}
+
+// Ctc65
+
+Ctc65::Ctc65(const Context& context) : Board(context) {}
+
+void Ctc65::SubReset(bool) {
+  MapPeeks<Ctc65, &Ctc65::Peek_8000>(0x8000, 0xFFFF);
+  MapPokes<Ctc65, &Ctc65::Poke_8000>(0x8000, 0xFFFF, 0x1, 0x0);
+  MapPokes<Ctc65, &Ctc65::Poke_8001>(0x8000, 0xFFFF, 0x1, 0x1);
+
+  regs[0] = regs[1] = 0;
+  UpdatePrg();
+}
+
+std::uint32_t Ctc65::Peek_8000(std::uint32_t address) {
+  return openBus ? OpenBus(address) : prg.Peek(address & 0x7FFF);
+}
+
+void Ctc65::Poke_8000(std::uint32_t, std::uint32_t data) {
+  if (data == regs[0]) return;
+
+  regs[0] = data;
+  UpdatePrg();
+  ppu->SetMirroring((data & 0x40) ? Ppu::NMT_V : Ppu::NMT_H);
+}
+
+void Ctc65::Poke_8001(std::uint32_t, std::uint32_t data) {
+  if (data == regs[1]) return;
+
+  regs[1] = data;
+  UpdatePrg();
+}
+
+void Ctc65::UpdatePrg() {
+  const std::uint32_t mode = regs[0];
+  const std::uint32_t outer = (regs[1] & 0x1) << ((mode & 0x80) ? 6 : 5);
+
+  if (mode & 0x20)
+    prg.SwapBanks<SIZE_16K, 0x0000>(outer | (mode & 0x1F), outer | (mode & 0x1F));
+  else
+    prg.SwapBanks<SIZE_16K, 0x0000>(outer | (mode & 0x1E), outer | (mode & 0x1E) | 0x1);
+
+  openBus = (mode & 0x80) && !(regs[1] & 0x1);
+}
+
+void Ctc65::SubSave(State::Saver& saver) const { SaveRegs(saver, CHUNK_BCT, {regs[0], regs[1]}); }
+
+void Ctc65::SubLoad(State::Loader& loader, std::uint32_t id) {
+  if (id != CHUNK_BCT) return;
+
+  LoadRegs(loader, {{regs[0], 0xFF}, {regs[1], 0xFF}});
+  UpdatePrg();
+}
+
+// GoldenGame260in1
+
+namespace {
+
+struct Socket {
+  std::uint8_t offset;  // in 32K banks
+  bool empty;
+};
+
+const Socket sockets[4][4] = {
+    {{0, false}, {0, true}, {0, true}, {0, true}},
+    {{0, false}, {0, true}, {32, false}, {0, true}},
+    {{0, false}, {0, true}, {32, false}, {64, false}},
+    {{0, false}, {32, false}, {64, false}, {96, false}},
+};
+
+std::uint32_t LayoutOf(std::uint32_t size) {
+  switch (size) {
+    case 0x100000:
+      return 0;
+    case 0x200000:
+      return 1;
+    case 0x300000:
+      return 2;
+    default:
+      return 3;
+  }
+}
+
+}  // namespace
+
+GoldenGame260in1::GoldenGame260in1(const Context& context) : Board(context), layout(LayoutOf(context.prg.Size())) {}
+
+void GoldenGame260in1::SubReset(bool hard) {
+  if (HasEmptySockets()) MapPeeks<GoldenGame260in1, &GoldenGame260in1::Peek_8000>(0x8000, 0xFFFF);
+  MapPokes<GoldenGame260in1, &GoldenGame260in1::Poke_8000>(0x8000, 0xFFFF);
+
+  if (hard) {
+    openBus = 0;
+    Poke_8000(0x8000, 0);
+  }
+}
+
+std::uint32_t GoldenGame260in1::Peek_8000(std::uint32_t address) {
+  return openBus ? OpenBus(address) : prg.Peek(address & 0x7FFF);
+}
+
+void GoldenGame260in1::Poke_8000(std::uint32_t a, std::uint32_t) {
+  if (a & 0x400)
+    ppu->SetMirroring(Ppu::NMT_0);
+  else
+    MirrorBy(*ppu, a & 0x2000);
+
+  const Socket& socket = sockets[layout][a >> 8 & 0x3];
+  openBus = socket.empty;
+
+  const std::uint32_t bank = (a & 0x1F) | socket.offset;
+  if (a & 0x800)
+    prg.SwapBanks<SIZE_16K, 0x0000>(bank << 1 | (a >> 12 & 0x1), bank << 1 | (a >> 12 & 0x1));
+  else
+    prg.SwapBank<SIZE_32K, 0x0000>(bank);
+}
+
+void GoldenGame260in1::SubSave(State::Saver& saver) const {
+  if (HasEmptySockets()) SaveRegs(saver, CHUNK_BGG, CHUNK_BUS, {openBus});
+}
+
+void GoldenGame260in1::SubLoad(State::Loader& loader, std::uint32_t id) {
+  if (id == CHUNK_BGG && HasEmptySockets()) LoadRegs(loader, CHUNK_BUS, {{openBus, 0x1}});
+}
+
+// T262
+
+T262::T262(const Context& context) : Board(context) {}
+
+void T262::SubReset(bool) {
+  MapPokes<T262, &T262::Poke_8000>(0x8000, 0xFFFF);
+
+  lock = 0;
+  SelectOuter(0x8001);
+  lock = 0;
+}
+
+void T262::Poke_8000(std::uint32_t address, std::uint32_t data) {
+  if (lock || address == 0x8000) {
+    prg.SwapBank<SIZE_16K, 0x0000>((prg.GetBank<SIZE_16K, 0x0000>() & 0x38) | (data & 0x7));
+    return;
+  }
+
+  SelectOuter(address);
+}
+
+void T262::SelectOuter(std::uint32_t a) {
+  const std::uint32_t outer = (a >> 2 & 0x18) | (a >> 3 & 0x20);
+  prg.SwapBanks<SIZE_16K, 0x0000>((prg.GetBank<SIZE_16K, 0x0000>() & 0x7) | outer, outer | 0x7);
+  MirrorBy(*ppu, a & 0x2);
+  lock = 1;
+}
+
+void T262::SubSave(State::Saver& saver) const { SaveRegs(saver, CHUNK_BT6, {lock}); }
+
+void T262::SubLoad(State::Loader& loader, std::uint32_t id) {
+  if (id == CHUNK_BT6) LoadRegs(loader, {{lock, 0x1}});
+}
+
+// Super40in1
+
+Super40in1::Super40in1(const Context& context) : Board(context) {}
+
+void Super40in1::SubReset(bool hard) {
+  MapPokes<Super40in1, &Super40in1::Poke_6000>(0x6000, 0x6FFF, 0x1, 0x0);
+  MapPokes<Super40in1, &Super40in1::Poke_6001>(0x6000, 0x6FFF, 0x1, 0x1);
+
+  lock = 0;
+  if (hard) Poke_6000(0x6000, 0);
+}
+
+void Super40in1::Poke_6000(std::uint32_t, std::uint32_t data) {
+  if (lock) return;
+
+  if (data & 0x8)
+    prg.SwapBanks<SIZE_16K, 0x0000>(data, data);
+  else
+    prg.SwapBanks<SIZE_16K, 0x0000>(data & ~0x1U, data | 0x1);
+  MirrorBy(*ppu, data & 0x10);
+  lock = data & LOCK_BIT;
+}
+
+void Super40in1::Poke_6001(std::uint32_t, std::uint32_t data) {
+  if (lock) return;
+
+  ppu->Update();
+  chr.SwapBank<SIZE_8K, 0x0000>(data);
+}
+
+void Super40in1::SubSave(State::Saver& saver) const { SaveRegs(saver, CHUNK_BS4, {lock}); }
+
+void Super40in1::SubLoad(State::Loader& loader, std::uint32_t id) {
+  if (id == CHUNK_BS4) LoadRegs(loader, {{lock, LOCK_BIT}});
+}
+
+}  // namespace Bmc
+
+namespace {
+
+const BoardFactory::Maker makers[] = {
+    {"Bmc::Ch001", &BoardFactory::Make<Bmc::Ch001>},
+    {"Bmc::Ctc65", &BoardFactory::Make<Bmc::Ctc65>},
+    {"Bmc::GoldenGame260in1", &BoardFactory::Make<Bmc::GoldenGame260in1>},
+    {"Bmc::T262", &BoardFactory::Make<Bmc::T262>},
+    {"Bmc::Super40in1", &BoardFactory::Make<Bmc::Super40in1>},
+};
+
+}  // namespace
+
+extern const BoardFactory::Family bmcOpenBusFamily{makers, sizeof(makers) / sizeof(makers[0])};
+
+}  // namespace Boards
+}  // namespace Core
+}  // namespace Vud
