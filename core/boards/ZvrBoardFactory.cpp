@@ -11,7 +11,7 @@ namespace Core {
 namespace Boards {
 
 // One line per board family file: the name of the Family it defines.
-  #define ZVR_BOARD_FAMILIES(FAMILY)    \
+#define ZVR_BOARD_FAMILIES(FAMILY)    \
   FAMILY(nromFamily)                  \
   FAMILY(axRomFamily)                 \
   FAMILY(bxRomFamily)                 \
