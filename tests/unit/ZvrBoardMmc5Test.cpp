@@ -340,5 +340,22 @@ TEST(BoardMmc5SoundTest, HaltHoldsTheLengthAndTheSequencerCountsItDown) {
   EXPECT_EQ(sound.GetSquare(1).lengthCounter.count, start - 2);
 }
 
+TEST(BoardMmc5SoundTest, ZeroVolumeOrMuteSilencesThePcmLevel) {
+  for (const bool byMute : {false, true}) {
+    Vud::Core::Cpu cpu;
+    Vud::Core::Apu& apu = cpu.GetApu();
+    Mmc5::Sound sound(apu, false);
+    sound.WritePcmReg0(0x00);
+    sound.WritePcmReg1(0x80);
+    ASSERT_NE(sound.GetSample(), 0);
+    if (byMute)
+      apu.Mute(true);
+    else
+      apu.SetVolume(1u << Vud::Core::Apu::CHANNEL_MMC5, 0);
+    sound.UpdateSettings();
+    for (int i = 0; i < 64; ++i) ASSERT_EQ(sound.GetSample(), 0) << byMute;
+  }
+}
+
 }  // namespace
 }  // namespace ZvrTest
