@@ -281,6 +281,9 @@ TEST(BoardMmc5Test, ExtendedAttributesGiveEachTileItsOwnBankAndPalette) {
   EXPECT_EQ(screen.At(7, 7) & 0x3F, 0x16);
   EXPECT_EQ(screen.At(8, 0) & 0x3F, 0x0F);
   EXPECT_EQ(screen.At(0, 8) & 0x3F, 0x0F);
+  EXPECT_EQ(screen.At(8, 16) & 0x3F, 0x16);
+  // Sprites are no background fetch: their tile comes from the CHR pages.
+  EXPECT_EQ(screen.At(100, 20) & 0x3F, 0x2A);
 }
 
 TEST(BoardMmc5Test, SplitDrawsTheLeftColumnsFromExRam) {
