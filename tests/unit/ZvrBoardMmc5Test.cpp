@@ -228,6 +228,10 @@ TEST(BoardMmc5Test, StateRoundTripsAndKeepsEachChrEntrysHighBits) {
   bench.Poke(0x5104, 2);
   bench.Poke(0x5C00, 0xAB);
   bench.Poke(0x5203, 0x40);
+  bench.Poke(0x5113, 0);
+  bench.Poke(0x6000, 0xA5);
+  bench.Poke(0x5113, 2);
+  bench.Poke(0x6000, 0x5A);
   const std::string state = bench.SaveState();
   ASSERT_NE(FpBoardBench::FindChunk(state, "MM5"), std::string::npos);
 
@@ -238,6 +242,7 @@ TEST(BoardMmc5Test, StateRoundTripsAndKeepsEachChrEntrysHighBits) {
   EXPECT_EQ(other.ChrOffset(0), 0x000u);
   EXPECT_EQ(other.Peek(0x5205), 63u);
   EXPECT_EQ(other.Peek(0x5C00), 0xABu);
+  EXPECT_EQ(other.Peek(0x6000), 0x5Au) << "the $6000 window keeps its page";
   EXPECT_EQ(other.SaveState(), state);
 }
 
