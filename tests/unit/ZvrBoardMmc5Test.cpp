@@ -304,6 +304,14 @@ TEST(BoardMmc5Test, SplitDrawsTheLeftColumnsFromExRam) {
   }
 }
 
+TEST(BoardMmc5Test, With8x16SpritesASetAWriteMidLineLeavesTheBackgroundOnSetB) {
+  Zvr::Test::ProgramRunner runner(Zvr::Test::ProgramRunner::Fixture("mmc5_sprite16"));
+  ASSERT_EQ(runner.RunUntilSet(Zvr::Test::ProgramRunner::VERDICT, 10), 1u);
+  runner.RunFrames(2);
+  const Vud::Core::Video::Screen& screen = runner.machine.ppu.GetScreen();
+  for (unsigned y : {50u, 100u, 101u, 200u}) EXPECT_EQ(screen.At(200, y) & 0x3F, 0x0F) << y;
+}
+
 TEST(BoardMmc5SoundTest, RegistersLengthAndPcm) {
   FpBoardBench bench({EXROM_8K, 256, 128});
   const Mmc5::Sound& sound = Of(bench).GetSound();
