@@ -609,6 +609,13 @@ TEST_F(FdsMachineTest, InsertAndEject) {
   EXPECT_EQ(fds.CurrentSide(), Fds::NO_DISK);
   EXPECT_EQ(Peek(machine, 0x4032) & 1u, 1u);
   EXPECT_EQ(frontend.events.back(), "1:01");
+
+  // A reset during the insert delay mounts the new side at once.
+  EXPECT_EQ(fds.InsertDisk(1, 0), Success);
+  EXPECT_EQ(Peek(machine, 0x4032) & 1u, 1u);
+  machine.Reset(false);
+  EXPECT_EQ(fds.CurrentSide(), 2u);
+  EXPECT_EQ(Peek(machine, 0x4032) & 1u, 0u);
 }
 
 TEST(FdsAnalysisTest, FilesTrailingDataAndTruncation) {
