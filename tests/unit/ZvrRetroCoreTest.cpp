@@ -459,6 +459,29 @@ TEST(RetroCore, BatteryRamIsTheFrontendsSaveMemory) {
   EXPECT_EQ(sram[0], 42) << "the game sees what the frontend wrote";
 }
 
+// A header declares a battery for the W-RAM only; the chip's own sound RAM is kept only where a
+// database entry or a romset says its chip has a battery.
+TEST(RetroCore, ANamcot163BatteryOutlivesAPowerCycleInTheFrontendsSaveMemory) {
+  Frontend frontend;
+  frontend.Start();
+  GameGuard guard;
+  std::vector<std::uint8_t> image = Zvr::Tools::ReadFileBytes(ZVR_FIXTURE_DIR "/namcot_n163_battery.vud");
+  image[6] |= 0x02;
+  std::vector<std::uint8_t> kept;
+  for (std::uint8_t power = 1; power <= 2; ++power) {
+    ASSERT_TRUE(frontend.LoadImage(image, "n163.vud"));
+    ASSERT_EQ(Core::Get().memorySize(RETRO_MEMORY_SAVE_RAM), 8192u);
+    auto* sram = static_cast<std::uint8_t*>(Core::Get().memoryData(RETRO_MEMORY_SAVE_RAM));
+    ASSERT_NE(sram, nullptr);
+    // The frontend puts its save back after the load, before the first frame.
+    std::copy(kept.begin(), kept.end(), sram);
+    frontend.Run(2);
+    EXPECT_EQ(sram[0], power) << "the game counts its power-ons in battery W-RAM";
+    kept.assign(sram, sram + 8192);
+    Core::Get().unloadGame();
+  }
+}
+
 TEST(RetroCore, PadButtonsAndTurboReachTheGame) {
   Frontend frontend;
   frontend.Start();
