@@ -307,6 +307,27 @@ TEST_F(RecorderTest, ATapeRecordedOnNtscPlaysAsLongOnPal) {
   EXPECT_TRUE(keyboard.IsTapeStopped());
 }
 
+TEST_F(RecorderTest, AStateSavedWhilePlayingOnNtscResumesAtTheSameTapeTimeOnPal) {
+  tape.assign(FamilyKeyboard::DataRecorder::SAMPLE_RATE, 200);
+  FamilyKeyboard& keyboard = Plug();
+  ASSERT_EQ(keyboard.PlayTape(), Success);
+  runner.RunFrames(30);
+  std::stringstream stream;
+  State::Saver saver(&stream, false, false);
+  keyboard.SaveState(saver, '0');
+  runner.machine.SwitchMode();
+  runner.machine.Reset(true);
+  State::Loader loader(&stream, false);
+  keyboard.LoadState(loader, loader.Begin() & 0xFFFF);
+  loader.End();
+  ASSERT_TRUE(keyboard.IsTapePlaying());
+  // Half a second of tape was left: 25.04 PAL frames.
+  runner.RunFrames(24);
+  EXPECT_TRUE(keyboard.IsTapePlaying());
+  runner.RunFrames(2);
+  EXPECT_TRUE(keyboard.IsTapeStopped());
+}
+
 TEST_F(RecorderTest, PlaysTheLoadedTapeWithADeadBandAndStopsAtItsEnd) {
   struct Segment {
     std::uint8_t level;
