@@ -226,7 +226,12 @@ class Cpu {
   void LowerMark(std::uint32_t clock) {
     if (cycles.nextEvent > clock) cycles.nextEvent = clock;
   }
-  std::uint32_t Fetch8();
+  std::uint32_t Fetch8() {
+    // The handler may repair pc (overflow and jam ports), so pc is read again after it.
+    const std::uint32_t data = map[pc].Peek(pc);
+    ++pc;
+    return data;
+  }
   std::uint32_t Fetch16();
   void Store(std::uint32_t address, std::uint32_t data);
   void Push(std::uint32_t data);

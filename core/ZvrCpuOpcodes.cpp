@@ -30,13 +30,6 @@ const std::uint8_t Cpu::writeClocks[256] = {
 
 // Bus and stack -----------------------------------------------------------------------------
 
-std::uint32_t Cpu::Fetch8() {
-  // The handler may repair pc (overflow and jam ports), so pc is read again after it.
-  const std::uint32_t data = map[pc].Peek(pc);
-  ++pc;
-  return data;
-}
-
 std::uint32_t Cpu::Fetch16() {
   const std::uint32_t low = Fetch8();
   return low | Fetch8() << 8;

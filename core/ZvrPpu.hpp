@@ -349,7 +349,10 @@ class Ppu {
   void RenderTile(std::uint32_t dot);
   void FetchDot(std::uint32_t dot);
   void DrawChunk(std::uint32_t from, std::uint32_t to);
-  void FetchSpriteSlot(std::uint32_t dot);
+  void PlainMasks();
+  void StartEvaluation();
+  void EvaluatePairs(std::uint32_t pairs);
+  void FetchSpriteDots(std::uint32_t from, std::uint32_t to);
   void FetchTileStep(std::uint32_t step);
   void BlankSpan(std::uint32_t end);
   void TailDot(std::uint32_t dot);
@@ -380,7 +383,7 @@ class Ppu {
       regs.v = (regs.v & 0xFFF) + 0x20;
   }
   void OutputPixel(std::uint32_t dot, bool hitTest);
-  void OutputPixels(std::uint32_t from, std::uint32_t to);
+  void OutputPixels(std::uint32_t from, std::uint32_t count);
   void BuildSpriteLine();
   void ClearSpriteRecords();
   std::uint32_t SpriteAddress(const std::uint8_t* entry) const;

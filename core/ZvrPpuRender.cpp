@@ -32,10 +32,15 @@ void Ppu::Run(std::uint32_t target) {
     } else if (phase < LINE) {
       if (IsEnabled()) {
         const std::uint32_t left = target - layout.lineBase;
-        if (phase < 320 && !(phase & 7) && phase + 8 <= left)
-          FetchSpriteSlot(phase);
-        else
-          TailDot(phase);
+        if (phase < 320) {
+          const std::uint32_t slotEnd = (phase | 7) + 1;
+          FetchSpriteDots(phase, slotEnd < left ? slotEnd : left);
+        } else {
+          // Dot 338 ends the line and moves phase out of this range.
+          const std::uint32_t end = left < LINE ? left : LINE;
+          do TailDot(phase);
+          while (phase > 320 && phase < end);
+        }
       } else {
         // Without rendering only dots 257, 320 and 338 carry events.
         const std::uint32_t next = phase <= 257 ? 257 : phase <= 320 ? 320 : 338;
@@ -150,7 +155,13 @@ void Ppu::RenderTile(std::uint32_t dot) {
   PutAddress(bg.pattern | 8);
   phase = dot + 7;
   FetchPatternHigh();
-  DrawChunk(dot, dot + 8);
+
+  OutputPixels(dot, 8);
+  PlainMasks();
+  if (dot >= 64) {
+    if (dot == 64) StartEvaluation();
+    EvaluatePairs(4);
+  }
   phase = dot + 8;
 }
 
@@ -169,39 +180,80 @@ inline void Ppu::FetchDot(std::uint32_t dot) {
 
 // Pixels and sprite evaluation of dots from to to, all inside one tile.
 inline void Ppu::DrawChunk(std::uint32_t from, std::uint32_t to) {
-  OutputPixels(from, to);
-  // The leftmost-pixel masks cover dots 0-7 inclusive: after a tile's last dot the plain
-  // ones return.
-  if (!(to & 7)) {
-    bg.mask = bg.show[0];
-    oam.mask = oam.show[0];
+  OutputPixels(from, to - from);
+  if (!(to & 7)) PlainMasks();
+  // The OAM read of each even dot, the evaluation step of each odd dot.
+  std::uint32_t dot = from < 64 ? 64 : from;
+  if (dot >= to) return;
+  if (dot & 1) {
+    EvaluateSprites();
+    ++dot;
   }
-  for (std::uint32_t dot = from < 64 ? 64 : from; dot < to; ++dot) {
-    if (dot & 1) {
-      EvaluateSprites();
-    } else {
-      if (dot == 64) {
-        oam.phase = 1;
-        oam.address = regs.oamAddress & 0xF8;
+  if (dot == 64) StartEvaluation();
+  const std::uint32_t pairs = (to - dot) / 2;
+  EvaluatePairs(pairs);
+  if (dot + pairs * 2 < to) oam.latch = oam.ram[oam.address];
+}
+
+// The leftmost-pixel masks cover dots 0-7 inclusive: after a tile's last dot the plain ones
+// return.
+inline void Ppu::PlainMasks() {
+  bg.mask = bg.show[0];
+  oam.mask = oam.show[0];
+}
+
+// Dot 64: the evaluation starts at the sprite that $2003 points into.
+inline void Ppu::StartEvaluation() {
+  oam.phase = 1;
+  oam.address = regs.oamAddress & 0xF8;
+}
+
+// Pairs of an even and an odd evaluation dot. The long stretches, past sprites out of range
+// and through the last step once OAM is done, run on local copies.
+inline void Ppu::EvaluatePairs(std::uint32_t pairs) {
+  while (pairs) {
+    if (oam.phase == 9) {
+      std::uint32_t address = oam.address;
+      for (; pairs; --pairs) {
+        oam.latch = oam.ram[address];
+        address = (address + 4) & 0xFF;
       }
+      oam.address = address;
+      return;
+    }
+    if (oam.phase == 1) {
+      std::uint32_t address = oam.address, index = oam.index, latch = oam.latch;
+      for (; pairs; --pairs) {
+        latch = oam.ram[address];
+        if (index + 1 == 64 || InRange(latch)) break;
+        ++index;
+        address = index == 2 ? 8 : (address + 4) & 0xFF;
+      }
+      oam.address = address;
+      oam.index = index;
+      oam.latch = latch;
+      if (!pairs) return;
+    } else {
       oam.latch = oam.ram[oam.address];
     }
+    EvaluateSprites();
+    --pairs;
   }
 }
 
 // Without a sprite pixel in the tile only the background is looked up, from one pointer
 // into the mirrored ring whatever the fine X.
-inline void Ppu::OutputPixels(std::uint32_t from, std::uint32_t to) {
+inline void Ppu::OutputPixels(std::uint32_t from, std::uint32_t count) {
   std::uint64_t sprites;
   std::memcpy(&sprites, oam.line + (from & ~7U), sizeof sprites);
   if (!oam.mask || !sprites) {
     const std::uint8_t* const ring = bg.ring + (from & 15) + regs.fineX;
     const std::uint32_t mask = bg.mask;
     std::uint16_t* const out = screen.pixels + static_cast<std::uint32_t>(scanline) * 256 + from;
-    for (std::uint32_t i = 0; i < to - from; ++i) out[i] = palette.output[ring[i] & mask];
+    for (std::uint32_t i = 0; i < count; ++i) out[i] = palette.output[ring[i] & mask];
     return;
   }
-  for (std::uint32_t dot = from; dot < to; ++dot) OutputPixel(dot, dot != 255);
+  for (std::uint32_t dot = from; dot < from + count; ++dot) OutputPixel(dot, dot != 255);
 }
 
 // With rendering off the line shows the backdrop, or the colour v points at in the palette;
@@ -246,52 +298,16 @@ void Ppu::ClearSpriteRecords() {
   oam.lineReady = false;
 }
 
-// Dots 256-340 of visible lines and dots 320-340 of the pre-render line.
+// Dots 256-340 of visible lines and dots 320-340 of the pre-render line; with rendering on,
+// dots 256-319 go through FetchSpriteDots.
 void Ppu::TailDot(std::uint32_t dot) {
   const bool on = IsEnabled();
 
   if (dot < 320) {
+    // Rendering off: the sprite slots fetch nothing (FetchSpriteDots draws them otherwise).
     if (dot == 257) {
       if (hBlankHook.function) hBlankHook.Execute();
       ClearSpriteRecords();
-    }
-    if (on) {
-      if (dot == 256) {
-        PutAddress(0x2000 | (regs.v & 0x0FFF));
-        oam.latch = 0xFF;
-      } else if (dot == 257) {
-        regs.v = (regs.v & 0x7BE0) | (regs.t & 0x041F);
-      } else {
-        const std::uint32_t slot = (dot - 256) >> 3;
-        const std::uint8_t* entry = slot * 4 < oam.filled ? oam.buffer + slot * 4 : nullptr;
-        switch ((dot - 256) & 7) {
-          case 2:
-            PutAddress(0x2000 | (regs.v & 0x0FFF));
-            break;
-          case 4:
-            spriteAddress = entry ? SpriteAddress(entry) : (regs.ctrl[0] & 0x28) ? 0x1FF0 : 0x0FF0;
-            PutAddress(spriteAddress);
-            if (dot == 316 && scanline == 238) regs.oamAddress = 0;
-            break;
-          case 5:
-            if (entry) spriteLow = chr.FetchPattern(spriteAddress);
-            break;
-          case 6:
-            PutAddress(spriteAddress | 8);
-            break;
-          case 7:
-            if (entry) {
-              const std::uint32_t high = chr.FetchPattern(spriteAddress | 8);
-              if (spriteLow | high) AddSpriteRecord(entry, spriteLow, high, slot == 0 && oam.spriteZeroInLine);
-            }
-            break;
-          case 0:
-            PutAddress(0x2000 | (regs.v & 0x0FFF));
-            break;
-          default:
-            break;
-        }
-      }
     }
     ++phase;
     return;
@@ -349,34 +365,55 @@ void Ppu::TailDot(std::uint32_t dot) {
   ++phase;
 }
 
-// The eight dots of a sprite slot, 256 + 8i, in the order of the single dots.
-void Ppu::FetchSpriteSlot(std::uint32_t dot) {
-  const std::uint32_t slot = (dot - 256) >> 3;
+// Dots from to to of one sprite slot (256 + 8i to 263 + 8i), in order, with phase following
+// them for the board's view.
+void Ppu::FetchSpriteDots(std::uint32_t from, std::uint32_t to) {
+  const std::uint32_t start = from & ~7U;
+  const std::uint32_t slot = (start - 256) >> 3;
   const std::uint8_t* entry = slot * 4 < oam.filled ? oam.buffer + slot * 4 : nullptr;
-  PutAddress(0x2000 | (regs.v & 0x0FFF));
-  if (slot == 0) {
-    oam.latch = 0xFF;
-    phase = 257;
-    if (hBlankHook.function) hBlankHook.Execute();
-    ClearSpriteRecords();
-    regs.v = (regs.v & 0x7BE0) | (regs.t & 0x041F);
+  phase = from;
+  switch (from & 7) {
+    case 0:
+      PutAddress(0x2000 | (regs.v & 0x0FFF));
+      if (slot == 0) oam.latch = 0xFF;
+      if (++phase == to) return;
+      [[fallthrough]];
+    case 1:
+      if (slot == 0) {
+        if (hBlankHook.function) hBlankHook.Execute();
+        ClearSpriteRecords();
+        regs.v = (regs.v & 0x7BE0) | (regs.t & 0x041F);
+      }
+      if (++phase == to) return;
+      [[fallthrough]];
+    case 2:
+      PutAddress(0x2000 | (regs.v & 0x0FFF));
+      if (++phase == to) return;
+      [[fallthrough]];
+    case 3:
+      if (++phase == to) return;
+      [[fallthrough]];
+    case 4:
+      spriteAddress = entry ? SpriteAddress(entry) : (regs.ctrl[0] & 0x28) ? 0x1FF0 : 0x0FF0;
+      PutAddress(spriteAddress);
+      if (start == 312 && scanline == 238) regs.oamAddress = 0;
+      if (++phase == to) return;
+      [[fallthrough]];
+    case 5:
+      if (entry) spriteLow = chr.FetchPattern(spriteAddress);
+      if (++phase == to) return;
+      [[fallthrough]];
+    case 6:
+      PutAddress(spriteAddress | 8);
+      if (++phase == to) return;
+      [[fallthrough]];
+    default:
+      if (entry) {
+        const std::uint32_t high = chr.FetchPattern(spriteAddress | 8);
+        if (spriteLow | high) AddSpriteRecord(entry, spriteLow, high, slot == 0 && oam.spriteZeroInLine);
+      }
+      ++phase;
   }
-  phase = dot + 2;
-  PutAddress(0x2000 | (regs.v & 0x0FFF));
-  phase = dot + 4;
-  spriteAddress = entry ? SpriteAddress(entry) : (regs.ctrl[0] & 0x28) ? 0x1FF0 : 0x0FF0;
-  PutAddress(spriteAddress);
-  if (dot == 312 && scanline == 238) regs.oamAddress = 0;
-  phase = dot + 5;
-  if (entry) spriteLow = chr.FetchPattern(spriteAddress);
-  phase = dot + 6;
-  PutAddress(spriteAddress | 8);
-  phase = dot + 7;
-  if (entry) {
-    const std::uint32_t high = chr.FetchPattern(spriteAddress | 8);
-    if (spriteLow | high) AddSpriteRecord(entry, spriteLow, high, slot == 0 && oam.spriteZeroInLine);
-  }
-  phase = dot + 8;
 }
 
 void Ppu::EndLine() {

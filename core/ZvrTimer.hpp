@@ -60,6 +60,13 @@ public:
     count = cpu.GetCycles() + cpu.GetClock();
   }
 
+  // CPU cycles until the next clock: with a divider above one, the phase a state keeps.
+  std::uint32_t GetPhase() const {
+    const std::uint32_t now = cpu.GetCycles();
+    return count > now ? (count - now) / cpu.GetClock() : 0;
+  }
+  void SetPhase(std::uint32_t cycles) { count = cpu.GetCycles() + (cycles < Divider ? cycles : Divider) * cpu.GetClock(); }
+
   typename std::remove_reference<Unit>::type& GetUnit() { return unit; }
   const typename std::remove_reference<Unit>::type& GetUnit() const { return unit; }
 
@@ -87,11 +94,17 @@ public:
     filter = 0;
     hold = Hold * ppu.GetClock();
     unit.Reset(hard);
-    ppu.SetAddressLineHook(Io::Line(this, &Line_Signaled));
-    line = ppu.GetBusAddress() & A12_LINE;
+    Attach();
     // Edges are reported as soon as the picture unit catches up: after every instruction
     // that may have carried it over an address with A12 set.
     ppu.EnableCpuSynchronization(A12_LINE);
+  }
+
+  // Becomes the picture unit's address-line hook, taking the line's level as it is now; for
+  // counters that can switch to another clock and back.
+  void Attach() {
+    ppu.SetAddressLineHook(Io::Line(this, &Line_Signaled));
+    line = ppu.GetBusAddress() & A12_LINE;
   }
 
   // At the end of a frame, after the CPU restarted its count.

@@ -17,14 +17,10 @@ void Renderer::FilterNone::BlitAs(const Screen& screen, const Output& output) {
   const std::uint16_t* source = screen.pixels;
 
   const std::uint32_t* const colours = screen.palette;
-  // Four pixels a step: the look-ups are independent, so they overlap.
+  // Eight pixels a step: the look-ups are independent, so they overlap.
   const auto row = [colours](const std::uint16_t* from, Pixel* to, unsigned count) {
-    for (unsigned x = 0; x < count; x += 4) {
-      to[x + 0] = static_cast<Pixel>(colours[from[x + 0] & INDEX_MASK]);
-      to[x + 1] = static_cast<Pixel>(colours[from[x + 1] & INDEX_MASK]);
-      to[x + 2] = static_cast<Pixel>(colours[from[x + 2] & INDEX_MASK]);
-      to[x + 3] = static_cast<Pixel>(colours[from[x + 3] & INDEX_MASK]);
-    }
+    for (unsigned x = 0; x < count; x += 8)
+      for (unsigned i = 0; i < 8; ++i) to[x + i] = static_cast<Pixel>(colours[from[x + i] & INDEX_MASK]);
   };
 
   if (output.pitch == static_cast<long>(Screen::WIDTH * sizeof(Pixel))) {

@@ -46,18 +46,10 @@ if command -v clang++ >/dev/null 2>&1; then
   for name in bandai_lz93d50 bandai_eeprom bandai_datach bandai_oekakids acclaim_mcacc action53 ave_d1012; do
     rom_seeds="$rom_seeds $fixtures/$name.vud"
   done
-  # One small image per mapper of the other makers' boards around the NROM fixture's program:
-  # the multicarts, then the J.Y. Company, Jaleco, Irem, Kaiser, Kasing, Kay and Magic boards;
-  # and the UNIF-only multicarts.
-  mappers=$fuzz/seeds-mappers
-  mkdir -p $mappers
-  for mapper in 44 45 49 51 52 53 54 57 58 60 62 63 126 134 200 201 202 203 204 205 212 213 214 217 225 226 227 \
-      229 230 231 233 235 236 255 \
-      18 32 56 65 72 77 78 86 90 92 97 107 115 121 123 142 171 175 190 209 211; do
-    $fuzz/tools/zvr-mkimage --prg-kb 32 --chr-kb 8 --mapper $mapper -o $mappers/mapper$mapper.vud \
-      $fixtures/board_nrom.bin
+  # Boards of Tengen and Taito, and Waixing's MMC3 variants.
+  for name in tengen_rambo1 taito_x1005 taito_tc0190 waixing_a; do
+    rom_seeds="$rom_seeds $fixtures/$name.vud"
   done
-  rom_seeds="$rom_seeds $mappers $fixtures/bmc_fk23c.vud $fixtures/bmc_ws.vud"
   # Boards of Cony, the bootlegs and the small makers.
   for name in cony btl_smb3 btl_smb2a btl_smb2b btl_smb2c btl_mariobaby btl_shuiguanpipe btl_dragonninja \
     btl_superbros11 gouder_37017 ffe_f8 futuremedia hosenkan camerica_bf9097 fujiya fukutake_sbx btl_b2708 \
@@ -71,10 +63,28 @@ if command -v clang++ >/dev/null 2>&1; then
     waixing_sgzlz waixing_dqv7; do
     rom_seeds="$rom_seeds $fixtures/$name.vud"
   done
+  # One small image per mapper of the other makers' boards around the NROM fixture's program:
+  # the multicarts, then the J.Y. Company, Jaleco, Irem, Kaiser, Kasing, Kay and Magic boards,
+  # then the SomeriTeam, Sachen, Nanjing, Subor, RexSoft, NTDEC, RCM, Nihon, Nitra, Open Corp and
+  # RumbleStation boards; and the UNIF-only multicarts and boards.
+  mappers=$fuzz/seeds-mappers
+  mkdir -p $mappers
+  for mapper in 44 45 49 51 52 53 54 57 58 60 62 63 126 134 200 201 202 203 204 205 212 213 214 217 225 226 227 \
+      229 230 231 233 235 236 255 \
+      18 32 56 65 72 77 78 86 90 92 97 107 115 121 123 142 171 175 190 209 211 \
+      12 14 39 46 61 112 116 133 136 137 138 139 141 143 145 147 148 149 150 156 163 166 167 193 216 243 250; do
+    $fuzz/tools/zvr-mkimage --prg-kb 32 --chr-kb 8 --mapper $mapper -o $mappers/mapper$mapper.vud \
+      $fixtures/board_nrom.bin
+  done
+  for board in BMC-GS-2004 BMC-GS-2013 UNL-SHERO; do
+    $fuzz/tools/zvr-mkimage --prg-kb 32 --chr-kb 8 --unif $board -o $mappers/$board.unf $fixtures/board_nrom.bin
+  done
+  rom_seeds="$rom_seeds $mappers $fixtures/bmc_fk23c.vud $fixtures/bmc_ws.vud"
   run_fuzzer zvr_fuzz_state 12
   run_fuzzer zvr_fuzz_image 12 $rom_seeds $fixtures/board_mmc1.vud $fixtures/unif_mirror.vud
   run_fuzzer zvr_fuzz_disk 8 $fixtures/fds_disk.bin
-  run_fuzzer zvr_fuzz_sound 6 $fixtures/nsf_tones.bin $fixtures/nsf_banked.bin $fixtures/nsf_fds.bin
+  run_fuzzer zvr_fuzz_sound 6 $fixtures/nsf_tones.bin $fixtures/nsf_banked.bin $fixtures/nsf_fds.bin \
+    $fixtures/nsf_mix.bin $fixtures/nsf_vrc7.bin $fixtures/nsf_fds_tone.bin $fixtures/nsf_mmc5.bin $fixtures/nsf_n163.bin
   run_fuzzer zvr_fuzz_xml 8 $seeds/xml
   run_fuzzer zvr_fuzz_patch 6 $seeds/patch
   run_fuzzer zvr_fuzz_palette 3

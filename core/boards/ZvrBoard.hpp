@@ -201,6 +201,9 @@ protected:
   void Map(ChrSwap4k1Bc) const { MapPoke(0x8000, 0xFFFF, &Poke_Chr_4k_1_bc); }
   void Map(ChrSwap8kBc) const { MapPoke(0x8000, 0xFFFF, &Poke_Chr_8k_bc); }
 
+  // Horizontal name tables when bit is non-zero, vertical when it is 0.
+  void MirrorHorizontalIf(std::uint32_t bit) const { ppu->SetMirroring(bit ? Ppu::NMT_H : Ppu::NMT_V); }
+
   // A board's own member handler on every address of [first, last] whose bits under mask
   // equal match (mask 0: every address), as the board decodes them.
   template <class T, void (T::*Handler)(std::uint32_t, std::uint32_t)>
@@ -266,8 +269,12 @@ protected:
   const Type board;
 
 private:
-  void MapPeek(std::uint32_t first, std::uint32_t last, Io::Port::Peeker peek) const { MapPeek(first, last, 0, 0, peek); }
-  void MapPoke(std::uint32_t first, std::uint32_t last, Io::Port::Poker poke) const { MapPoke(first, last, 0, 0, poke); }
+  void MapPeek(std::uint32_t first, std::uint32_t last, Io::Port::Peeker peek) const {
+    MapPeek(first, last, 0, 0, peek);
+  }
+  void MapPoke(std::uint32_t first, std::uint32_t last, Io::Port::Poker poke) const {
+    MapPoke(first, last, 0, 0, poke);
+  }
   void MapPeek(std::uint32_t first, std::uint32_t last, std::uint32_t mask, std::uint32_t match,
                Io::Port::Peeker peek) const;
   void MapPoke(std::uint32_t first, std::uint32_t last, std::uint32_t mask, std::uint32_t match,

@@ -25,9 +25,7 @@ MenuSizeBoard::MenuSizeBoard(const Context& context, const MenuSizes* sizes) : B
   if (sizes) cartSwitches.reset(new CartSwitches(*sizes));
 }
 
-Board::Device MenuSizeBoard::QueryDevice(DeviceType type) {
-  return type == DEVICE_DIP_SWITCHES ? static_cast<DipSwitches*>(cartSwitches.get()) : nullptr;
-}
+Board::Device MenuSizeBoard::QueryDevice(DeviceType type) { return MenuSwitch::Query(type, cartSwitches.get()); }
 
 }  // namespace Boards
 }  // namespace Core

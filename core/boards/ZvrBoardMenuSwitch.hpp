@@ -47,6 +47,11 @@ class MenuSwitch : public DipSwitches {
   std::uint32_t GetValue(std::uint32_t) const override { return value; }
   void SetValue(std::uint32_t, std::uint32_t index) override { value = index; }
 
+  // What a board with this switch (null: none) answers a device query with.
+  static Board::Device Query(Board::DeviceType type, MenuSwitch* device) {
+    return type == Board::DEVICE_DIP_SWITCHES ? static_cast<DipSwitches*>(device) : nullptr;
+  }
+
   // The PRG CRC-32 the names belong to, 0 for an unknown ROM.
   std::uint32_t Crc() const { return sizes.crc; }
 

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
-#include "ZvrFpBoardHarness.hpp"
-#include "core/boards/ZvrBoardFactory.hpp"
+#include "ZvrA12ProbeHarness.hpp"
 #include "core/boards/acclaim/ZvrBoardAcclaimMcAcc.hpp"
 
 namespace ZvrTest {
@@ -24,16 +24,9 @@ class ProbedMcAcc : public Vud::Core::Boards::Acclaim::McAcc {
   }
 };
 
-class McAccBench : public FpBoardBench {
+class McAccBench : public A12Bench<ProbedMcAcc> {
  public:
-  explicit McAccBench(BoardType::Nmt nmt = BoardType::NMT_VERTICAL)
-      : FpBoardBench({MC_ACC, 256, 256, nmt}, &Vud::Core::Boards::BoardFactory::Make<ProbedMcAcc>) {}
-
-  void Rise(std::uint32_t gapDots) {
-    cycle += gapDots * ppu.GetClock();
-    static_cast<ProbedMcAcc&>(*board).Line(0x0000, cycle);
-    static_cast<ProbedMcAcc&>(*board).Line(0x1000, cycle);
-  }
+  explicit McAccBench(BoardType::Nmt nmt = BoardType::NMT_VERTICAL) : A12Bench({MC_ACC, 256, 256, nmt}) {}
 
   // Counts the clocks of rises gapDots apart, with latch 255 and the IRQ off.
   std::uint32_t Clocks(const std::vector<std::uint32_t>& gaps) {
@@ -41,11 +34,8 @@ class McAccBench : public FpBoardBench {
     Poke(0xC001, 0);
     Rise(100);  // reload
     for (const std::uint32_t gap : gaps) Rise(gap);
-    const std::string state = SaveState();
-    return 0xFF - static_cast<std::uint8_t>(state[FindChunk(state, "IRQ", FindChunk(state, "MM3")) + 1]);
+    return 0xFF - static_cast<std::uint8_t>(Record("MM3", "IRQ", 3)[1]);
   }
-
-  std::uint32_t cycle = 1000;
 };
 
 TEST(BoardAcclaimMcAccTest, RisesCloserThanThirtyNineDotsCountOnce) {

@@ -15,12 +15,6 @@ namespace {
 constexpr BoardType::Id GOLDENCARD = 0xD9780020;
 constexpr BoardType::Id POWERJOY = 0x7E880000;
 
-std::vector<std::uint32_t> Chr1k(std::uint32_t first) {
-  std::vector<std::uint32_t> banks;
-  for (std::uint32_t i = 0; i < 8; ++i) banks.push_back(first + i);
-  return banks;
-}
-
 TEST(BoardBmcMmc3ModeTest, ScrambledMapsFixedModesAndLock) {
   const BoardSetup card{GOLDENCARD, 1024, 1024};
   const BoardSetup joy{POWERJOY, 2048, 1024};
@@ -57,6 +51,7 @@ TEST(BoardBmcMmc3ModeTest, ScrambledMapsFixedModesAndLock) {
        {W(0x6003, 0x80), W(0x6000, 0x02), W(0x6004, 0x02), W(0x6002, 0x80), W(0x7FFF, 0x00)},
        {0, 1, 30, 31},
        Chr1k(128)},
+      {"powerjoy's lock holds over a soft reset", joy, {W(0x6003, 0x80), SOFT, W(0x6000, 0x02)}, {0, 1, 30, 31}, {}},
       {"powerjoy 8K CHR mode", joy, {W(0x6002, 0x05), W(0x6003, 0x10)}, {}, {5}},
       {"powerjoy soft reset keeps its registers", joy, {W(0x6000, 0x16), SOFT}, {224, 225, 254, 255}, Chr1k(512)},
   });

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "ZvrProgramRunner.hpp"
+#include "api/ZvrApiUser.hpp"
 #include "core/ZvrDipSwitches.hpp"
 
 namespace ZvrTest {
@@ -14,7 +16,8 @@ namespace {
 using Zvr::Test::ProgramRunner;
 
 TEST(BoardBmcProgramsTest, ProgramsPass) {
-  for (const char* name : {"bmc_fk23c", "bmc_superbig", "bmc_goldencard", "bmc_gamestar_b", "bmc_vt5201", "bmc_ws", "bmc_ballgames"}) {
+  for (const char* name :
+       {"bmc_fk23c", "bmc_superbig", "bmc_goldencard", "bmc_gamestar_b", "bmc_vt5201", "bmc_ws", "bmc_ballgames"}) {
     SCOPED_TRACE(name);
     ProgramRunner runner(ProgramRunner::Fixture(name));
     EXPECT_EQ(runner.RunUntilSet(ProgramRunner::VERDICT, 20), 1u);
@@ -51,6 +54,41 @@ TEST(BoardBmcProgramsTest, MenuReadsTheSwitch) {
   runner.machine.Reset(true);
   EXPECT_EQ(runner.RunUntilSet(ProgramRunner::VERDICT, 10), 1u);
   EXPECT_EQ(runner.Ram(0xF1), 3u);
+}
+
+// The frontend's side of the battery file: what it was handed at the last save.
+struct BatteryStore {
+  static void Serve(void* userData, Vud::Api::User::File& request) {
+    BatteryStore& store = *static_cast<BatteryStore*>(userData);
+    if (request.GetAction() == Vud::Api::User::File::LOAD_BATTERY) {
+      if (!store.saved.empty()) request.SetContent(store.saved.data(), static_cast<unsigned long>(store.saved.size()));
+    } else if (request.GetAction() == Vud::Api::User::File::SAVE_BATTERY) {
+      const void* data = nullptr;
+      unsigned long size = 0;
+      ASSERT_EQ(request.GetContent(data, size), Vud::Success);
+      store.saved.assign(static_cast<const std::uint8_t*>(data), static_cast<const std::uint8_t*>(data) + size);
+    }
+  }
+
+  std::vector<std::uint8_t> saved;
+};
+
+// Behind the locked outer register the W-RAM is the cart's battery RAM: 8K through the file
+// callback, back at the next power-on.
+TEST(BoardBmcProgramsTest, BatteryRamComesBackAfterAPowerCycle) {
+  BatteryStore store;
+  Vud::Api::User::fileIoCallback.Set(&BatteryStore::Serve, &store);
+  for (std::uint32_t power = 1; power <= 2; ++power) {
+    SCOPED_TRACE(power);
+    ProgramRunner runner(ProgramRunner::Fixture("bmc_marioparty_battery"));
+    EXPECT_EQ(runner.RunUntilSet(ProgramRunner::VERDICT, 10), 1u);
+    EXPECT_EQ(runner.machine.cpu.Peek(0x6100), power);
+    runner.machine.Unload();
+    ASSERT_EQ(store.saved.size(), 0x2000u);
+    EXPECT_EQ(store.saved[0x100], power);
+    EXPECT_EQ(store.saved[0x101], 0xA5u);
+  }
+  Vud::Api::User::fileIoCallback.Unset();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ZvrFpBoardHarness.hpp"
+#include "core/ZvrCrc32.hpp"
 #include "core/ZvrDipSwitches.hpp"
 
 namespace ZvrTest {
@@ -90,6 +91,51 @@ TEST(BoardSachenTest, ReadBackAndTheCopyrightSwitch) {
   EXPECT_EQ(plain.Peek(0x4200), 0x42u);
   const std::string saved = plain.SaveState();
   EXPECT_EQ(FpBoardBench::FindChunk(saved, "S7B"), std::string::npos);
+}
+
+// Builds the board after setting the PRG-ROM's last four bytes so that its CRC-32 is the one
+// of the game with the copyright switch: four zero bytes from register X give the wanted
+// register, and the bytes are X XOR the register before them.
+Board* MakeSwitchedBoard(const Board::Context& context) {
+  std::uint32_t table[256];
+  for (std::uint32_t i = 0; i < 256; ++i) {
+    std::uint32_t c = i;
+    for (int bit = 0; bit < 8; ++bit) c = (c & 1) ? 0xEDB88320 ^ c >> 1 : c >> 1;
+    table[i] = c;
+  }
+  Vud::Core::Ram& rom = context.prg;
+  const std::uint32_t before = ~Vud::Core::Crc32::Compute(rom.Mem(), rom.Size() - 4);
+  std::uint32_t state = ~0x858130BFU;
+  for (int step = 0; step < 4; ++step) {
+    std::uint32_t k = 0;
+    while ((table[k] >> 24) != (state >> 24)) ++k;
+    state = (state ^ table[k]) << 8 | k;
+  }
+  const std::uint32_t bytes = state ^ before;
+  for (std::uint32_t i = 0; i < 4; ++i) rom[rom.Size() - 4 + i] = static_cast<std::uint8_t>(bytes >> (8 * i));
+  return Board::Create(context);
+}
+
+TEST(BoardSachenTest, TheCopyrightSwitchFlipsTheReadBackAndIsSaved) {
+  FpBoardBench bench({S74X374B, 64, 128}, &MakeSwitchedBoard);
+  ASSERT_TRUE(bench.board);
+  ASSERT_EQ(Vud::Core::Crc32::Compute(bench.prg.Mem(), bench.prg.Size()), 0x858130BFu);
+  auto* switches = static_cast<Vud::Core::DipSwitches*>(bench.board->QueryDevice(Board::DEVICE_DIP_SWITCHES));
+  ASSERT_NE(switches, nullptr);
+  EXPECT_STREQ(switches->GetDipName(0), "Copyright");
+  EXPECT_STREQ(switches->GetValueName(0, switches->GetValue(0)), "Sachen");
+  bench.Poke(0x4100, 5);
+  EXPECT_EQ(bench.Peek(0x4100), 0x3Bu);
+  switches->SetValue(0, 1);
+  EXPECT_STREQ(switches->GetValueName(0, switches->GetValue(0)), "Sachen & Hacker");
+  EXPECT_EQ(bench.Peek(0x4100), 0x3Au);
+
+  const std::string saved = bench.SaveState();
+  ASSERT_NE(FpBoardBench::FindChunk(saved, "S7B"), std::string::npos);
+  switches->SetValue(0, 0);
+  bench.LoadState(saved);
+  EXPECT_EQ(switches->GetValue(0), 1u);
+  EXPECT_EQ(bench.SaveState(), saved);
 }
 
 TEST(BoardSachenTest, EightTwoFiveNineRegisterFiveLeavesChrAndRamNeverSwitches) {

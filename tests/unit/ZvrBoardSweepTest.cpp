@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <set>
 #include <sstream>
 #include <string>
@@ -13,6 +12,7 @@
 #include "ZvrFileBytes.hpp"
 #include "api/ZvrApiCartridge.hpp"
 #include "core/ZvrMachine.hpp"
+#include "core/boards/ZvrBoardFactory.hpp"
 #include "core/boards/ZvrBoardMappers.hpp"
 
 namespace {
@@ -51,7 +51,7 @@ TEST(BoardSweep, EveryDetectedBoardRunsAProgramThatPokesItAtRandom) {
   const Shape shapes[] = {{32 * K, 8 * K, 0}, {128 * K, 0, 0}, {256 * K, 256 * K, 0}, {512 * K, 128 * K, 1},
                           {128 * K, 128 * K, 2}};
 
-  std::set<std::uint32_t> unbuilt;
+  std::set<std::uint32_t> refused;
   Machine machine;
   for (std::uint32_t mapper = 0; mapper <= 255; ++mapper) {
     for (const Shape& shape : shapes) {
@@ -64,7 +64,7 @@ TEST(BoardSweep, EveryDetectedBoardRunsAProgramThatPokesItAtRandom) {
         machine.Load(stream, Vud::Core::FAVORED_VUD_NTSC, false, nullptr, false, nullptr,
                      Vud::Core::Image::CARTRIDGE);
       } catch (Vud::Result result) {
-        // Only a mapper without a rule, or a board whose class is missing, may be refused.
+        // Only a mapper without a rule may be refused.
         ASSERT_EQ(result, Vud::BoardUnsupported);
         BoardMappers::Facts facts{};
         facts.mapper = mapper;
@@ -74,7 +74,7 @@ TEST(BoardSweep, EveryDetectedBoardRunsAProgramThatPokesItAtRandom) {
         facts.chrRam = shape.chr ? 0 : 8;
         facts.wram = 8 * K;
         BoardMappers::Result detected{};
-        if (BoardMappers::Detect(facts, detected)) unbuilt.insert(mapper);
+        if (BoardMappers::Detect(facts, detected)) refused.insert(mapper);
         continue;
       }
       machine.Reset(true);
@@ -85,9 +85,16 @@ TEST(BoardSweep, EveryDetectedBoardRunsAProgramThatPokesItAtRandom) {
     }
   }
   std::string missing;
-  for (const std::uint32_t mapper : unbuilt) missing += " " + std::to_string(mapper);
-  RecordProperty("unbuilt", missing);
-  std::printf("mappers detected but not built:%s\n", missing.c_str());
+  for (const std::uint32_t mapper : refused) missing += " " + std::to_string(mapper);
+  EXPECT_EQ(missing, "") << "mappers detected but refused";
+}
+
+TEST(BoardSweep, EveryClassOfTheFactoryTableIsBuilt) {
+  using Vud::Core::Boards::BoardFactory;
+  std::string missing;
+  for (const BoardFactory::Class* boardClass = BoardFactory::begin(); boardClass != BoardFactory::end(); ++boardClass)
+    if (!BoardFactory::IsBuilt(*boardClass)) missing += std::string(" ") + boardClass->name;
+  EXPECT_EQ(missing, "");
 }
 
 }  // namespace

@@ -374,6 +374,36 @@ TEST_F(AccessoryProgramTest, BandaiGunAnswersBothRegisters) {
   }
 }
 
+TEST(TabletProgram, AProgramClocksOutThePenReport) {
+  Zvr::Test::ProgramRunner runner(Zvr::Test::ProgramRunner::Fixture("input_tablet"));
+  delete runner.machine.expansion;
+  runner.machine.expansion = new OekaKidsTablet(runner.machine.cpu);
+  runner.machine.expansion->Reset();
+  runner.controllers.oekaKidsTablet = {128, 120, 1};
+  runner.RunFrames(3);
+  ASSERT_GT(runner.Ram(0x140), 0u);
+  std::uint32_t report = 0;
+  for (unsigned n = 0; n < 18; ++n) report = report << 1 | ((runner.Ram(0x100 + n) & 0x08) ? 0U : 1U);
+  EXPECT_EQ(report, 128u << 10 | 464 | 3);
+  EXPECT_EQ(runner.Ram(0x120) & 0x0C, 0x04u) << "ready between bits";
+}
+
+TEST(GloveProgram, AProgramUnlocksTheGloveAndReadsItsPacket) {
+  Zvr::Test::ProgramRunner runner(Zvr::Test::ProgramRunner::Fixture("input_glove"));
+  delete runner.machine.adapter->Connect(0, new PowerGlove(runner.machine.cpu));
+  runner.machine.adapter->GetDevice(0)->Reset();
+  runner.controllers.powerGlove.x = 10;
+  runner.controllers.powerGlove.y = 20;
+  runner.controllers.powerGlove.gesture = 0x55;
+  runner.controllers.powerGlove.buttons = 1;
+  runner.RunFrames(3);
+  ASSERT_GT(runner.Ram(0x140), 0u);
+  const std::vector<std::uint32_t> packet = {0xA0, 0x8A, 0x6C, 0x00, 0x00, 0x55, 0x83, 0x00, 0x00, 0x3F, 0xFF, 0xFF};
+  std::vector<std::uint32_t> seen;
+  for (unsigned n = 0; n < 12; ++n) seen.push_back(runner.Ram(0x100 + n));
+  EXPECT_EQ(seen, packet);
+}
+
 }  // namespace
 }  // namespace Input
 }  // namespace Core

@@ -198,6 +198,14 @@ class RecorderTest : public ::testing::Test {
     return *keyboard;
   }
 
+  // Puts the device on the expansion port and lets the program scan it for three frames.
+  void Scan(Device* device) {
+    delete runner.machine.expansion;
+    runner.machine.expansion = device;
+    device->Reset();
+    runner.RunFrames(3);
+  }
+
   // Samples the recorder takes in count frames of the console.
   double Samples(unsigned frames) const {
     const Cpu& cpu = runner.machine.cpu;
@@ -226,6 +234,35 @@ TEST_F(RecorderTest, TheProgramScansTheMatrixThroughTheMachine) {
     EXPECT_EQ(runner.Ram(0x100 + 2 * row) & 0x1E, 0x1Eu) << row;
     EXPECT_EQ(runner.Ram(0x101 + 2 * row) & 0x1E, selected < 9 ? 0x1E & ~(1U << (selected % 4 + 1)) : 0x1Eu) << row;
   }
+}
+
+TEST_F(RecorderTest, TheProgramScansTheSuborMatrixAndThePianoThroughTheMachine) {
+  Controllers::SuborKeyboard::callback.Set(
+      [](void*, Controllers::SuborKeyboard& keyboard, unsigned row, unsigned column) {
+        keyboard.parts[row] = static_cast<std::uint8_t>(column ? 0 : 1 << (row % 4 + 1));
+        return true;
+      },
+      nullptr);
+  Scan(new SuborKeyboard(runner.machine.cpu));
+  Controllers::SuborKeyboard::callback.Unset();
+  for (unsigned row = 0; row < 13; ++row) {
+    EXPECT_EQ(runner.Ram(0x100 + 2 * row) & 0x1E, row < 10 ? 0x1E & ~(1U << (row % 4 + 1)) : 0x1Eu) << row;
+    EXPECT_EQ(runner.Ram(0x101 + 2 * row) & 0x1E, 0x1Eu) << row;
+  }
+
+  // The piano: the $07 that ends each frame steps to group 1, which the first read sees; then
+  // every $06 returns to group 0 and its first half, and the read after the next $04 gives the
+  // second half.
+  Controllers::DoremikkoKeyboard::callback.Set(
+      [](void*, Controllers::DoremikkoKeyboard& keys, unsigned part, unsigned mode) {
+        keys.keys = part == 0 ? (mode ? 0x12 : 0x0C) : 0;
+        return true;
+      },
+      nullptr);
+  Scan(new DoremikkoKeyboard(runner.machine.cpu));
+  Controllers::DoremikkoKeyboard::callback.Unset();
+  EXPECT_EQ(runner.Ram(0x100) & 0x1E, 0u);
+  for (unsigned n = 1; n < 26; ++n) EXPECT_EQ(runner.Ram(0x100 + n) & 0x1E, n % 2 ? 0x0Cu : 0x12u) << n;
 }
 
 TEST_F(RecorderTest, RecordsAt32000SamplesASecondWhatTheProgramWrites) {

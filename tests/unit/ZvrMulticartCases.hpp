@@ -91,10 +91,10 @@ struct BankCase {
 };
 
 inline std::vector<std::uint32_t> In8k(const std::vector<std::uint32_t>& banks) {
-  const std::size_t per = 4 / banks.size();
+  const std::uint32_t per = static_cast<std::uint32_t>(4 / banks.size());
   std::vector<std::uint32_t> pages;
   for (const std::uint32_t bank : banks)
-    for (std::size_t i = 0; i < per; ++i) pages.push_back(bank * static_cast<std::uint32_t>(per) + static_cast<std::uint32_t>(i));
+    for (std::uint32_t i = 0; i < per; ++i) pages.push_back(bank * per + i);
   return pages;
 }
 
@@ -103,6 +103,13 @@ inline std::vector<std::uint32_t> In1k(const std::vector<std::uint32_t>& banks) 
   std::vector<std::uint32_t> pages;
   for (std::uint32_t i = 0; i < 8; ++i) pages.push_back(banks[0] * 8 + i);
   return pages;
+}
+
+// Eight consecutive 1K CHR banks from first.
+inline std::vector<std::uint32_t> Chr1k(std::uint32_t first) {
+  std::vector<std::uint32_t> banks;
+  for (std::uint32_t i = 0; i < 8; ++i) banks.push_back(first + i);
+  return banks;
 }
 
 inline void RunCase(const BankCase& c) {

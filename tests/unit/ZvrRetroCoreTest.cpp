@@ -885,7 +885,7 @@ TEST(RetroCore, AFailedLoadSaysWhyInTheLog) {
   unknownMapper[7] = static_cast<std::uint8_t>((unknownMapper[7] & 0x0F) | 0x60);
   EXPECT_FALSE(frontend.LoadImage(unknownMapper, "unknown.vud"));
   EXPECT_TRUE(frontend.Logged(RETRO_LOG_ERROR, "The game did not load: its board or mapper is not supported"));
-  EXPECT_TRUE(frontend.Logged(RETRO_LOG_INFO, "mapper 98")) << "the core's own account of it";
+  EXPECT_TRUE(frontend.Logged(RETRO_LOG_INFO, "Cartridge: unsupported board, mapper 98")) << "the core's account";
   Core::Get().unloadGame();
   EXPECT_FALSE(frontend.LoadImage(std::vector<std::uint8_t>(100, 0x55), "garbage.vud"));
   EXPECT_TRUE(frontend.Logged(RETRO_LOG_ERROR, "The game did not load"));

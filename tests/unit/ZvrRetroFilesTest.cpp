@@ -161,13 +161,11 @@ TEST_F(RetroFiles, SampleSetRequestsReachTheSetFolderAndAMissingSetLeavesNoPlaye
   EXPECT_EQ(Player::Create(cpu.GetApu(), chips, nullptr, Player::GAME_TERAO, 32), nullptr) << "no folder";
 
   std::filesystem::create_directories(root / "terao");
-  WavFile mono;
-  mono.channels = 1, mono.blockAlign = 2, mono.rate = 44100;
-  Zvr::Tools::WriteFileBytes((root / "terao" / "03.wav").string(), mono.Bytes());
+  Zvr::Tools::WriteFileBytes((root / "terao" / "03.wav").string(), WavFile().Bytes());
   Player* player = Player::Create(cpu.GetApu(), chips, nullptr, Player::GAME_TERAO, 32);
   ASSERT_NE(player, nullptr);
-  EXPECT_EQ(player->GetSlot(3).length, 200u);
-  EXPECT_EQ(player->GetSlot(3).rate, 44100u);
+  EXPECT_EQ(player->GetSlot(3).length, 100u) << "every stereo frame of the file";
+  EXPECT_EQ(player->GetSlot(3).rate, 22050u);
   EXPECT_FALSE(player->GetSlot(0).data);
   Player::Destroy(player);
 

@@ -22,6 +22,12 @@ void X24C0X<0u>::Stop() {
   output = OUTPUT;
 }
 
+void X24C0X<0u>::Continue() {
+  mode = next;
+  count = 0;
+  output = OUTPUT;
+}
+
 void X24C0X<0u>::SaveState(State::Saver& saver, std::uint32_t id, const std::uint8_t* mem, std::uint32_t size) const {
   const std::uint8_t regs[6] = {static_cast<std::uint8_t>(scl | sda),
                                 static_cast<std::uint8_t>(mode | next << 4),
@@ -88,8 +94,7 @@ void X24C0X<128u>::Rise(std::uint32_t bit) {
   switch (mode) {
     case MODE_ADDRESS:
       if (count < 7) {
-        address = (address & ~(1U << count)) | bit << count;
-        ++count;
+        Put(address, count++, bit);
       } else if (count == 7) {
         count = 8;
         if (bit) {
@@ -108,8 +113,7 @@ void X24C0X<128u>::Rise(std::uint32_t bit) {
       break;
     case MODE_WRITE:
       if (count < 8) {
-        data = (data & ~(1U << count)) | bit << count;
-        ++count;
+        Put(data, count++, bit);
       }
       break;
     case MODE_ACK:
@@ -133,23 +137,13 @@ void X24C0X<128u>::Fall() {
       }
       break;
     case MODE_READ:
-      if (count == 8) {
-        mode = MODE_ACK_WAIT;
-        address = (address + 1) & 0x7F;
-      }
+      if (count == 8) EndRead();
       break;
     case MODE_WRITE:
-      if (count == 8) {
-        mem[address] = static_cast<std::uint8_t>(data);
-        address = (address + 1) & 0x7F;
-        next = MODE_IDLE;
-        mode = MODE_ACK;
-      }
+      if (count == 8) Store(MODE_IDLE);
       break;
     case MODE_ACK:
-      mode = next;
-      count = 0;
-      output = OUTPUT;
+      Continue();
       break;
     default:
       break;
@@ -171,14 +165,12 @@ void X24C0X<256u>::Rise(std::uint32_t bit) {
     case MODE_DEVICE:
     case MODE_WRITE:
       if (count < 8) {
-        data = (data & ~(1U << (7 - count))) | bit << (7 - count);
-        ++count;
+        Put(data, 7 - count++, bit);
       }
       break;
     case MODE_ADDRESS:
       if (count < 8) {
-        address = (address & ~(1U << (7 - count))) | bit << (7 - count);
-        ++count;
+        Put(address, 7 - count++, bit);
       }
       break;
     case MODE_READ:
@@ -237,25 +229,17 @@ void X24C0X<256u>::Fall() {
       }
       break;
     case MODE_READ:
-      if (count == 8) {
-        mode = MODE_ACK_WAIT;
-        address = (address + 1) & 0xFF;
-      }
+      if (count == 8) EndRead();
       break;
     case MODE_WRITE:
       if (count == 8) {
         count = 0;
-        mem[address] = static_cast<std::uint8_t>(data);
-        address = (address + 1) & 0xFF;
-        next = MODE_WRITE;
-        mode = MODE_ACK;
+        Store(MODE_WRITE);
       }
       break;
     case MODE_ACK:
     case MODE_ACK_WAIT:
-      mode = next;
-      count = 0;
-      output = OUTPUT;
+      Continue();
       break;
     case MODE_NOT_SELECTED:
       mode = MODE_IDLE;

@@ -44,6 +44,12 @@ class X24C0X<0u> {
 
  protected:
   void Stop();
+  // After the acknowledge clock: the phase chosen before it begins.
+  void Continue();
+  // Bit position of value := bit.
+  static void Put(std::uint32_t& value, std::uint32_t position, std::uint32_t bit) {
+    value = (value & ~(1U << position)) | bit << position;
+  }
   void SaveState(State::Saver& saver, std::uint32_t id, const std::uint8_t* mem, std::uint32_t size) const;
   void LoadState(State::Loader& loader, std::uint8_t* mem, std::uint32_t size);
 
@@ -78,6 +84,19 @@ class X24C0X : public X24C0X<0u> {
   void Start();
   void Rise(std::uint32_t bit);
   void Fall();
+
+  // A byte read out: the game's acknowledge follows, the address moves on.
+  void EndRead() {
+    mode = MODE_ACK_WAIT;
+    address = (address + 1) & (N - 1);
+  }
+  // A byte shifted in is stored and the chip acknowledges it.
+  void Store(std::uint32_t then) {
+    mem[address] = static_cast<std::uint8_t>(data);
+    address = (address + 1) & (N - 1);
+    next = then;
+    mode = MODE_ACK;
+  }
 };
 
 using X24C01 = X24C0X<128u>;

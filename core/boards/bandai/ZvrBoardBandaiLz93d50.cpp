@@ -126,6 +126,7 @@ void Lz93d50::SubLoad(State::Loader& loader, std::uint32_t id) {
       irq.Connect(loader.Read8() & 0x1);
       irq.GetUnit().latch = static_cast<std::uint16_t>(loader.Read16());
       irq.GetUnit().count = loader.Read16();
+      irq.Resync();
     }
     loader.End();
   }

@@ -14,8 +14,10 @@ namespace {
 const char* const sizes8[] = {"8-in-1", "4-in-1"};
 const char* const sizes6[] = {"6-in-1", "4-in-1"};
 const char* const sizes4[] = {"4-in-1", "7-in-1"};
-const char* const sizes18[] = {"18-in-1", "58-in-1", "160-in-1", "15-in-1", "52-in-1", "180-in-1", "30-in-1", "288-in-1"};
-const char* const sizes15[] = {"15-in-1", "80-in-1", "160-in-1", "20-in-1", "99-in-1", "210-in-1", "25-in-1", "260-in-1"};
+const char* const sizes18[] = {"18-in-1", "58-in-1",  "160-in-1", "15-in-1",
+                               "52-in-1", "180-in-1", "30-in-1",  "288-in-1"};
+const char* const sizes15[] = {"15-in-1", "80-in-1",  "160-in-1", "20-in-1",
+                               "99-in-1", "210-in-1", "25-in-1",  "260-in-1"};
 
 const MenuSizes menuSizes[] = {MenuSizes::Of(0x63A87C95, sizes8),  MenuSizes::Of(0xC16708E8, sizes6),
                                MenuSizes::Of(0x38BA830E, sizes4),  MenuSizes::Of(0x83A38A2F, sizes18),
@@ -30,9 +32,7 @@ Fk23c::Fk23c(const Context& context) : Mmc3(context, REV_B) {
   if (const MenuSizes* sizes = MenuSwitch::Find(menuSizes, context.prg)) cartSwitches.reset(new CartSwitches(*sizes));
 }
 
-Board::Device Fk23c::QueryDevice(DeviceType type) {
-  return type == DEVICE_DIP_SWITCHES ? static_cast<DipSwitches*>(cartSwitches.get()) : nullptr;
-}
+Board::Device Fk23c::QueryDevice(DeviceType type) { return MenuSwitch::Query(type, cartSwitches.get()); }
 
 void Fk23c::SubReset(bool hard) {
   for (std::uint32_t& reg : exRegs) reg = 0xFF;
@@ -148,30 +148,26 @@ void Fk23c::UpdateChr(unsigned address, unsigned bank) const {
 }
 
 void Fk23c::SubSave(State::Saver& saver) const {
-  Mmc3::SubSave(saver);
-
   const std::uint32_t value = cartSwitches ? cartSwitches->value : 0;
-  SaveRegs(saver, CHUNK_BFK,
-           {exRegs[0], exRegs[1], exRegs[2], exRegs[3], exRegs[4], exRegs[5], exRegs[6], exRegs[7],
-            chrLatch | value << 2});
+  SaveOuter(saver, CHUNK_BFK,
+            {exRegs[0], exRegs[1], exRegs[2], exRegs[3], exRegs[4], exRegs[5], exRegs[6], exRegs[7],
+             chrLatch | value << 2});
 }
 
 void Fk23c::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id != CHUNK_BFK) {
-    Mmc3::SubLoad(loader, id);
-    return;
-  }
-
   std::uint32_t packed = chrLatch | (cartSwitches ? cartSwitches->value : 0) << 2;
-  LoadRegs(loader, {{exRegs[0], 0xFF},
-                    {exRegs[1], 0xFF},
-                    {exRegs[2], 0xFF},
-                    {exRegs[3], 0xFF},
-                    {exRegs[4], 0xFF},
-                    {exRegs[5], 0xFF},
-                    {exRegs[6], 0xFF},
-                    {exRegs[7], 0xFF},
-                    {packed, 0x1F}});
+  const bool own = LoadOuter(loader, id, CHUNK_BFK,
+                             {{exRegs[0], 0xFF},
+                              {exRegs[1], 0xFF},
+                              {exRegs[2], 0xFF},
+                              {exRegs[3], 0xFF},
+                              {exRegs[4], 0xFF},
+                              {exRegs[5], 0xFF},
+                              {exRegs[6], 0xFF},
+                              {exRegs[7], 0xFF},
+                              {packed, 0x1F}});
+  if (!own) return;
+
   chrLatch = packed & CHR_LATCH_BITS;
   if (cartSwitches) cartSwitches->Restore(packed >> 2);
 }

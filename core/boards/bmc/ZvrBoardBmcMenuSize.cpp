@@ -51,8 +51,6 @@ const MenuSizes vt5201Sizes[] = {MenuSizes::Of(0x2B81E99F, vtSizes54), MenuSizes
 constexpr std::uint32_t SUPER22_SWITCHED_SIZE = 0x100000;
 constexpr std::uint32_t SUPER22_HALF = 32;  // the 16K bank where the second half of the ROM starts
 
-void MirrorBy(Ppu& ppu, std::uint32_t horizontal) { ppu.SetMirroring(horizontal ? Ppu::NMT_H : Ppu::NMT_V); }
-
 }  // namespace
 
 // Game800in1
@@ -96,7 +94,7 @@ void Game800in1::Poke_8000(std::uint32_t address, std::uint32_t) {
         break;
     }
   } else {
-    MirrorBy(*ppu, address & 0x20);
+    MirrorHorizontalIf(address & 0x20);
     if (chr.GetSource(0).GetType() == Ram::ROM) {
       chr.SwapBank<SIZE_8K, 0x0000>(address & 0x7);
     } else {
@@ -106,7 +104,9 @@ void Game800in1::Poke_8000(std::uint32_t address, std::uint32_t) {
   }
 }
 
-void Game800in1::SubSave(State::Saver& saver) const { SaveRegs(saver, CHUNK_B81, {cartSwitches->value | dipRead << 4}); }
+void Game800in1::SubSave(State::Saver& saver) const {
+  SaveRegs(saver, CHUNK_B81, {cartSwitches->value | dipRead << 4});
+}
 
 void Game800in1::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_B81) return;
@@ -135,7 +135,7 @@ std::uint32_t B8157::Peek_8000(std::uint32_t address) { return prg.Peek(address 
 void B8157::Poke_8000(std::uint32_t address, std::uint32_t) {
   openBus = (address & Mask()) ? 0xFF : 0x00;
   prg.SwapBanks<SIZE_16K, 0x0000>(address >> 2 & 0x1F, (address >> 2 & 0x18) | ((address & 0x200) ? 0x7 : 0x0));
-  MirrorBy(*ppu, address & 0x2);
+  MirrorHorizontalIf(address & 0x2);
 }
 
 void B8157::SubSave(State::Saver& saver) const {
@@ -187,7 +187,7 @@ void GamestarA::Poke_8800(std::uint32_t, std::uint32_t data) {
   else
     prg.SwapBanks<SIZE_16K, 0x0000>(bank, bank);
 
-  MirrorBy(*ppu, data & 0x8);
+  MirrorHorizontalIf(data & 0x8);
   UpdateChr();
 }
 
@@ -209,8 +209,8 @@ void GamestarA::SubLoad(State::Loader& loader, std::uint32_t id) {
 // Super22Games
 
 Super22Games::Super22Games(const Context& context)
-    : MenuSizeBoard(context,
-                    context.prg.Size() == SUPER22_SWITCHED_SIZE ? MenuSwitch::Find(super22Sizes, context.prg) : nullptr) {}
+    : MenuSizeBoard(context, context.prg.Size() == SUPER22_SWITCHED_SIZE ? MenuSwitch::Find(super22Sizes, context.prg)
+                                                                          : nullptr) {}
 
 void Super22Games::SubReset(bool) {
   for (std::uint32_t address = 0x8000; address <= 0xFFFF; ++address)
@@ -256,7 +256,7 @@ std::uint32_t Vt5201::Peek_8000(std::uint32_t address) {
 
 void Vt5201::Poke_8000(std::uint32_t address, std::uint32_t) {
   dipRead = address & 0x100;
-  MirrorBy(*ppu, address & 0x8);
+  MirrorHorizontalIf(address & 0x8);
 
   // Address bit 7 clear: one 32K bank; set: the same 16K bank in both halves.
   const std::uint32_t pair = (address & 0x80) ? 0 : 1;

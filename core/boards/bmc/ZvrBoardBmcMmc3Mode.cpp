@@ -103,15 +103,11 @@ void GoldenCard6in1::Poke_A001(std::uint32_t address, std::uint32_t data) {
 }
 
 void GoldenCard6in1::SubSave(State::Saver& saver) const {
-  Mmc3::SubSave(saver);
-  SaveRegs(saver, CHUNK_BGC, {exRegs[0], exRegs[1], exRegs[2], exRegs[3]});
+  SaveOuter(saver, CHUNK_BGC, {exRegs[0], exRegs[1], exRegs[2], exRegs[3]});
 }
 
 void GoldenCard6in1::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id == CHUNK_BGC)
-    LoadRegs(loader, {{exRegs[0], 0xFF}, {exRegs[1], 0xFF}, {exRegs[2], 0xFF}, {exRegs[3], 0x1}});
-  else
-    Mmc3::SubLoad(loader, id);
+  LoadOuter(loader, id, CHUNK_BGC, {{exRegs[0], 0xFF}, {exRegs[1], 0xFF}, {exRegs[2], 0xFF}, {exRegs[3], 0x1}});
 }
 
 // Powerjoy84in1
@@ -183,15 +179,11 @@ void Powerjoy84in1::UpdatePrg(unsigned address, unsigned bank) {
 }
 
 void Powerjoy84in1::SubSave(State::Saver& saver) const {
-  Mmc3::SubSave(saver);
-  SaveRegs(saver, CHUNK_BPJ, {exRegs[0], exRegs[1], exRegs[2], exRegs[3]});
+  SaveOuter(saver, CHUNK_BPJ, {exRegs[0], exRegs[1], exRegs[2], exRegs[3]});
 }
 
 void Powerjoy84in1::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id == CHUNK_BPJ)
-    LoadRegs(loader, {{exRegs[0], 0xFF}, {exRegs[1], 0xFF}, {exRegs[2], 0xFF}, {exRegs[3], 0xFF}});
-  else
-    Mmc3::SubLoad(loader, id);
+  LoadOuter(loader, id, CHUNK_BPJ, {{exRegs[0], 0xFF}, {exRegs[1], 0xFF}, {exRegs[2], 0xFF}, {exRegs[3], 0xFF}});
 }
 
 }  // namespace Bmc

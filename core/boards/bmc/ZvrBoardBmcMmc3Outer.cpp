@@ -29,16 +29,10 @@ void B15in1::UpdatePrg(unsigned address, unsigned bank) {
 
 void B15in1::UpdateChr(unsigned address, unsigned bank) const { Mmc3::UpdateChr(address, bank | block << 7); }
 
-void B15in1::SubSave(State::Saver& saver) const {
-  Mmc3::SubSave(saver);
-  SaveRegs(saver, CHUNK_B15, {block});
-}
+void B15in1::SubSave(State::Saver& saver) const { SaveOuter(saver, CHUNK_B15, {block}); }
 
 void B15in1::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id == CHUNK_B15)
-    LoadRegs(loader, {{block, BLOCK_BITS}});
-  else
-    Mmc3::SubLoad(loader, id);
+  LoadOuter(loader, id, CHUNK_B15, {{block, BLOCK_BITS}});
 }
 
 // Family4646B
@@ -63,16 +57,10 @@ void Family4646B::UpdateChr(unsigned address, unsigned bank) const {
   Mmc3::UpdateChr(address, bank | (exReg << 3 & 0x100));
 }
 
-void Family4646B::SubSave(State::Saver& saver) const {
-  Mmc3::SubSave(saver);
-  SaveRegs(saver, CHUNK_BFK, {exReg});
-}
+void Family4646B::SubSave(State::Saver& saver) const { SaveOuter(saver, CHUNK_BFK, {exReg}); }
 
 void Family4646B::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id == CHUNK_BFK)
-    LoadRegs(loader, {{exReg, 0xFF}});
-  else
-    Mmc3::SubLoad(loader, id);
+  LoadOuter(loader, id, CHUNK_BFK, {{exReg, 0xFF}});
 }
 
 // Hero
@@ -121,15 +109,12 @@ void Hero::UpdateChr(unsigned address, unsigned bank) const {
 }
 
 void Hero::SubSave(State::Saver& saver) const {
-  Mmc3::SubSave(saver);
-  SaveRegs(saver, CHUNK_BHR, {exRegs[0], exRegs[1], exRegs[2], exRegs[3], index});
+  SaveOuter(saver, CHUNK_BHR, {exRegs[0], exRegs[1], exRegs[2], exRegs[3], index});
 }
 
 void Hero::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id == CHUNK_BHR)
-    LoadRegs(loader, {{exRegs[0], 0xFF}, {exRegs[1], 0xFF}, {exRegs[2], 0xFF}, {exRegs[3], 0xFF}, {index, INDEX_BITS}});
-  else
-    Mmc3::SubLoad(loader, id);
+  LoadOuter(loader, id, CHUNK_BHR,
+            {{exRegs[0], 0xFF}, {exRegs[1], 0xFF}, {exRegs[2], 0xFF}, {exRegs[3], 0xFF}, {index, INDEX_BITS}});
 }
 
 // MarioParty7in1
@@ -168,16 +153,10 @@ void MarioParty7in1::UpdateChr(unsigned address, unsigned bank) const {
   Mmc3::UpdateChr(address, (bank & (narrow ? 0x7F : 0xFF)) | outer << 7);
 }
 
-void MarioParty7in1::SubSave(State::Saver& saver) const {
-  Mmc3::SubSave(saver);
-  SaveRegs(saver, CHUNK_BMP, {exReg, lock});
-}
+void MarioParty7in1::SubSave(State::Saver& saver) const { SaveOuter(saver, CHUNK_BMP, {exReg, lock}); }
 
 void MarioParty7in1::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id == CHUNK_BMP)
-    LoadRegs(loader, {{exReg, 0xFF}, {lock, 0x1}});
-  else
-    Mmc3::SubLoad(loader, id);
+  LoadOuter(loader, id, CHUNK_BMP, {{exReg, 0xFF}, {lock, 0x1}});
 }
 
 // Super24in1
@@ -230,16 +209,10 @@ void Super24in1::UpdateChr(unsigned address, unsigned bank) const {
   chr.Source(exRegs[0] >> 5 & 0x1).SwapBank<SIZE_1K>(address, bank | (exRegs[2] << 3 & 0xF00));
 }
 
-void Super24in1::SubSave(State::Saver& saver) const {
-  Mmc3::SubSave(saver);
-  SaveRegs(saver, CHUNK_B24, {exRegs[0], exRegs[1], exRegs[2]});
-}
+void Super24in1::SubSave(State::Saver& saver) const { SaveOuter(saver, CHUNK_B24, {exRegs[0], exRegs[1], exRegs[2]}); }
 
 void Super24in1::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id == CHUNK_B24)
-    LoadRegs(loader, {{exRegs[0], 0xFF}, {exRegs[1], 0xFF}, {exRegs[2], 0xFF}});
-  else
-    Mmc3::SubLoad(loader, id);
+  LoadOuter(loader, id, CHUNK_B24, {{exRegs[0], 0xFF}, {exRegs[1], 0xFF}, {exRegs[2], 0xFF}});
 }
 
 // SuperBig7in1
@@ -264,16 +237,10 @@ void SuperBig7in1::UpdateChr(unsigned address, unsigned bank) const {
   Mmc3::UpdateChr(address, exReg << 7 | (bank & (Wide() ? 0xFF : 0x7F)));
 }
 
-void SuperBig7in1::SubSave(State::Saver& saver) const {
-  Mmc3::SubSave(saver);
-  SaveRegs(saver, CHUNK_BSB, {exReg});
-}
+void SuperBig7in1::SubSave(State::Saver& saver) const { SaveOuter(saver, CHUNK_BSB, {exReg}); }
 
 void SuperBig7in1::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id == CHUNK_BSB)
-    LoadRegs(loader, {{exReg, BLOCK_BITS}});
-  else
-    Mmc3::SubLoad(loader, id);
+  LoadOuter(loader, id, CHUNK_BSB, {{exReg, BLOCK_BITS}});
 }
 
 // SuperHiK4in1
@@ -309,16 +276,10 @@ void SuperHiK4in1::UpdateChr(unsigned address, unsigned bank) const {
   Mmc3::UpdateChr(address, (bank & 0x7F) | (exReg << 1 & 0x180));
 }
 
-void SuperHiK4in1::SubSave(State::Saver& saver) const {
-  Mmc3::SubSave(saver);
-  SaveRegs(saver, CHUNK_BH4, {exReg});
-}
+void SuperHiK4in1::SubSave(State::Saver& saver) const { SaveOuter(saver, CHUNK_BH4, {exReg}); }
 
 void SuperHiK4in1::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id == CHUNK_BH4)
-    LoadRegs(loader, {{exReg, 0xFF}});
-  else
-    Mmc3::SubLoad(loader, id);
+  LoadOuter(loader, id, CHUNK_BH4, {{exReg, 0xFF}});
 }
 
 }  // namespace Bmc

@@ -11,8 +11,6 @@ namespace Bmc {
 
 namespace {
 
-void MirrorBy(Ppu& ppu, std::uint32_t horizontal) { ppu.SetMirroring(horizontal ? Ppu::NMT_H : Ppu::NMT_V); }
-
 // A read of an empty socket: the address's high byte is what stays on the bus.
 constexpr std::uint32_t OpenBus(std::uint32_t address) { return address >> 8; }
 
@@ -47,7 +45,7 @@ void Ch001::Poke_8000(std::uint32_t a, std::uint32_t) {
   }
   if (a & 0x800) prg.SwapBank<SIZE_8K, 0x6000>((a & 0x7C) | ((a & 0x6) ? 0x3 : 0x1));
 
-  MirrorBy(*ppu, a & 0x1);
+  MirrorHorizontalIf(a & 0x1);
 }
 
 void Ch001::SubSave(State::Saver& saver) const { SaveRegs(saver, CHUNK_BPF, {openBus}); }
@@ -160,7 +158,7 @@ void GoldenGame260in1::Poke_8000(std::uint32_t a, std::uint32_t) {
   if (a & 0x400)
     ppu->SetMirroring(Ppu::NMT_0);
   else
-    MirrorBy(*ppu, a & 0x2000);
+    MirrorHorizontalIf(a & 0x2000);
 
   const Socket& socket = sockets[layout][a >> 8 & 0x3];
   openBus = socket.empty;
@@ -204,7 +202,7 @@ void T262::Poke_8000(std::uint32_t address, std::uint32_t data) {
 void T262::SelectOuter(std::uint32_t a) {
   const std::uint32_t outer = (a >> 2 & 0x18) | (a >> 3 & 0x20);
   prg.SwapBanks<SIZE_16K, 0x0000>((prg.GetBank<SIZE_16K, 0x0000>() & 0x7) | outer, outer | 0x7);
-  MirrorBy(*ppu, a & 0x2);
+  MirrorHorizontalIf(a & 0x2);
   lock = 1;
 }
 
@@ -233,7 +231,7 @@ void Super40in1::Poke_6000(std::uint32_t, std::uint32_t data) {
     prg.SwapBanks<SIZE_16K, 0x0000>(data, data);
   else
     prg.SwapBanks<SIZE_16K, 0x0000>(data & ~0x1U, data | 0x1);
-  MirrorBy(*ppu, data & 0x10);
+  MirrorHorizontalIf(data & 0x10);
   lock = data & LOCK_BIT;
 }
 

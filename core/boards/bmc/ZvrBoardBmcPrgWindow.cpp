@@ -12,8 +12,6 @@ namespace Bmc {
 
 namespace {
 
-void MirrorBy(Ppu& ppu, std::uint32_t horizontal) { ppu.SetMirroring(horizontal ? Ppu::NMT_H : Ppu::NMT_V); }
-
 constexpr std::uint32_t MENU_CRC = 0x63794E25;
 
 bool MenuFirst(const Ram& prg) {
@@ -64,7 +62,7 @@ void Ballgames11in1::UpdateBanks() {
     prg.SwapBanks<SIZE_16K, 0x0000>(mode >> 1 | bank << 1, bank << 1 | 0x7);
     ShowPrg(bank << 2 | 0x2F);
   }
-  MirrorBy(*ppu, mode == MODE_HORIZONTAL);
+  MirrorHorizontalIf(mode == MODE_HORIZONTAL);
 }
 
 void Ballgames11in1::SubSave(State::Saver& saver) const { SaveRegs(saver, CHUNK_BBG, {mode | bank << 4}); }
@@ -98,7 +96,7 @@ void SuperVision16in1::SubReset(bool hard) {
 void SuperVision16in1::Poke_6000(std::uint32_t, std::uint32_t data) {
   regs[0] = data;
   UpdatePrg();
-  MirrorBy(*ppu, data & 0x20);
+  MirrorHorizontalIf(data & 0x20);
 }
 
 void SuperVision16in1::Poke_8000(std::uint32_t, std::uint32_t data) {
@@ -195,7 +193,7 @@ void Y2k64in1::Update() {
     if (r0 & 0x80) prg.SwapBank<SIZE_16K, 0x0000>(bank);
   }
 
-  MirrorBy(*ppu, r0 & 0x20);
+  MirrorHorizontalIf(r0 & 0x20);
   ppu->Update();
   chr.SwapBank<SIZE_8K, 0x0000>(regs[2] << 2 | (r0 >> 1 & 0x3));
 }

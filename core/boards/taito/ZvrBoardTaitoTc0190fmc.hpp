@@ -1,0 +1,31 @@
+#pragma once
+// Taito TC0190FMC: eight write-only registers repeating every four bytes in $8000-$8FFF and
+// $A000-$AFFF: two 8K PRG banks (the first with the mirroring bit), two 2K and four 1K CHR banks.
+
+#include <cstdint>
+
+#include "core/boards/ZvrBoard.hpp"
+
+namespace Vud {
+namespace Core {
+namespace Boards {
+namespace Taito {
+
+class Tc0190fmc : public Board {
+ public:
+  explicit Tc0190fmc(const Context& context) : Board(context) {}
+
+ protected:
+  void SubReset(bool hard) override;
+
+  // Bit 6 set: horizontal, clear: vertical.
+  void SetMirroring(std::uint32_t data);
+
+ private:
+  void Poke_8000(std::uint32_t address, std::uint32_t data);
+};
+
+}  // namespace Taito
+}  // namespace Boards
+}  // namespace Core
+}  // namespace Vud
