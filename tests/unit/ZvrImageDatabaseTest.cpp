@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -641,7 +643,8 @@ TEST_F(BuiltIn, FindsEveryDumpOfTheTable) {
 TEST(BuiltInDocument, IsTheToolsOutputForTheTable) {
   const std::string table = ZVR_TEST_ROMS "/../data/cartridges.tsv";
   if (!std::ifstream(table)) GTEST_SKIP() << "cartridge table not at hand";
-  const std::string output = testing::TempDir() + "zvr-mkdb-output.xml";
+  // Test programs of several builds may run side by side: each writes its own file.
+  const std::string output = testing::TempDir() + "zvr-mkdb-output-" + std::to_string(getpid()) + ".xml";
   const std::string command = std::string(ZVR_TOOL_DIR "/zvr-mkdb ") + table + " -o " + output;
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   std::ifstream file(output, std::ios::binary);
