@@ -150,6 +150,8 @@ struct ImageDatabase::Item {
 class ImageDatabase::Builder {
  public:
   Item::Text operator<<(const wchar_t* text) {
+    // Most absent attributes give the empty text, interned first of all at offset 0.
+    if (!*text && !pool.empty()) return {0, L""};
     const std::size_t length = std::wcslen(text) + 1;
     if ((count + 1) * 2 > slots.size()) Grow();
     const std::size_t mask = slots.size() - 1;
