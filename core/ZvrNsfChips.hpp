@@ -10,7 +10,7 @@
 #include "core/ZvrFdsSound.hpp"
 #include "core/ZvrNsf.hpp"
 #include "core/ZvrState.hpp"
-#include "core/boards/ZvrBoardMmc5Sound.hpp"
+#include "core/boards/vud/ZvrBoardMmc5Sound.hpp"
 #include "core/boards/konami/ZvrBoardKonamiVrc6.hpp"
 #include "core/boards/konami/ZvrBoardKonamiVrc7.hpp"
 #include "core/boards/namcot/ZvrBoardNamcotN163.hpp"

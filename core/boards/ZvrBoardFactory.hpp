@@ -3,8 +3,8 @@
 // that can build their classes.
 //
 // A board family file defines one Family listing the classes it builds and registers
-// it with one line in ZVR_BOARD_FAMILIES (ZvrBoardFactory.cpp). An id whose class no
-// family builds yet is an unsupported board.
+// it with one line in ZVR_BOARD_FAMILIES (ZvrBoardFactory.cpp). Every class of the table
+// is built (a test checks it), so only an id the table does not know builds no board.
 
 #include <cstddef>
 #include <initializer_list>
@@ -61,7 +61,7 @@ public:
   // Whether some family builds the class.
   static bool IsBuilt(const Class& boardClass);
 
-  // A new board for the context's type id, or null when no family builds its class.
+  // A new board for the context's type id, or null when the table does not know the id.
   static Board* Create(const BoardContext& context);
 
   static const Class* begin();

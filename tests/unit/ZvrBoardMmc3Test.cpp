@@ -8,7 +8,7 @@
 
 #include "ZvrFpBoardHarness.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
-#include "core/boards/ZvrBoardMmc3.hpp"
+#include "core/boards/vud/ZvrBoardMmc3.hpp"
 
 namespace ZvrTest {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "ZvrFpBoardHarness.hpp"
-#include "core/boards/ZvrBoardMmc5.hpp"
+#include "core/boards/vud/ZvrBoardMmc5.hpp"
 
 namespace ZvrTest {
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "core/boards/ZvrBoard.hpp"
-#include "core/boards/ZvrBoardCnRom.hpp"
+#include "core/boards/vud/ZvrBoardCnRom.hpp"
 
 namespace Vud {
 namespace Core {

@@ -8,7 +8,7 @@
 
 #include "core/ZvrState.hpp"
 #include "core/boards/ZvrBoardMenuSwitch.hpp"
-#include "core/boards/ZvrBoardMmc3.hpp"
+#include "core/boards/vud/ZvrBoardMmc3.hpp"
 
 namespace Vud {
 namespace Core {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/boards/ZvrBoardMmc3.hpp"
+#include "core/boards/vud/ZvrBoardMmc3.hpp"
 
 namespace Vud {
 namespace Core {

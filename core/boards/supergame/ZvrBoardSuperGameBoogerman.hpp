@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "core/ZvrState.hpp"
-#include "core/boards/ZvrBoardMmc3.hpp"
+#include "core/boards/vud/ZvrBoardMmc3.hpp"
 
 namespace Vud {
 namespace Core {

@@ -6,7 +6,7 @@
 
 #include "core/ZvrState.hpp"
 #include "core/ZvrTimer.hpp"
-#include "core/boards/ZvrBoardMmc3.hpp"
+#include "core/boards/vud/ZvrBoardMmc3.hpp"
 #include "core/boards/taito/ZvrBoardTaitoTc0190fmc.hpp"
 
 namespace Vud {

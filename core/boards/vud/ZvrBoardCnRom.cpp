@@ -1,4 +1,4 @@
-#include "core/boards/ZvrBoardCnRom.hpp"
+#include "core/boards/vud/ZvrBoardCnRom.hpp"
 
 #include "core/ZvrCpu.hpp"
 #include "core/ZvrPpu.hpp"

@@ -8,7 +8,7 @@
 #include "core/ZvrDipSwitches.hpp"
 #include "core/ZvrState.hpp"
 #include "core/ZvrTimer.hpp"
-#include "core/boards/ZvrBoardMmc1.hpp"
+#include "core/boards/vud/ZvrBoardMmc1.hpp"
 
 namespace Vud {
 namespace Core {

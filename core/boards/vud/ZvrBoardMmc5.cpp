@@ -1,4 +1,4 @@
-#include "core/boards/ZvrBoardMmc5.hpp"
+#include "core/boards/vud/ZvrBoardMmc5.hpp"
 
 #include "core/ZvrCpu.hpp"
 #include "core/ZvrPpu.hpp"

@@ -1,4 +1,4 @@
-#include "core/boards/ZvrBoardCpRom.hpp"
+#include "core/boards/vud/ZvrBoardCpRom.hpp"
 
 #include "core/ZvrPpu.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"

@@ -1,4 +1,4 @@
-#include "core/boards/ZvrBoardDiscrete.hpp"
+#include "core/boards/vud/ZvrBoardDiscrete.hpp"
 
 #include "core/ZvrCpu.hpp"
 #include "core/ZvrPpu.hpp"

@@ -1,4 +1,4 @@
-#include "core/boards/ZvrBoardMmc4.hpp"
+#include "core/boards/vud/ZvrBoardMmc4.hpp"
 
 #include "core/boards/ZvrBoardFactory.hpp"
 

@@ -1,4 +1,4 @@
-#include "core/boards/ZvrBoardEvent.hpp"
+#include "core/boards/vud/ZvrBoardEvent.hpp"
 
 #include "api/ZvrApiUser.hpp"
 #include "core/ZvrCpu.hpp"

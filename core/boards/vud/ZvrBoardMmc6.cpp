@@ -1,4 +1,4 @@
-#include "core/boards/ZvrBoardMmc6.hpp"
+#include "core/boards/vud/ZvrBoardMmc6.hpp"
 
 #include "core/ZvrCpu.hpp"
 #include "core/ZvrFile.hpp"

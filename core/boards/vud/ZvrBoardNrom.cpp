@@ -1,4 +1,4 @@
-#include "core/boards/ZvrBoardNrom.hpp"
+#include "core/boards/vud/ZvrBoardNrom.hpp"
 
 #include "core/boards/ZvrBoardFactory.hpp"
 

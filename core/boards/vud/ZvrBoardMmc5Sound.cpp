@@ -1,4 +1,4 @@
-#include "core/boards/ZvrBoardMmc5Sound.hpp"
+#include "core/boards/vud/ZvrBoardMmc5Sound.hpp"
 
 #include <algorithm>
 

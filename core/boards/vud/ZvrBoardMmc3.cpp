@@ -1,4 +1,4 @@
-#include "core/boards/ZvrBoardMmc3.hpp"
+#include "core/boards/vud/ZvrBoardMmc3.hpp"
 
 #include "core/ZvrCpu.hpp"
 #include "core/ZvrLog.hpp"

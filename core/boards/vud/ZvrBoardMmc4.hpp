@@ -1,7 +1,7 @@
 #pragma once
 // MMC4: the MMC2 with a 16K PRG bank at $8000. FxRom is the board family.
 
-#include "core/boards/ZvrBoardMmc2.hpp"
+#include "core/boards/vud/ZvrBoardMmc2.hpp"
 
 namespace Vud {
 namespace Core {

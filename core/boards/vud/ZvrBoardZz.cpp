@@ -1,4 +1,4 @@
-#include "core/boards/ZvrBoardZz.hpp"
+#include "core/boards/vud/ZvrBoardZz.hpp"
 
 #include "core/ZvrCpu.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"

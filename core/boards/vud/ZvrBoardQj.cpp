@@ -1,4 +1,4 @@
-#include "core/boards/ZvrBoardQj.hpp"
+#include "core/boards/vud/ZvrBoardQj.hpp"
 
 #include "core/ZvrCpu.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"

@@ -1,4 +1,4 @@
-#include "core/boards/ZvrBoardGxRom.hpp"
+#include "core/boards/vud/ZvrBoardGxRom.hpp"
 
 #include "core/ZvrCpu.hpp"
 #include "core/ZvrPpu.hpp"

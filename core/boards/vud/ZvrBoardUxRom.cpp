@@ -1,4 +1,4 @@
-#include "core/boards/ZvrBoardUxRom.hpp"
+#include "core/boards/vud/ZvrBoardUxRom.hpp"
 
 #include "core/ZvrCpu.hpp"
 #include "core/ZvrPpu.hpp"

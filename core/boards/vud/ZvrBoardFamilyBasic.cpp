@@ -1,4 +1,4 @@
-#include "core/boards/ZvrBoardFamilyBasic.hpp"
+#include "core/boards/vud/ZvrBoardFamilyBasic.hpp"
 
 #include "core/ZvrCpu.hpp"
 #include "core/ZvrLog.hpp"

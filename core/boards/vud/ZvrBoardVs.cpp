@@ -1,4 +1,4 @@
-#include "core/boards/ZvrBoardVs.hpp"
+#include "core/boards/vud/ZvrBoardVs.hpp"
 
 #include "core/ZvrCpu.hpp"
 #include "core/ZvrPpu.hpp"

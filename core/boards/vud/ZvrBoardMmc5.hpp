@@ -10,7 +10,7 @@
 #include "core/ZvrRam.hpp"
 #include "core/ZvrState.hpp"
 #include "core/boards/ZvrBoard.hpp"
-#include "core/boards/ZvrBoardMmc5Sound.hpp"
+#include "core/boards/vud/ZvrBoardMmc5Sound.hpp"
 
 namespace Vud {
 namespace Core {

@@ -1,4 +1,4 @@
-#include "core/boards/ZvrBoardBxRom.hpp"
+#include "core/boards/vud/ZvrBoardBxRom.hpp"
 
 #include "core/boards/ZvrBoardFactory.hpp"
 

@@ -1,4 +1,4 @@
-#include "core/boards/ZvrBoardAxRom.hpp"
+#include "core/boards/vud/ZvrBoardAxRom.hpp"
 
 #include "core/ZvrCpu.hpp"
 #include "core/ZvrPpu.hpp"
