@@ -1,4 +1,4 @@
-#include "core/boards/bootleg/ZvrBoardBtlT230.hpp"
+#include "core/boards/btl/ZvrBoardBtlT230.hpp"
 
 #include "core/ZvrCpu.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"

@@ -1,4 +1,4 @@
-#include "core/boards/bootleg/ZvrBoardBtlAx5705.hpp"
+#include "core/boards/btl/ZvrBoardBtlAx5705.hpp"
 
 #include "core/ZvrCpu.hpp"
 #include "core/ZvrPpu.hpp"
