@@ -14,12 +14,22 @@ namespace {
 constexpr std::size_t SHA1_WORDS = 5;
 constexpr std::size_t DIGITS_PER_WORD = 8;
 
-int HexDigit(long c) noexcept {
-  if (c >= '0' && c <= '9') return static_cast<int>(c - '0');
-  if (c >= 'A' && c <= 'F') return static_cast<int>(c - 'A' + 10);
-  if (c >= 'a' && c <= 'f') return static_cast<int>(c - 'a' + 10);
-  return -1;
-}
+// A game database holds thousands of digests, so a digit is one look-up.
+struct HexDigits {
+  constexpr HexDigits() noexcept : value() {
+    for (int c = 0; c < 128; ++c) {
+      value[c] = c >= '0' && c <= '9'   ? static_cast<signed char>(c - '0')
+                 : c >= 'A' && c <= 'F' ? static_cast<signed char>(c - 'A' + 10)
+                 : c >= 'a' && c <= 'f' ? static_cast<signed char>(c - 'a' + 10)
+                                        : -1;
+    }
+  }
+  signed char value[128];
+};
+
+constexpr HexDigits HEX_DIGITS;
+
+int HexDigit(long c) noexcept { return c >= 0 && c < 128 ? HEX_DIGITS.value[c] : -1; }
 
 long CharValue(char c) noexcept { return static_cast<unsigned char>(c); }
 long CharValue(wchar_t c) noexcept { return static_cast<long>(c); }

@@ -61,9 +61,19 @@ void ReplaceRams(Profile::Board::Rams& rams, std::uint32_t savable, bool battery
   if (nonSavable) rams.push_back(Profile::Board::Ram{0, nonSavable, {}, {}, {}, false});
 }
 
+// A record that is exactly the whole block.
+bool CoversBlock(const Profile::Board::Roms& roms, const Ram& block) {
+  return roms.size() == 1 && roms.front().size == block.Size() && block.Capacity() >= block.Size();
+}
+
 // Each record hashes its own bytes of the block, taken at the running offset and wrapped by
-// the block's mask, so records larger than the block read it again instead of past it.
-void HashRoms(Profile::Board::Roms& roms, const Ram& block) {
+// the block's mask, so records larger than the block read it again instead of past it. A
+// record covering the whole block takes the block's checksum when the caller has it.
+void HashRoms(Profile::Board::Roms& roms, const Ram& block, const Checksum* whole) {
+  if (whole && CoversBlock(roms, block)) {
+    roms.front().hash.Assign(whole->GetSha1().GetDigest().data(), whole->GetCrc());
+    return;
+  }
   std::uint32_t offset = 0;
   for (Profile::Board::Rom& rom : roms) {
     Checksum checksum;
@@ -189,18 +199,25 @@ Result Cartridge::SetupBoard(Ram& prg, Ram& chr, Board** board, const Context* c
   if (prg.Size() != described.GetPrg()) ReplaceRoms(described.prg, prg);
   if (type.GetWram() != described.GetWram())
     ReplaceRams(described.wram, type.GetSavableWram(), battery, type.GetNonSavableWram());
-  HashRoms(described.prg, prg);
-
   if (chr.Size() != described.GetChr()) ReplaceRoms(described.chr, chr);
   if (type.GetVram() != described.GetVram())
     ReplaceRams(described.vram, type.GetSavableVram(), false, type.GetNonSavableVram());
-  HashRoms(described.chr, chr);
+
+  // The PRG block is hashed once for its record, the PRG CRC and the start of the image's
+  // checksum, which goes on over the CHR block; what the loader hashed already is reused.
+  const bool read = profileEx.read.GetSha1().Count() == std::uint64_t{prg.Size()} + chr.Size();
+  Checksum image;
+  if (!readOnly) image = read && !chr.Size() ? profileEx.read : Checksum(prg.Mem(), prg.Size());
+  HashRoms(described.prg, prg, readOnly ? nullptr : &image);
+  HashRoms(described.chr, chr, nullptr);
 
   if (!readOnly) {
-    Checksum checksum(prg.Mem(), prg.Size());
-    if (prgCrc) *prgCrc = checksum.GetCrc();
-    checksum.Compute(chr.Mem(), chr.Size());
-    profile.hash.Assign(checksum.GetSha1().GetDigest().data(), checksum.GetCrc());
+    if (prgCrc) *prgCrc = image.GetCrc();
+    if (read)
+      image = profileEx.read;
+    else
+      image.Compute(chr.Mem(), chr.Size());
+    profile.hash.Assign(image.GetSha1().GetDigest().data(), image.GetCrc());
   }
 
   if (board) {

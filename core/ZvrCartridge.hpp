@@ -7,6 +7,7 @@
 #include <iosfwd>
 
 #include "api/ZvrApiCartridge.hpp"
+#include "core/ZvrChecksum.hpp"
 #include "core/ZvrFile.hpp"
 #include "core/ZvrImage.hpp"
 #include "core/ZvrRam.hpp"
@@ -49,6 +50,9 @@ class Cartridge : public Image {
     bool battery = false;   // the image forces a battery
     bool wramAuto = false;  // the image declared no W-RAM, so detection may grant it
     Ram trainer;            // the 512-byte trainer when it is kept
+    // Of the unpatched data after the header and trainer, when the loader hashed it already;
+    // it stands for the PRG and CHR blocks only when it counts exactly their bytes.
+    Checksum read;
   };
 
   // Throws Vud::Result: the reader's failures, -8 for a UNIF image (not read yet), -10 for a

@@ -434,6 +434,7 @@ ImageDatabase::Entry Cartridge::Ines::Loader::Search(const ImageDatabase& databa
   // The search at the declared size saw these very units already.
   if (!entry && hashed && hashed != declared) entry = database.Search(HashOf(checksum), favoredSystem);
 
+  if (patcher.Empty()) profileEx.read = checksum;
   in.Seek(-static_cast<std::int64_t>(read + trainerSize));
   return entry;
 }

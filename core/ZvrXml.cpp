@@ -2,7 +2,11 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <cwchar>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <memory>
 #include <new>
 #include <vector>
@@ -224,12 +228,14 @@ class Xml::Parser {
     const wchar_t quote = *p;
     if (quote != L'"' && quote != L'\'') throw Fault();
     const wchar_t* begin = ++p;
-    // Most values hold neither references nor control characters and are copied as they stand.
-    bool plain = true;
-    for (; *p != quote; ++p) {
-      if (!*p) throw Fault();
-      if (*p == L'&' || *p <= 0x0D) plain = false;
-    }
+    // The document's end before the closing quote is a fault.
+    p = std::wcschr(p, quote);
+    if (!p) throw Fault();
+    // Most values hold neither references nor control characters and are copied as they
+    // stand; the test has no early exit, so that it runs over many characters at once.
+    unsigned marked = 0;
+    for (const wchar_t* it = begin; it != p; ++it) marked |= static_cast<unsigned>(*it == L'&') | (*it <= 0x0D);
+    const bool plain = !marked;
     const wchar_t* end = p++;
     Trim(begin, end);
 
@@ -334,9 +340,9 @@ class Xml::Parser {
 namespace {
 
 // The bytes end with four zeros, so every look-ahead below stays inside them.
-bool DeclaresUtf8(const std::vector<std::uint8_t>& bytes) noexcept {
+bool DeclaresUtf8(const std::uint8_t* bytes, std::size_t size) noexcept {
   if (bytes[0] != '<' || bytes[1] != '?') return false;
-  for (std::size_t i = 2; i < 128 && i + 4 < bytes.size(); ++i) {
+  for (std::size_t i = 2; i < 128 && i + 4 < size; ++i) {
     const std::uint8_t b = bytes[i];
     if (b == 0 || b == '>') break;
     if ((b | 0x20) == 'u' && (bytes[i + 1] | 0x20) == 't' && (bytes[i + 2] | 0x20) == 'f' && bytes[i + 3] == '-' &&
@@ -348,10 +354,40 @@ bool DeclaresUtf8(const std::vector<std::uint8_t>& bytes) noexcept {
 
 bool IsContinuation(std::uint8_t b) noexcept { return (b & 0xC0) == 0x80; }
 
+constexpr std::uint64_t EVERY_BYTE = 0x0101010101010101ULL;
+constexpr std::uint64_t EVERY_TOP_BIT = 0x8080808080808080ULL;
+
+// Eight bytes, none of them zero and all below 0x80.
+bool IsPlainAscii(std::uint64_t word) noexcept {
+  return ((word | ((word - EVERY_BYTE) & ~word)) & EVERY_TOP_BIT) == 0;
+}
+
+// Copies the plain ASCII run at b, stopping before end, in whole steps of several bytes; the
+// rest of the run is left to the caller.
+const std::uint8_t* WidenAscii(const std::uint8_t* b, const std::uint8_t* end, wchar_t*& out) noexcept {
+#if defined(__SSE2__) && WCHAR_MAX == 0x7FFFFFFF
+  const __m128i zero = _mm_setzero_si128();
+  for (; end - b >= 16; b += 16, out += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+    if (_mm_movemask_epi8(_mm_or_si128(bytes, _mm_cmpeq_epi8(bytes, zero)))) break;
+    const __m128i low = _mm_unpacklo_epi8(bytes, zero);
+    const __m128i high = _mm_unpackhi_epi8(bytes, zero);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi16(low, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4), _mm_unpackhi_epi16(low, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpacklo_epi16(high, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 12), _mm_unpackhi_epi16(high, zero));
+  }
+#endif
+  for (std::uint64_t word; end - b >= 8 && (std::memcpy(&word, b, 8), IsPlainAscii(word)); b += 8, out += 8)
+    for (int i = 0; i < 8; ++i) out[i] = static_cast<wchar_t>(b[i]);
+  return b;
+}
+
 // Null on a malformed sequence, else the end of the written units; out has room for one
-// unit per byte.
-wchar_t* DecodeUtf8(const std::uint8_t* b, wchar_t* out) noexcept {
+// unit per byte. The bytes before end are read several at once while they are plain ASCII.
+wchar_t* DecodeUtf8(const std::uint8_t* b, const std::uint8_t* end, wchar_t* out) noexcept {
   while (*b) {
+    b = WidenAscii(b, end, out);
     while (*b && *b < 0x80) *out++ = static_cast<wchar_t>(*b++);
     if (!*b) break;
     const std::uint32_t lead = *b;
@@ -373,8 +409,8 @@ wchar_t* DecodeUtf8(const std::uint8_t* b, wchar_t* out) noexcept {
   return out;
 }
 
-wchar_t* DecodeUtf16(const std::vector<std::uint8_t>& bytes, bool bigEndian, wchar_t* out) noexcept {
-  for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
+wchar_t* DecodeUtf16(const std::uint8_t* bytes, std::size_t size, bool bigEndian, wchar_t* out) noexcept {
+  for (std::size_t i = 2; i + 1 < size; i += 2) {
     const unsigned unit = bigEndian ? (bytes[i] << 8 | bytes[i + 1]) : (bytes[i + 1] << 8 | bytes[i]);
     if (!unit) break;
     *out++ = static_cast<wchar_t>(unit);
@@ -407,23 +443,27 @@ Xml::Node Xml::Read(std::istream& stream) noexcept {
     if (finish == std::istream::pos_type(-1) || finish < begin || !stream.seekg(begin)) return Node();
     const std::size_t size = static_cast<std::size_t>(finish - begin);
 
-    std::vector<std::uint8_t> bytes(size + 4, 0);
-    if (size && !stream.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
-      return Node();
+    // Left uninitialised but for the four zeros after the data: filling a megabyte first
+    // would cost as much as reading it.
+    const std::size_t count = size + 4;
+    const std::unique_ptr<std::uint8_t[]> data(new std::uint8_t[count]);
+    std::uint8_t* const bytes = data.get();
+    std::memset(bytes + size, 0, 4);
+    if (size && !stream.read(reinterpret_cast<char*>(bytes), static_cast<std::streamsize>(size))) return Node();
 
     // Every encoding yields at most one unit per byte.
     const std::unique_ptr<wchar_t[]> text(new wchar_t[size + 1]);
     wchar_t* end;
     if (bytes[0] == 0xFE && bytes[1] == 0xFF)
-      end = DecodeUtf16(bytes, true, text.get());
+      end = DecodeUtf16(bytes, count, true, text.get());
     else if (bytes[0] == 0xFF && bytes[1] == 0xFE)
-      end = DecodeUtf16(bytes, false, text.get());
+      end = DecodeUtf16(bytes, count, false, text.get());
     else if (bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF)
-      end = DecodeUtf8(bytes.data() + 3, text.get());
-    else if (DeclaresUtf8(bytes))
-      end = DecodeUtf8(bytes.data(), text.get());
+      end = DecodeUtf8(bytes + 3, bytes + size, text.get());
+    else if (DeclaresUtf8(bytes, count))
+      end = DecodeUtf8(bytes, bytes + size, text.get());
     else
-      end = DecodeBytes(bytes.data(), text.get());
+      end = DecodeBytes(bytes, text.get());
     if (!end) return Node();
     *end = 0;
     return Read(text.get());
@@ -507,7 +547,7 @@ Xml::Node Xml::Node::GetNextSibling() const noexcept { return node ? node->sibli
 Xml::Node Xml::Node::GetChild(const wchar_t* type) const noexcept {
   if (!node || !type) return Node();
   for (BaseNode* child = node->child; child; child = child->sibling)
-    if (IsEqual(child->type, type)) return child;
+    if (child->type[0] == type[0] && IsEqual(child->type, type)) return child;
   return Node();
 }
 
@@ -521,8 +561,9 @@ Xml::Attribute Xml::Node::GetFirstAttribute() const noexcept { return node ? nod
 
 Xml::Attribute Xml::Node::GetAttribute(const wchar_t* type) const noexcept {
   if (!node || !type) return Attribute();
+  // Names mostly differ in their first character, which is compared here without a call.
   for (BaseAttribute* attribute = node->attribute; attribute; attribute = attribute->next)
-    if (IsEqual(attribute->name, type)) return attribute;
+    if (attribute->name[0] == type[0] && IsEqual(attribute->name, type)) return attribute;
   return Attribute();
 }
 

@@ -14,6 +14,7 @@
 #include "api/ZvrApiSound.hpp"
 #include "api/ZvrApiVideo.hpp"
 #include "core/ZvrImageDatabase.hpp"
+#include "core/ZvrMemoryStream.hpp"
 #include "frontend/ZvrRetroCheats.hpp"
 #include "frontend/ZvrRetroDisk.hpp"
 #include "frontend/ZvrRetroFiles.hpp"
@@ -47,8 +48,8 @@ void LoadCustomPalette(const std::string& systemDir) {
 // The machine keeps the database across games; the built-in document is read again at every load.
 void LoadDatabase() {
   Vud::Api::Cartridge::Database database = Vud::Api::Cartridge(glue.emulator).GetDatabase();
-  std::istringstream document(std::string(Vud::Core::ImageDatabase::BuiltInDocument(),
-                                          Vud::Core::ImageDatabase::BuiltInDocumentSize()));
+  Vud::Core::MemoryStream document(Vud::Core::ImageDatabase::BuiltInDocument(),
+                                   Vud::Core::ImageDatabase::BuiltInDocumentSize());
   database.Load(document);
   database.Enable(true);
 }

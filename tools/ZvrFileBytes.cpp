@@ -1,7 +1,7 @@
 #include "ZvrFileBytes.hpp"
 
 #include <fstream>
-#include <iterator>
+#include <cstddef>
 #include <stdexcept>
 
 namespace Zvr {
@@ -10,7 +10,16 @@ namespace Tools {
 std::vector<std::uint8_t> ReadFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot open " + path);
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // In large pieces: a byte at a time costs more than loading the image it holds.
+  constexpr std::size_t PIECE = 64 * 1024;
+  std::vector<std::uint8_t> bytes;
+  for (;;) {
+    const std::size_t size = bytes.size();
+    bytes.resize(size + PIECE);
+    in.read(reinterpret_cast<char*>(bytes.data() + size), static_cast<std::streamsize>(PIECE));
+    bytes.resize(size + static_cast<std::size_t>(in.gcount()));
+    if (!in) break;
+  }
   if (in.bad()) throw std::runtime_error("cannot read " + path);
   return bytes;
 }

@@ -31,6 +31,7 @@
 #include "core/ZvrFds.hpp"
 #include "core/ZvrImageDatabase.hpp"
 #include "core/ZvrMachine.hpp"
+#include "core/ZvrMemoryStream.hpp"
 #include "core/ZvrNsf.hpp"
 #include "core/ZvrSoundOutput.hpp"
 #include "core/ZvrVideoOutput.hpp"
@@ -328,7 +329,7 @@ class Session {
   void LoadDatabase() {
     using Vud::Core::ImageDatabase;
     machine.imageDatabase = new ImageDatabase;
-    std::istringstream document(std::string(ImageDatabase::BuiltInDocument(), ImageDatabase::BuiltInDocumentSize()));
+    Vud::Core::MemoryStream document(ImageDatabase::BuiltInDocument(), ImageDatabase::BuiltInDocumentSize());
     const Vud::Result result = machine.imageDatabase->Load(document);
     if (Vud::Failed(result)) throw Failure("the built-in game database failed to load with result " + std::to_string(result));
   }
@@ -350,7 +351,7 @@ class Session {
     const Vud::Core::FavoredSystem favored = options.region == RegionChoice::DENDY ? Vud::Core::FAVORED_DENDY
                                              : options.region == RegionChoice::PAL ? Vud::Core::FAVORED_VUD_PAL
                                                                                    : Vud::Core::FAVORED_VUD_NTSC;
-    std::istringstream stream(std::string(bytes.begin(), bytes.end()));
+    Vud::Core::MemoryStream stream(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     try {
       machine.Load(stream, favored, false, nullptr, false, nullptr, Vud::Core::Image::UNKNOWN);
     } catch (Vud::Result result) {

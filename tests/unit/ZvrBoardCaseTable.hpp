@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "ZvrFpBoardHarness.hpp"
+#include "api/ZvrApiUser.hpp"
+#include "core/ZvrFile.hpp"
 
 namespace ZvrTest {
 
@@ -130,6 +132,52 @@ inline void ExpectStatesSafe(BoardType::Id id, const char (&chunk)[4], void (*sc
   if (Length(saved, at)) {
     EXPECT_THROW(bench.LoadState(saved.substr(0, at + 8)), Vud::Result);
   }
+}
+
+// Answers battery loads with what the last save handed over.
+class SavedBattery {
+ public:
+  SavedBattery() { Vud::Api::User::fileIoCallback.Set(&Answer, this); }
+  ~SavedBattery() { Vud::Api::User::fileIoCallback.Unset(); }
+
+  std::string saved;
+
+ private:
+  static void Answer(void* user, Vud::Api::User::File& request) {
+    SavedBattery& self = *static_cast<SavedBattery*>(user);
+    if (request.GetAction() == Vud::Api::User::File::LOAD_BATTERY) {
+      request.SetContent(self.saved.data(), static_cast<unsigned long>(self.saved.size()));
+    } else if (request.GetAction() == Vud::Api::User::File::SAVE_BATTERY) {
+      const void* data = nullptr;
+      unsigned long size = 0;
+      if (request.GetContent(data, size) >= 0) self.saved.assign(static_cast<const char*>(data), size);
+    }
+  }
+};
+
+// A byte written at write before a power cycle reads back at read after it, and the battery file
+// holds size bytes.
+inline void ExpectBatteryKept(BoardType::Id id, std::uint32_t write, std::uint32_t read, std::uint32_t size) {
+  SCOPED_TRACE(testing::Message() << std::hex << id);
+  SavedBattery files;
+  BoardSetup setup = SetupOf(id);
+  setup.battery = true;
+  {
+    FpBoardBench bench(setup);
+    ASSERT_TRUE(bench.board);
+    Vud::Core::File file;
+    bench.board->Load(file);
+    bench.PowerOn();
+    bench.Poke(write, 0xC3);
+    bench.board->Sync(Board::EVENT_POWER_OFF, nullptr);
+    bench.board->Save(file);
+  }
+  ASSERT_EQ(files.saved.size(), size);
+  FpBoardBench bench(setup);
+  Vud::Core::File file;
+  bench.board->Load(file);
+  bench.PowerOn();
+  EXPECT_EQ(bench.Peek(read), 0xC3u);
 }
 
 }  // namespace ZvrTest

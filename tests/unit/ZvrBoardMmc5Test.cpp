@@ -228,6 +228,10 @@ TEST(BoardMmc5Test, StateRoundTripsAndKeepsEachChrEntrysHighBits) {
   bench.Poke(0x5104, 2);
   bench.Poke(0x5C00, 0xAB);
   bench.Poke(0x5203, 0x40);
+  bench.Poke(0x5113, 0);
+  bench.Poke(0x6000, 0xA5);
+  bench.Poke(0x5113, 2);
+  bench.Poke(0x6000, 0x5A);
   const std::string state = bench.SaveState();
   ASSERT_NE(FpBoardBench::FindChunk(state, "MM5"), std::string::npos);
 
@@ -238,6 +242,7 @@ TEST(BoardMmc5Test, StateRoundTripsAndKeepsEachChrEntrysHighBits) {
   EXPECT_EQ(other.ChrOffset(0), 0x000u);
   EXPECT_EQ(other.Peek(0x5205), 63u);
   EXPECT_EQ(other.Peek(0x5C00), 0xABu);
+  EXPECT_EQ(other.Peek(0x6000), 0x5Au) << "the $6000 window keeps its page";
   EXPECT_EQ(other.SaveState(), state);
 }
 
@@ -281,6 +286,9 @@ TEST(BoardMmc5Test, ExtendedAttributesGiveEachTileItsOwnBankAndPalette) {
   EXPECT_EQ(screen.At(7, 7) & 0x3F, 0x16);
   EXPECT_EQ(screen.At(8, 0) & 0x3F, 0x0F);
   EXPECT_EQ(screen.At(0, 8) & 0x3F, 0x0F);
+  EXPECT_EQ(screen.At(8, 16) & 0x3F, 0x16);
+  // Sprites are no background fetch: their tile comes from the CHR pages.
+  EXPECT_EQ(screen.At(100, 20) & 0x3F, 0x2A);
 }
 
 TEST(BoardMmc5Test, SplitDrawsTheLeftColumnsFromExRam) {
@@ -294,6 +302,14 @@ TEST(BoardMmc5Test, SplitDrawsTheLeftColumnsFromExRam) {
     EXPECT_EQ(screen.At(16, y) & 0x3F, 0x0F) << y;
     EXPECT_EQ(screen.At(200, y) & 0x3F, 0x0F) << y;
   }
+}
+
+TEST(BoardMmc5Test, With8x16SpritesASetAWriteMidLineLeavesTheBackgroundOnSetB) {
+  Zvr::Test::ProgramRunner runner(Zvr::Test::ProgramRunner::Fixture("mmc5_sprite16"));
+  ASSERT_EQ(runner.RunUntilSet(Zvr::Test::ProgramRunner::VERDICT, 10), 1u);
+  runner.RunFrames(2);
+  const Vud::Core::Video::Screen& screen = runner.machine.ppu.GetScreen();
+  for (unsigned y : {50u, 100u, 101u, 200u}) EXPECT_EQ(screen.At(200, y) & 0x3F, 0x0F) << y;
 }
 
 TEST(BoardMmc5SoundTest, RegistersLengthAndPcm) {
@@ -338,6 +354,23 @@ TEST(BoardMmc5SoundTest, HaltHoldsTheLengthAndTheSequencerCountsItDown) {
   for (int step = 0; step < 4; ++step) time = sound.Clock(time, 1, time);
   EXPECT_EQ(sound.GetSquare(0).lengthCounter.count, start);
   EXPECT_EQ(sound.GetSquare(1).lengthCounter.count, start - 2);
+}
+
+TEST(BoardMmc5SoundTest, ZeroVolumeOrMuteSilencesThePcmLevel) {
+  for (const bool byMute : {false, true}) {
+    Vud::Core::Cpu cpu;
+    Vud::Core::Apu& apu = cpu.GetApu();
+    Mmc5::Sound sound(apu, false);
+    sound.WritePcmReg0(0x00);
+    sound.WritePcmReg1(0x80);
+    ASSERT_NE(sound.GetSample(), 0);
+    if (byMute)
+      apu.Mute(true);
+    else
+      apu.SetVolume(1u << Vud::Core::Apu::CHANNEL_MMC5, 0);
+    sound.UpdateSettings();
+    for (int i = 0; i < 64; ++i) ASSERT_EQ(sound.GetSample(), 0) << byMute;
+  }
 }
 
 }  // namespace

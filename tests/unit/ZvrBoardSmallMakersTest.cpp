@@ -12,10 +12,8 @@
 #include "ZvrBoardCaseTable.hpp"
 #include "ZvrFpBoardHarness.hpp"
 #include "ZvrSaveStateHarness.hpp"
-#include "api/ZvrApiUser.hpp"
 #include "core/ZvrCrc32.hpp"
 #include "core/ZvrDipSwitches.hpp"
-#include "core/ZvrFile.hpp"
 
 namespace ZvrTest {
 namespace {
@@ -337,27 +335,6 @@ TEST(BoardSmallMakersTest, StatesRoundTripAndHostileOrTruncatedChunksAreSafe) {
   for (const OwnChunk& own : ownChunks) ExpectStatesSafe(own.id, own.chunk, &Scribble);
 }
 
-// Answers battery loads with a pattern and keeps what saves hand over.
-class BatteryFiles {
- public:
-  BatteryFiles() { Vud::Api::User::fileIoCallback.Set(&Answer, this); }
-  ~BatteryFiles() { Vud::Api::User::fileIoCallback.Unset(); }
-
-  std::string saved;
-
- private:
-  static void Answer(void* user, Vud::Api::User::File& request) {
-    BatteryFiles& self = *static_cast<BatteryFiles*>(user);
-    if (request.GetAction() == Vud::Api::User::File::LOAD_BATTERY) {
-      request.SetContent(self.saved.data(), static_cast<unsigned long>(self.saved.size()));
-    } else if (request.GetAction() == Vud::Api::User::File::SAVE_BATTERY) {
-      const void* data = nullptr;
-      unsigned long size = 0;
-      if (request.GetContent(data, size) >= 0) self.saved.assign(static_cast<const char*>(data), size);
-    }
-  }
-};
-
 TEST(BoardSmallMakersTest, BatteryRamComesBackAfterAPowerCycle) {
   const struct {
     BoardType::Id id;
@@ -365,28 +342,7 @@ TEST(BoardSmallMakersTest, BatteryRamComesBackAfterAPowerCycle) {
   } cases[] = {{CONY_WRAM, 0x6123, 0x6123, 0x2000}, {MERIO, 0x7123, 0x7923, 0x800}, {SBX, 0x4523, 0x4523, 0x1000},
                {PSB, 0x6A23, 0x6A23, 0x2000},       {SHLZ, 0x6123, 0x6123, 0x2000}, {HENGEDIANZI, 0x7FFF, 0x7FFF, 0x2000},
                {XJZB, 0x6000, 0x6000, 0x2000}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << std::hex << c.id);
-    BatteryFiles files;
-    BoardSetup setup = SetupOf(c.id);
-    setup.battery = true;
-    {
-      FpBoardBench bench(setup);
-      ASSERT_TRUE(bench.board);
-      Vud::Core::File file;
-      bench.board->Load(file);
-      bench.PowerOn();
-      bench.Poke(c.write, 0xC3);
-      bench.board->Sync(Board::EVENT_POWER_OFF, nullptr);
-      bench.board->Save(file);
-    }
-    ASSERT_EQ(files.saved.size(), c.size);
-    FpBoardBench bench(setup);
-    Vud::Core::File file;
-    bench.board->Load(file);
-    bench.PowerOn();
-    EXPECT_EQ(bench.Peek(c.read), 0xC3u);
-  }
+  for (const auto& c : cases) ExpectBatteryKept(c.id, c.write, c.read, c.size);
 }
 
 // A PRG-ROM whose CRC-32 is forced to target by its last four bytes.

@@ -72,5 +72,7 @@ TEST(BoardTxcTest, EveryFamilysProgramPasses) {
   }
 }
 
+TEST(BoardTxcTest, BatteryRamComesBackAfterAPowerCycle) { ExpectBatteryKept(MXMDHTWO, 0x7123, 0x7123, 0x2000); }
+
 }  // namespace
 }  // namespace ZvrTest

@@ -137,5 +137,10 @@ TEST(BoardUnlicensedTest, EveryFamilysProgramPasses) {
   }
 }
 
+TEST(BoardUnlicensedTest, BatteryRamComesBackAfterAPowerCycle) {
+  ExpectBatteryKept(EDU2000, 0x6123, 0x6123, 0x8000);
+  ExpectBatteryKept(XZY, 0x7FFF, 0x7FFF, 0x2000);
+}
+
 }  // namespace
 }  // namespace ZvrTest

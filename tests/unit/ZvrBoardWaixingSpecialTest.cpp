@@ -86,5 +86,9 @@ TEST(BoardWaixingSpecialTest, EveryFamilysProgramPasses) {
   }
 }
 
+TEST(BoardWaixingSpecialTest, BatteryRamComesBackAfterAPowerCycle) {
+  for (const BoardType::Id id : {SGZ, FFV_WRAM, PS2_WRAM, SGZLZ, DQV7, ZS}) ExpectBatteryKept(id, 0x6ABC, 0x6ABC, 0x2000);
+}
+
 }  // namespace
 }  // namespace ZvrTest

@@ -303,3 +303,48 @@ TEST_F(CartridgeDatabase, FavouredSystemPicksTheItemOfItsConsole) {
 }
 
 }  // namespace
+
+// The profile's hashes are those of the data as loaded, whether the look-up hashed it first,
+// a patch changed it afterwards or padding followed it.
+TEST_F(CartridgeDatabase, ProfileHashesAreThoseOfTheLoadedData) {
+  const Bytes data = Program();
+  Bytes patched = data;
+  patched[0x7000] = 0xEA;
+  Bytes padded = Image(data);
+  padded.resize(padded.size() + 8 * K + 100, 0xFF);
+  const Bytes program = Patch(16 + 0x7000, 0xEA);
+
+  const struct {
+    const char* name;
+    bool database;
+    Bytes image;
+    const Bytes* patch;
+    const Bytes& loaded;
+  } cases[] = {
+      {"no database", false, Image(data), nullptr, data},
+      {"listed", true, Image(data), nullptr, data},
+      {"padded", true, padded, nullptr, data},
+      {"trainer", true, Image(data, true), nullptr, data},
+      {"patched program", true, Image(data), &program, patched},
+  };
+  const auto hashOf = [](const std::uint8_t* bytes, std::size_t size) {
+    Profile::Hash hash;
+    hash.Compute(bytes, size);
+    return hash;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.database)
+      UseDatabase(Document(Listing(data)));
+    else
+      DropDatabase();
+    ASSERT_EQ(Load(c.image, Vud::Core::FAVORED_VUD_NTSC, c.patch), Vud::Success);
+    EXPECT_TRUE(Loaded().hash == hashOf(c.loaded.data(), c.loaded.size()));
+    ASSERT_EQ(Loaded().board.prg.size(), 1u);
+    ASSERT_EQ(Loaded().board.chr.size(), 1u);
+    EXPECT_TRUE(Loaded().board.prg.front().hash == hashOf(c.loaded.data(), 32 * K));
+    EXPECT_TRUE(Loaded().board.chr.front().hash == hashOf(c.loaded.data() + 32 * K, 8 * K));
+    EXPECT_EQ(machine.image->GetPrgCrc(), Vud::Core::Crc32::Compute(c.loaded.data(), 32 * K));
+    machine.Unload();
+  }
+}

@@ -44,3 +44,18 @@ TEST(Checksum, EmptyUntilSomethingIsAdded) {
   EXPECT_TRUE(!sum);
   EXPECT_TRUE(sum == Checksum());
 }
+
+// Runs of eight bytes take a faster path than the tail; every length and start must agree
+// with the CRC fed one byte at a time.
+TEST(Checksum, CrcOfAnyRunEqualsTheByteWiseCrc) {
+  EXPECT_EQ(Vud::Core::Crc32::Compute("123456789", 9), 0xCBF43926U);
+  for (std::size_t start = 0; start < 9; ++start) {
+    for (std::size_t length = 0; start + length <= kLength; ++length) {
+      std::uint32_t byteWise = 0x12345678U;
+      for (std::size_t i = 0; i < length; ++i)
+        byteWise = Vud::Core::Crc32::Compute(static_cast<std::uint8_t>(kText[start + i]), byteWise);
+      EXPECT_EQ(Vud::Core::Crc32::Compute(kText + start, length, 0x12345678U), byteWise)
+          << "start " << start << ", length " << length;
+    }
+  }
+}

@@ -397,6 +397,24 @@ TEST_F(FdsMachineTest, StatusReadAcknowledgesTimerAndTransferTogether) {
   EXPECT_EQ(Peek(machine, 0x4024), 0x40u);
 }
 
+// A disk that mounts at the end of its insert delay, with the timer armed only then: the
+// timer's expiry is still raised on the external line, alone.
+TEST_F(FdsMachineTest, TimerArmedAfterALateMountStillExpires) {
+  ASSERT_EQ(LoadInto(machine, BootSide()), Success);
+  machine.Reset(true);
+  ASSERT_EQ(Disk().InsertDisk(0, 0), Success);
+  RunBios(machine, Fds::INSERT_DELAY + 60);
+  ASSERT_EQ(Peek(machine, 0x0310), 0x5Au);
+  Poke(machine, 0x4017, 0x40);
+  Peek(machine, 0x4030);
+  Poke(machine, 0x4020, 0xE8);
+  Poke(machine, 0x4021, 0x03);
+  Poke(machine, 0x4022, 0x02);
+  machine.Execute(nullptr, nullptr, nullptr);
+  EXPECT_EQ(machine.cpu.GetIRQ(), Cpu::IRQ_EXT);
+  EXPECT_EQ(Peek(machine, 0x4030), 1u);
+}
+
 TEST_F(FdsMachineTest, PatternMemoryIsRamAndMirroringFollowsTheControlRegister) {
   Boot(BootSide());
   RunBios(machine);
@@ -591,6 +609,13 @@ TEST_F(FdsMachineTest, InsertAndEject) {
   EXPECT_EQ(fds.CurrentSide(), Fds::NO_DISK);
   EXPECT_EQ(Peek(machine, 0x4032) & 1u, 1u);
   EXPECT_EQ(frontend.events.back(), "1:01");
+
+  // A reset during the insert delay mounts the new side at once.
+  EXPECT_EQ(fds.InsertDisk(1, 0), Success);
+  EXPECT_EQ(Peek(machine, 0x4032) & 1u, 1u);
+  machine.Reset(false);
+  EXPECT_EQ(fds.CurrentSide(), 2u);
+  EXPECT_EQ(Peek(machine, 0x4032) & 1u, 0u);
 }
 
 TEST(FdsAnalysisTest, FilesTrailingDataAndTruncation) {

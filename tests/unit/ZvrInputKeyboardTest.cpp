@@ -288,6 +288,46 @@ TEST_F(RecorderTest, RecordsAt32000SamplesASecondWhatTheProgramWrites) {
                                                             Api::TapeRecorder::EVENT_STOPPED}));
 }
 
+// A tape holds time, not CPU cycles: a second recorded on an NTSC console (60.0988 frames a
+// second) plays for a second on a PAL one (50.007 frames a second).
+TEST_F(RecorderTest, ATapeRecordedOnNtscPlaysAsLongOnPal) {
+  FamilyKeyboard& keyboard = Plug();
+  runner.RunFrames(1);
+  ASSERT_EQ(keyboard.RecordTape(), Success);
+  runner.RunFrames(60);
+  ASSERT_EQ(keyboard.StopTape(), Success);
+  runner.machine.SwitchMode();
+  runner.machine.Reset(true);
+  ASSERT_EQ(runner.machine.GetRegion(), REGION_PAL);
+  ASSERT_EQ(keyboard.PlayTape(), Success);
+  // 0.9984 seconds of tape: 49.9 PAL frames.
+  runner.RunFrames(49);
+  EXPECT_TRUE(keyboard.IsTapePlaying());
+  runner.RunFrames(2);
+  EXPECT_TRUE(keyboard.IsTapeStopped());
+}
+
+TEST_F(RecorderTest, AStateSavedWhilePlayingOnNtscResumesAtTheSameTapeTimeOnPal) {
+  tape.assign(FamilyKeyboard::DataRecorder::SAMPLE_RATE, 200);
+  FamilyKeyboard& keyboard = Plug();
+  ASSERT_EQ(keyboard.PlayTape(), Success);
+  runner.RunFrames(30);
+  std::stringstream stream;
+  State::Saver saver(&stream, false, false);
+  keyboard.SaveState(saver, '0');
+  runner.machine.SwitchMode();
+  runner.machine.Reset(true);
+  State::Loader loader(&stream, false);
+  keyboard.LoadState(loader, loader.Begin() & 0xFFFF);
+  loader.End();
+  ASSERT_TRUE(keyboard.IsTapePlaying());
+  // Half a second of tape was left: 25.04 PAL frames.
+  runner.RunFrames(24);
+  EXPECT_TRUE(keyboard.IsTapePlaying());
+  runner.RunFrames(2);
+  EXPECT_TRUE(keyboard.IsTapeStopped());
+}
+
 TEST_F(RecorderTest, PlaysTheLoadedTapeWithADeadBandAndStopsAtItsEnd) {
   struct Segment {
     std::uint8_t level;

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "core/ZvrState.hpp"
@@ -90,6 +92,40 @@ TEST(Rob, AStateSavedMidSequenceResumesWithTheGatheredBits) {
   ASSERT_TRUE(console.runner.machine.LoadState(loader, false));
   EXPECT_EQ(console.States(20), first);
   EXPECT_EQ(Changes(first), (std::vector<std::uint32_t>{0, 0x01}));
+}
+
+// The robot's chunk as written, from the six bytes given.
+std::string RobChunk(std::initializer_list<std::uint8_t> bytes) {
+  std::stringstream stream;
+  State::Saver saver(&stream, false, false);
+  saver.Begin(ChunkId("RO0"));
+  for (std::uint8_t byte : bytes) saver.Write8(byte);
+  saver.End();
+  return stream.str();
+}
+
+// Loads the chunk into the robot, and gives back the chunk it then saves.
+std::string LoadRobChunk(Rob& rob, const std::string& chunk) {
+  std::stringstream in(chunk);
+  State::Loader loader(&in, false);
+  rob.LoadState(loader, loader.Begin() & 0xFFFF);
+  loader.End();
+  std::stringstream out;
+  State::Saver saver(&out, false, false);
+  rob.SaveState(saver, '0');
+  return out.str();
+}
+
+TEST(Rob, HostileFieldsLoadAsTheValuesTheRobotCanHold) {
+  // A strobe byte keeps its level bit and the command bits their thirteen.
+  const std::string held = RobChunk({0x01, 0xA5, 0xFF, 11, 0xFF, 0x1F});
+  RobConsole hostile(0x0EE8), valid(0x0EE8);
+  EXPECT_EQ(LoadRobChunk(*hostile.rob, RobChunk({0xFF, 0xA5, 0xFF, 11, 0xFF, 0xFF})), held);
+  EXPECT_EQ(LoadRobChunk(*valid.rob, held), held);
+  const std::vector<std::uint32_t> states = hostile.States(40);
+  EXPECT_EQ(states, valid.States(40));
+  // Before its first read the program shows 0; then the loaded bits, toggled by each command.
+  EXPECT_EQ(Changes(states), (std::vector<std::uint32_t>{0, 0xFF, 0xFE, 0xFF}));
 }
 
 TEST(Rob, ABitIndexPastTheSequenceRestartsTheDecoder) {

@@ -109,6 +109,7 @@ class Frontend {
   unsigned width = 0, height = 0;
   size_t pitch = 0;
   std::vector<size_t> audioFrames;
+  std::vector<std::int16_t> lastAudio;
   std::uint16_t buttons[4] = {};
   // Log lines by level, and the timing and geometry changes with whether a frame was running.
   std::vector<std::pair<retro_log_level, std::string>> log;
@@ -254,8 +255,9 @@ class Frontend {
     }
   }
   static void Sample(std::int16_t, std::int16_t) { ADD_FAILURE() << "the single-sample callback is never used"; }
-  static size_t AudioBatch(const std::int16_t*, size_t frames) {
+  static size_t AudioBatch(const std::int16_t* samples, size_t frames) {
     current->audioFrames.push_back(frames);
+    current->lastAudio.assign(samples, samples + frames * 2);
     return frames;
   }
   static void Poll() {}
@@ -457,6 +459,29 @@ TEST(RetroCore, BatteryRamIsTheFrontendsSaveMemory) {
   EXPECT_EQ(sram[0], 42) << "the game sees what the frontend wrote";
 }
 
+// A header declares a battery for the W-RAM only; the chip's own sound RAM is kept only where a
+// database entry or a romset says its chip has a battery.
+TEST(RetroCore, ANamcot163BatteryOutlivesAPowerCycleInTheFrontendsSaveMemory) {
+  Frontend frontend;
+  frontend.Start();
+  GameGuard guard;
+  std::vector<std::uint8_t> image = Zvr::Tools::ReadFileBytes(ZVR_FIXTURE_DIR "/namcot_n163_battery.vud");
+  image[6] |= 0x02;
+  std::vector<std::uint8_t> kept;
+  for (std::uint8_t power = 1; power <= 2; ++power) {
+    ASSERT_TRUE(frontend.LoadImage(image, "n163.vud"));
+    ASSERT_EQ(Core::Get().memorySize(RETRO_MEMORY_SAVE_RAM), 8192u);
+    auto* sram = static_cast<std::uint8_t*>(Core::Get().memoryData(RETRO_MEMORY_SAVE_RAM));
+    ASSERT_NE(sram, nullptr);
+    // The frontend puts its save back after the load, before the first frame.
+    std::copy(kept.begin(), kept.end(), sram);
+    frontend.Run(2);
+    EXPECT_EQ(sram[0], power) << "the game counts its power-ons in battery W-RAM";
+    kept.assign(sram, sram + 8192);
+    Core::Get().unloadGame();
+  }
+}
+
 TEST(RetroCore, PadButtonsAndTurboReachTheGame) {
   Frontend frontend;
   frontend.Start();
@@ -489,6 +514,87 @@ TEST(RetroCore, PadButtonsAndTurboReachTheGame) {
     withB += frontend.Ram(0x10) == bitB;
   }
   EXPECT_EQ(withB, 1) << "a held turbo releases plain B on its off frames too";
+}
+
+TEST(RetroCore, TheTurboPulseOptionIsClampedToAByte) {
+  // Frames from one turbo press to the next: the pulse plus one; a text without digits is 0.
+  const struct {
+    const char* pulse;
+    unsigned period;
+  } cases[] = {{"-5", 1}, {"abc", 1}, {"300", 256}, {"2", 3}};
+  Frontend frontend;
+  frontend.Start();
+  GameGuard guard;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pulse);
+    frontend.chosen["zenvoria_turbo_pulse"] = c.pulse;
+    ASSERT_TRUE(frontend.Load(padProgram));
+    frontend.buttons[0] = 1u << RETRO_DEVICE_ID_JOYPAD_X;
+    std::vector<unsigned> presses;
+    for (unsigned frame = 0; frame < 2 * 256 + 2; ++frame) {
+      frontend.Run(1);
+      if (frontend.Ram(0x10) == 0x80)
+        presses.push_back(frame);
+    }
+    ASSERT_GE(presses.size(), 2u);
+    for (size_t n = 1; n < presses.size(); ++n)
+      ASSERT_EQ(presses[n] - presses[n - 1], c.period) << "press " << n;
+    Core::Get().unloadGame();
+  }
+}
+
+TEST(RetroCore, AFailedFrameSendsSilenceAndIsLoggedOnce) {
+  Frontend frontend;
+  frontend.Start();
+  GameGuard guard;
+  ASSERT_TRUE(frontend.Load(demo));
+  frontend.Run(60);
+  ASSERT_TRUE(std::any_of(frontend.lastAudio.begin(), frontend.lastAudio.end(), [](std::int16_t s) { return s != 0; }))
+      << "the demo plays a tone";
+  Core::Get().unloadGame();
+  // A frontend may run frames after a refused image: the machine is off and every frame fails.
+  ASSERT_FALSE(frontend.LoadImage(std::vector<std::uint8_t>(100, 0x55), "garbage.vud"));
+  frontend.audioFrames.clear();
+  frontend.Run(3);
+  EXPECT_EQ(frontend.audioFrames, (std::vector<size_t>{800, 800, 800}));
+  EXPECT_EQ(frontend.lastAudio, std::vector<std::int16_t>(800 * 2, 0)) << "the last game's sound came out again";
+  EXPECT_EQ(std::count_if(frontend.log.begin(), frontend.log.end(),
+                          [](const auto& line) {
+                            return line.first == RETRO_LOG_ERROR && line.second.find("A frame failed") != std::string::npos;
+                          }),
+            1);
+}
+
+TEST(RetroCore, WithoutARegionAnswerTheTimingFollowsTheMachinesMode) {
+  Frontend frontend;
+  frontend.chosen = {{"zenvoria_favored_system", "pal"}};
+  frontend.Start();
+  GameGuard guard;
+  ASSERT_TRUE(frontend.Load(demo));
+  frontend.Run(1);
+  // The frontend stops answering: the machine keeps PAL, and the frames stay PAL frames.
+  frontend.chosen.clear();
+  frontend.optionsChanged = true;
+  frontend.Run(2);
+  EXPECT_EQ(Core::Get().getRegion(), unsigned(RETRO_REGION_PAL));
+  EXPECT_EQ(frontend.audioFrames.back(), 960u);
+  EXPECT_TRUE(frontend.avChanges.empty()) << "the timing did not change";
+  Core::Get().unloadGame();
+
+  // The next game, loaded without an answer, runs in the mode the machine kept.
+  ASSERT_TRUE(frontend.Load(demo));
+  retro_system_av_info info;
+  Core::Get().getAvInfo(&info);
+  EXPECT_EQ(info.timing.fps, 50.0);
+  EXPECT_EQ(Core::Get().getRegion(), unsigned(RETRO_REGION_PAL));
+  EXPECT_TRUE(frontend.Logged(RETRO_LOG_INFO, "Machine is PAL"));
+  frontend.Run(1);
+  EXPECT_EQ(frontend.audioFrames.back(), 960u);
+  Core::Get().unloadGame();
+
+  frontend.chosen = {{"zenvoria_favored_system", "ntsc"}};
+  ASSERT_TRUE(frontend.Load(demo));
+  EXPECT_EQ(Core::Get().getRegion(), unsigned(RETRO_REGION_NTSC));
 }
 
 TEST(RetroCore, CheatTextReachesTheGame) {

@@ -42,6 +42,20 @@ TEST_F(XmlRead, EncodingFollowsTheByteOrderMarkOrTheDeclaration) {
   }
 }
 
+// Long ASCII runs are decoded in wider steps; a sequence or a zero byte at any place within
+// such a step still counts.
+TEST_F(XmlRead, Utf8SequencesAndZerosCountAtEveryPlaceInARun) {
+  const std::string bom = "\xEF\xBB\xBF<a>";
+  for (std::size_t run = 0; run < 40; ++run) {
+    const std::string ascii(run, 'x');
+    const Xml::Node root = Read(bom + ascii + "\xE3\x82\xAF" + ascii + "\xC3\xA9</a>");
+    ASSERT_TRUE(root) << run;
+    EXPECT_EQ(std::wstring(root.GetValue()), std::wstring(run, L'x') + L"\u30AF" + std::wstring(run, L'x') + L"\u00E9");
+    EXPECT_FALSE(Read(bom + ascii + std::string(1, '\0') + ascii + "</a>")) << run;
+    EXPECT_FALSE(Read(bom + ascii + "\x82" + ascii + "</a>")) << run;
+  }
+}
+
 TEST_F(XmlRead, MalformedDocumentsHaveNoRoot) {
   const char* const documents[] = {
       "",

@@ -8,24 +8,6 @@ namespace Core {
 namespace Boards {
 namespace Konami {
 
-void Vrc3::Irq::Reset(bool hard) {
-  if (hard) {
-    enabled = 0;
-    count = 0;
-  }
-}
-
-bool Vrc3::Irq::Clock() {
-  if (!enabled) return false;
-
-  count = (count + 1) & 0xFFFF;
-  if (count != 0) return false;
-
-  // The counter stops on the wrap until the program enables it again.
-  enabled = 0;
-  return true;
-}
-
 Vrc3::Vrc3(const Context& context) : Board(context), irq(*context.cpu) {}
 
 void Vrc3::SubReset(bool hard) {
@@ -69,27 +51,13 @@ void Vrc3::Sync(Event event, Input::Controllers*) {
   if (event == EVENT_END_FRAME) irq.VSync();
 }
 
-void Vrc3::SubSave(State::Saver& saver) const {
-  const Irq& unit = irq.GetUnit();
-  const std::uint8_t data[3] = {static_cast<std::uint8_t>(unit.enabled ? 1 : 0),
-                                static_cast<std::uint8_t>(unit.count & 0xFF),
-                                static_cast<std::uint8_t>(unit.count >> 8)};
-  saver.Begin(CHUNK_KV3).Begin(CHUNK_IRQ).Write(data, sizeof data).End().End();
-}
+void Vrc3::SubSave(State::Saver& saver) const { irq.GetUnit().SaveChunk(saver, CHUNK_KV3); }
 
 void Vrc3::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_KV3) return;
 
-  while (const std::uint32_t chunk = loader.Begin()) {
-    if (chunk == CHUNK_IRQ) {
-      std::uint8_t data[3];
-      loader.Read(data, sizeof data);
-      Irq& unit = irq.GetUnit();
-      unit.enabled = data[0] & 0x1;
-      unit.count = data[1] | static_cast<std::uint32_t>(data[2]) << 8;
-    }
-    loader.End();
-  }
+  irq.Resync();
+  irq.GetUnit().LoadChunk(loader);
 }
 
 }  // namespace Konami

@@ -7,6 +7,7 @@
 #include "core/ZvrState.hpp"
 #include "core/ZvrTimer.hpp"
 #include "core/boards/ZvrBoard.hpp"
+#include "core/boards/ZvrBoardWrapIrq.hpp"
 
 namespace Vud {
 namespace Core {
@@ -17,14 +18,8 @@ class Vrc3 : public Board {
  public:
   explicit Vrc3(const Context& context);
 
-  class Irq {
-   public:
-    void Reset(bool hard);
-    bool Clock();
-
-    std::uint32_t enabled = 0;  // 0 or 2, as written
-    std::uint32_t count = 0;
-  };
+  // Stops on the wrap until the program enables it again; enabled holds 0 or 2, as written.
+  using Irq = WrapIrq<16>;
 
   static constexpr std::uint32_t CHUNK_KV3 = AsciiId<'K', 'V', '3'>::V;
   static constexpr std::uint32_t CHUNK_IRQ = AsciiId<'I', 'R', 'Q'>::V;
