@@ -12,6 +12,7 @@ namespace {
 
 constexpr std::uint32_t CHUNK_LETTERS = ChunkId('H', 'T');
 constexpr std::uint32_t MARKER = 0x80000, MODE_0 = 0x10000, MODE_1 = 0x20000;
+constexpr std::uint32_t IDLE = 0x8FF00;
 
 // Speed thresholds s0-s4 of the two modes.
 constexpr std::int32_t SLOW[5] = {0, 4, 8, 16, 24};
@@ -38,52 +39,22 @@ Code CodeOf(std::int32_t d, const std::int32_t (&s)[5]) {
 
 }  // namespace
 
-HoriTrack::HoriTrack(Cpu& cpu) : Device(cpu, Api::Input::HORITRACK) {}
+HoriTrack::HoriTrack(Cpu& cpu) : SerialReport(cpu, Api::Input::HORITRACK, CHUNK_LETTERS, IDLE) {}
 
-void HoriTrack::Reset() {
-  strobe = 0;
-  shifter = 0;
-  saved = IDLE;
-}
-
-void HoriTrack::Poke(std::uint32_t data) {
-  const std::uint32_t old = strobe;
-  strobe = data & 1;
-  if (old <= strobe) return;
-  if (Controllers* const record = input) {
-    input = nullptr;
-    Controllers::HoriTrack& track = record->horiTrack;
-    if (Polled(track)) {
-      std::uint32_t report = (track.buttons & 0xFF) | MARKER | ((track.mode & 1) ? MODE_0 : 0) |
-                             ((track.mode & 2) ? MODE_1 : 0);
-      const std::int32_t(&speeds)[5] = (track.mode & 2) ? FAST : SLOW;
-      const std::uint32_t x = track.x < Video::Screen::WIDTH ? track.x : Video::Screen::WIDTH - 1;
-      const std::uint32_t y = track.y < Video::Screen::HEIGHT ? track.y : Video::Screen::HEIGHT - 1;
-      report |= CodeOf(static_cast<std::int32_t>(prevX) - static_cast<std::int32_t>(x), speeds).x << 8;
-      report |= CodeOf(static_cast<std::int32_t>(prevY) - static_cast<std::int32_t>(y), speeds).y << 12;
-      prevX = x;
-      prevY = y;
-      saved = report << 1;
-    }
+void HoriTrack::Sample(Controllers& record, std::uint32_t& report) {
+  Controllers::HoriTrack& track = record.horiTrack;
+  if (Polled(track)) {
+    std::uint32_t sample = (track.buttons & 0xFF) | MARKER | ((track.mode & 1) ? MODE_0 : 0) |
+                           ((track.mode & 2) ? MODE_1 : 0);
+    const std::int32_t(&speeds)[5] = (track.mode & 2) ? FAST : SLOW;
+    const std::uint32_t x = track.x < Video::Screen::WIDTH ? track.x : Video::Screen::WIDTH - 1;
+    const std::uint32_t y = track.y < Video::Screen::HEIGHT ? track.y : Video::Screen::HEIGHT - 1;
+    sample |= CodeOf(static_cast<std::int32_t>(prevX) - static_cast<std::int32_t>(x), speeds).x << 8;
+    sample |= CodeOf(static_cast<std::int32_t>(prevY) - static_cast<std::int32_t>(y), speeds).y << 12;
+    prevX = x;
+    prevY = y;
+    report = sample << 1;
   }
-  shifter = saved;
-}
-
-std::uint32_t HoriTrack::Peek(std::uint32_t port) {
-  if (port != 0) return 0;
-  const std::uint32_t bits = shifter;
-  shifter >>= 1;
-  return bits & 2;
-}
-
-void HoriTrack::SaveState(State::Saver& saver, std::uint8_t port) const {
-  saver.Begin(ChunkOf(CHUNK_LETTERS, port)).Write8(static_cast<std::uint8_t>(strobe)).Write32(shifter).End();
-}
-
-void HoriTrack::LoadState(State::Loader& loader, std::uint32_t id) {
-  if (id != CHUNK_LETTERS) return;
-  strobe = loader.Read8() & 1;
-  shifter = loader.Read32();
 }
 
 }  // namespace Input

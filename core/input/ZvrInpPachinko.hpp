@@ -3,27 +3,18 @@
 
 #include <cstdint>
 
-#include "core/input/ZvrInpDevice.hpp"
+#include "core/input/ZvrInpSerialReport.hpp"
 
 namespace Vud {
 namespace Core {
 namespace Input {
 
-class Pachinko : public Device {
+class Pachinko : public SerialReport {
  public:
   explicit Pachinko(Cpu& cpu);
 
-  void Reset() override;
-  void LoadState(State::Loader& loader, std::uint32_t id) override;
-  void SaveState(State::Saver& saver, std::uint8_t port) const override;
-  void Poke(std::uint32_t data) override;
-  std::uint32_t Peek(std::uint32_t port) override;
-
  private:
-  std::uint32_t strobe = 0;
-  std::uint32_t shifter = 0;
-  // The last sample, kept when the poll callback declines to give a new one.
-  std::uint32_t saved = 0xFF0000;
+  void Sample(Controllers& record, std::uint32_t& report) override;
 };
 
 }  // namespace Input

@@ -3,23 +3,17 @@
 
 #include <cstdint>
 
-#include "core/input/ZvrInpDevice.hpp"
+#include "core/input/ZvrInpSensorRows.hpp"
 
 namespace Vud {
 namespace Core {
 namespace Input {
 
-class PokkunMoguraa : public Device {
+class PokkunMoguraa : public SensorRows {
  public:
   explicit PokkunMoguraa(Cpu& cpu);
 
-  void Reset() override;
-  void SaveState(State::Saver& saver, std::uint8_t port) const override;
   void Poke(std::uint32_t data) override;
-  std::uint32_t Peek(std::uint32_t port) override;
-
- private:
-  std::uint32_t peek = 0x1E;
 };
 
 }  // namespace Input

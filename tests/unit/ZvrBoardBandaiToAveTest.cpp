@@ -13,10 +13,10 @@
 namespace ZvrTest {
 namespace {
 
-std::vector<BoardSetup> Setups() {
-  return SetupsOf({"Acclaim::McAcc", "Action53", "Ae::Standard", "Agci::A50282", "Ave::D1012", "Ave::Nina001",
-                   "Ave::Nina06", "Bandai::AerobicsStudio", "Bandai::Datach", "Bandai::KaraokeStudio",
-                   "Bandai::Lz93d50", "Bandai::Lz93d50Ex", "Bandai::OekaKids"});
+std::vector<BoardType::Id> Ids() {
+  return IdsOf({"Acclaim::McAcc", "Action53", "Ae::Standard", "Agci::A50282", "Ave::D1012", "Ave::Nina001",
+                "Ave::Nina06", "Bandai::AerobicsStudio", "Bandai::Datach", "Bandai::KaraokeStudio",
+                "Bandai::Lz93d50", "Bandai::Lz93d50Ex", "Bandai::OekaKids"});
 }
 
 // Every register of these boards.
@@ -44,8 +44,8 @@ void ScanWhenReady(Zvr::Test::ProgramRunner& runner) {
 }
 
 TEST(BoardBandaiToAveTest, EveryIdBuildsItsClass) {
-  EXPECT_EQ(Setups().size(), 20u);
-  ExpectEachIdBuilds(Setups());
+  EXPECT_EQ(Ids().size(), 20u);
+  ExpectEachIdBuilds(Ids());
 }
 
 TEST(BoardBandaiToAveTest, DetectionReachesTheseBoards) {
@@ -63,9 +63,11 @@ TEST(BoardBandaiToAveTest, DetectionReachesTheseBoards) {
   });
 }
 
-TEST(BoardBandaiToAveTest, EveryStateComesBackByteForByte) { ExpectStatesRoundTrip(Setups(), PORTS); }
+TEST(BoardBandaiToAveTest, EveryStateComesBackByteForByte) { ExpectStatesRoundTrip(Ids(), PORTS); }
 
-TEST(BoardBandaiToAveTest, HostileOrTruncatedStatesAreRefusedOrBounded) { ExpectHostileStatesBounded(Setups(), PORTS); }
+TEST(BoardBandaiToAveTest, HostileOrTruncatedStatesAreRefusedOrBounded) {
+  ExpectHostileStatesBounded(Ids(), PORTS, {});
+}
 
 TEST(BoardBandaiToAveTest, ProgramsPass) { ExpectProgramsPass(PROGRAMS, &ScanWhenReady); }
 

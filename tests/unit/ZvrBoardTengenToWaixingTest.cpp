@@ -12,11 +12,11 @@
 namespace ZvrTest {
 namespace {
 
-std::vector<BoardSetup> Setups() {
-  return SetupsOf({"Tengen::Rambo1", "Tengen::T800037", "Tengen::T800008", "Taito::X1005", "Taito::X1017",
-                   "Taito::Tc0190fmc", "Taito::Tc0190fmcPal16r4", "Waixing::TypeA", "Waixing::TypeB",
-                   "Waixing::TypeC", "Waixing::TypeD", "Waixing::TypeE", "Waixing::TypeF", "Waixing::TypeG",
-                   "Waixing::TypeH", "Waixing::TypeI", "Waixing::TypeJ"});
+std::vector<BoardType::Id> Ids() {
+  return IdsOf({"Tengen::Rambo1", "Tengen::T800037", "Tengen::T800008", "Taito::X1005", "Taito::X1017",
+                "Taito::Tc0190fmc", "Taito::Tc0190fmcPal16r4", "Waixing::TypeA", "Waixing::TypeB",
+                "Waixing::TypeC", "Waixing::TypeD", "Waixing::TypeE", "Waixing::TypeF", "Waixing::TypeG",
+                "Waixing::TypeH", "Waixing::TypeI", "Waixing::TypeJ"});
 }
 
 // Every register of these boards.
@@ -32,8 +32,8 @@ const std::initializer_list<Program> PROGRAMS = {
 };
 
 TEST(BoardTengenToWaixingTest, EveryIdBuildsItsClass) {
-  EXPECT_EQ(Setups().size(), 17u);
-  ExpectEachIdBuilds(Setups());
+  EXPECT_EQ(Ids().size(), 17u);
+  ExpectEachIdBuilds(Ids());
 }
 
 TEST(BoardTengenToWaixingTest, DetectionReachesTheseBoards) {
@@ -50,10 +50,10 @@ TEST(BoardTengenToWaixingTest, DetectionReachesTheseBoards) {
   });
 }
 
-TEST(BoardTengenToWaixingTest, EveryStateComesBackByteForByte) { ExpectStatesRoundTrip(Setups(), PORTS); }
+TEST(BoardTengenToWaixingTest, EveryStateComesBackByteForByte) { ExpectStatesRoundTrip(Ids(), PORTS); }
 
 TEST(BoardTengenToWaixingTest, HostileOrTruncatedStatesAreRefusedOrBounded) {
-  ExpectHostileStatesBounded(Setups(), PORTS);
+  ExpectHostileStatesBounded(Ids(), PORTS, {});
 }
 
 TEST(BoardTengenToWaixingTest, ProgramsPass) { ExpectProgramsPass(PROGRAMS); }

@@ -50,6 +50,26 @@ class Vrc4 : public Board {
     void SaveState(State::Saver& saver, std::uint32_t id) const;
     void LoadState(State::Loader& loader);
 
+    // The board chunk of the VRC6 and VRC7: the counter and the sound chip beside it.
+    template <typename Sound>
+    void SaveWithSound(State::Saver& saver, std::uint32_t id, const Sound& sound) const {
+      saver.Begin(id);
+      SaveState(saver, CHUNK_IRQ);
+      sound.SaveState(saver, CHUNK_SND);
+      saver.End();
+    }
+
+    template <typename Sound>
+    void LoadWithSound(State::Loader& loader, Sound& sound) {
+      while (const std::uint32_t chunk = loader.Begin()) {
+        if (chunk == CHUNK_IRQ)
+          LoadState(loader);
+        else if (chunk == CHUNK_SND)
+          sound.LoadState(loader);
+        loader.End();
+      }
+    }
+
    private:
     Cpu& line;
   };
@@ -67,6 +87,7 @@ class Vrc4 : public Board {
 
   static constexpr std::uint32_t CHUNK_KV4 = AsciiId<'K', 'V', '4'>::V;
   static constexpr std::uint32_t CHUNK_IRQ = AsciiId<'I', 'R', 'Q'>::V;
+  static constexpr std::uint32_t CHUNK_SND = AsciiId<'S', 'N', 'D'>::V;
 
  protected:
   void SubReset(bool hard) override;

@@ -87,23 +87,10 @@ void Vrc6::Sync(Event event, Input::Controllers*) {
   if (event == EVENT_END_FRAME) irq.VSync();
 }
 
-void Vrc6::SubSave(State::Saver& saver) const {
-  saver.Begin(CHUNK_KV6);
-  irq.SaveState(saver, CHUNK_IRQ);
-  sound.SaveState(saver, CHUNK_SND);
-  saver.End();
-}
+void Vrc6::SubSave(State::Saver& saver) const { irq.SaveWithSound(saver, CHUNK_KV6, sound); }
 
 void Vrc6::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id != CHUNK_KV6) return;
-
-  while (const std::uint32_t chunk = loader.Begin()) {
-    if (chunk == CHUNK_IRQ)
-      irq.LoadState(loader);
-    else if (chunk == CHUNK_SND)
-      sound.LoadState(loader);
-    loader.End();
-  }
+  if (id == CHUNK_KV6) irq.LoadWithSound(loader, sound);
 }
 
 // The sound chip.

@@ -96,8 +96,6 @@ class Vrc6 : public Board {
   const Sound& GetSound() const { return sound; }
 
   static constexpr std::uint32_t CHUNK_KV6 = AsciiId<'K', 'V', '6'>::V;
-  static constexpr std::uint32_t CHUNK_IRQ = AsciiId<'I', 'R', 'Q'>::V;
-  static constexpr std::uint32_t CHUNK_SND = AsciiId<'S', 'N', 'D'>::V;
 
  protected:
   void SubReset(bool hard) override;

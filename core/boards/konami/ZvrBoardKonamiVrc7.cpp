@@ -60,23 +60,10 @@ void Vrc7::Sync(Event event, Input::Controllers*) {
   if (event == EVENT_END_FRAME) irq.VSync();
 }
 
-void Vrc7::SubSave(State::Saver& saver) const {
-  saver.Begin(CHUNK_KV7);
-  irq.SaveState(saver, CHUNK_IRQ);
-  sound.SaveState(saver, CHUNK_SND);
-  saver.End();
-}
+void Vrc7::SubSave(State::Saver& saver) const { irq.SaveWithSound(saver, CHUNK_KV7, sound); }
 
 void Vrc7::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id != CHUNK_KV7) return;
-
-  while (const std::uint32_t chunk = loader.Begin()) {
-    if (chunk == CHUNK_IRQ)
-      irq.LoadState(loader);
-    else if (chunk == CHUNK_SND)
-      sound.LoadState(loader);
-    loader.End();
-  }
+  if (id == CHUNK_KV7) irq.LoadWithSound(loader, sound);
 }
 
 // The sound chip.

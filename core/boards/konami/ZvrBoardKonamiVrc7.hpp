@@ -138,8 +138,6 @@ class Vrc7 : public Board {
   const Sound& GetSound() const { return sound; }
 
   static constexpr std::uint32_t CHUNK_KV7 = AsciiId<'K', 'V', '7'>::V;
-  static constexpr std::uint32_t CHUNK_IRQ = AsciiId<'I', 'R', 'Q'>::V;
-  static constexpr std::uint32_t CHUNK_SND = AsciiId<'S', 'N', 'D'>::V;
 
  protected:
   void SubReset(bool hard) override;

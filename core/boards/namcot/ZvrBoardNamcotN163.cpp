@@ -25,6 +25,20 @@ bool N163::Irq::Clock() {
   return ++count == 0xFFFF;
 }
 
+void N163::Irq::SaveState(State::Saver& saver, std::uint32_t id) const {
+  saver.Begin(id)
+      .Write8(static_cast<std::uint8_t>(count >> 15 & 0x1))
+      .Write8(static_cast<std::uint8_t>(count & 0xFF))
+      .Write8(static_cast<std::uint8_t>(count >> 8 & 0x7F))
+      .End();
+}
+
+void N163::Irq::LoadState(State::Loader& loader) {
+  std::uint8_t data[3];
+  loader.Read(data, sizeof data);
+  count = (data[0] & 0x1U) << 15 | (data[2] & 0x7FU) << 8 | data[1];
+}
+
 bool N163::KeepsSoundRam() const {
   return board.battery && (board.id == 0x13660001 || board.id == 0x13668001);
 }
@@ -125,13 +139,8 @@ void N163::Poke_C000(std::uint32_t address, std::uint32_t data) { SwapNmt((addre
 void N163::Poke_F800(std::uint32_t, std::uint32_t data) { sound.WriteAddress(data); }
 
 void N163::SubSave(State::Saver& saver) const {
-  const std::uint32_t count = irq.GetUnit().count;
   saver.Begin(CHUNK_N63);
-  saver.Begin(CHUNK_IRQ)
-      .Write8(static_cast<std::uint8_t>(count >> 15 & 0x1))
-      .Write8(static_cast<std::uint8_t>(count & 0xFF))
-      .Write8(static_cast<std::uint8_t>(count >> 8 & 0x7F))
-      .End();
+  irq.GetUnit().SaveState(saver, CHUNK_IRQ);
   sound.SaveState(saver, CHUNK_SND);
   saver.End();
 }
@@ -140,13 +149,10 @@ void N163::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_N63) return;
 
   while (const std::uint32_t chunk = loader.Begin()) {
-    if (chunk == CHUNK_IRQ) {
-      std::uint8_t data[3];
-      loader.Read(data, sizeof data);
-      irq.GetUnit().count = (data[0] & 0x1U) << 15 | (data[2] & 0x7FU) << 8 | data[1];
-    } else if (chunk == CHUNK_SND) {
+    if (chunk == CHUNK_IRQ)
+      irq.GetUnit().LoadState(loader);
+    else if (chunk == CHUNK_SND)
       sound.LoadState(loader);
-    }
     loader.End();
   }
 }

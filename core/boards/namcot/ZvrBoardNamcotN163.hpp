@@ -20,10 +20,14 @@ class N163 : public Board {
   explicit N163(const Context& context);
 
   // Bit 15 enables it; it counts up once per CPU cycle and stops at 0xFFFF, signalling then.
+  // The Namcot 175 and 340 carry it too.
   class Irq {
    public:
     void Reset(bool hard);
     bool Clock();
+
+    void SaveState(State::Saver& saver, std::uint32_t id) const;
+    void LoadState(State::Loader& loader);
 
     std::uint32_t count = 0;
   };

@@ -13,15 +13,6 @@ namespace Namcot {
 
 N175::N175(const Context& context) : Board(context), irq(*context.cpu) {}
 
-void N175::Irq::Reset(bool hard) {
-  if (hard) count = 0;
-}
-
-bool N175::Irq::Clock() {
-  if (count < 0x8000 || count == 0xFFFF) return false;
-  return ++count == 0xFFFF;
-}
-
 const Ram& N175::Wram() const {
   static const Ram none;
   return board.GetWram() ? wrk.GetSource(0) : none;
@@ -65,13 +56,8 @@ void N175::SubReset(bool hard) {
 }
 
 void N175::SubSave(State::Saver& saver) const {
-  const std::uint32_t count = irq.GetUnit().count;
   saver.Begin(CHUNK_N63);
-  saver.Begin(CHUNK_IRQ)
-      .Write8(static_cast<std::uint8_t>(count >> 15 & 0x1))
-      .Write8(static_cast<std::uint8_t>(count & 0xFF))
-      .Write8(static_cast<std::uint8_t>(count >> 8 & 0x7F))
-      .End();
+  irq.GetUnit().SaveState(saver, CHUNK_IRQ);
   saver.End();
 }
 
@@ -79,11 +65,7 @@ void N175::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_N63) return;
 
   while (const std::uint32_t chunk = loader.Begin()) {
-    if (chunk == CHUNK_IRQ) {
-      std::uint8_t data[3];
-      loader.Read(data, sizeof data);
-      irq.GetUnit().count = (data[0] & 0x1U) << 15 | (data[2] & 0x7FU) << 8 | data[1];
-    }
+    if (chunk == CHUNK_IRQ) irq.GetUnit().LoadState(loader);
     loader.End();
   }
 }

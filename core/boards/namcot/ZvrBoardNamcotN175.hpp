@@ -7,6 +7,7 @@
 #include "core/ZvrState.hpp"
 #include "core/ZvrTimer.hpp"
 #include "core/boards/ZvrBoard.hpp"
+#include "core/boards/namcot/ZvrBoardNamcotN163.hpp"
 
 namespace Vud {
 namespace Core {
@@ -16,16 +17,6 @@ namespace Namcot {
 class N175 : public Board {
  public:
   explicit N175(const Context& context);
-
-  // The Namcot 163's counter: bit 15 enables it, and it counts up until it stops at 0xFFFF.
-  // No port of these chips reaches it, so it never leaves 0 here; the state keeps it all the same.
-  class Irq {
-   public:
-    void Reset(bool hard);
-    bool Clock();
-
-    std::uint32_t count = 0;
-  };
 
   void Load(File& file) override;
   void Save(File& file) const override;
@@ -42,7 +33,9 @@ class N175 : public Board {
   // The W-RAM as the $6000 window's first source views it, or an empty block without W-RAM.
   const Ram& Wram() const;
 
-  Timer::M2<Irq, 1u> irq;
+  // The Namcot 163's counter. No port of these chips reaches it, so it never leaves 0 here; the
+  // state keeps it all the same.
+  Timer::M2<N163::Irq, 1u> irq;
 };
 
 }  // namespace Namcot

@@ -5,31 +5,21 @@
 #include <cstdint>
 
 #include "core/ZvrState.hpp"
-#include "core/boards/vud/ZvrBoardMmc3.hpp"
+#include "core/boards/ZvrBoardMmc3Outer6000.hpp"
 
 namespace Vud {
 namespace Core {
 namespace Boards {
 
-class Qj : public Mmc3 {
- public:
-  explicit Qj(const Context& context);
-
-  static constexpr std::uint32_t CHUNK_QJ = AsciiId<'Q', 'J'>::V;
-
- private:
-  void SubReset(bool hard) override;
-  void SubSave(State::Saver& saver) const override;
-  void SubLoad(State::Loader& loader, std::uint32_t id) override;
-  void UpdatePrg(unsigned address, unsigned bank) override;
-  void UpdateChr(unsigned address, unsigned bank) const override;
-
-  void Poke_6000(std::uint32_t address, std::uint32_t data);
-
+struct QjOuter {
+  static constexpr std::uint32_t CHUNK = AsciiId<'Q', 'J'>::V;
   static constexpr std::uint32_t OUTER_BITS = 0x1;
 
-  std::uint32_t outer = 0;
+  static unsigned Prg(unsigned bank, std::uint32_t outer) { return (bank & 0x0F) | outer << 4; }
+  static unsigned Chr(unsigned bank, std::uint32_t outer) { return (bank & 0x7F) | outer << 7; }
 };
+
+using Qj = Mmc3Outer6000<QjOuter>;
 
 }  // namespace Boards
 }  // namespace Core

@@ -5,31 +5,23 @@
 #include <cstdint>
 
 #include "core/ZvrState.hpp"
-#include "core/boards/vud/ZvrBoardMmc3.hpp"
+#include "core/boards/ZvrBoardMmc3Outer6000.hpp"
 
 namespace Vud {
 namespace Core {
 namespace Boards {
 
-class Zz : public Mmc3 {
- public:
-  explicit Zz(const Context& context);
-
-  static constexpr std::uint32_t CHUNK_ZZ = AsciiId<'Z', 'Z'>::V;
-
- private:
-  void SubReset(bool hard) override;
-  void SubSave(State::Saver& saver) const override;
-  void SubLoad(State::Loader& loader, std::uint32_t id) override;
-  void UpdatePrg(unsigned address, unsigned bank) override;
-  void UpdateChr(unsigned address, unsigned bank) const override;
-
-  void Poke_6000(std::uint32_t address, std::uint32_t data);
-
+struct ZzOuter {
+  static constexpr std::uint32_t CHUNK = AsciiId<'Z', 'Z'>::V;
   static constexpr std::uint32_t OUTER_BITS = 0x7;
 
-  std::uint32_t outer = 0;
+  static unsigned Prg(unsigned bank, std::uint32_t outer) {
+    return (bank & (outer << 1 | 0x7)) | (outer << 2 & 0x10) | ((outer & 0x3) == 0x3 ? 0x08 : 0x00);
+  }
+  static unsigned Chr(unsigned bank, std::uint32_t outer) { return (bank & 0x7F) | (outer << 5 & 0x80); }
 };
+
+using Zz = Mmc3Outer6000<ZzOuter>;
 
 }  // namespace Boards
 }  // namespace Core
