@@ -19,9 +19,9 @@ std::vector<BoardType::Id> Ids() {
                 "OpenCorp::Daou306", "RumbleStation"});
 }
 
-const std::initializer_list<const char*> PROGRAMS = {"someriteam_sl12", "sachen_8259", "sachen_tcu02", "nanjing",
-                                                     "subor",           "rexsoft_sl1632", "ntdec_asder", "rcm_tetris",
-                                                     "nitra",           "opencorp_daou306", "rumblestation"};
+const std::initializer_list<const char*> PROGRAMS = {
+    "someriteam_sl12", "sachen_8259", "sachen_tcu02", "nanjing", "subor", "rexsoft_sl1632", "ntdec_asder", "rcm_tetris",
+    "nihon_unrom_m5", "nitra", "opencorp_daou306", "rumblestation"};
 
 TEST(BoardSomeriTeamToRumbleFamiliesTest, EveryIdBuildsAndItsStateRoundTrips) {
   EXPECT_EQ(Ids().size(), 33u);
