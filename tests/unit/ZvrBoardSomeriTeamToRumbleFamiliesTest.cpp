@@ -21,8 +21,8 @@ std::vector<BoardType::Id> Ids() {
 
 const std::initializer_list<const char*> PROGRAMS = {
     "someriteam_sl12", "sachen_8259", "sachen_tcu02", "nanjing", "subor", "subor_study", "rexsoft_sl1632",
-    "ntdec_asder", "rcm_gs2004", "rcm_gs2013", "rcm_tetris", "nihon_unrom_m5", "nitra", "opencorp_daou306",
-    "rumblestation"};
+    "ntdec_asder", "rcm_gs2004", "rcm_gs2013", "rcm_gs2015", "rcm_tetris", "nihon_unrom_m5", "nitra",
+    "opencorp_daou306", "rumblestation"};
 
 TEST(BoardSomeriTeamToRumbleFamiliesTest, EveryIdBuildsAndItsStateRoundTrips) {
   EXPECT_EQ(Ids().size(), 33u);
