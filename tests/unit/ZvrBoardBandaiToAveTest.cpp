@@ -32,6 +32,7 @@ const std::initializer_list<Program> PROGRAMS = {
     {"acclaim_mcacc", "ACCLAIM-MC-ACC"},
     {"action53", "ACTION 53"},
     {"ave_d1012", "AVE D-1012"},
+    {"bandai_karaoke", "BANDAI KARAOKESTUDIO"},
 };
 
 // Starts an EAN-13 code once the Datach program waits for it.
