@@ -27,6 +27,7 @@ const std::vector<std::uint32_t> PORTS = {0x4100, 0x5000, 0x5100, 0x6000, 0x6003
 const std::initializer_list<Program> PROGRAMS = {
     {"bandai_lz93d50", "BANDAI FCG-1/FCG-2"},
     {"bandai_eeprom", "BANDAI LZ93D50 +24C02"},
+    {"bandai_24c01", "BANDAI LZ93D50 +24C01"},
     {"bandai_datach", "BANDAI DATACH JOINT SYSTEM"},
     {"bandai_oekakids", "BANDAI OEKAKIDS"},
     {"acclaim_mcacc", "ACCLAIM-MC-ACC"},
