@@ -27,11 +27,13 @@ const std::vector<std::uint32_t> PORTS = {0x4100, 0x5000, 0x5100, 0x6000, 0x6003
 const std::initializer_list<Program> PROGRAMS = {
     {"bandai_lz93d50", "BANDAI FCG-1/FCG-2"},
     {"bandai_eeprom", "BANDAI LZ93D50 +24C02"},
+    {"bandai_24c01", "BANDAI LZ93D50 +24C01"},
     {"bandai_datach", "BANDAI DATACH JOINT SYSTEM"},
     {"bandai_oekakids", "BANDAI OEKAKIDS"},
     {"acclaim_mcacc", "ACCLAIM-MC-ACC"},
     {"action53", "ACTION 53"},
     {"ave_d1012", "AVE D-1012"},
+    {"bandai_karaoke", "BANDAI KARAOKESTUDIO"},
 };
 
 // Starts an EAN-13 code once the Datach program waits for it.
