@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "core/ZvrState.hpp"
-#include "core/boards/ZvrBoardMmc3Outer6000.hpp"
+#include "core/boards/vud/ZvrBoardMmc3Outer6000.hpp"
 
 namespace Vud {
 namespace Core {
