@@ -27,8 +27,11 @@ const std::vector<std::uint32_t> PORTS = {0x5000, 0x6000, 0x7EF0, 0x7EF2, 0x7EF6
 const std::initializer_list<Program> PROGRAMS = {
     {"tengen_rambo1", "TENGEN 800032"},
     {"taito_x1005", "TAITO X1-005 (a)"},
+    {"taito_x1017", "TAITO X1-017"},
+    {"taito_tc0190fmc", "TAITO TC0190FMC"},
     {"taito_tc0190", "TAITO TC0190FMC +PAL16R4"},
     {"waixing_a", "WAIXING (a)"},
+    {"waixing_c", "WAIXING (c)"},
 };
 
 TEST(BoardTengenToWaixingTest, EveryIdBuildsItsClass) {
