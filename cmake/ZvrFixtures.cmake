@@ -10,6 +10,8 @@ function(zvr_add_fixtures source_dir output_dir)
   file(GLOB includes CONFIGURE_DEPENDS ${source_dir}/*.inc ${source_dir}/*.cfg)
   set(outputs)
   foreach(source ${sources})
+    # The config and image lines are read here, so an edit of them must configure again.
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
     get_filename_component(name ${source} NAME_WE)
     file(STRINGS ${source} config_line REGEX "^; config: ")
     set(config nrom.cfg)
