@@ -33,6 +33,7 @@ const std::initializer_list<Program> PROGRAMS = {
     {"acclaim_mcacc", "ACCLAIM-MC-ACC"},
     {"action53", "ACTION 53"},
     {"ave_d1012", "AVE D-1012"},
+    {"ae_standard", "ACTIVE ENTERTAINMENT"},
     {"bandai_karaoke", "BANDAI KARAOKESTUDIO"},
 };
 
