@@ -34,6 +34,7 @@ const std::initializer_list<Program> PROGRAMS = {
     {"action53", "ACTION 53"},
     {"ave_d1012", "AVE D-1012"},
     {"ae_standard", "ACTIVE ENTERTAINMENT"},
+    {"agci_50282", "AGCI 50282"},
     {"bandai_karaoke", "BANDAI KARAOKESTUDIO"},
 };
 
