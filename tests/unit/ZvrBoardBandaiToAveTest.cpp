@@ -35,6 +35,7 @@ const std::initializer_list<Program> PROGRAMS = {
     {"ave_d1012", "AVE D-1012"},
     {"ae_standard", "ACTIVE ENTERTAINMENT"},
     {"agci_50282", "AGCI 50282"},
+    {"ave_nina001", "AVE NINA-001"},
     {"bandai_karaoke", "BANDAI KARAOKESTUDIO"},
 };
 
