@@ -36,6 +36,7 @@ const std::initializer_list<Program> PROGRAMS = {
     {"ae_standard", "ACTIVE ENTERTAINMENT"},
     {"agci_50282", "AGCI 50282"},
     {"ave_nina001", "AVE NINA-001"},
+    {"ave_nina06", "AVE NINA-03 / NINA-06 / MB-91"},
     {"bandai_karaoke", "BANDAI KARAOKESTUDIO"},
 };
 
