@@ -33,6 +33,10 @@ const std::initializer_list<Program> PROGRAMS = {
     {"acclaim_mcacc", "ACCLAIM-MC-ACC"},
     {"action53", "ACTION 53"},
     {"ave_d1012", "AVE D-1012"},
+    {"ae_standard", "ACTIVE ENTERTAINMENT"},
+    {"agci_50282", "AGCI 50282"},
+    {"ave_nina001", "AVE NINA-001"},
+    {"ave_nina06", "AVE NINA-03 / NINA-06 / MB-91"},
     {"bandai_karaoke", "BANDAI KARAOKESTUDIO"},
 };
 
