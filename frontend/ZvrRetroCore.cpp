@@ -262,8 +262,7 @@ bool LoadGame(const retro_game_info* game) {
     return false;
   }
 
-  std::stringstream image(std::string(static_cast<const char*>(game->data), game->size),
-                          std::ios::in | std::ios::out | std::ios::binary);
+  Vud::Core::MemoryStream image(static_cast<const char*>(game->data), game->size);
 
   if (Vud::Retro::DiskDrive::IsDiskImage(game->data, game->size) &&
       !Vud::Retro::DiskDrive::LoadBios(glue.host, glue.emulator, systemDir))
@@ -412,8 +411,8 @@ RETRO_API bool retro_unserialize(const void* data, size_t size) {
       [data, size] {
         if (!glue.machine || (!data && size))
           return false;
-        std::istringstream stream(std::string(static_cast<const char*>(data), size),
-                                  std::ios::in | std::ios::binary);
+        // Read in place: run-ahead loads a state every frame.
+        Vud::Core::MemoryStream stream(static_cast<const char*>(data), size);
         return glue.machine->LoadState(stream) == Vud::Success;
       },
       false);
