@@ -53,6 +53,9 @@ class Xml {
     Attribute GetFirstAttribute() const noexcept;
     Attribute GetAttribute(const wchar_t* type) const noexcept;
     Attribute GetAttribute(std::size_t index) const noexcept;
+    // The value of the first attribute named types[i] into values[i], or the empty text, for
+    // up to 32 names in one walk over the attributes.
+    void GetAttributes(const wchar_t* const* types, std::size_t count, const wchar_t** values) const noexcept;
 
     // All children, or those named type when type is given and not empty.
     std::size_t NumChildren(const wchar_t* type = nullptr) const noexcept;
@@ -89,9 +92,13 @@ class Xml {
 
  private:
   class Arena;
+  template <typename Text>
   class Parser;
 
   void Clear() noexcept;
+  // The text ends with enough zeros for the parser's wide steps.
+  template <typename Text>
+  Node Parse(const typename Text::Unit* text) noexcept;
 
   // Every node, attribute and text of the tree, released at once.
   std::unique_ptr<Arena> arena;
