@@ -12,6 +12,8 @@
 #include <new>
 #include <vector>
 
+#include "core/ZvrMemoryStream.hpp"
+
 #if defined(__SSE2__) && WCHAR_MAX == 0x7FFFFFFF
 #define ZVR_XML_SSE2 1
 #endif
@@ -606,47 +608,56 @@ Xml::Node Xml::Read(std::istream& stream) noexcept {
     const std::istream::pos_type begin = stream.tellg();
     if (begin == std::istream::pos_type(-1) || !stream.seekg(0, std::ios::end)) return Node();
     const std::istream::pos_type finish = stream.tellg();
-    if (finish == std::istream::pos_type(-1) || finish < begin || !stream.seekg(begin)) return Node();
+    if (finish == std::istream::pos_type(-1) || finish < begin) return Node();
     const std::size_t size = static_cast<std::size_t>(finish - begin);
+
+    // A block in memory that ends in enough zeros, as the built-in database does, is read
+    // where it lies.
+    const auto* const memory = dynamic_cast<const MemoryStream*>(&stream);
+    if (memory && memory->GetZerosAfter() >= SLACK)
+      return ReadBytes(reinterpret_cast<const std::uint8_t*>(memory->GetData()) + static_cast<std::size_t>(begin), size);
 
     // Left uninitialised but for the zeros after the data: filling a megabyte first would
     // cost as much as reading it.
-    const std::size_t count = size + SLACK;
-    const std::unique_ptr<std::uint8_t[]> data(new std::uint8_t[count]);
-    std::uint8_t* const bytes = data.get();
-    std::memset(bytes + size, 0, SLACK);
-    if (size && !stream.read(reinterpret_cast<char*>(bytes), static_cast<std::streamsize>(size))) return Node();
-
-    const bool bigEndian = bytes[0] == 0xFE && bytes[1] == 0xFF;
-    if (bigEndian || (bytes[0] == 0xFF && bytes[1] == 0xFE)) {
-      // Every encoding yields at most one unit per byte.
-      const std::unique_ptr<wchar_t[]> text(new wchar_t[size + 1 + SLACK]);
-      wchar_t* const end = DecodeUtf16(bytes, count, bigEndian, text.get());
-      std::fill(end, end + 1 + SLACK, L'\0');
-      return Parse<WideText>(text.get());
-    }
-    const std::uint8_t* utf8 = nullptr;
-    if (bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF)
-      utf8 = bytes + 3;
-    else if (DeclaresUtf8(bytes, count))
-      utf8 = bytes;
-    if (!utf8) return Parse<ByteText>(bytes);
-
-    switch (CheckUtf8(utf8)) {
-      case Utf8::MALFORMED:
-        return Node();
-      case Utf8::BYTES:
-        return Parse<Utf8Text>(utf8);
-      case Utf8::UNITS:
-        break;
-    }
-    const std::unique_ptr<wchar_t[]> text(new wchar_t[size + 1 + SLACK]);
-    wchar_t* const end = DecodeUtf8(utf8, text.get());
-    std::fill(end, end + 1 + SLACK, L'\0');
-    return Parse<WideText>(text.get());
+    if (!stream.seekg(begin)) return Node();
+    const std::unique_ptr<std::uint8_t[]> data(new std::uint8_t[size + SLACK]);
+    std::memset(data.get() + size, 0, SLACK);
+    if (size && !stream.read(reinterpret_cast<char*>(data.get()), static_cast<std::streamsize>(size))) return Node();
+    return ReadBytes(data.get(), size);
   } catch (...) {
     return Node();
   }
+}
+
+Xml::Node Xml::ReadBytes(const std::uint8_t* bytes, std::size_t size) {
+  const std::size_t count = size + SLACK;
+  const bool bigEndian = bytes[0] == 0xFE && bytes[1] == 0xFF;
+  if (bigEndian || (bytes[0] == 0xFF && bytes[1] == 0xFE)) {
+    // Every encoding yields at most one unit per byte.
+    const std::unique_ptr<wchar_t[]> text(new wchar_t[size + 1 + SLACK]);
+    wchar_t* const end = DecodeUtf16(bytes, count, bigEndian, text.get());
+    std::fill(end, end + 1 + SLACK, L'\0');
+    return Parse<WideText>(text.get());
+  }
+  const std::uint8_t* utf8 = nullptr;
+  if (bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF)
+    utf8 = bytes + 3;
+  else if (DeclaresUtf8(bytes, count))
+    utf8 = bytes;
+  if (!utf8) return Parse<ByteText>(bytes);
+
+  switch (CheckUtf8(utf8)) {
+    case Utf8::MALFORMED:
+      return Node();
+    case Utf8::BYTES:
+      return Parse<Utf8Text>(utf8);
+    case Utf8::UNITS:
+      break;
+  }
+  const std::unique_ptr<wchar_t[]> text(new wchar_t[size + 1 + SLACK]);
+  wchar_t* const end = DecodeUtf8(utf8, text.get());
+  std::fill(end, end + 1 + SLACK, L'\0');
+  return Parse<WideText>(text.get());
 }
 
 Xml::Node Xml::Read(const wchar_t* text) noexcept {

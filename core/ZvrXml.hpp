@@ -5,6 +5,7 @@
 // fault leaves the reader without a root.
 
 #include <cstddef>
+#include <cstdint>
 #include <istream>
 #include <memory>
 
@@ -96,6 +97,8 @@ class Xml {
   class Parser;
 
   void Clear() noexcept;
+  // Bytes of a document followed by enough zeros for the parser's wide steps.
+  Node ReadBytes(const std::uint8_t* bytes, std::size_t size);
   // The text ends with enough zeros for the parser's wide steps.
   template <typename Text>
   Node Parse(const typename Text::Unit* text) noexcept;
