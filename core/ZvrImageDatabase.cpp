@@ -5,6 +5,7 @@
 #include <iterator>
 #include <map>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "core/ZvrLog.hpp"
@@ -307,15 +308,14 @@ unsigned long Size(const wchar_t* text) noexcept {
 // The attributes an element is read for, found in one walk over its attributes; an absent
 // one reads as the empty text. The lists below name them in the order the built-in document
 // writes them, which the walk tries first.
-template <std::size_t N>
 class Attributes {
  public:
-  Attributes(const Xml::Node& node, const wchar_t* const (&types)[N]) noexcept { node.GetAttributes(types, N, values); }
+  Attributes(const Xml::Node& node, const Xml::Names& names) noexcept { node.GetAttributes(names, values); }
 
   const wchar_t* operator[](std::size_t index) const noexcept { return values[index]; }
 
  private:
-  const wchar_t* values[N];
+  const wchar_t* values[Xml::Names::MAX];
 };
 
 enum {
@@ -355,7 +355,32 @@ constexpr const wchar_t* PIN[] = {L"number", L"function"};
 enum { PAD_H, PAD_V };
 constexpr const wchar_t* PAD[] = {L"h", L"v"};
 
-using GameAttributes = Attributes<std::size(GAME)>;
+// Each list found in one document.
+struct Lookups {
+  template <std::size_t N>
+  static Xml::Names Find(const Xml& xml, const wchar_t* const (&types)[N]) noexcept {
+    return Xml::Names(xml, types, N);
+  }
+
+  explicit Lookups(const Xml& xml) noexcept
+      : game(Find(xml, GAME)),
+        entry(Find(xml, ENTRY)),
+        board(Find(xml, BOARD)),
+        rom(Find(xml, ROM)),
+        ram(Find(xml, RAM)),
+        chip(Find(xml, CHIP)),
+        pin(Find(xml, PIN)),
+        pad(Find(xml, PAD)) {}
+
+  const Xml::Names game;
+  const Xml::Names entry;
+  const Xml::Names board;
+  const Xml::Names rom;
+  const Xml::Names ram;
+  const Xml::Names chip;
+  const Xml::Names pin;
+  const Xml::Names pad;
+};
 
 }  // namespace
 
@@ -385,13 +410,15 @@ class ImageDatabase::Reader {
 
  private:
   void ReadGame(const Xml::Node& game);
-  void ReadEntry(const GameAttributes& game, const Xml::Node& entry,
-                 const std::uint8_t (&devices)[Item::NUM_DEVICES]);
+  void ReadEntry(const Attributes& game, const Xml::Node& entry, const std::uint8_t (&devices)[Item::NUM_DEVICES]);
   std::vector<Item::Pin> ReadPins(const Xml::Node& ic);
 
   Builder& builder;
   std::uint32_t& hashFlags;
   bool loose = false;
+  // The document, and the attribute lists found in it.
+  Xml xml;
+  std::optional<Lookups> lookups;
 };
 
 Result ImageDatabase::Load(std::istream& internal, std::istream* external) noexcept {
@@ -425,7 +452,6 @@ Result ImageDatabase::Load(std::istream& internal, std::istream* external) noexc
 }
 
 Result ImageDatabase::Reader::Read(std::istream& stream) {
-  Xml xml;
   const Xml::Node root = xml.Read(stream);
   if (!root) return CorruptData;
   if (!Xml::IsEqual(root.GetType(), L"database")) return InvalidFile;
@@ -436,6 +462,7 @@ Result ImageDatabase::Reader::Read(std::istream& stream) {
       throw InvalidFile;
   }
   loose = Xml::IsEqualNonCase(Text(root, L"conformance"), L"loose");
+  lookups.emplace(xml);
 
   for (Xml::Node game = root.GetFirstChild(); Xml::IsEqual(game.GetType(), L"game"); game = game.GetNextSibling())
     ReadGame(game);
@@ -449,18 +476,18 @@ void ImageDatabase::Reader::ReadGame(const Xml::Node& game) {
        used < Item::NUM_DEVICES && Xml::IsEqual(device.GetType(), L"device"); device = device.GetNextSibling()) {
     if (const Word* const known = Find(DEVICES, Text(device, L"type"))) devices[used++] = known->code;
   }
-  const GameAttributes texts(game, GAME);
+  const Attributes texts(game, lookups->game);
   for (Xml::Node entry = game.GetFirstChild(); entry; entry = entry.GetNextSibling()) {
     if (Xml::IsEqual(entry.GetType(), L"cartridge") || Xml::IsEqual(entry.GetType(), L"arcade"))
       ReadEntry(texts, entry, devices);
   }
 }
 
-void ImageDatabase::Reader::ReadEntry(const GameAttributes& game, const Xml::Node& entry,
+void ImageDatabase::Reader::ReadEntry(const Attributes& game, const Xml::Node& entry,
                                       const std::uint8_t (&devices)[Item::NUM_DEVICES]) {
   auto item = std::make_unique<Item>();
 
-  const Attributes<std::size(ENTRY)> texts(entry, ENTRY);
+  const Attributes texts(entry, lookups->entry);
   const wchar_t* const system = texts[ENTRY_SYSTEM];
   if (Xml::IsEqual(entry.GetType(), L"arcade")) {
     const Console* const console = Find(ARCADE_CONSOLES, system);
@@ -496,7 +523,7 @@ void ImageDatabase::Reader::ReadEntry(const GameAttributes& game, const Xml::Nod
 
   const Xml::Node board = entry.GetChild(L"board");
   if (!board) return;
-  const Attributes<std::size(BOARD)> boardTexts(board, BOARD);
+  const Attributes boardTexts(board, lookups->board);
 
   const unsigned long players = Value(game[GAME_PLAYERS]);
   item->players = players <= 0xFF ? static_cast<std::uint8_t>(players) : 0;
@@ -505,7 +532,7 @@ void ImageDatabase::Reader::ReadEntry(const GameAttributes& game, const Xml::Nod
     if (mapper <= 0xFF) item->mapper = static_cast<std::uint16_t>(mapper);
   }
   if (const Xml::Node pad = board.GetChild(L"pad")) {
-    const Attributes<std::size(PAD)> pads(pad, PAD);
+    const Attributes pads(pad, lookups->pad);
     item->solderPads = (IsOne(pads[PAD_H]) ? Profile::Board::SOLDERPAD_H : 0u) |
                        (IsOne(pads[PAD_V]) ? Profile::Board::SOLDERPAD_V : 0u);
   }
@@ -519,7 +546,7 @@ void ImageDatabase::Reader::ReadEntry(const GameAttributes& game, const Xml::Nod
     std::vector<Item::Pin> pins = ReadPins(ic);
     const wchar_t* const type = ic.GetType();
     if (Xml::IsEqual(type, L"prg") || Xml::IsEqual(type, L"chr")) {
-      const Attributes<std::size(ROM)> texts(ic, ROM);
+      const Attributes texts(ic, lookups->rom);
       const unsigned long size = Size(texts[ROM_SIZE]);
       if (size < 1 || size > MAX_CHIP_SIZE) continue;
       Item::Rom rom;
@@ -531,7 +558,7 @@ void ImageDatabase::Reader::ReadEntry(const GameAttributes& game, const Xml::Nod
       rom.hash.Assign(texts[ROM_SHA1], texts[ROM_CRC]);
       (type[0] == L'p' ? item->prg : item->chr).push_back(std::move(rom));
     } else if (Xml::IsEqual(type, L"wram") || Xml::IsEqual(type, L"vram")) {
-      const Attributes<std::size(RAM)> texts(ic, RAM);
+      const Attributes texts(ic, lookups->ram);
       const unsigned long size = Size(texts[RAM_SIZE]);
       if (size < 1 || size > MAX_CHIP_SIZE) continue;
       Item::Ram ram;
@@ -542,7 +569,7 @@ void ImageDatabase::Reader::ReadEntry(const GameAttributes& game, const Xml::Nod
       ram.pins = std::move(pins);
       (type[0] == L'w' ? item->wram : item->vram).push_back(std::move(ram));
     } else if (Xml::IsEqual(type, L"chip")) {
-      const Attributes<std::size(CHIP)> texts(ic, CHIP);
+      const Attributes texts(ic, lookups->chip);
       Item::Chip chip;
       chip.type = builder << texts[CHIP_TYPE];
       chip.battery = IsOne(texts[CHIP_BATTERY]);
@@ -581,7 +608,7 @@ std::vector<ImageDatabase::Item::Pin> ImageDatabase::Reader::ReadPins(const Xml:
   std::vector<Item::Pin> pins;
   for (Xml::Node pin = ic.GetFirstChild(); pin; pin = pin.GetNextSibling()) {
     if (!Xml::IsEqual(pin.GetType(), L"pin")) continue;
-    const Attributes<std::size(PIN)> texts(pin, PIN);
+    const Attributes texts(pin, lookups->pin);
     const std::uint32_t number = Number(texts[PIN_NUMBER]);
     const wchar_t* const function = texts[PIN_FUNCTION];
     if (number >= 1 && number <= 127 && *function) pins.push_back({number, builder << function});

@@ -53,7 +53,7 @@ class Xml::Arena {
   std::size_t capacity = 0;
 };
 
-// Name and value follow the attribute in its block: name, zero, value, zero.
+// The value follows the attribute in its block; the name is the tree's one copy of it.
 struct Xml::BaseAttribute {
   const wchar_t* name = nullptr;
   const wchar_t* value = nullptr;
@@ -305,7 +305,8 @@ class Xml::Parser {
 
  public:
   // The text ends with SLACK zeros.
-  Parser(const Unit* text, Arena& arena) noexcept : start(text), p(text), arena(arena) {}
+  Parser(const Unit* text, Arena& arena, std::vector<const wchar_t*>& names) noexcept
+      : start(text), p(text), arena(arena), names(names) {}
 
   BaseNode* Parse() {
     BaseNode* root = nullptr;
@@ -329,6 +330,15 @@ class Xml::Parser {
   }
 
  private:
+  // An attribute name met before, as the document spells it, with its first up to eight
+  // bytes; null name for a free slot.
+  struct KnownName {
+    const Unit* source;
+    std::uint64_t head;
+    std::size_t length;
+    const wchar_t* name;
+  };
+
   // An element whose content is being read, with its name as the document spells it.
   struct Open {
     BaseNode* node;
@@ -448,8 +458,7 @@ class Xml::Parser {
   // At the attribute's name; leaves it after the closing quote.
   BaseAttribute* ReadAttribute(const Unit*& it) {
     const Unit* const name = it;
-    std::uint8_t seen = 0;
-    for (std::uint8_t c; !((c = ClassOf(*it)) & (ENDS_NAME | FORBIDDEN)); ++it) seen |= c;
+    while (!(ClassOf(*it) & (ENDS_NAME | FORBIDDEN))) ++it;
     if (ClassOf(*it) & FORBIDDEN) throw Fault();
     const Unit* const nameEnd = it;
     if (name == nameEnd) throw Fault();
@@ -467,16 +476,14 @@ class Xml::Parser {
     while (begin != end && IsWhitespace(*begin)) ++begin;
     while (begin != end && IsWhitespace(end[-1])) --end;
 
-    // A name or value never takes more units than its source text.
-    const std::size_t nameLength = static_cast<std::size_t>(nameEnd - name);
+    const wchar_t* const type = Intern(name, static_cast<std::size_t>(nameEnd - name));
+    // A value never takes more units than its source text.
     const std::size_t valueLength = static_cast<std::size_t>(end - begin);
-    void* const block = arena.Allocate(sizeof(BaseAttribute) + (nameLength + valueLength + 2) * sizeof(wchar_t),
-                                       alignof(BaseAttribute));
+    void* const block =
+        arena.Allocate(sizeof(BaseAttribute) + (valueLength + 1) * sizeof(wchar_t), alignof(BaseAttribute));
     BaseAttribute* const attribute = static_cast<BaseAttribute*>(block);
-    wchar_t* const text = reinterpret_cast<wchar_t*>(attribute + 1);
-    wchar_t* const value = Text::Copy(text, name, nameLength, !(seen & HIGH)) + 1;
-    value[-1] = 0;
-    attribute->name = text;
+    wchar_t* const value = reinterpret_cast<wchar_t*>(attribute + 1);
+    attribute->name = type;
     attribute->next = nullptr;
     if (marked) {
       attribute->value = Decode(begin, end, value);
@@ -485,6 +492,47 @@ class Xml::Parser {
       attribute->value = value;
     }
     return attribute;
+  }
+
+  // The tree's copy of the attribute name at source, made when the name is new. Names are
+  // found by their first bytes, read as one word: the name, its delimiters and the zeros at
+  // the end of the text leave eight bytes to read.
+  const wchar_t* Intern(const Unit* source, std::size_t length) {
+    const std::size_t bytes = length * sizeof(Unit);
+    std::uint64_t head;
+    std::memcpy(&head, source, sizeof head);
+    if (bytes < sizeof head) head &= (std::uint64_t{1} << (bytes * 8)) - 1;
+    const std::size_t hash = static_cast<std::size_t>(((head + length) * 0x9E3779B97F4A7C15ULL) >> 40);
+    const std::size_t mask = known.size() - 1;
+    std::size_t index = hash & mask;
+    for (;; index = (index + 1) & mask) {
+      const KnownName& name = known[index];
+      if (!name.name) break;
+      if (name.head == head && name.length == length &&
+          (bytes <= sizeof head || std::memcmp(name.source, source, bytes) == 0))
+        return name.name;
+    }
+    bool plain = true;
+    for (std::size_t i = 0; i < length; ++i) plain = plain && !(ClassOf(source[i]) & HIGH);
+    wchar_t* const name = static_cast<wchar_t*>(arena.Allocate((length + 1) * sizeof(wchar_t), alignof(wchar_t)));
+    *Text::Copy(name, source, length, plain) = 0;
+    names.push_back(name);
+    known[index] = {source, head, length, name};
+    // Kept at most half full, so a probe always meets a free slot.
+    if (names.size() * 2 > known.size()) Grow();
+    return name;
+  }
+
+  void Grow() {
+    std::vector<KnownName> grown(known.size() * 2, KnownName{});
+    const std::size_t mask = grown.size() - 1;
+    for (const KnownName& name : known) {
+      if (!name.name) continue;
+      std::size_t index = static_cast<std::size_t>(((name.head + name.length) * 0x9E3779B97F4A7C15ULL) >> 40) & mask;
+      while (grown[index].name) index = (index + 1) & mask;
+      grown[index] = name;
+    }
+    known = std::move(grown);
   }
 
   void EndTag(const Open& element) {
@@ -559,6 +607,9 @@ class Xml::Parser {
   const Unit* const start;
   const Unit* p;
   Arena& arena;
+  std::vector<const wchar_t*>& names;
+  // Open addressing by the hash of the first bytes and the length; a power of two long.
+  std::vector<KnownName> known = std::vector<KnownName>(64, KnownName{});
 };
 
 namespace {
@@ -600,6 +651,7 @@ Xml::~Xml() = default;
 void Xml::Clear() noexcept {
   arena.reset();
   root = nullptr;
+  attributeNames.clear();
 }
 
 Xml::Node Xml::Read(std::istream& stream) noexcept {
@@ -678,7 +730,7 @@ template <typename Text>
 Xml::Node Xml::Parse(const typename Text::Unit* text) noexcept {
   try {
     arena = std::make_unique<Arena>();
-    root = Parser<Text>(text, *arena).Parse();
+    root = Parser<Text>(text, *arena, attributeNames).Parse();
   } catch (...) {
     Clear();
   }
@@ -780,20 +832,30 @@ Xml::Attribute Xml::Node::GetAttribute(const wchar_t* type) const noexcept {
   return Attribute();
 }
 
-void Xml::Node::GetAttributes(const wchar_t* const* types, std::size_t count, const wchar_t** values) const noexcept {
-  std::uint32_t missing = count < 32 ? (1u << count) - 1 : ~0u;
-  for (std::size_t i = 0; i < count; ++i) values[i] = EMPTY;
+void Xml::Node::GetAttributes(const Names& names, const wchar_t** values) const noexcept {
+  std::uint32_t missing = 0;
+  for (std::size_t i = 0; i < names.count; ++i) {
+    values[i] = EMPTY;
+    if (names.names[i]) missing |= 1u << i;
+  }
   for (BaseAttribute* attribute = node ? node->attribute : nullptr; attribute && missing; attribute = attribute->next) {
-    const wchar_t* const name = attribute->name;
     for (std::uint32_t left = missing; left; left &= left - 1) {
       const unsigned i = static_cast<unsigned>(__builtin_ctz(left));
-      const wchar_t* a = types[i];
-      const wchar_t* b = name;
-      for (; *a && *a == *b; ++a, ++b) {
-      }
-      if (*a == *b) {
+      if (attribute->name == names.names[i]) {
         values[i] = attribute->value;
         missing &= ~(1u << i);
+        break;
+      }
+    }
+  }
+}
+
+Xml::Names::Names(const Xml& xml, const wchar_t* const* types, std::size_t count) noexcept
+    : count(count < MAX ? count : MAX) {
+  for (std::size_t i = 0; i < this->count; ++i) {
+    for (const wchar_t* const name : xml.attributeNames) {
+      if (IsEqual(name, types[i])) {
+        names[i] = name;
         break;
       }
     }
