@@ -60,7 +60,7 @@ struct Xml::BaseAttribute {
   BaseAttribute* next = nullptr;
 };
 
-// The name follows the node in its block.
+// The name is the tree's one copy of it.
 struct Xml::BaseNode {
   const wchar_t* type = nullptr;
   const wchar_t* value = nullptr;
@@ -330,7 +330,7 @@ class Xml::Parser {
   }
 
  private:
-  // An attribute name met before, as the document spells it, with its first up to eight
+  // A name met before, as the document spells it, with its first up to eight
   // bytes; null name for a free slot.
   struct KnownName {
     const Unit* source;
@@ -424,16 +424,12 @@ class Xml::Parser {
   BaseNode* StartTag(std::vector<Open>& open) {
     const Unit* const name = p + 1;
     const Unit* it = name;
-    std::uint8_t seen = 0;
-    for (std::uint8_t c; !((c = ClassOf(*it)) & (ENDS_TYPE | FORBIDDEN)); ++it) seen |= c;
+    while (!(ClassOf(*it) & (ENDS_TYPE | FORBIDDEN))) ++it;
     if ((ClassOf(*it) & FORBIDDEN) || it == name || !*it) throw Fault();
 
     const std::size_t length = static_cast<std::size_t>(it - name);
-    void* const block = arena.Allocate(sizeof(BaseNode) + (length + 1) * sizeof(wchar_t), alignof(BaseNode));
-    BaseNode* const node = new (block) BaseNode();
-    wchar_t* const type = reinterpret_cast<wchar_t*>(node + 1);
-    *Text::Copy(type, name, length, !(seen & HIGH)) = 0;
-    node->type = type;
+    BaseNode* const node = new (arena.Allocate(sizeof(BaseNode), alignof(BaseNode))) BaseNode();
+    node->type = Intern(name, length);
     node->value = EMPTY;
 
     BaseAttribute* last = nullptr;
@@ -494,10 +490,11 @@ class Xml::Parser {
     return attribute;
   }
 
-  // The tree's copy of the attribute name at source, made when the name is new. Names are
-  // found by their first bytes, read as one word: the name, its delimiters and the zeros at
-  // the end of the text leave eight bytes to read.
-  const wchar_t* Intern(const Unit* source, std::size_t length) {
+  // The tree's copy of the element or attribute name at source, made when the name is new.
+  // Names are found by their first bytes, read as one word: the name, its delimiters and the
+  // zeros at the end of the text leave eight bytes to read. Inlined at both of its calls, the
+  // parser's busiest path, which the compiler would otherwise call.
+  __attribute__((always_inline)) const wchar_t* Intern(const Unit* source, std::size_t length) {
     const std::size_t bytes = length * sizeof(Unit);
     std::uint64_t head;
     std::memcpy(&head, source, sizeof head);
@@ -651,7 +648,7 @@ Xml::~Xml() = default;
 void Xml::Clear() noexcept {
   arena.reset();
   root = nullptr;
-  attributeNames.clear();
+  names.clear();
 }
 
 Xml::Node Xml::Read(std::istream& stream) noexcept {
@@ -730,7 +727,7 @@ template <typename Text>
 Xml::Node Xml::Parse(const typename Text::Unit* text) noexcept {
   try {
     arena = std::make_unique<Arena>();
-    root = Parser<Text>(text, *arena, attributeNames).Parse();
+    root = Parser<Text>(text, *arena, names).Parse();
   } catch (...) {
     Clear();
   }
@@ -853,7 +850,7 @@ void Xml::Node::GetAttributes(const Names& names, const wchar_t** values) const 
 Xml::Names::Names(const Xml& xml, const wchar_t* const* types, std::size_t count) noexcept
     : count(count < MAX ? count : MAX) {
   for (std::size_t i = 0; i < this->count; ++i) {
-    for (const wchar_t* const name : xml.attributeNames) {
+    for (const wchar_t* const name : xml.names) {
       if (IsEqual(name, types[i])) {
         names[i] = name;
         break;
