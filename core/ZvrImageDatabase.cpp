@@ -1,6 +1,7 @@
 #include "core/ZvrImageDatabase.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <cwchar>
 #include <iterator>
 #include <map>
@@ -194,16 +195,17 @@ class ImageDatabase::Builder {
  public:
   Item::Text operator<<(const wchar_t* text) {
     // Most absent attributes give the empty text, interned first of all at offset 0.
-    if (!*text && !pool.empty()) return {0, L""};
-    // FNV-1a over the 16-bit units, zero included, and the length in the same pass.
-    std::uint32_t hash = 2166136261U;
-    std::size_t length = 0;
-    for (wchar_t c;; ++length) {
-      c = text[length];
-      hash = (hash ^ static_cast<std::uint32_t>(c)) * 16777619U;
-      if (!c) break;
+    if (!*text) return {0, L""};
+    // Mixed two units at a step, zero included.
+    const std::size_t length = std::wcslen(text) + 1;
+    std::uint64_t mixed = length;
+    std::size_t at = 0;
+    for (std::uint64_t word; at + 2 <= length; at += 2) {
+      std::memcpy(&word, text + at, sizeof word);
+      mixed = (mixed ^ word) * 0x9E3779B97F4A7C15ULL;
     }
-    ++length;
+    if (at < length) mixed = (mixed ^ static_cast<std::uint32_t>(text[at])) * 0x9E3779B97F4A7C15ULL;
+    const std::uint32_t hash = static_cast<std::uint32_t>(mixed >> 32);
     if ((count + 1) * 2 > slots.size()) Grow();
     const std::size_t mask = slots.size() - 1;
     for (std::size_t index = hash & mask;; index = (index + 1) & mask) {
@@ -306,7 +308,7 @@ class ImageDatabase::Builder {
     slots = std::move(grown);
   }
 
-  std::vector<wchar_t> pool;
+  std::vector<wchar_t> pool = std::vector<wchar_t>(1, L'\0');
   std::vector<Slot> slots;
   std::size_t count = 0;
   std::unique_ptr<Lists> lists = std::make_unique<Lists>();
@@ -553,7 +555,6 @@ Result ImageDatabase::Load(std::istream& internal, std::istream* external) noexc
   Unload();
   try {
     Builder builder;
-    builder << L"";
     std::istream* const documents[] = {&internal, external};
     for (std::istream* document : documents) {
       if (!document) continue;

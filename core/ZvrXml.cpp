@@ -26,7 +26,7 @@ namespace {
 // The parser reads and copies several units at a step: a scan may look this many units
 // past the terminating zero of its text, which therefore carries that many more zeros, and a
 // copy may write as far past its end, into space the arena has not handed out yet.
-constexpr std::size_t SLACK = 16;
+constexpr std::size_t SLACK = 32;
 
 }  // namespace
 
@@ -210,9 +210,13 @@ Utf8 CheckUtf8(const std::uint8_t* b) noexcept {
   Utf8 result = Utf8::BYTES;
   for (;;) {
 #if ZVR_XML_SSE2
-    for (;; b += 16) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
-      if (_mm_movemask_epi8(_mm_or_si128(bytes, _mm_cmpeq_epi8(bytes, _mm_setzero_si128())))) break;
+    // Two steps of 16 at once; the zeros after the text cover the second.
+    for (const __m128i zero = _mm_setzero_si128();; b += 32) {
+      const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+      const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 16));
+      const __m128i marks = _mm_or_si128(_mm_or_si128(low, high),
+                                         _mm_or_si128(_mm_cmpeq_epi8(low, zero), _mm_cmpeq_epi8(high, zero)));
+      if (_mm_movemask_epi8(marks)) break;
     }
 #endif
     while (*b && *b < 0x80) ++b;
@@ -830,11 +834,8 @@ Xml::Attribute Xml::Node::GetAttribute(const wchar_t* type) const noexcept {
 }
 
 void Xml::Node::GetAttributes(const Names& names, const wchar_t** values) const noexcept {
-  std::uint32_t missing = 0;
-  for (std::size_t i = 0; i < names.count; ++i) {
-    values[i] = EMPTY;
-    if (names.names[i]) missing |= 1u << i;
-  }
+  std::uint32_t missing = names.present;
+  std::fill(values, values + names.count, EMPTY);
   for (BaseAttribute* attribute = node ? node->attribute : nullptr; attribute && missing; attribute = attribute->next) {
     for (std::uint32_t left = missing; left; left &= left - 1) {
       const unsigned i = static_cast<unsigned>(__builtin_ctz(left));
@@ -853,6 +854,7 @@ Xml::Names::Names(const Xml& xml, const wchar_t* const* types, std::size_t count
     for (const wchar_t* const name : xml.names) {
       if (IsEqual(name, types[i])) {
         names[i] = name;
+        present |= 1u << i;
         break;
       }
     }

@@ -92,6 +92,8 @@ class Xml {
 
     const wchar_t* names[MAX] = {};
     std::size_t count;
+    // Bit i: names[i] is not null.
+    std::uint32_t present = 0;
   };
 
   Xml() noexcept;
