@@ -34,15 +34,18 @@ constexpr std::size_t SLACK = 32;
 // names and values, and one allocation each would cost more than the parse itself.
 class Xml::Arena {
  public:
-  void* Allocate(std::size_t size, std::size_t align) {
-    std::size_t offset = (used + align - 1) & ~(align - 1);
-    if (offset + size + SLACK * sizeof(wchar_t) > capacity) {
+  // Every size is rounded up to a whole number of pointers, so that every block stays aligned
+  // for nodes and attributes without a step of its own.
+  void* Allocate(std::size_t size) {
+    size = (size + sizeof(void*) - 1) & ~(sizeof(void*) - 1);
+    if (used + size + SLACK * sizeof(wchar_t) > capacity) {
       capacity = std::max(size + SLACK * sizeof(wchar_t), BLOCK_SIZE);
       blocks.emplace_back(new std::max_align_t[capacity / sizeof(std::max_align_t) + 1]);
-      offset = 0;
+      used = 0;
     }
-    used = offset + size;
-    return reinterpret_cast<unsigned char*>(blocks.back().get()) + offset;
+    void* const block = reinterpret_cast<unsigned char*>(blocks.back().get()) + used;
+    used += size;
+    return block;
   }
 
  private:
@@ -420,7 +423,7 @@ class Xml::Parser {
     if (element.hasText) throw Fault();
     element.hasText = true;
     wchar_t* const out = static_cast<wchar_t*>(
-        arena.Allocate((static_cast<std::size_t>(it - begin) + 1) * sizeof(wchar_t), alignof(wchar_t)));
+        arena.Allocate((static_cast<std::size_t>(it - begin) + 1) * sizeof(wchar_t)));
     element.node->value = Decode(begin, it, out);
   }
 
@@ -432,7 +435,7 @@ class Xml::Parser {
     if ((ClassOf(*it) & FORBIDDEN) || it == name || !*it) throw Fault();
 
     const std::size_t length = static_cast<std::size_t>(it - name);
-    BaseNode* const node = new (arena.Allocate(sizeof(BaseNode), alignof(BaseNode))) BaseNode();
+    BaseNode* const node = new (arena.Allocate(sizeof(BaseNode))) BaseNode();
     node->type = Intern(name, length);
     node->value = EMPTY;
 
@@ -480,7 +483,7 @@ class Xml::Parser {
     // A value never takes more units than its source text.
     const std::size_t valueLength = static_cast<std::size_t>(end - begin);
     void* const block =
-        arena.Allocate(sizeof(BaseAttribute) + (valueLength + 1) * sizeof(wchar_t), alignof(BaseAttribute));
+        arena.Allocate(sizeof(BaseAttribute) + (valueLength + 1) * sizeof(wchar_t));
     BaseAttribute* const attribute = static_cast<BaseAttribute*>(block);
     wchar_t* const value = reinterpret_cast<wchar_t*>(attribute + 1);
     attribute->name = type;
@@ -515,7 +518,7 @@ class Xml::Parser {
     }
     bool plain = true;
     for (std::size_t i = 0; i < length; ++i) plain = plain && !(ClassOf(source[i]) & HIGH);
-    wchar_t* const name = static_cast<wchar_t*>(arena.Allocate((length + 1) * sizeof(wchar_t), alignof(wchar_t)));
+    wchar_t* const name = static_cast<wchar_t*>(arena.Allocate((length + 1) * sizeof(wchar_t)));
     *Text::Copy(name, source, length, plain) = 0;
     names.push_back(name);
     known[index] = {source, head, length, name};
