@@ -335,6 +335,8 @@ constexpr Word DEVICES[] = {
     {L"powerglove", 21},     {L"horitrack", 22},       {L"pachinko", 23},        {L"topriderbike", 24},
     {L"doremikko", 25},      {L"turbofile", 26},       {L"barcodeworld", 27}};
 
+constexpr Word DUMPS[] = {{L"bad", ImageDatabase::Profile::Dump::BAD}, {L"unknown", ImageDatabase::Profile::Dump::UNKNOWN}};
+
 constexpr Word ARCADE_PPUS[] = {
     {L"rp2c03b", PPU_RP2C03B},         {L"rp2c03g", PPU_RP2C03G},         {L"rp2c04-0001", PPU_RP2C04_0001},
     {L"rp2c04-0002", PPU_RP2C04_0002}, {L"rp2c04-0003", PPU_RP2C04_0003}, {L"rp2c04-0004", PPU_RP2C04_0004},
@@ -381,7 +383,7 @@ std::uint32_t Number(const wchar_t* text) noexcept {
   return value <= 0xFFFFFFFFUL ? static_cast<std::uint32_t>(value) : 0;
 }
 
-bool IsOne(const wchar_t* text) noexcept { return Xml::IsEqualNonCase(text, L"1"); }
+bool IsOne(const wchar_t* text) noexcept { return text[0] == L'1' && !text[1]; }
 
 constexpr unsigned long MAX_CHIP_SIZE = 16UL * 1024 * 1024;
 
@@ -639,11 +641,8 @@ void ImageDatabase::Reader::ReadEntry(const Attributes& game, const Xml::Node& e
     return;
   }
 
-  const wchar_t* const dump = texts[ENTRY_DUMP];
-  if (Xml::IsEqualNonCase(dump, L"bad"))
-    item.dumpState = Profile::Dump::BAD;
-  else if (Xml::IsEqualNonCase(dump, L"unknown"))
-    item.dumpState = Profile::Dump::UNKNOWN;
+  const Word* const dump = Find(DUMPS, texts[ENTRY_DUMP]);
+  if (dump) item.dumpState = static_cast<Profile::Dump::State>(dump->code);
   if (item.dumpState != Profile::Dump::OK && !loose) return;
 
   const wchar_t* const sha1 = texts[ENTRY_SHA1];

@@ -878,8 +878,8 @@ Xml::Attribute Xml::Node::GetAttribute(const wchar_t* type) const noexcept {
 }
 
 void Xml::Node::GetAttributes(const Names& names, const wchar_t** values) const noexcept {
+  // Only the names the tree has can match; those not found are filled in at the end.
   std::uint32_t missing = names.present;
-  std::fill(values, values + names.count, EMPTY);
   for (BaseAttribute* attribute = node ? node->attribute : nullptr; attribute && missing; attribute = attribute->next) {
     for (std::uint32_t left = missing; left; left &= left - 1) {
       const unsigned i = static_cast<unsigned>(__builtin_ctz(left));
@@ -890,6 +890,8 @@ void Xml::Node::GetAttributes(const Names& names, const wchar_t** values) const 
       }
     }
   }
+  missing |= ~names.present & (names.count < 32 ? (1u << names.count) - 1 : ~0u);
+  for (; missing; missing &= missing - 1) values[__builtin_ctz(missing)] = EMPTY;
 }
 
 Xml::Names::Names(const Xml& xml, const wchar_t* const* types, std::size_t count) noexcept
