@@ -56,25 +56,7 @@ class Xml::Arena {
   std::size_t capacity = 0;
 };
 
-// The value follows the attribute in its block; the name is the tree's one copy of it.
-struct Xml::BaseAttribute {
-  const wchar_t* name = nullptr;
-  const wchar_t* value = nullptr;
-  BaseAttribute* next = nullptr;
-};
-
-// The name is the tree's one copy of it.
-struct Xml::BaseNode {
-  const wchar_t* type = nullptr;
-  const wchar_t* value = nullptr;
-  BaseAttribute* attribute = nullptr;
-  BaseNode* child = nullptr;
-  BaseNode* sibling = nullptr;
-};
-
 namespace {
-
-constexpr wchar_t EMPTY[] = L"";
 
 // What each ASCII character is to the parser.
 enum : std::uint8_t {
@@ -832,12 +814,6 @@ unsigned long Xml::ToUnsigned(const wchar_t* text, unsigned base, const wchar_t*
   return errno == ERANGE ? 0 : value;
 }
 
-const wchar_t* Xml::Attribute::GetType() const noexcept { return attribute ? attribute->name : EMPTY; }
-
-const wchar_t* Xml::Attribute::GetValue() const noexcept { return attribute ? attribute->value : EMPTY; }
-
-Xml::Attribute Xml::Attribute::GetNext() const noexcept { return attribute ? attribute->next : nullptr; }
-
 long Xml::Attribute::GetSignedValue(unsigned base, const wchar_t** end) const noexcept {
   return ToSigned(GetValue(), base, end);
 }
@@ -845,14 +821,6 @@ long Xml::Attribute::GetSignedValue(unsigned base, const wchar_t** end) const no
 unsigned long Xml::Attribute::GetUnsignedValue(unsigned base, const wchar_t** end) const noexcept {
   return ToUnsigned(GetValue(), base, end);
 }
-
-const wchar_t* Xml::Node::GetType() const noexcept { return node ? node->type : EMPTY; }
-
-const wchar_t* Xml::Node::GetValue() const noexcept { return node ? node->value : EMPTY; }
-
-Xml::Node Xml::Node::GetFirstChild() const noexcept { return node ? node->child : nullptr; }
-
-Xml::Node Xml::Node::GetNextSibling() const noexcept { return node ? node->sibling : nullptr; }
 
 Xml::Node Xml::Node::GetChild(const wchar_t* type) const noexcept {
   if (!node || !type) return Node();
@@ -866,8 +834,6 @@ Xml::Node Xml::Node::GetChild(std::size_t index) const noexcept {
   for (; child && index; --index) child = child->sibling;
   return child;
 }
-
-Xml::Attribute Xml::Node::GetFirstAttribute() const noexcept { return node ? node->attribute : nullptr; }
 
 Xml::Attribute Xml::Node::GetAttribute(const wchar_t* type) const noexcept {
   if (!node || !type) return Attribute();

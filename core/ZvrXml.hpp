@@ -14,8 +14,23 @@ namespace Vud {
 namespace Core {
 
 class Xml {
-  struct BaseAttribute;
-  struct BaseNode;
+  // The value follows the attribute in its block; the name is the tree's one copy of it.
+  struct BaseAttribute {
+    const wchar_t* name;
+    const wchar_t* value;
+    BaseAttribute* next;
+  };
+
+  // The type is the tree's one copy of the name.
+  struct BaseNode {
+    const wchar_t* type = nullptr;
+    const wchar_t* value = nullptr;
+    BaseAttribute* attribute = nullptr;
+    BaseNode* child = nullptr;
+    BaseNode* sibling = nullptr;
+  };
+
+  static constexpr wchar_t EMPTY[] = L"";
 
  public:
   class Names;
@@ -28,9 +43,9 @@ class Xml {
     bool operator!() const noexcept { return attribute == nullptr; }
 
     // Empty texts for a null handle.
-    const wchar_t* GetType() const noexcept;
-    const wchar_t* GetValue() const noexcept;
-    Attribute GetNext() const noexcept;
+    const wchar_t* GetType() const noexcept { return attribute ? attribute->name : EMPTY; }
+    const wchar_t* GetValue() const noexcept { return attribute ? attribute->value : EMPTY; }
+    Attribute GetNext() const noexcept { return attribute ? attribute->next : nullptr; }
 
     long GetSignedValue(unsigned base = 0, const wchar_t** end = nullptr) const noexcept;
     unsigned long GetUnsignedValue(unsigned base = 0, const wchar_t** end = nullptr) const noexcept;
@@ -47,14 +62,14 @@ class Xml {
     bool operator!() const noexcept { return node == nullptr; }
 
     // Empty texts for a null handle.
-    const wchar_t* GetType() const noexcept;
-    const wchar_t* GetValue() const noexcept;
+    const wchar_t* GetType() const noexcept { return node ? node->type : EMPTY; }
+    const wchar_t* GetValue() const noexcept { return node ? node->value : EMPTY; }
 
-    Node GetFirstChild() const noexcept;
-    Node GetNextSibling() const noexcept;
+    Node GetFirstChild() const noexcept { return node ? node->child : nullptr; }
+    Node GetNextSibling() const noexcept { return node ? node->sibling : nullptr; }
     Node GetChild(const wchar_t* type) const noexcept;
     Node GetChild(std::size_t index) const noexcept;
-    Attribute GetFirstAttribute() const noexcept;
+    Attribute GetFirstAttribute() const noexcept { return node ? node->attribute : nullptr; }
     Attribute GetAttribute(const wchar_t* type) const noexcept;
     Attribute GetAttribute(std::size_t index) const noexcept;
     // The value of the first attribute of each of the names into values, in their order, or
