@@ -252,12 +252,12 @@ Cpu::Cpu()
       ticks(0),
       ram(),
       apu(*this),
+      map(Io::Port(this, &Peek_Nop, &Poke_Nop), Io::Port(this, &Peek_Overflow, &Poke_Overflow)),
       overclocked(false),
       overclockEnd(0) {
-  for (std::uint32_t n = 0; n < IoMap::OVERFLOW_SIZE; ++n)
-    map[IoMap::SIZE + n].Set(this, &Peek_Overflow, &Poke_Overflow);
   cycles.UpdateTable(model);
-  Reset(false, false);
+  // Off, as Reset(false, false) leaves it; the table was built that way.
+  ResetState(false, false);
 }
 
 Cpu::~Cpu() = default;
@@ -270,6 +270,17 @@ void Cpu::SetModel(CpuModel newModel) {
 }
 
 void Cpu::Reset(bool on, bool hard) {
+  ResetState(on, hard);
+  if (on) {
+    MapPowered();
+    apu.Reset(hard);
+  } else {
+    MapOff();
+    if (hard) apu.PowerOff();
+  }
+}
+
+void Cpu::ResetState(bool on, bool hard) {
   if (!on || hard) {
     const std::uint8_t fill = ram.powerState == 1   ? 0xFF
                               : ram.powerState == 2 ? static_cast<std::uint8_t>(std::rand() & 0xFF)
@@ -295,14 +306,6 @@ void Cpu::Reset(bool on, bool hard) {
   interrupt.Reset();
   hooks.Clear();
   linker.Clear();
-
-  if (on) {
-    MapPowered();
-    apu.Reset(hard);
-  } else {
-    MapOff();
-    if (hard) apu.PowerOff();
-  }
 }
 
 void Cpu::Boot(bool hard) {

@@ -4,6 +4,9 @@
 // frame, takes scheduled interrupts and runs the per-instruction hooks.
 
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <type_traits>
 
 #include "core/ZvrApu.hpp"
 #include "core/ZvrIoPort.hpp"
@@ -146,11 +149,25 @@ class Cpu {
    public:
     enum : std::uint32_t { SIZE = 0x10000, OVERFLOW_SIZE = 0x100 };
 
-    Io::Port& operator[](std::uint32_t address) { return ports[address]; }
-    const Io::Port& operator[](std::uint32_t address) const { return ports[address]; }
+    // Every entry is built once with its first handlers: the table is 1.5 MB, and clearing it
+    // before they are stored would double the cost of making a CPU.
+    IoMap(const Io::Port& idle, const Io::Port& overflow) {
+      std::uninitialized_fill(Ports(), Ports() + SIZE, idle);
+      std::uninitialized_fill(Ports() + SIZE, Ports() + SIZE + OVERFLOW_SIZE, overflow);
+    }
+    IoMap(const IoMap&) = delete;
+    IoMap& operator=(const IoMap&) = delete;
+
+    Io::Port& operator[](std::uint32_t address) { return Ports()[address]; }
+    const Io::Port& operator[](std::uint32_t address) const { return Ports()[address]; }
 
    private:
-    Io::Port ports[SIZE + OVERFLOW_SIZE];
+    static_assert(std::is_trivially_destructible_v<Io::Port>, "the table is never destroyed entry by entry");
+
+    Io::Port* Ports() { return std::launder(reinterpret_cast<Io::Port*>(storage)); }
+    const Io::Port* Ports() const { return std::launder(reinterpret_cast<const Io::Port*>(storage)); }
+
+    alignas(Io::Port) unsigned char storage[sizeof(Io::Port) * (SIZE + OVERFLOW_SIZE)];
   };
 
   class Hooks {
@@ -204,6 +221,8 @@ class Cpu {
   friend class CpuTestAccess;
 
   void Reset(bool on, bool hard);
+  // Registers, RAM, hooks and links: all of a reset but the port table and the sound unit.
+  void ResetState(bool on, bool hard);
   void MapPowered();
   void MapOff();
 
