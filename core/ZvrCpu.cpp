@@ -218,22 +218,16 @@ std::uint32_t Cpu::Peek_Jam_1(void* component, std::uint32_t) {
 std::uint32_t Cpu::Peek_Jam_2(void*, std::uint32_t) { return 0xFF; }
 
 void Cpu::MapPowered() {
-  for (std::uint32_t address = 0x0000; address < 0x0800; ++address)
-    map[address].Set(ram.mem, &Peek_Ram<0>, &Poke_Ram<0>);
-  for (std::uint32_t address = 0x0800; address < 0x1000; ++address)
-    map[address].Set(ram.mem, &Peek_Ram<1>, &Poke_Ram<1>);
-  for (std::uint32_t address = 0x1000; address < 0x1800; ++address)
-    map[address].Set(ram.mem, &Peek_Ram<2>, &Poke_Ram<2>);
-  for (std::uint32_t address = 0x1800; address < 0x2000; ++address)
-    map[address].Set(ram.mem, &Peek_Ram<3>, &Poke_Ram<3>);
-  for (std::uint32_t address = 0x2000; address < IoMap::SIZE; ++address) map[address].Set(this, &Peek_Nop, &Poke_Nop);
+  Map(0x0000, 0x07FF, Io::Port(ram.mem, &Peek_Ram<0>, &Poke_Ram<0>));
+  Map(0x0800, 0x0FFF, Io::Port(ram.mem, &Peek_Ram<1>, &Poke_Ram<1>));
+  Map(0x1000, 0x17FF, Io::Port(ram.mem, &Peek_Ram<2>, &Poke_Ram<2>));
+  Map(0x1800, 0x1FFF, Io::Port(ram.mem, &Peek_Ram<3>, &Poke_Ram<3>));
+  Map(0x2000, IoMap::SIZE - 1, Io::Port(this, &Peek_Nop, &Poke_Nop));
   map[0xFFFC].Set(this, &Peek_Jam_1, &Poke_Nop);
   map[0xFFFD].Set(this, &Peek_Jam_2, &Poke_Nop);
 }
 
-void Cpu::MapOff() {
-  for (std::uint32_t address = 0; address < IoMap::SIZE; ++address) map[address].Set(this, &Peek_Nop, &Poke_Nop);
-}
+void Cpu::MapOff() { Map(0x0000, IoMap::SIZE - 1, Io::Port(this, &Peek_Nop, &Poke_Nop)); }
 
 // Life cycle ------------------------------------------------------------------------------------
 

@@ -4,7 +4,6 @@
 // frame, takes scheduled interrupts and runs the per-instruction hooks.
 
 #include <cstdint>
-#include <memory>
 #include <new>
 #include <type_traits>
 
@@ -67,6 +66,8 @@ class Cpu {
 
   // Port table.
   Io::Port& Map(std::uint32_t address) { return map[address]; }
+  // One port for every address from first to last.
+  void Map(std::uint32_t first, std::uint32_t last, const Io::Port& port) { map.Fill(first, last, port); }
   std::uint32_t Peek(std::uint32_t address) const { return map[address].Peek(address); }
   void Poke(std::uint32_t address, std::uint32_t data) const { map[address].Poke(address, data); }
   // Returns the port the linked handler forwards to; it stays valid while the link stands.
@@ -152,11 +153,23 @@ class Cpu {
     // Every entry is built once with its first handlers: the table is 1.5 MB, and clearing it
     // before they are stored would double the cost of making a CPU.
     IoMap(const Io::Port& idle, const Io::Port& overflow) {
-      std::uninitialized_fill(Ports(), Ports() + SIZE, idle);
-      std::uninitialized_fill(Ports() + SIZE, Ports() + SIZE + OVERFLOW_SIZE, overflow);
+      Fill(0, SIZE - 1, idle);
+      Fill(SIZE, SIZE + OVERFLOW_SIZE - 1, overflow);
     }
     IoMap(const IoMap&) = delete;
     IoMap& operator=(const IoMap&) = delete;
+
+    // Every reset fills most of the table: four entries a step, from a copy that the stores
+    // cannot overwrite. Each entry is made anew in place, which also builds the raw table.
+    void Fill(std::uint32_t first, std::uint32_t last, const Io::Port& port) {
+      const Io::Port value = port;
+      Io::Port* entry = Ports() + first;
+      std::uint32_t count = last + 1 - first;
+      for (; count >= 4; count -= 4, entry += 4) {
+        for (std::uint32_t i = 0; i < 4; ++i) ::new (static_cast<void*>(entry + i)) Io::Port(value);
+      }
+      for (; count; --count) ::new (static_cast<void*>(entry++)) Io::Port(value);
+    }
 
     Io::Port& operator[](std::uint32_t address) { return Ports()[address]; }
     const Io::Port& operator[](std::uint32_t address) const { return Ports()[address]; }
