@@ -4,8 +4,6 @@
 // frame, takes scheduled interrupts and runs the per-instruction hooks.
 
 #include <cstdint>
-#include <new>
-#include <type_traits>
 
 #include "core/ZvrApu.hpp"
 #include "core/ZvrIoPort.hpp"
@@ -150,8 +148,8 @@ class Cpu {
    public:
     enum : std::uint32_t { SIZE = 0x10000, OVERFLOW_SIZE = 0x100 };
 
-    // Every entry is built once with its first handlers: the table is 1.5 MB, and clearing it
-    // before they are stored would double the cost of making a CPU.
+    // Every entry gets its first handlers here and nowhere before: the table is 1.5 MB, and
+    // clearing it first would double the cost of making a CPU.
     IoMap(const Io::Port& idle, const Io::Port& overflow) {
       Fill(0, SIZE - 1, idle);
       Fill(SIZE, SIZE + OVERFLOW_SIZE - 1, overflow);
@@ -160,27 +158,20 @@ class Cpu {
     IoMap& operator=(const IoMap&) = delete;
 
     // Every reset fills most of the table: four entries a step, from a copy that the stores
-    // cannot overwrite. Each entry is made anew in place, which also builds the raw table.
+    // cannot overwrite.
     void Fill(std::uint32_t first, std::uint32_t last, const Io::Port& port) {
       const Io::Port value = port;
-      Io::Port* entry = Ports() + first;
+      Io::Port* entry = ports + first;
       std::uint32_t count = last + 1 - first;
-      for (; count >= 4; count -= 4, entry += 4) {
-        for (std::uint32_t i = 0; i < 4; ++i) ::new (static_cast<void*>(entry + i)) Io::Port(value);
-      }
-      for (; count; --count) ::new (static_cast<void*>(entry++)) Io::Port(value);
+      for (; count >= 4; count -= 4, entry += 4) entry[0] = entry[1] = entry[2] = entry[3] = value;
+      for (; count; --count) *entry++ = value;
     }
 
-    Io::Port& operator[](std::uint32_t address) { return Ports()[address]; }
-    const Io::Port& operator[](std::uint32_t address) const { return Ports()[address]; }
+    Io::Port& operator[](std::uint32_t address) { return ports[address]; }
+    const Io::Port& operator[](std::uint32_t address) const { return ports[address]; }
 
    private:
-    static_assert(std::is_trivially_destructible_v<Io::Port>, "the table is never destroyed entry by entry");
-
-    Io::Port* Ports() { return std::launder(reinterpret_cast<Io::Port*>(storage)); }
-    const Io::Port* Ports() const { return std::launder(reinterpret_cast<const Io::Port*>(storage)); }
-
-    alignas(Io::Port) unsigned char storage[sizeof(Io::Port) * (SIZE + OVERFLOW_SIZE)];
+    Io::Port ports[SIZE + OVERFLOW_SIZE];
   };
 
   class Hooks {
