@@ -48,14 +48,13 @@ inline void Expand4(std::uint32_t (&w)[80], Schedule& wk) {
 }
 
 template <std::size_t... Step>
-inline void ExpandAll(std::uint32_t (&w)[80], Schedule& wk, std::index_sequence<Step...>) {
+[[gnu::always_inline]] inline void ExpandAll(std::uint32_t (&w)[80], Schedule& wk, std::index_sequence<Step...>) {
   (Expand4<4 * Step>(w, wk), ...);
 }
 #endif
 
-// Kept out of line on purpose: inlined, the compiler moves the words into registers one by
-// one instead of letting each round add its word straight from memory.
-[[gnu::noinline]] void Expand(const std::uint8_t* block, Schedule& wk) {
+// One block's schedule, and below its rounds: written once, built for two instruction sets.
+[[gnu::always_inline]] inline void ExpandBlock(const std::uint8_t* block, Schedule& wk) {
   std::uint32_t w[80];
   for (std::size_t i = 0; i < 16; ++i) w[i] = BigEndian32(block + 4 * i);
 #if defined(__SSE2__)
@@ -65,6 +64,10 @@ inline void ExpandAll(std::uint32_t (&w)[80], Schedule& wk, std::index_sequence<
   for (std::size_t i = 0; i < 80; ++i) wk[i] = w[i] + ROUND_CONSTANTS[i / 20];
 #endif
 }
+
+// The expansions are kept out of line on purpose: inlined, the compiler moves the words into
+// registers one by one instead of letting each round add its word straight from memory.
+[[gnu::noinline]] void Expand(const std::uint8_t* block, Schedule& wk) { ExpandBlock(block, wk); }
 
 // Round R works on the five words in place: instead of shifting a..e along each round,
 // the roles rotate over the slots, so every index below is a constant.
@@ -95,15 +98,47 @@ template <std::size_t... R>
   (Round<R>(v, wk), ...);
 }
 
-}  // namespace
-
-void Sha1::Transform(std::uint32_t (&state)[5], const std::uint8_t* block) noexcept {
-  Schedule wk;
-  Expand(block, wk);
+[[gnu::always_inline]] inline void RunRounds(std::uint32_t (&state)[5], const Schedule& wk) {
   std::uint32_t v[5] = {state[0], state[1], state[2], state[3], state[4]};
   Rounds(v, wk, std::make_index_sequence<80>());
   // After 80 rounds the roles are back in their starting slots (80 is a multiple of 5).
   for (std::size_t i = 0; i < 5; ++i) state[i] += v[i];
+}
+
+using TransformFunction = void (*)(std::uint32_t (&)[5], const std::uint8_t*);
+
+void TransformPlain(std::uint32_t (&state)[5], const std::uint8_t* block) {
+  Schedule wk;
+  Expand(block, wk);
+  RunRounds(state, wk);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same code for processors with AVX2 and BMI2: three-operand vector forms and rotates into
+// a fresh register take a sixth fewer instructions a block.
+[[gnu::noinline, gnu::target("avx2,bmi,bmi2")]] void ExpandWide(const std::uint8_t* block, Schedule& wk) {
+  ExpandBlock(block, wk);
+}
+
+[[gnu::target("avx2,bmi,bmi2")]] void TransformWide(std::uint32_t (&state)[5], const std::uint8_t* block) {
+  Schedule wk;
+  ExpandWide(block, wk);
+  RunRounds(state, wk);
+}
+
+TransformFunction ChooseTransform() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2") ? &TransformWide : &TransformPlain;
+}
+#else
+TransformFunction ChooseTransform() { return &TransformPlain; }
+#endif
+
+}  // namespace
+
+void Sha1::Transform(std::uint32_t (&state)[5], const std::uint8_t* block) noexcept {
+  static const TransformFunction transform = ChooseTransform();
+  transform(state, block);
 }
 
 void Sha1::Key::Clear() noexcept {
