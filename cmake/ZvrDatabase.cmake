@@ -9,10 +9,12 @@ if(CMAKE_SCRIPT_MODE_FILE)
   file(WRITE ${OUTPUT}
     "// Generated from core/ZvrImageDatabaseData.xml by cmake/ZvrDatabase.cmake.\n"
     "#include \"core/ZvrImageDatabase.hpp\"\n\n"
-    "namespace {\n\nconst unsigned char DOCUMENT[${size}] = {\n${bytes}\n};\n\n}  // namespace\n\n"
+    "namespace {\n\n"
+    "const unsigned char DOCUMENT[${size} + Vud::Core::ImageDatabase::BUILT_IN_ZEROS] = {\n${bytes}\n};\n\n"
+    "}  // namespace\n\n"
     "const char* Vud::Core::ImageDatabase::BuiltInDocument() noexcept {\n"
     "  return reinterpret_cast<const char*>(DOCUMENT);\n}\n\n"
-    "std::size_t Vud::Core::ImageDatabase::BuiltInDocumentSize() noexcept { return sizeof DOCUMENT; }\n")
+    "std::size_t Vud::Core::ImageDatabase::BuiltInDocumentSize() noexcept { return ${size}; }\n")
   return()
 endif()
 

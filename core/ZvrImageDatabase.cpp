@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <iterator>
 #include <map>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "core/ZvrLog.hpp"
@@ -152,19 +154,28 @@ class ImageDatabase::Builder {
   Item::Text operator<<(const wchar_t* text) {
     // Most absent attributes give the empty text, interned first of all at offset 0.
     if (!*text && !pool.empty()) return {0, L""};
-    const std::size_t length = std::wcslen(text) + 1;
+    // FNV-1a over the 16-bit units, zero included, and the length in the same pass.
+    std::uint32_t hash = 2166136261U;
+    std::size_t length = 0;
+    for (wchar_t c;; ++length) {
+      c = text[length];
+      hash = (hash ^ static_cast<std::uint32_t>(c)) * 16777619U;
+      if (!c) break;
+    }
+    ++length;
     if ((count + 1) * 2 > slots.size()) Grow();
     const std::size_t mask = slots.size() - 1;
-    for (std::size_t slot = Hash(text, length) & mask;; slot = (slot + 1) & mask) {
-      if (!slots[slot]) {
+    for (std::size_t index = hash & mask;; index = (index + 1) & mask) {
+      Slot& slot = slots[index];
+      if (!slot.entry) {
         const std::size_t offset = pool.size();
         pool.insert(pool.end(), text, text + length);
-        slots[slot] = offset + 1;
+        slot = {offset + 1, hash};
         ++count;
         return {offset, L""};
       }
-      const wchar_t* const known = pool.data() + (slots[slot] - 1);
-      if (std::wmemcmp(known, text, length) == 0) return {slots[slot] - 1, L""};
+      if (slot.hash == hash && std::wmemcmp(pool.data() + (slot.entry - 1), text, length) == 0)
+        return {slot.entry - 1, L""};
     }
   }
 
@@ -198,28 +209,25 @@ class ImageDatabase::Builder {
   }
 
  private:
-  // FNV-1a over the 16-bit units, zero included.
-  static std::size_t Hash(const wchar_t* text, std::size_t length) noexcept {
-    std::uint32_t hash = 2166136261U;
-    for (std::size_t i = 0; i < length; ++i) hash = (hash ^ static_cast<std::uint32_t>(text[i])) * 16777619U;
-    return hash;
-  }
+  struct Slot {
+    std::size_t entry;  // pool offset + 1, 0 for a free slot
+    std::uint32_t hash;
+  };
 
   void Grow() {
-    std::vector<std::size_t> grown(slots.empty() ? 4096 : slots.size() * 2, 0);
+    std::vector<Slot> grown(slots.empty() ? 4096 : slots.size() * 2, Slot{0, 0});
     const std::size_t mask = grown.size() - 1;
-    for (const std::size_t entry : slots) {
-      if (!entry) continue;
-      const wchar_t* const text = pool.data() + (entry - 1);
-      std::size_t slot = Hash(text, std::wcslen(text) + 1) & mask;
-      while (grown[slot]) slot = (slot + 1) & mask;
-      grown[slot] = entry;
+    for (const Slot& slot : slots) {
+      if (!slot.entry) continue;
+      std::size_t index = slot.hash & mask;
+      while (grown[index].entry) index = (index + 1) & mask;
+      grown[index] = slot;
     }
     slots = std::move(grown);
   }
 
   std::vector<wchar_t> pool;
-  std::vector<std::size_t> slots;  // pool offset + 1, 0 for a free slot
+  std::vector<Slot> slots;
   std::size_t count = 0;
   std::map<Profile::Hash, Item*> heads;
   std::vector<std::unique_ptr<Item>> storage;
@@ -276,30 +284,103 @@ const wchar_t* Text(const Xml::Node& node, const wchar_t* attribute) noexcept {
   return node.GetAttribute(attribute).GetValue();
 }
 
-unsigned long Value(const Xml::Node& node, const wchar_t* attribute) noexcept {
-  return node.GetAttribute(attribute).GetUnsignedValue(10);
-}
+unsigned long Value(const wchar_t* text) noexcept { return Xml::ToUnsigned(text, 10, nullptr); }
 
 // An id or a pin number; one beyond 32 bits is out of range like any other.
-std::uint32_t Number(const Xml::Node& node, const wchar_t* attribute) noexcept {
-  const unsigned long value = Value(node, attribute);
+std::uint32_t Number(const wchar_t* text) noexcept {
+  const unsigned long value = Value(text);
   return value <= 0xFFFFFFFFUL ? static_cast<std::uint32_t>(value) : 0;
 }
 
-bool IsOne(const Xml::Node& node, const wchar_t* attribute) noexcept {
-  return Xml::IsEqualNonCase(Text(node, attribute), L"1");
-}
+bool IsOne(const wchar_t* text) noexcept { return Xml::IsEqualNonCase(text, L"1"); }
 
 constexpr unsigned long MAX_CHIP_SIZE = 16UL * 1024 * 1024;
 
 // Decimal bytes, or decimal kilobytes up to 16384 with a k suffix; 0 for anything else.
-unsigned long Size(const Xml::Node& node) noexcept {
+unsigned long Size(const wchar_t* text) noexcept {
   const wchar_t* end = nullptr;
-  const unsigned long value = node.GetAttribute(L"size").GetUnsignedValue(10, &end);
+  const unsigned long value = Xml::ToUnsigned(text, 10, &end);
   if (!end || !*end) return value;
   if ((*end == L'k' || *end == L'K') && !end[1]) return value <= 16384 ? value * 1024 : 0;
   return 0;
 }
+
+// The attributes an element is read for, found in one walk over its attributes; an absent
+// one reads as the empty text. The lists below name them in the order the built-in document
+// writes them, which the walk tries first.
+class Attributes {
+ public:
+  Attributes(const Xml::Node& node, const Xml::Names& names) noexcept { node.GetAttributes(names, values); }
+
+  const wchar_t* operator[](std::size_t index) const noexcept { return values[index]; }
+
+ private:
+  const wchar_t* values[Xml::Names::MAX];
+};
+
+enum {
+  GAME_NAME,
+  GAME_ALTNAME,
+  GAME_CLASS,
+  GAME_SUBCLASS,
+  GAME_CATALOG,
+  GAME_PUBLISHER,
+  GAME_DEVELOPER,
+  GAME_PORTDEVELOPER,
+  GAME_REGION,
+  GAME_PLAYERS
+};
+constexpr const wchar_t* GAME[] = {L"name",      L"altname",   L"class",         L"subclass", L"catalog",
+                                   L"publisher", L"developer", L"portdeveloper", L"region",   L"players"};
+
+enum { ENTRY_SYSTEM, ENTRY_DUMP, ENTRY_CRC, ENTRY_SHA1, ENTRY_DUMPER, ENTRY_DATEDUMPED, ENTRY_REVISION, ENTRY_PPU };
+constexpr const wchar_t* ENTRY[] = {L"system", L"dump",       L"crc",      L"sha1",
+                                    L"dumper", L"datedumped", L"revision", L"ppu"};
+
+enum { BOARD_TYPE, BOARD_PCB, BOARD_MAPPER };
+constexpr const wchar_t* BOARD[] = {L"type", L"pcb", L"mapper"};
+
+enum { ROM_ID, ROM_NAME, ROM_SIZE, ROM_CRC, ROM_SHA1, ROM_PACKAGE };
+constexpr const wchar_t* ROM[] = {L"id", L"name", L"size", L"crc", L"sha1", L"package"};
+
+enum { RAM_ID, RAM_SIZE, RAM_BATTERY, RAM_PACKAGE };
+constexpr const wchar_t* RAM[] = {L"id", L"size", L"battery", L"package"};
+
+enum { CHIP_TYPE, CHIP_BATTERY, CHIP_PACKAGE };
+constexpr const wchar_t* CHIP[] = {L"type", L"battery", L"package"};
+
+enum { PIN_NUMBER, PIN_FUNCTION };
+constexpr const wchar_t* PIN[] = {L"number", L"function"};
+
+enum { PAD_H, PAD_V };
+constexpr const wchar_t* PAD[] = {L"h", L"v"};
+
+// Each list found in one document.
+struct Lookups {
+  template <std::size_t N>
+  static Xml::Names Find(const Xml& xml, const wchar_t* const (&types)[N]) noexcept {
+    return Xml::Names(xml, types, N);
+  }
+
+  explicit Lookups(const Xml& xml) noexcept
+      : game(Find(xml, GAME)),
+        entry(Find(xml, ENTRY)),
+        board(Find(xml, BOARD)),
+        rom(Find(xml, ROM)),
+        ram(Find(xml, RAM)),
+        chip(Find(xml, CHIP)),
+        pin(Find(xml, PIN)),
+        pad(Find(xml, PAD)) {}
+
+  const Xml::Names game;
+  const Xml::Names entry;
+  const Xml::Names board;
+  const Xml::Names rom;
+  const Xml::Names ram;
+  const Xml::Names chip;
+  const Xml::Names pin;
+  const Xml::Names pad;
+};
 
 }  // namespace
 
@@ -329,12 +410,15 @@ class ImageDatabase::Reader {
 
  private:
   void ReadGame(const Xml::Node& game);
-  void ReadEntry(const Xml::Node& game, const Xml::Node& entry, const std::uint8_t (&devices)[Item::NUM_DEVICES]);
+  void ReadEntry(const Attributes& game, const Xml::Node& entry, const std::uint8_t (&devices)[Item::NUM_DEVICES]);
   std::vector<Item::Pin> ReadPins(const Xml::Node& ic);
 
   Builder& builder;
   std::uint32_t& hashFlags;
   bool loose = false;
+  // The document, and the attribute lists found in it.
+  Xml xml;
+  std::optional<Lookups> lookups;
 };
 
 Result ImageDatabase::Load(std::istream& internal, std::istream* external) noexcept {
@@ -368,7 +452,6 @@ Result ImageDatabase::Load(std::istream& internal, std::istream* external) noexc
 }
 
 Result ImageDatabase::Reader::Read(std::istream& stream) {
-  Xml xml;
   const Xml::Node root = xml.Read(stream);
   if (!root) return CorruptData;
   if (!Xml::IsEqual(root.GetType(), L"database")) return InvalidFile;
@@ -379,6 +462,7 @@ Result ImageDatabase::Reader::Read(std::istream& stream) {
       throw InvalidFile;
   }
   loose = Xml::IsEqualNonCase(Text(root, L"conformance"), L"loose");
+  lookups.emplace(xml);
 
   for (Xml::Node game = root.GetFirstChild(); Xml::IsEqual(game.GetType(), L"game"); game = game.GetNextSibling())
     ReadGame(game);
@@ -392,17 +476,19 @@ void ImageDatabase::Reader::ReadGame(const Xml::Node& game) {
        used < Item::NUM_DEVICES && Xml::IsEqual(device.GetType(), L"device"); device = device.GetNextSibling()) {
     if (const Word* const known = Find(DEVICES, Text(device, L"type"))) devices[used++] = known->code;
   }
+  const Attributes texts(game, lookups->game);
   for (Xml::Node entry = game.GetFirstChild(); entry; entry = entry.GetNextSibling()) {
     if (Xml::IsEqual(entry.GetType(), L"cartridge") || Xml::IsEqual(entry.GetType(), L"arcade"))
-      ReadEntry(game, entry, devices);
+      ReadEntry(texts, entry, devices);
   }
 }
 
-void ImageDatabase::Reader::ReadEntry(const Xml::Node& game, const Xml::Node& entry,
-                               const std::uint8_t (&devices)[Item::NUM_DEVICES]) {
+void ImageDatabase::Reader::ReadEntry(const Attributes& game, const Xml::Node& entry,
+                                      const std::uint8_t (&devices)[Item::NUM_DEVICES]) {
   auto item = std::make_unique<Item>();
 
-  const wchar_t* const system = Text(entry, L"system");
+  const Attributes texts(entry, lookups->entry);
+  const wchar_t* const system = texts[ENTRY_SYSTEM];
   if (Xml::IsEqual(entry.GetType(), L"arcade")) {
     const Console* const console = Find(ARCADE_CONSOLES, system);
     if (!console) return;
@@ -410,7 +496,7 @@ void ImageDatabase::Reader::ReadEntry(const Xml::Node& game, const Xml::Node& en
     item->cpu = console->cpu;
     item->ppu = console->ppu;
     if (console->type != CONSOLE_PLAYCHOICE_10) {
-      if (const Word* const ppu = Find(ARCADE_PPUS, Text(entry, L"ppu"))) item->ppu = static_cast<PpuModel>(ppu->code);
+      if (const Word* const ppu = Find(ARCADE_PPUS, texts[ENTRY_PPU])) item->ppu = static_cast<PpuModel>(ppu->code);
     }
   } else if (const Console* const console = Find(CARTRIDGE_CONSOLES, system)) {
     item->system = console->type;
@@ -420,15 +506,15 @@ void ImageDatabase::Reader::ReadEntry(const Xml::Node& game, const Xml::Node& en
     return;
   }
 
-  const wchar_t* const dump = Text(entry, L"dump");
+  const wchar_t* const dump = texts[ENTRY_DUMP];
   if (Xml::IsEqualNonCase(dump, L"bad"))
     item->dumpState = Profile::Dump::BAD;
   else if (Xml::IsEqualNonCase(dump, L"unknown"))
     item->dumpState = Profile::Dump::UNKNOWN;
   if (item->dumpState != Profile::Dump::OK && !loose) return;
 
-  const wchar_t* const sha1 = Text(entry, L"sha1");
-  const wchar_t* const crc = Text(entry, L"crc");
+  const wchar_t* const sha1 = texts[ENTRY_SHA1];
+  const wchar_t* const crc = texts[ENTRY_CRC];
   if (!hashFlags)
     hashFlags = (*sha1 ? ImageDatabase::HASH_SHA1 : 0u) | (*crc ? ImageDatabase::HASH_CRC : 0u);
   item->hash.Assign((hashFlags & ImageDatabase::HASH_SHA1) ? sha1 : L"",
@@ -437,16 +523,19 @@ void ImageDatabase::Reader::ReadEntry(const Xml::Node& game, const Xml::Node& en
 
   const Xml::Node board = entry.GetChild(L"board");
   if (!board) return;
+  const Attributes boardTexts(board, lookups->board);
 
-  const unsigned long players = Value(game, L"players");
+  const unsigned long players = Value(game[GAME_PLAYERS]);
   item->players = players <= 0xFF ? static_cast<std::uint8_t>(players) : 0;
-  if (*Text(board, L"mapper")) {
-    const unsigned long mapper = Value(board, L"mapper");
+  if (*boardTexts[BOARD_MAPPER]) {
+    const unsigned long mapper = Value(boardTexts[BOARD_MAPPER]);
     if (mapper <= 0xFF) item->mapper = static_cast<std::uint16_t>(mapper);
   }
-  if (const Xml::Node pad = board.GetChild(L"pad"))
-    item->solderPads = (IsOne(pad, L"h") ? Profile::Board::SOLDERPAD_H : 0u) |
-                       (IsOne(pad, L"v") ? Profile::Board::SOLDERPAD_V : 0u);
+  if (const Xml::Node pad = board.GetChild(L"pad")) {
+    const Attributes pads(pad, lookups->pad);
+    item->solderPads = (IsOne(pads[PAD_H]) ? Profile::Board::SOLDERPAD_H : 0u) |
+                       (IsOne(pads[PAD_V]) ? Profile::Board::SOLDERPAD_V : 0u);
+  }
   std::copy(std::begin(devices), std::end(devices), item->devices);
 
   for (Xml::Node property = entry.GetChild(L"properties").GetFirstChild();
@@ -454,58 +543,64 @@ void ImageDatabase::Reader::ReadEntry(const Xml::Node& game, const Xml::Node& en
     item->properties.push_back({builder << Text(property, L"name"), builder << Text(property, L"value")});
 
   for (Xml::Node ic = board.GetFirstChild(); ic; ic = ic.GetNextSibling()) {
-    const unsigned long size = Size(ic);
-    const bool sized = size >= 1 && size <= MAX_CHIP_SIZE;
     std::vector<Item::Pin> pins = ReadPins(ic);
     const wchar_t* const type = ic.GetType();
     if (Xml::IsEqual(type, L"prg") || Xml::IsEqual(type, L"chr")) {
-      if (!sized) continue;
+      const Attributes texts(ic, lookups->rom);
+      const unsigned long size = Size(texts[ROM_SIZE]);
+      if (size < 1 || size > MAX_CHIP_SIZE) continue;
       Item::Rom rom;
-      rom.id = Number(ic, L"id");
-      rom.name = builder << Text(ic, L"name");
-      rom.package = builder << Text(ic, L"package");
+      rom.id = Number(texts[ROM_ID]);
+      rom.name = builder << texts[ROM_NAME];
+      rom.package = builder << texts[ROM_PACKAGE];
       rom.pins = std::move(pins);
       rom.size = static_cast<std::uint32_t>(size);
-      rom.hash.Assign(Text(ic, L"sha1"), Text(ic, L"crc"));
+      rom.hash.Assign(texts[ROM_SHA1], texts[ROM_CRC]);
       (type[0] == L'p' ? item->prg : item->chr).push_back(std::move(rom));
     } else if (Xml::IsEqual(type, L"wram") || Xml::IsEqual(type, L"vram")) {
-      if (!sized) continue;
+      const Attributes texts(ic, lookups->ram);
+      const unsigned long size = Size(texts[RAM_SIZE]);
+      if (size < 1 || size > MAX_CHIP_SIZE) continue;
       Item::Ram ram;
-      ram.id = Number(ic, L"id");
-      ram.battery = IsOne(ic, L"battery");
-      ram.package = builder << Text(ic, L"package");
+      ram.id = Number(texts[RAM_ID]);
+      ram.battery = IsOne(texts[RAM_BATTERY]);
+      ram.package = builder << texts[RAM_PACKAGE];
       ram.size = static_cast<std::uint32_t>(size);
       ram.pins = std::move(pins);
       (type[0] == L'w' ? item->wram : item->vram).push_back(std::move(ram));
     } else if (Xml::IsEqual(type, L"chip")) {
+      const Attributes texts(ic, lookups->chip);
       Item::Chip chip;
-      chip.type = builder << Text(ic, L"type");
-      chip.battery = IsOne(ic, L"battery");
-      chip.package = builder << Text(ic, L"package");
+      chip.type = builder << texts[CHIP_TYPE];
+      chip.battery = IsOne(texts[CHIP_BATTERY]);
+      chip.package = builder << texts[CHIP_PACKAGE];
       chip.pins = std::move(pins);
       item->chips.push_back(std::move(chip));
     }
   }
 
-  item->dumper = builder << Text(entry, L"dumper");
-  item->dateDumped = builder << Text(entry, L"datedumped");
-  item->revision = builder << Text(entry, L"revision");
-  item->title = builder << Text(game, L"name");
-  item->altTitle = builder << Text(game, L"altname");
-  item->gameClass = builder << Text(game, L"class");
-  item->subClass = builder << Text(game, L"subclass");
-  item->catalog = builder << Text(game, L"catalog");
-  item->publisher = builder << Text(game, L"publisher");
-  item->developer = builder << Text(game, L"developer");
-  item->portDeveloper = builder << Text(game, L"portdeveloper");
-  item->region = builder << Text(game, L"region");
-  item->board = builder << Text(board, L"type");
-  item->pcb = builder << Text(board, L"pcb");
+  item->dumper = builder << texts[ENTRY_DUMPER];
+  item->dateDumped = builder << texts[ENTRY_DATEDUMPED];
+  item->revision = builder << texts[ENTRY_REVISION];
+  item->title = builder << game[GAME_NAME];
+  item->altTitle = builder << game[GAME_ALTNAME];
+  item->gameClass = builder << game[GAME_CLASS];
+  item->subClass = builder << game[GAME_SUBCLASS];
+  item->catalog = builder << game[GAME_CATALOG];
+  item->publisher = builder << game[GAME_PUBLISHER];
+  item->developer = builder << game[GAME_DEVELOPER];
+  item->portDeveloper = builder << game[GAME_PORTDEVELOPER];
+  item->region = builder << game[GAME_REGION];
+  item->board = builder << boardTexts[BOARD_TYPE];
+  item->pcb = builder << boardTexts[BOARD_PCB];
   item->cic = builder << Text(board.GetChild(L"cic"), L"type");
 
-  // Chips in the order their type texts were first met, which is what profiles receive.
-  std::stable_sort(item->chips.begin(), item->chips.end(),
-                   [](const Item::Chip& a, const Item::Chip& b) { return a.type.offset < b.type.offset; });
+  // Chips in the order their type texts were first met, which is what profiles receive. An
+  // insertion sort keeps chips of one type in document order, as the lists are short.
+  std::vector<Item::Chip>& chips = item->chips;
+  for (std::size_t i = 1; i < chips.size(); ++i)
+    for (std::size_t j = i; j > 0 && chips[j].type.offset < chips[j - 1].type.offset; --j)
+      std::swap(chips[j], chips[j - 1]);
   builder << std::move(item);
 }
 
@@ -513,8 +608,9 @@ std::vector<ImageDatabase::Item::Pin> ImageDatabase::Reader::ReadPins(const Xml:
   std::vector<Item::Pin> pins;
   for (Xml::Node pin = ic.GetFirstChild(); pin; pin = pin.GetNextSibling()) {
     if (!Xml::IsEqual(pin.GetType(), L"pin")) continue;
-    const std::uint32_t number = Number(pin, L"number");
-    const wchar_t* const function = Text(pin, L"function");
+    const Attributes texts(pin, lookups->pin);
+    const std::uint32_t number = Number(texts[PIN_NUMBER]);
+    const wchar_t* const function = texts[PIN_FUNCTION];
     if (number >= 1 && number <= 127 && *function) pins.push_back({number, builder << function});
   }
   return pins;

@@ -82,7 +82,9 @@ class ImageDatabase {
   enum : std::uint32_t { HASH_SHA1 = 0x1, HASH_CRC = 0x2 };
   std::uint32_t GetHashFlags() const noexcept { return hashFlags; }
 
-  // The document built into the core: UTF-8 XML, for Load as its internal stream.
+  // The document built into the core: UTF-8 XML, for Load as its internal stream. This many
+  // zero bytes follow it, so that a memory stream can offer it to be read in place.
+  static constexpr std::size_t BUILT_IN_ZEROS = 64;
   static const char* BuiltInDocument() noexcept;
   static std::size_t BuiltInDocumentSize() noexcept;
 

@@ -11,8 +11,15 @@ namespace Core {
 
 class MemoryStream : public std::istream {
  public:
-  // The block must outlive the stream; it is never written.
-  MemoryStream(const char* data, std::size_t size) : std::istream(nullptr), buffer(data, size) { rdbuf(&buffer); }
+  // The block must outlive the stream; it is never written. When the size bytes are followed
+  // by zerosAfter zero bytes, a reader that looks ahead in steps may read the block in place.
+  MemoryStream(const char* data, std::size_t size, std::size_t zerosAfter = 0)
+      : std::istream(nullptr), buffer(data, size), data(data), zerosAfter(zerosAfter) {
+    rdbuf(&buffer);
+  }
+
+  const char* GetData() const noexcept { return data; }
+  std::size_t GetZerosAfter() const noexcept { return zerosAfter; }
 
  private:
   class Buffer : public std::streambuf {
@@ -40,6 +47,8 @@ class MemoryStream : public std::istream {
   };
 
   Buffer buffer;
+  const char* const data;
+  const std::size_t zerosAfter;
 };
 
 }  // namespace Core

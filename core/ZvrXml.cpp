@@ -1,5 +1,6 @@
 #include "core/ZvrXml.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -11,51 +12,57 @@
 #include <new>
 #include <vector>
 
+#include "core/ZvrMemoryStream.hpp"
+
+#if defined(__SSE2__) && WCHAR_MAX == 0x7FFFFFFF
+#define ZVR_XML_SSE2 1
+#endif
+
 namespace Vud {
 namespace Core {
+
+namespace {
+
+// The parser reads and copies several units at a step: a scan may look this many units
+// past the terminating zero of its text, which therefore carries that many more zeros, and a
+// copy may write as far past its end, into space the arena has not handed out yet.
+constexpr std::size_t SLACK = 16;
+
+}  // namespace
 
 // The tree lives in few large blocks: a document of a megabyte holds some hundred thousand
 // names and values, and one allocation each would cost more than the parse itself.
 class Xml::Arena {
  public:
-  template <typename T>
-  T* New() {
-    return new (Allocate(sizeof(T), alignof(T))) T();
-  }
-
-  wchar_t* Text(std::size_t length) {
-    return static_cast<wchar_t*>(Allocate(length * sizeof(wchar_t), alignof(wchar_t)));
-  }
-
- private:
-  static constexpr std::size_t BLOCK_SIZE = 256 * 1024;
-
   void* Allocate(std::size_t size, std::size_t align) {
     std::size_t offset = (used + align - 1) & ~(align - 1);
-    if (blocks.empty() || offset + size > capacity) {
-      capacity = size > BLOCK_SIZE ? size : BLOCK_SIZE;
-      blocks.push_back(std::make_unique<std::max_align_t[]>(capacity / sizeof(std::max_align_t) + 1));
+    if (offset + size + SLACK * sizeof(wchar_t) > capacity) {
+      capacity = std::max(size + SLACK * sizeof(wchar_t), BLOCK_SIZE);
+      blocks.emplace_back(new std::max_align_t[capacity / sizeof(std::max_align_t) + 1]);
       offset = 0;
     }
     used = offset + size;
     return reinterpret_cast<unsigned char*>(blocks.back().get()) + offset;
   }
 
+ private:
+  static constexpr std::size_t BLOCK_SIZE = 256 * 1024;
+
   std::vector<std::unique_ptr<std::max_align_t[]>> blocks;
   std::size_t used = 0;
   std::size_t capacity = 0;
 };
 
-// Name and value share one block: name, zero, value, zero.
+// The value follows the attribute in its block; the name is the tree's one copy of it.
 struct Xml::BaseAttribute {
   const wchar_t* name = nullptr;
   const wchar_t* value = nullptr;
   BaseAttribute* next = nullptr;
 };
 
+// The name follows the node in its block.
 struct Xml::BaseNode {
   const wchar_t* type = nullptr;
-  std::size_t typeLength = 0;
   const wchar_t* value = nullptr;
   BaseAttribute* attribute = nullptr;
   BaseNode* child = nullptr;
@@ -66,14 +73,225 @@ namespace {
 
 constexpr wchar_t EMPTY[] = L"";
 
-bool IsWhitespace(wchar_t c) noexcept { return c == 0x09 || c == 0x0A || c == 0x0D || c == 0x20; }
+// What each ASCII character is to the parser.
+enum : std::uint8_t {
+  WHITESPACE = 0x01,
+  // A control character other than whitespace and the terminating zero.
+  FORBIDDEN = 0x02,
+  ENDS_TYPE = 0x04,
+  ENDS_NAME = 0x08,
+  // A byte of a multi-byte sequence.
+  HIGH = 0x10,
+};
+
+struct Classes {
+  std::uint8_t of[256] = {};
+
+  constexpr Classes() {
+    for (const unsigned char c : {'\t', '\n', '\r', ' '}) of[c] = WHITESPACE | ENDS_TYPE | ENDS_NAME;
+    for (const unsigned char c : {0x07, 0x08, 0x0B, 0x0C}) of[c] = FORBIDDEN;
+    of[0] = ENDS_TYPE | ENDS_NAME;
+    for (const unsigned char c : {'/', '>'}) of[c] = ENDS_TYPE | ENDS_NAME;
+    // A name also stops at the tag's own delimiters, so that "<a b/>" is a fault rather
+    // than an attribute named by the rest of the document.
+    for (const unsigned char c : {'=', '<', '"', '\''}) of[c] = ENDS_NAME;
+    for (unsigned c = 0x80; c < 0x100; ++c) of[c] = HIGH;
+  }
+};
+
+constexpr Classes CLASSES;
+
+std::uint8_t ClassOf(std::uint8_t c) noexcept { return CLASSES.of[c]; }
+
+std::uint8_t ClassOf(wchar_t c) noexcept {
+  return static_cast<std::uint32_t>(c) < 128 ? CLASSES.of[static_cast<std::uint32_t>(c)] : 0;
+}
+
+template <typename Unit>
+bool IsWhitespace(Unit c) noexcept {
+  return ClassOf(c) & WHITESPACE;
+}
 
 bool IsControl(wchar_t c) noexcept { return c == 0x00 || (c >= 0x07 && c <= 0x0D); }
 
-bool StartsWith(const wchar_t* text, const wchar_t* prefix) noexcept {
+template <typename Unit>
+bool StartsWith(const Unit* text, const wchar_t* prefix) noexcept {
   for (; *prefix; ++text, ++prefix)
-    if (*text != *prefix) return false;
+    if (static_cast<wchar_t>(*text) != *prefix) return false;
   return true;
+}
+
+bool IsContinuation(std::uint8_t b) noexcept { return (b & 0xC0) == 0x80; }
+
+// Widens 16 bytes at a step, so it may read and write up to 15 past length.
+void WidenBytes(wchar_t* to, const std::uint8_t* from, std::size_t length) noexcept {
+  for (std::size_t i = 0; i < length; i += 16) {
+#if ZVR_XML_SSE2
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+    const __m128i low = _mm_unpacklo_epi8(bytes, zero);
+    const __m128i upper = _mm_unpackhi_epi8(bytes, zero);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_unpacklo_epi16(low, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 4), _mm_unpackhi_epi16(low, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 8), _mm_unpacklo_epi16(upper, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 12), _mm_unpackhi_epi16(upper, zero));
+#else
+    for (std::size_t j = i; j < i + 16; ++j) to[j] = static_cast<wchar_t>(from[j]);
+#endif
+  }
+}
+
+// The texts a parser reads. Units of a decoded document are taken as they are. A UTF-8
+// document is parsed as its bytes: every byte of a sequence is above 0x7F, so none is taken
+// for markup, and names and values are decoded as they are copied. A document of one
+// character per byte is parsed as its bytes too.
+//   Next: the character at it, which it then passes.
+//   Copy: the length units from, to; plain when they hold no sequence. Returns the end of
+//   the copy, and may read and write up to SLACK - 1 units past length.
+struct WideText {
+  using Unit = wchar_t;
+
+  static wchar_t Next(const wchar_t*& it) noexcept { return *it++; }
+
+  static wchar_t* Copy(wchar_t* to, const wchar_t* from, std::size_t length, bool) noexcept {
+    for (std::size_t i = 0; i < length; i += 4) std::memcpy(to + i, from + i, 4 * sizeof(wchar_t));
+    return to + length;
+  }
+};
+
+struct ByteText {
+  using Unit = std::uint8_t;
+
+  static wchar_t Next(const std::uint8_t*& it) noexcept { return static_cast<wchar_t>(*it++); }
+
+  static wchar_t* Copy(wchar_t* to, const std::uint8_t* from, std::size_t length, bool) noexcept {
+    WidenBytes(to, from, length);
+    return to + length;
+  }
+};
+
+// Its sequences were checked before the parse.
+struct Utf8Text {
+  using Unit = std::uint8_t;
+
+  static wchar_t Next(const std::uint8_t*& it) noexcept {
+    const std::uint32_t lead = *it;
+    if (lead < 0x80) {
+      it += 1;
+      return static_cast<wchar_t>(lead);
+    }
+    if (lead < 0xE0) {
+      const std::uint32_t c = (lead & 0x1F) << 6 | (it[1] & 0x3Fu);
+      it += 2;
+      return static_cast<wchar_t>(c);
+    }
+    const std::uint32_t c = (lead & 0x0F) << 12 | (it[1] & 0x3Fu) << 6 | (it[2] & 0x3Fu);
+    it += 3;
+    return static_cast<wchar_t>(c);
+  }
+
+  static wchar_t* Copy(wchar_t* to, const std::uint8_t* from, std::size_t length, bool plain) noexcept {
+    if (plain) {
+      WidenBytes(to, from, length);
+      return to + length;
+    }
+    for (const std::uint8_t* const end = from + length; from != end;) *to++ = Next(from);
+    return to;
+  }
+};
+
+enum class Utf8 { MALFORMED, BYTES, UNITS };
+
+// Checks every sequence up to the first zero byte, as decoding would. A document with an
+// overlong sequence is decoded whole instead: one standing for an ASCII character or zero must
+// then count as markup, which it does not among the bytes, and names that differ only in the
+// length of a sequence must compare equal.
+Utf8 CheckUtf8(const std::uint8_t* b) noexcept {
+  Utf8 result = Utf8::BYTES;
+  for (;;) {
+#if ZVR_XML_SSE2
+    for (;; b += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+      if (_mm_movemask_epi8(_mm_or_si128(bytes, _mm_cmpeq_epi8(bytes, _mm_setzero_si128())))) break;
+    }
+#endif
+    while (*b && *b < 0x80) ++b;
+    const std::uint32_t lead = *b;
+    if (!lead) return result;
+    if ((lead & 0xE0) == 0xC0) {
+      if (!IsContinuation(b[1])) return Utf8::MALFORMED;
+      if (lead < 0xC2) result = Utf8::UNITS;
+      b += 2;
+    } else if ((lead & 0xF0) == 0xE0) {
+      if (!IsContinuation(b[1]) || !IsContinuation(b[2])) return Utf8::MALFORMED;
+      if (lead == 0xE0 && b[1] < 0xA0) result = Utf8::UNITS;
+      b += 3;
+    } else {
+      return Utf8::MALFORMED;
+    }
+  }
+}
+
+// The end of an attribute value at it: the closing quote, or null when the text ends first.
+// Marked tells whether a reference, a control character or, among bytes, one above 0x7F lies
+// before it: the value then needs decoding rather than a plain copy.
+const wchar_t* FindQuote(const wchar_t* it, wchar_t quote, bool& marked) noexcept {
+#if ZVR_XML_SSE2
+  const __m128i quotes = _mm_set1_epi32(quote);
+  const __m128i zeros = _mm_setzero_si128();
+  const __m128i ampersands = _mm_set1_epi32(L'&');
+  const __m128i controlLimit = _mm_set1_epi32(0x0E);
+  unsigned marks = 0;
+  for (;; it += 4) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(it));
+    const unsigned stops = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi32(units, quotes), _mm_cmpeq_epi32(units, zeros))));
+    const unsigned found = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi32(units, ampersands), _mm_cmplt_epi32(units, controlLimit))));
+    if (stops) {
+      const unsigned first = static_cast<unsigned>(__builtin_ctz(stops));
+      marks |= found & ((1u << first) - 1);
+      it += first / sizeof(wchar_t);
+      break;
+    }
+    marks |= found;
+  }
+  marked = marks != 0;
+#else
+  marked = false;
+  for (; *it && *it != quote; ++it) marked = marked || *it == L'&' || *it <= 0x0D;
+#endif
+  return *it ? it : nullptr;
+}
+
+const std::uint8_t* FindQuote(const std::uint8_t* it, wchar_t quote, bool& marked) noexcept {
+#if ZVR_XML_SSE2
+  const __m128i quotes = quote == L'"' ? _mm_set1_epi8('"') : _mm_set1_epi8('\'');
+  const __m128i zeros = _mm_setzero_si128();
+  const __m128i ampersands = _mm_set1_epi8('&');
+  // Taken as signed, the bytes below 0x0E are the controls and those above 0x7F.
+  const __m128i markLimit = _mm_set1_epi8(0x0E);
+  unsigned marks = 0;
+  for (;; it += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(it));
+    const unsigned stops = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, quotes), _mm_cmpeq_epi8(bytes, zeros))));
+    const unsigned found = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, ampersands), _mm_cmplt_epi8(bytes, markLimit))));
+    if (stops) {
+      const unsigned first = static_cast<unsigned>(__builtin_ctz(stops));
+      marks |= found & ((1u << first) - 1);
+      it += first;
+      break;
+    }
+    marks |= found;
+  }
+  marked = marks != 0;
+#else
+  marked = false;
+  for (; *it && *it != quote; ++it) marked = marked || *it == '&' || *it <= 0x0D || *it >= 0x80;
+#endif
+  return *it ? it : nullptr;
 }
 
 // Any fault of the document; caught by Read.
@@ -81,23 +299,28 @@ struct Fault {};
 
 }  // namespace
 
+template <typename Text>
 class Xml::Parser {
+  using Unit = typename Text::Unit;
+
  public:
-  Parser(const wchar_t* text, Arena& arena) noexcept : start(text), p(text), arena(arena) {}
+  // The text ends with SLACK zeros.
+  Parser(const Unit* text, Arena& arena, std::vector<const wchar_t*>& names) noexcept
+      : start(text), p(text), arena(arena), names(names) {}
 
   BaseNode* Parse() {
     BaseNode* root = nullptr;
     for (SkipWhitespace(); *p; SkipWhitespace()) {
-      if (*p != L'<') throw Fault();
+      if (*p != '<') throw Fault();
       if (IsDeclaration()) {
         if (p != start) throw Fault();
         SkipTo(L"?>");
-      } else if (p[1] == L'?') {
+      } else if (p[1] == '?') {
         SkipTo(L"?>");
       } else if (StartsWith(p, L"<!--")) {
         p += 4;
         SkipTo(L"-->");
-      } else if (p[1] == L'!' || p[1] == L'/' || root) {
+      } else if (p[1] == '!' || p[1] == '/' || root) {
         throw Fault();
       } else {
         root = ParseRoot();
@@ -107,17 +330,34 @@ class Xml::Parser {
   }
 
  private:
+  // An attribute name met before, as the document spells it, with its first up to eight
+  // bytes; null name for a free slot.
+  struct KnownName {
+    const Unit* source;
+    std::uint64_t head;
+    std::size_t length;
+    const wchar_t* name;
+  };
+
+  // An element whose content is being read, with its name as the document spells it.
   struct Open {
     BaseNode* node;
     BaseNode* lastChild;
+    const Unit* name;
+    std::size_t nameLength;
     bool hasText;
   };
 
   bool IsDeclaration() const noexcept { return StartsWith(p, L"<?xml") && IsWhitespace(p[5]); }
 
-  void SkipWhitespace() noexcept {
-    while (IsWhitespace(*p)) ++p;
+  // The scans work on a local cursor: a byte may alias anything, so a loop over bytes that
+  // moved the member would store it at every step.
+  static const Unit* SkipWhitespace(const Unit* it) noexcept {
+    while (IsWhitespace(*it)) ++it;
+    return it;
   }
+
+  void SkipWhitespace() noexcept { p = SkipWhitespace(p); }
 
   void SkipTo(const wchar_t* end) {
     for (; *p; ++p) {
@@ -131,156 +371,188 @@ class Xml::Parser {
 
   // The elements are read with a stack of open ones instead of recursion.
   BaseNode* ParseRoot() {
-    bool empty;
-    BaseNode* const root = StartTag(empty);
-    if (empty) return root;
-
-    std::vector<Open> open{{root, nullptr, false}};
+    std::vector<Open> open;
+    BaseNode* const root = StartTag(open);
     while (!open.empty()) {
       Open& current = open.back();
-      const wchar_t* const textBegin = p;
-      while (*p && *p != L'<') ++p;
-      if (!*p) throw Fault();
-      Text(current, textBegin, p);
+      SkipWhitespace();
+      if (*p != '<') ReadText(current);
 
-      if (p[1] == L'/') {
-        EndTag(*current.node);
-        open.pop_back();
-      } else if (IsDeclaration()) {
-        throw Fault();
-      } else if (p[1] == L'?') {
-        SkipTo(L"?>");
-      } else if (StartsWith(p, L"<!--")) {
-        p += 4;
-        SkipTo(L"-->");
-      } else if (p[1] == L'!') {
-        throw Fault();
-      } else {
-        BaseNode* const child = StartTag(empty);
-        (current.lastChild ? current.lastChild->sibling : current.node->child) = child;
-        current.lastChild = child;
-        if (!empty) open.push_back({child, nullptr, false});
+      switch (p[1]) {
+        case '/':
+          EndTag(current);
+          open.pop_back();
+          break;
+        case '?':
+          if (IsDeclaration()) throw Fault();
+          SkipTo(L"?>");
+          break;
+        case '!':
+          if (!StartsWith(p, L"<!--")) throw Fault();
+          p += 4;
+          SkipTo(L"-->");
+          break;
+        default: {
+          // The child may push itself and move the stack.
+          const std::size_t parent = open.size() - 1;
+          BaseNode* const child = StartTag(open);
+          Open& element = open[parent];
+          (element.lastChild ? element.lastChild->sibling : element.node->child) = child;
+          element.lastChild = child;
+        }
       }
     }
     return root;
   }
 
-  void Text(Open& element, const wchar_t* begin, const wchar_t* end) {
-    Trim(begin, end);
-    if (begin == end) return;
+  // At the first character of a text, which is not whitespace; leaves p at the next "<".
+  void ReadText(Open& element) {
+    const Unit* const begin = p;
+    const Unit* it = p;
+    while (*it && *it != '<') ++it;
+    if (!*it) throw Fault();
+    p = it;
+    while (IsWhitespace(it[-1])) --it;
     if (element.hasText) throw Fault();
     element.hasText = true;
-    element.node->value = Decode(begin, end, arena.Text(static_cast<std::size_t>(end - begin) + 1));
+    wchar_t* const out = static_cast<wchar_t*>(
+        arena.Allocate((static_cast<std::size_t>(it - begin) + 1) * sizeof(wchar_t), alignof(wchar_t)));
+    element.node->value = Decode(begin, it, out);
   }
 
-  BaseNode* StartTag(bool& empty) {
-    ++p;
-    const wchar_t* const name = p;
-    while (*p && !IsWhitespace(*p) && *p != L'/' && *p != L'>') {
-      if (IsControl(*p)) throw Fault();
-      ++p;
-    }
-    if (p == name || !*p) throw Fault();
+  // Reads a start tag with its attributes; an element with content is pushed as open.
+  BaseNode* StartTag(std::vector<Open>& open) {
+    const Unit* const name = p + 1;
+    const Unit* it = name;
+    std::uint8_t seen = 0;
+    for (std::uint8_t c; !((c = ClassOf(*it)) & (ENDS_TYPE | FORBIDDEN)); ++it) seen |= c;
+    if ((ClassOf(*it) & FORBIDDEN) || it == name || !*it) throw Fault();
 
-    BaseNode* const node = arena.New<BaseNode>();
-    node->typeLength = static_cast<std::size_t>(p - name);
-    wchar_t* const type = arena.Text(node->typeLength + 1);
-    std::wmemcpy(type, name, node->typeLength);
-    type[node->typeLength] = 0;
+    const std::size_t length = static_cast<std::size_t>(it - name);
+    void* const block = arena.Allocate(sizeof(BaseNode) + (length + 1) * sizeof(wchar_t), alignof(BaseNode));
+    BaseNode* const node = new (block) BaseNode();
+    wchar_t* const type = reinterpret_cast<wchar_t*>(node + 1);
+    *Text::Copy(type, name, length, !(seen & HIGH)) = 0;
     node->type = type;
     node->value = EMPTY;
 
     BaseAttribute* last = nullptr;
     for (;;) {
-      SkipWhitespace();
-      if (*p == L'>') {
-        ++p;
-        empty = false;
+      it = SkipWhitespace(it);
+      if (*it == '>') {
+        p = it + 1;
+        open.push_back({node, nullptr, name, length, false});
         return node;
       }
-      if (*p == L'/') {
-        if (p[1] != L'>') throw Fault();
-        p += 2;
-        empty = true;
+      if (*it == '/') {
+        if (it[1] != '>') throw Fault();
+        p = it + 2;
         return node;
       }
-      BaseAttribute* const attribute = ReadAttribute();
+      BaseAttribute* const attribute = ReadAttribute(it);
       (last ? last->next : node->attribute) = attribute;
       last = attribute;
     }
   }
 
-  BaseAttribute* ReadAttribute() {
-    const wchar_t* const name = p;
-    // A name also stops at the tag's own delimiters, so that "<a b/>" is a fault rather
-    // than an attribute named by the rest of the document.
-    while (*p && !IsWhitespace(*p) && *p != L'=' && *p != L'/' && *p != L'>' && *p != L'<' && *p != L'"' &&
-           *p != L'\'') {
-      if (IsControl(*p)) throw Fault();
-      ++p;
-    }
-    const wchar_t* const nameEnd = p;
+  // At the attribute's name; leaves it after the closing quote.
+  BaseAttribute* ReadAttribute(const Unit*& it) {
+    const Unit* const name = it;
+    while (!(ClassOf(*it) & (ENDS_NAME | FORBIDDEN))) ++it;
+    if (ClassOf(*it) & FORBIDDEN) throw Fault();
+    const Unit* const nameEnd = it;
     if (name == nameEnd) throw Fault();
-    SkipWhitespace();
-    if (*p != L'=') throw Fault();
-    ++p;
-    SkipWhitespace();
-    const wchar_t quote = *p;
+    if (*it != '=') it = SkipWhitespace(it);
+    if (*it != '=') throw Fault();
+    ++it;
+    if (*it != '"') it = SkipWhitespace(it);
+    const wchar_t quote = static_cast<wchar_t>(*it);
     if (quote != L'"' && quote != L'\'') throw Fault();
-    const wchar_t* begin = ++p;
-    // The document's end before the closing quote is a fault.
-    p = std::wcschr(p, quote);
-    if (!p) throw Fault();
-    // Most values hold neither references nor control characters and are copied as they
-    // stand; the test has no early exit, so that it runs over many characters at once.
-    unsigned marked = 0;
-    for (const wchar_t* it = begin; it != p; ++it) marked |= static_cast<unsigned>(*it == L'&') | (*it <= 0x0D);
-    const bool plain = !marked;
-    const wchar_t* end = p++;
-    Trim(begin, end);
+    const Unit* begin = it + 1;
+    bool marked;
+    const Unit* end = FindQuote(begin, quote, marked);
+    if (!end) throw Fault();
+    it = end + 1;
+    while (begin != end && IsWhitespace(*begin)) ++begin;
+    while (begin != end && IsWhitespace(end[-1])) --end;
 
-    // A decoded value is never longer than its source text.
-    const std::size_t nameLength = static_cast<std::size_t>(nameEnd - name);
+    const wchar_t* const type = Intern(name, static_cast<std::size_t>(nameEnd - name));
+    // A value never takes more units than its source text.
     const std::size_t valueLength = static_cast<std::size_t>(end - begin);
-    wchar_t* const block = arena.Text(nameLength + 1 + valueLength + 1);
-    std::wmemcpy(block, name, nameLength);
-    block[nameLength] = 0;
-
-    BaseAttribute* const attribute = arena.New<BaseAttribute>();
-    attribute->name = block;
-    wchar_t* const value = block + nameLength + 1;
-    if (plain) {
-      std::wmemcpy(value, begin, valueLength);
-      value[valueLength] = 0;
-      attribute->value = value;
-    } else {
+    void* const block =
+        arena.Allocate(sizeof(BaseAttribute) + (valueLength + 1) * sizeof(wchar_t), alignof(BaseAttribute));
+    BaseAttribute* const attribute = static_cast<BaseAttribute*>(block);
+    wchar_t* const value = reinterpret_cast<wchar_t*>(attribute + 1);
+    attribute->name = type;
+    attribute->next = nullptr;
+    if (marked) {
       attribute->value = Decode(begin, end, value);
+    } else {
+      *Text::Copy(value, begin, valueLength, true) = 0;
+      attribute->value = value;
     }
     return attribute;
   }
 
-  void EndTag(const BaseNode& node) {
-    p += 2;
-    const wchar_t* const name = p;
-    while (*p && !IsWhitespace(*p) && *p != L'>') ++p;
-    if (static_cast<std::size_t>(p - name) != node.typeLength || std::wmemcmp(name, node.type, node.typeLength) != 0)
-      throw Fault();
-    SkipWhitespace();
-    if (*p != L'>') throw Fault();
-    ++p;
+  // The tree's copy of the attribute name at source, made when the name is new. Names are
+  // found by their first bytes, read as one word: the name, its delimiters and the zeros at
+  // the end of the text leave eight bytes to read.
+  const wchar_t* Intern(const Unit* source, std::size_t length) {
+    const std::size_t bytes = length * sizeof(Unit);
+    std::uint64_t head;
+    std::memcpy(&head, source, sizeof head);
+    if (bytes < sizeof head) head &= (std::uint64_t{1} << (bytes * 8)) - 1;
+    const std::size_t hash = static_cast<std::size_t>(((head + length) * 0x9E3779B97F4A7C15ULL) >> 40);
+    const std::size_t mask = known.size() - 1;
+    std::size_t index = hash & mask;
+    for (;; index = (index + 1) & mask) {
+      const KnownName& name = known[index];
+      if (!name.name) break;
+      if (name.head == head && name.length == length &&
+          (bytes <= sizeof head || std::memcmp(name.source, source, bytes) == 0))
+        return name.name;
+    }
+    bool plain = true;
+    for (std::size_t i = 0; i < length; ++i) plain = plain && !(ClassOf(source[i]) & HIGH);
+    wchar_t* const name = static_cast<wchar_t*>(arena.Allocate((length + 1) * sizeof(wchar_t), alignof(wchar_t)));
+    *Text::Copy(name, source, length, plain) = 0;
+    names.push_back(name);
+    known[index] = {source, head, length, name};
+    // Kept at most half full, so a probe always meets a free slot.
+    if (names.size() * 2 > known.size()) Grow();
+    return name;
   }
 
-  static void Trim(const wchar_t*& begin, const wchar_t*& end) noexcept {
-    while (begin != end && IsWhitespace(*begin)) ++begin;
-    while (begin != end && IsWhitespace(end[-1])) --end;
+  void Grow() {
+    std::vector<KnownName> grown(known.size() * 2, KnownName{});
+    const std::size_t mask = grown.size() - 1;
+    for (const KnownName& name : known) {
+      if (!name.name) continue;
+      std::size_t index = static_cast<std::size_t>(((name.head + name.length) * 0x9E3779B97F4A7C15ULL) >> 40) & mask;
+      while (grown[index].name) index = (index + 1) & mask;
+      grown[index] = name;
+    }
+    known = std::move(grown);
+  }
+
+  void EndTag(const Open& element) {
+    const Unit* const name = p + 2;
+    const Unit* it = name;
+    while (*it && !IsWhitespace(*it) && *it != '>') ++it;
+    if (static_cast<std::size_t>(it - name) != element.nameLength) throw Fault();
+    for (std::size_t i = 0; i < element.nameLength; ++i)
+      if (name[i] != element.name[i]) throw Fault();
+    it = SkipWhitespace(it);
+    if (*it != '>') throw Fault();
+    p = it + 1;
   }
 
   // Writes the text with its references resolved and a terminating zero into out, which
   // holds at least end - begin + 1 characters.
-  static const wchar_t* Decode(const wchar_t* it, const wchar_t* end, wchar_t* out) {
+  static const wchar_t* Decode(const Unit* it, const Unit* end, wchar_t* out) {
     wchar_t* const text = out;
     while (it != end) {
-      wchar_t c = *it++;
+      wchar_t c = Text::Next(it);
       if (c == L'&') c = Reference(it, end);
       if (IsControl(c) && !IsWhitespace(c)) throw Fault();
       *out++ = c;
@@ -290,7 +562,7 @@ class Xml::Parser {
   }
 
   // At the character after "&"; leaves it after the ";".
-  static wchar_t Reference(const wchar_t*& it, const wchar_t* end) {
+  static wchar_t Reference(const Unit*& it, const Unit* end) {
     static constexpr struct {
       const wchar_t* name;
       wchar_t c;
@@ -303,18 +575,18 @@ class Xml::Parser {
         return entity.c;
       }
     }
-    if (it == end || *it != L'#') throw Fault();
+    if (it == end || *it != '#') throw Fault();
     ++it;
     unsigned base = 10;
-    if (it != end && *it == L'x') {
+    if (it != end && *it == 'x') {
       base = 16;
       ++it;
     }
     // Every step is checked against the limit, so no count of digits can wrap the code.
     std::uint32_t code = 0;
-    const wchar_t* const digits = it;
-    for (; it != end && *it != L';'; ++it) {
-      const wchar_t c = *it;
+    const Unit* const digits = it;
+    for (; it != end && *it != ';'; ++it) {
+      const wchar_t c = static_cast<wchar_t>(*it);
       unsigned digit;
       if (c >= L'0' && c <= L'9')
         digit = static_cast<unsigned>(c - L'0');
@@ -332,14 +604,17 @@ class Xml::Parser {
     return static_cast<wchar_t>(code);
   }
 
-  const wchar_t* const start;
-  const wchar_t* p;
+  const Unit* const start;
+  const Unit* p;
   Arena& arena;
+  std::vector<const wchar_t*>& names;
+  // Open addressing by the hash of the first bytes and the length; a power of two long.
+  std::vector<KnownName> known = std::vector<KnownName>(64, KnownName{});
 };
 
 namespace {
 
-// The bytes end with four zeros, so every look-ahead below stays inside them.
+// The bytes end with SLACK zeros, so every look-ahead below stays inside them.
 bool DeclaresUtf8(const std::uint8_t* bytes, std::size_t size) noexcept {
   if (bytes[0] != '<' || bytes[1] != '?') return false;
   for (std::size_t i = 2; i < 128 && i + 4 < size; ++i) {
@@ -352,60 +627,9 @@ bool DeclaresUtf8(const std::uint8_t* bytes, std::size_t size) noexcept {
   return false;
 }
 
-bool IsContinuation(std::uint8_t b) noexcept { return (b & 0xC0) == 0x80; }
-
-constexpr std::uint64_t EVERY_BYTE = 0x0101010101010101ULL;
-constexpr std::uint64_t EVERY_TOP_BIT = 0x8080808080808080ULL;
-
-// Eight bytes, none of them zero and all below 0x80.
-bool IsPlainAscii(std::uint64_t word) noexcept {
-  return ((word | ((word - EVERY_BYTE) & ~word)) & EVERY_TOP_BIT) == 0;
-}
-
-// Copies the plain ASCII run at b, stopping before end, in whole steps of several bytes; the
-// rest of the run is left to the caller.
-const std::uint8_t* WidenAscii(const std::uint8_t* b, const std::uint8_t* end, wchar_t*& out) noexcept {
-#if defined(__SSE2__) && WCHAR_MAX == 0x7FFFFFFF
-  const __m128i zero = _mm_setzero_si128();
-  for (; end - b >= 16; b += 16, out += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
-    if (_mm_movemask_epi8(_mm_or_si128(bytes, _mm_cmpeq_epi8(bytes, zero)))) break;
-    const __m128i low = _mm_unpacklo_epi8(bytes, zero);
-    const __m128i high = _mm_unpackhi_epi8(bytes, zero);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi16(low, zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4), _mm_unpackhi_epi16(low, zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpacklo_epi16(high, zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 12), _mm_unpackhi_epi16(high, zero));
-  }
-#endif
-  for (std::uint64_t word; end - b >= 8 && (std::memcpy(&word, b, 8), IsPlainAscii(word)); b += 8, out += 8)
-    for (int i = 0; i < 8; ++i) out[i] = static_cast<wchar_t>(b[i]);
-  return b;
-}
-
-// Null on a malformed sequence, else the end of the written units; out has room for one
-// unit per byte. The bytes before end are read several at once while they are plain ASCII.
-wchar_t* DecodeUtf8(const std::uint8_t* b, const std::uint8_t* end, wchar_t* out) noexcept {
-  while (*b) {
-    b = WidenAscii(b, end, out);
-    while (*b && *b < 0x80) *out++ = static_cast<wchar_t>(*b++);
-    if (!*b) break;
-    const std::uint32_t lead = *b;
-    if (lead < 0x80) {
-      *out++ = static_cast<wchar_t>(lead);
-      b += 1;
-    } else if ((lead & 0xE0) == 0xC0) {
-      if (!IsContinuation(b[1])) return nullptr;
-      *out++ = static_cast<wchar_t>((lead & 0x1F) << 6 | (b[1] & 0x3Fu));
-      b += 2;
-    } else if ((lead & 0xF0) == 0xE0) {
-      if (!IsContinuation(b[1]) || !IsContinuation(b[2])) return nullptr;
-      *out++ = static_cast<wchar_t>((lead & 0x0F) << 12 | (b[1] & 0x3Fu) << 6 | (b[2] & 0x3Fu));
-      b += 3;
-    } else {
-      return nullptr;
-    }
-  }
+// The end of the written units; out has room for one unit per byte.
+wchar_t* DecodeUtf8(const std::uint8_t* b, wchar_t* out) noexcept {
+  while (*b) *out++ = Utf8Text::Next(b);
   return out;
 }
 
@@ -418,11 +642,6 @@ wchar_t* DecodeUtf16(const std::uint8_t* bytes, std::size_t size, bool bigEndian
   return out;
 }
 
-wchar_t* DecodeBytes(const std::uint8_t* b, wchar_t* out) noexcept {
-  while (*b) *out++ = static_cast<wchar_t>(*b++);
-  return out;
-}
-
 }  // namespace
 
 Xml::Xml() noexcept = default;
@@ -432,6 +651,7 @@ Xml::~Xml() = default;
 void Xml::Clear() noexcept {
   arena.reset();
   root = nullptr;
+  attributeNames.clear();
 }
 
 Xml::Node Xml::Read(std::istream& stream) noexcept {
@@ -440,44 +660,77 @@ Xml::Node Xml::Read(std::istream& stream) noexcept {
     const std::istream::pos_type begin = stream.tellg();
     if (begin == std::istream::pos_type(-1) || !stream.seekg(0, std::ios::end)) return Node();
     const std::istream::pos_type finish = stream.tellg();
-    if (finish == std::istream::pos_type(-1) || finish < begin || !stream.seekg(begin)) return Node();
+    if (finish == std::istream::pos_type(-1) || finish < begin) return Node();
     const std::size_t size = static_cast<std::size_t>(finish - begin);
 
-    // Left uninitialised but for the four zeros after the data: filling a megabyte first
-    // would cost as much as reading it.
-    const std::size_t count = size + 4;
-    const std::unique_ptr<std::uint8_t[]> data(new std::uint8_t[count]);
-    std::uint8_t* const bytes = data.get();
-    std::memset(bytes + size, 0, 4);
-    if (size && !stream.read(reinterpret_cast<char*>(bytes), static_cast<std::streamsize>(size))) return Node();
+    // A block in memory that ends in enough zeros, as the built-in database does, is read
+    // where it lies.
+    const auto* const memory = dynamic_cast<const MemoryStream*>(&stream);
+    if (memory && memory->GetZerosAfter() >= SLACK)
+      return ReadBytes(reinterpret_cast<const std::uint8_t*>(memory->GetData()) + static_cast<std::size_t>(begin), size);
 
-    // Every encoding yields at most one unit per byte.
-    const std::unique_ptr<wchar_t[]> text(new wchar_t[size + 1]);
-    wchar_t* end;
-    if (bytes[0] == 0xFE && bytes[1] == 0xFF)
-      end = DecodeUtf16(bytes, count, true, text.get());
-    else if (bytes[0] == 0xFF && bytes[1] == 0xFE)
-      end = DecodeUtf16(bytes, count, false, text.get());
-    else if (bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF)
-      end = DecodeUtf8(bytes + 3, bytes + size, text.get());
-    else if (DeclaresUtf8(bytes, count))
-      end = DecodeUtf8(bytes, bytes + size, text.get());
-    else
-      end = DecodeBytes(bytes, text.get());
-    if (!end) return Node();
-    *end = 0;
-    return Read(text.get());
+    // Left uninitialised but for the zeros after the data: filling a megabyte first would
+    // cost as much as reading it.
+    if (!stream.seekg(begin)) return Node();
+    const std::unique_ptr<std::uint8_t[]> data(new std::uint8_t[size + SLACK]);
+    std::memset(data.get() + size, 0, SLACK);
+    if (size && !stream.read(reinterpret_cast<char*>(data.get()), static_cast<std::streamsize>(size))) return Node();
+    return ReadBytes(data.get(), size);
   } catch (...) {
     return Node();
   }
+}
+
+Xml::Node Xml::ReadBytes(const std::uint8_t* bytes, std::size_t size) {
+  const std::size_t count = size + SLACK;
+  const bool bigEndian = bytes[0] == 0xFE && bytes[1] == 0xFF;
+  if (bigEndian || (bytes[0] == 0xFF && bytes[1] == 0xFE)) {
+    // Every encoding yields at most one unit per byte.
+    const std::unique_ptr<wchar_t[]> text(new wchar_t[size + 1 + SLACK]);
+    wchar_t* const end = DecodeUtf16(bytes, count, bigEndian, text.get());
+    std::fill(end, end + 1 + SLACK, L'\0');
+    return Parse<WideText>(text.get());
+  }
+  const std::uint8_t* utf8 = nullptr;
+  if (bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF)
+    utf8 = bytes + 3;
+  else if (DeclaresUtf8(bytes, count))
+    utf8 = bytes;
+  if (!utf8) return Parse<ByteText>(bytes);
+
+  switch (CheckUtf8(utf8)) {
+    case Utf8::MALFORMED:
+      return Node();
+    case Utf8::BYTES:
+      return Parse<Utf8Text>(utf8);
+    case Utf8::UNITS:
+      break;
+  }
+  const std::unique_ptr<wchar_t[]> text(new wchar_t[size + 1 + SLACK]);
+  wchar_t* const end = DecodeUtf8(utf8, text.get());
+  std::fill(end, end + 1 + SLACK, L'\0');
+  return Parse<WideText>(text.get());
 }
 
 Xml::Node Xml::Read(const wchar_t* text) noexcept {
   Clear();
   if (!text) return Node();
   try {
+    const std::size_t length = std::wcslen(text);
+    const std::unique_ptr<wchar_t[]> padded(new wchar_t[length + 1 + SLACK]);
+    std::copy(text, text + length, padded.get());
+    std::fill(padded.get() + length, padded.get() + length + 1 + SLACK, L'\0');
+    return Parse<WideText>(padded.get());
+  } catch (...) {
+    return Node();
+  }
+}
+
+template <typename Text>
+Xml::Node Xml::Parse(const typename Text::Unit* text) noexcept {
+  try {
     arena = std::make_unique<Arena>();
-    root = Parser(text, *arena).Parse();
+    root = Parser<Text>(text, *arena, attributeNames).Parse();
   } catch (...) {
     Clear();
   }
@@ -514,6 +767,18 @@ unsigned long Xml::ToUnsigned(const wchar_t* text, unsigned base, const wchar_t*
   if (!text || !*text) {
     if (end) *end = text;
     return 0;
+  }
+  // Decimal digits from the first character on, the usual case, are read here as the library
+  // would read them; signs, blanks and prefixes are left to it.
+  const bool decimal = base == 10 || (base == 0 && *text >= L'1' && *text <= L'9');
+  if (decimal && *text >= L'0' && *text <= L'9') {
+    unsigned long value = 0;
+    bool overflow = false;
+    for (; *text >= L'0' && *text <= L'9'; ++text)
+      overflow |= __builtin_mul_overflow(value, 10UL, &value) |
+                  __builtin_add_overflow(value, static_cast<unsigned long>(*text - L'0'), &value);
+    if (end) *end = text;
+    return overflow ? 0 : value;
   }
   wchar_t* stop = nullptr;
   errno = 0;
@@ -565,6 +830,36 @@ Xml::Attribute Xml::Node::GetAttribute(const wchar_t* type) const noexcept {
   for (BaseAttribute* attribute = node->attribute; attribute; attribute = attribute->next)
     if (attribute->name[0] == type[0] && IsEqual(attribute->name, type)) return attribute;
   return Attribute();
+}
+
+void Xml::Node::GetAttributes(const Names& names, const wchar_t** values) const noexcept {
+  std::uint32_t missing = 0;
+  for (std::size_t i = 0; i < names.count; ++i) {
+    values[i] = EMPTY;
+    if (names.names[i]) missing |= 1u << i;
+  }
+  for (BaseAttribute* attribute = node ? node->attribute : nullptr; attribute && missing; attribute = attribute->next) {
+    for (std::uint32_t left = missing; left; left &= left - 1) {
+      const unsigned i = static_cast<unsigned>(__builtin_ctz(left));
+      if (attribute->name == names.names[i]) {
+        values[i] = attribute->value;
+        missing &= ~(1u << i);
+        break;
+      }
+    }
+  }
+}
+
+Xml::Names::Names(const Xml& xml, const wchar_t* const* types, std::size_t count) noexcept
+    : count(count < MAX ? count : MAX) {
+  for (std::size_t i = 0; i < this->count; ++i) {
+    for (const wchar_t* const name : xml.attributeNames) {
+      if (IsEqual(name, types[i])) {
+        names[i] = name;
+        break;
+      }
+    }
+  }
 }
 
 Xml::Attribute Xml::Node::GetAttribute(std::size_t index) const noexcept {

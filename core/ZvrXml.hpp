@@ -5,8 +5,10 @@
 // fault leaves the reader without a root.
 
 #include <cstddef>
+#include <cstdint>
 #include <istream>
 #include <memory>
+#include <vector>
 
 namespace Vud {
 namespace Core {
@@ -16,6 +18,8 @@ class Xml {
   struct BaseNode;
 
  public:
+  class Names;
+
   class Attribute {
    public:
     Attribute(BaseAttribute* attribute = nullptr) noexcept : attribute(attribute) {}
@@ -53,6 +57,9 @@ class Xml {
     Attribute GetFirstAttribute() const noexcept;
     Attribute GetAttribute(const wchar_t* type) const noexcept;
     Attribute GetAttribute(std::size_t index) const noexcept;
+    // The value of the first attribute of each of the names into values, in their order, or
+    // the empty text; one walk over the attributes. The names must be of this node's tree.
+    void GetAttributes(const Names& names, const wchar_t** values) const noexcept;
 
     // All children, or those named type when type is given and not empty.
     std::size_t NumChildren(const wchar_t* type = nullptr) const noexcept;
@@ -63,6 +70,26 @@ class Xml {
 
    private:
     BaseNode* node;
+  };
+
+  // Attribute names to look up by address: a tree holds each distinct attribute name once, so
+  // a set found in it once matches nodes' attributes without comparing texts. Valid while the
+  // tree it was found in is.
+  class Names {
+   public:
+    static constexpr std::size_t MAX = 32;
+
+    // Up to MAX of the types.
+    Names(const Xml& xml, const wchar_t* const* types, std::size_t count) noexcept;
+
+    std::size_t Count() const noexcept { return count; }
+
+   private:
+    friend class Node;
+
+    // Null for a name no attribute of the tree has.
+    const wchar_t* names[MAX] = {};
+    std::size_t count;
   };
 
   Xml() noexcept;
@@ -89,13 +116,21 @@ class Xml {
 
  private:
   class Arena;
+  template <typename Text>
   class Parser;
 
   void Clear() noexcept;
+  // Bytes of a document followed by enough zeros for the parser's wide steps.
+  Node ReadBytes(const std::uint8_t* bytes, std::size_t size);
+  // The text ends with enough zeros for the parser's wide steps.
+  template <typename Text>
+  Node Parse(const typename Text::Unit* text) noexcept;
 
   // Every node, attribute and text of the tree, released at once.
   std::unique_ptr<Arena> arena;
   BaseNode* root = nullptr;
+  // Each distinct attribute name of the tree once, in the arena.
+  std::vector<const wchar_t*> attributeNames;
 };
 
 }  // namespace Core

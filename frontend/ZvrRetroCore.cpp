@@ -49,7 +49,8 @@ void LoadCustomPalette(const std::string& systemDir) {
 void LoadDatabase() {
   Vud::Api::Cartridge::Database database = Vud::Api::Cartridge(glue.emulator).GetDatabase();
   Vud::Core::MemoryStream document(Vud::Core::ImageDatabase::BuiltInDocument(),
-                                   Vud::Core::ImageDatabase::BuiltInDocumentSize());
+                                   Vud::Core::ImageDatabase::BuiltInDocumentSize(),
+                                   Vud::Core::ImageDatabase::BUILT_IN_ZEROS);
   database.Load(document);
   database.Enable(true);
 }

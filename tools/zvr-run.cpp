@@ -329,7 +329,8 @@ class Session {
   void LoadDatabase() {
     using Vud::Core::ImageDatabase;
     machine.imageDatabase = new ImageDatabase;
-    Vud::Core::MemoryStream document(ImageDatabase::BuiltInDocument(), ImageDatabase::BuiltInDocumentSize());
+    Vud::Core::MemoryStream document(ImageDatabase::BuiltInDocument(), ImageDatabase::BuiltInDocumentSize(),
+                                     ImageDatabase::BUILT_IN_ZEROS);
     const Vud::Result result = machine.imageDatabase->Load(document);
     if (Vud::Failed(result)) throw Failure("the built-in game database failed to load with result " + std::to_string(result));
   }

@@ -3,19 +3,59 @@
 #include <cwchar>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "core/ZvrMemoryStream.hpp"
 #include "core/ZvrXml.hpp"
 
 using Vud::Core::Xml;
 
 namespace {
 
-// Reads bytes as a file would give them.
+// The whole tree as one text, to compare two reads; walked without recursion, as trees can
+// be deep.
+std::wstring Dump(const Xml::Node& root) {
+  if (!root) return L"none";
+  std::wstring text;
+  std::vector<Xml::Node> path{root};
+  while (!path.empty()) {
+    const Xml::Node node = path.back();
+    text += L"<" + std::wstring(node.GetType()) + L"|" + node.GetValue();
+    for (Xml::Attribute attribute = node.GetFirstAttribute(); attribute; attribute = attribute.GetNext())
+      text += L" " + std::wstring(attribute.GetType()) + L"=" + attribute.GetValue() + L";";
+    if (const Xml::Node child = node.GetFirstChild()) {
+      path.push_back(child);
+      continue;
+    }
+    for (;;) {
+      text += L">";
+      const Xml::Node next = path.back().GetNextSibling();
+      path.pop_back();
+      if (next) {
+        path.push_back(next);
+        break;
+      }
+      if (path.empty()) break;
+    }
+  }
+  return text;
+}
+
+// Reads bytes as a file would give them, and checks that a block in memory ending in zeros,
+// which is read in place, gives the same tree.
 class XmlRead : public testing::Test {
  protected:
   Xml::Node Read(const std::string& bytes) {
+    const std::string padded = bytes + std::string(64, '\0');
+    Vud::Core::MemoryStream block(padded.data(), bytes.size(), 64);
+    Xml inPlace;
+    const std::wstring expected = Dump(inPlace.Read(block));
+    EXPECT_EQ(block.tellg(), std::streampos(bytes.size()));
+
     std::istringstream stream(bytes);
-    return xml.Read(stream);
+    const Xml::Node root = xml.Read(stream);
+    EXPECT_EQ(Dump(root), expected);
+    return root;
   }
 
   Xml xml;
@@ -54,6 +94,19 @@ TEST_F(XmlRead, Utf8SequencesAndZerosCountAtEveryPlaceInARun) {
     EXPECT_FALSE(Read(bom + ascii + std::string(1, '\0') + ascii + "</a>")) << run;
     EXPECT_FALSE(Read(bom + ascii + "\x82" + ascii + "</a>")) << run;
   }
+}
+
+TEST_F(XmlRead, SequencesInNamesAndOverlongSequencesDecodeAsTheirCharacters) {
+  const Xml::Node named = Read("\xEF\xBB\xBF<\xC3\xA9 \xE3\x82\xAF='\xC3\xA9'></\xC3\xA9>");
+  ASSERT_TRUE(named);
+  EXPECT_EQ(std::wstring(named.GetType()), L"\u00E9");
+  EXPECT_EQ(std::wstring(named.GetAttribute(L"\u30AF").GetValue()), L"\u00E9");
+
+  // An overlong sequence stands for its character, markup included.
+  EXPECT_EQ(std::wstring(Read("\xEF\xBB\xBF<a>x\xC0\xBC/a>").GetValue()), L"x");
+  EXPECT_TRUE(Read("\xEF\xBB\xBF<\xC3\xA9></\xE0\x83\xA9>"));
+  EXPECT_TRUE(Read("\xEF\xBB\xBF<a/>\xC0\x80 text after the end"));
+  EXPECT_FALSE(Read("\xEF\xBB\xBF<a/>\xC0\x80\x80"));
 }
 
 TEST_F(XmlRead, MalformedDocumentsHaveNoRoot) {
