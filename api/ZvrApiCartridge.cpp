@@ -122,7 +122,10 @@ Result Cartridge::ReadRomset(std::istream& stream, Core::FavoredSystem system, b
   return ReadProfile([&] { Core::Cartridge::ReadRomset(stream, system, askProfile, profile); });
 }
 
-void Cartridge::Profile::Hash::Clear() noexcept { Assign(static_cast<const std::uint32_t*>(nullptr), 0); }
+void Cartridge::Profile::Hash::Clear() noexcept {
+  crc32 = 0;
+  for (std::uint32_t& word : sha1) word = 0;
+}
 
 void Cartridge::Profile::Hash::Assign(const std::uint32_t* words, std::uint32_t crc) noexcept {
   crc32 = crc;
