@@ -1,6 +1,7 @@
 #include "core/ZvrImageDatabase.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <cwchar>
 #include <iterator>
 #include <map>
@@ -21,6 +22,22 @@ struct ImageDatabase::Item {
     const wchar_t* string = L"";
   };
 
+  // Entries of one of an item's lists. All items keep their entries of one kind side by side
+  // in one array of the database: the list is the index of its first entry while loading, and
+  // its address once the array is final.
+  template <typename T>
+  struct List {
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;
+    const T* data = nullptr;
+
+    const T* begin() const noexcept { return data; }
+    const T* end() const noexcept { return data + count; }
+    std::size_t size() const noexcept { return count; }
+    bool empty() const noexcept { return !count; }
+    const T& operator[](std::size_t index) const noexcept { return data[index]; }
+  };
+
   struct Pin {
     std::uint32_t number;
     Text function;
@@ -28,7 +45,7 @@ struct ImageDatabase::Item {
 
   struct Ic {
     Text package;
-    std::vector<Pin> pins;
+    List<Pin> pins;
   };
 
   struct Rom : Ic {
@@ -62,26 +79,6 @@ struct ImageDatabase::Item {
     for (Text* text : {&dumper, &dateDumped, &title, &altTitle, &gameClass, &subClass, &catalog, &publisher,
                        &developer, &portDeveloper, &region, &revision, &pcb, &board, &cic})
       f(*text);
-    const auto ic = [&f](Ic& chip) {
-      f(chip.package);
-      for (Pin& pin : chip.pins) f(pin.function);
-    };
-    for (std::vector<Rom>* roms : {&prg, &chr}) {
-      for (Rom& rom : *roms) {
-        ic(rom);
-        f(rom.name);
-      }
-    }
-    for (Ram& ram : wram) ic(ram);
-    for (Ram& ram : vram) ic(ram);
-    for (Chip& chip : chips) {
-      ic(chip);
-      f(chip.type);
-    }
-    for (Property& property : properties) {
-      f(property.name);
-      f(property.value);
-    }
   }
 
   template <typename List>
@@ -101,7 +98,8 @@ struct ImageDatabase::Item {
            system == CONSOLE_DENDY;
   }
 
-  // What makes two items with one hash the same board; the ROM lists and texts do not.
+  // What makes two items with one hash the same board; the ROM lists and texts do not. Both
+  // items' lists must already point into their arrays.
   bool IsIdentical(const Item& other) const noexcept {
     if (board.offset != other.board.offset || mapper != other.mapper || solderPads != other.solderPads ||
         system != other.system || cpu != other.cpu || ppu != other.ppu || chips.size() != other.chips.size())
@@ -114,7 +112,7 @@ struct ImageDatabase::Item {
   }
 
   Profile::Hash hash;
-  Item* next = nullptr;
+  const Item* next = nullptr;
   Text dumper;
   Text dateDumped;
   Profile::Dump::State dumpState = Profile::Dump::OK;
@@ -131,12 +129,12 @@ struct ImageDatabase::Item {
   Text pcb;
   Text board;
   Text cic;
-  std::vector<Rom> prg;
-  std::vector<Rom> chr;
-  std::vector<Ram> wram;
-  std::vector<Ram> vram;
-  std::vector<Chip> chips;
-  std::vector<Property> properties;
+  List<Rom> prg;
+  List<Rom> chr;
+  List<Ram> wram;
+  List<Ram> vram;
+  List<Chip> chips;
+  List<Property> properties;
   std::uint8_t devices[NUM_DEVICES] = {};
   std::uint16_t mapper = NO_MAPPER;
   std::uint8_t solderPads = 0;
@@ -147,22 +145,67 @@ struct ImageDatabase::Item {
   bool multiRegion = false;
 };
 
-// Interns texts and chains items while a load runs. Texts are kept in the pool in the order
-// they were first met, found again through an open-addressing table of pool offsets.
+// Every item's list entries, one array of each kind: a few large blocks rather than some
+// thousand small lists.
+struct ImageDatabase::Lists {
+  template <typename T>
+  static void Point(Item::List<T>& list, const std::vector<T>& array) noexcept {
+    list.data = array.data() + list.first;
+  }
+
+  // Points the item's lists into the arrays, which may have moved since they were made.
+  void Point(Item& item) noexcept {
+    Point(item.prg, roms);
+    Point(item.chr, roms);
+    Point(item.wram, rams);
+    Point(item.vram, rams);
+    Point(item.chips, chips);
+    Point(item.properties, properties);
+  }
+
+  template <typename F>
+  void ForEachText(F&& f) {
+    for (Item::Rom& rom : roms) {
+      f(rom.package);
+      f(rom.name);
+    }
+    for (Item::Ram& ram : rams) f(ram.package);
+    for (Item::Chip& chip : chips) {
+      f(chip.package);
+      f(chip.type);
+    }
+    for (Item::Pin& pin : pins) f(pin.function);
+    for (Item::Property& property : properties) {
+      f(property.name);
+      f(property.value);
+    }
+  }
+
+  std::vector<Item::Rom> roms;
+  std::vector<Item::Ram> rams;
+  std::vector<Item::Chip> chips;
+  std::vector<Item::Pin> pins;
+  std::vector<Item::Property> properties;
+};
+
+// Interns texts, gathers list entries and chains items while a load runs. Texts are kept in
+// the pool in the order they were first met, found again through an open-addressing table of
+// pool offsets.
 class ImageDatabase::Builder {
  public:
   Item::Text operator<<(const wchar_t* text) {
     // Most absent attributes give the empty text, interned first of all at offset 0.
-    if (!*text && !pool.empty()) return {0, L""};
-    // FNV-1a over the 16-bit units, zero included, and the length in the same pass.
-    std::uint32_t hash = 2166136261U;
-    std::size_t length = 0;
-    for (wchar_t c;; ++length) {
-      c = text[length];
-      hash = (hash ^ static_cast<std::uint32_t>(c)) * 16777619U;
-      if (!c) break;
+    if (!*text) return {0, L""};
+    // Mixed two units at a step, zero included.
+    const std::size_t length = std::wcslen(text) + 1;
+    std::uint64_t mixed = length;
+    std::size_t at = 0;
+    for (std::uint64_t word; at + 2 <= length; at += 2) {
+      std::memcpy(&word, text + at, sizeof word);
+      mixed = (mixed ^ word) * 0x9E3779B97F4A7C15ULL;
     }
-    ++length;
+    if (at < length) mixed = (mixed ^ static_cast<std::uint32_t>(text[at])) * 0x9E3779B97F4A7C15ULL;
+    const std::uint32_t hash = static_cast<std::uint32_t>(mixed >> 32);
     if ((count + 1) * 2 > slots.size()) Grow();
     const std::size_t mask = slots.size() - 1;
     for (std::size_t index = hash & mask;; index = (index + 1) & mask) {
@@ -179,33 +222,72 @@ class ImageDatabase::Builder {
     }
   }
 
-  void operator<<(std::unique_ptr<Item> item) {
-    const auto [head, added] = heads.try_emplace(item->hash, item.get());
+  // Where a reader adds list entries; an item's lists name runs of them.
+  Lists& GetLists() noexcept { return *lists; }
+
+  // The entries added to every array since the mark are dropped again.
+  struct Mark {
+    std::size_t roms, rams, chips, pins, properties;
+  };
+
+  Mark GetMark() const noexcept {
+    return {lists->roms.size(), lists->rams.size(), lists->chips.size(), lists->pins.size(),
+            lists->properties.size()};
+  }
+
+  void Drop(const Mark& mark) {
+    lists->roms.resize(mark.roms);
+    lists->rams.resize(mark.rams);
+    lists->chips.resize(mark.chips);
+    lists->pins.resize(mark.pins);
+    lists->properties.resize(mark.properties);
+  }
+
+  // Adds the item, whose lists are the last entries of the arrays since the mark, or drops it
+  // and them when its chain has an identical one.
+  void Add(Item&& item, const Mark& mark) {
+    lists->Point(item);
+    const auto [head, added] = heads.try_emplace(item.hash, static_cast<std::uint32_t>(storage.size()));
     if (!added) {
-      Item* member = head->second;
-      item->multiRegion = member->multiRegion || member->IsPalClass() != item->IsPalClass();
-      for (;; member = member->next) {
-        if (item->IsIdentical(*member)) return;
-        member->multiRegion = item->multiRegion;
-        if (!member->next) break;
+      std::uint32_t member = head->second;
+      item.multiRegion = storage[member].multiRegion || storage[member].IsPalClass() != item.IsPalClass();
+      for (;; member = links[member] - 1) {
+        lists->Point(storage[member]);
+        if (item.IsIdentical(storage[member])) {
+          Drop(mark);
+          return;
+        }
+        storage[member].multiRegion = item.multiRegion;
+        if (!links[member]) break;
       }
-      member->next = item.get();
+      links[member] = static_cast<std::uint32_t>(storage.size()) + 1;
     }
     storage.push_back(std::move(item));
+    links.push_back(0);
   }
 
   bool Empty() const noexcept { return storage.empty(); }
 
-  // Moves everything into the database with every text resolved to the pool.
-  void Finish(std::vector<const Item*>& items, std::vector<std::unique_ptr<Item>>& owned,
+  // Moves everything into the database with every list pointing into its array and every
+  // text resolved to the pool.
+  void Finish(std::vector<const Item*>& items, std::vector<Item>& owned, std::unique_ptr<Lists>& entries,
               std::vector<wchar_t>& texts) {
     texts = std::move(pool);
+    const auto resolve = [&texts](Item::Text& text) { text.string = texts.data() + text.offset; };
+    for (std::size_t i = 0; i < storage.size(); ++i) {
+      Item& item = storage[i];
+      lists->Point(item);
+      item.next = links[i] ? &storage[links[i] - 1] : nullptr;
+      item.ForEachText(resolve);
+    }
+    for (Item::Rom& rom : lists->roms) Lists::Point(rom.pins, lists->pins);
+    for (Item::Ram& ram : lists->rams) Lists::Point(ram.pins, lists->pins);
+    for (Item::Chip& chip : lists->chips) Lists::Point(chip.pins, lists->pins);
+    lists->ForEachText(resolve);
     items.reserve(heads.size());
-    for (const auto& head : heads) items.push_back(head.second);
-    for (const auto& item : storage) item->ForEachText([&texts](Item::Text& text) {
-      text.string = texts.data() + text.offset;
-    });
+    for (const auto& head : heads) items.push_back(&storage[head.second]);
     owned = std::move(storage);
+    entries = std::move(lists);
   }
 
  private:
@@ -226,11 +308,15 @@ class ImageDatabase::Builder {
     slots = std::move(grown);
   }
 
-  std::vector<wchar_t> pool;
+  std::vector<wchar_t> pool = std::vector<wchar_t>(1, L'\0');
   std::vector<Slot> slots;
   std::size_t count = 0;
-  std::map<Profile::Hash, Item*> heads;
-  std::vector<std::unique_ptr<Item>> storage;
+  std::unique_ptr<Lists> lists = std::make_unique<Lists>();
+  // Chain heads by hash, and each item's next in its chain, as indexes into storage (+ 1 in
+  // links, 0 at a chain's end): the items move while storage grows.
+  std::map<Profile::Hash, std::uint32_t> heads;
+  std::vector<std::uint32_t> links;
+  std::vector<Item> storage;
 };
 
 namespace {
@@ -273,10 +359,13 @@ constexpr Console ARCADE_CONSOLES[] = {{L"vs-unisystem", CONSOLE_VS_UNISYSTEM, C
                                        {L"vs-dualsystem", CONSOLE_VS_DUALSYSTEM, CPU_RP2A03, PPU_RP2C03B},
                                        {L"playchoice-10", CONSOLE_PLAYCHOICE_10, CPU_RP2A03, PPU_RP2C03B}};
 
+// The words of the tables are in lower case, so most are told apart by their first letter
+// before a whole comparison.
 template <typename T, std::size_t N>
 const T* Find(const T (&table)[N], const wchar_t* word) noexcept {
+  const wchar_t first = *word >= L'A' && *word <= L'Z' ? static_cast<wchar_t>(*word + (L'a' - L'A')) : *word;
   for (const T& entry : table)
-    if (Xml::IsEqualNonCase(entry.word, word)) return &entry;
+    if (entry.word[0] == first && Xml::IsEqualNonCase(entry.word, word)) return &entry;
   return nullptr;
 }
 
@@ -355,6 +444,36 @@ constexpr const wchar_t* PIN[] = {L"number", L"function"};
 enum { PAD_H, PAD_V };
 constexpr const wchar_t* PAD[] = {L"h", L"v"};
 
+enum {
+  GAME_ELEMENT,
+  PERIPHERALS_ELEMENT,
+  DEVICE_ELEMENT,
+  CARTRIDGE_ELEMENT,
+  ARCADE_ELEMENT,
+  BOARD_ELEMENT,
+  PROPERTIES_ELEMENT,
+  PROPERTY_ELEMENT,
+  PRG_ELEMENT,
+  CHR_ELEMENT,
+  WRAM_ELEMENT,
+  VRAM_ELEMENT,
+  CHIP_ELEMENT,
+  PIN_ELEMENT,
+  PAD_ELEMENT,
+  CIC_ELEMENT
+};
+constexpr const wchar_t* ELEMENTS[] = {L"game",     L"peripherals", L"device", L"cartridge", L"arcade", L"board",
+                                       L"properties", L"property",  L"prg",    L"chr",       L"wram",   L"vram",
+                                       L"chip",     L"pin",         L"pad",    L"cic"};
+
+// The first child of the type, a name of the node's tree; element names are compared by their
+// address.
+Xml::Node Child(const Xml::Node& node, const wchar_t* type) noexcept {
+  Xml::Node child = node.GetFirstChild();
+  while (child && child.GetType() != type) child = child.GetNextSibling();
+  return child;
+}
+
 // Each list found in one document.
 struct Lookups {
   template <std::size_t N>
@@ -363,7 +482,8 @@ struct Lookups {
   }
 
   explicit Lookups(const Xml& xml) noexcept
-      : game(Find(xml, GAME)),
+      : elements(Find(xml, ELEMENTS)),
+        game(Find(xml, GAME)),
         entry(Find(xml, ENTRY)),
         board(Find(xml, BOARD)),
         rom(Find(xml, ROM)),
@@ -372,6 +492,7 @@ struct Lookups {
         pin(Find(xml, PIN)),
         pad(Find(xml, PAD)) {}
 
+  const Xml::Names elements;
   const Xml::Names game;
   const Xml::Names entry;
   const Xml::Names board;
@@ -393,6 +514,7 @@ void ImageDatabase::Unload(bool error) noexcept {
   items.shrink_to_fit();
   storage.clear();
   storage.shrink_to_fit();
+  lists.reset();
   pool.clear();
   pool.shrink_to_fit();
   hashFlags = 0;
@@ -411,7 +533,9 @@ class ImageDatabase::Reader {
  private:
   void ReadGame(const Xml::Node& game);
   void ReadEntry(const Attributes& game, const Xml::Node& entry, const std::uint8_t (&devices)[Item::NUM_DEVICES]);
-  std::vector<Item::Pin> ReadPins(const Xml::Node& ic);
+  Item::List<Item::Pin> ReadPins(const Xml::Node& ic);
+  template <typename T>
+  static Item::List<T> Append(std::vector<T>& array, const std::vector<T>& entries);
 
   Builder& builder;
   std::uint32_t& hashFlags;
@@ -419,13 +543,18 @@ class ImageDatabase::Reader {
   // The document, and the attribute lists found in it.
   Xml xml;
   std::optional<Lookups> lookups;
+  // One entry's board, gathered by kind.
+  std::vector<Item::Rom> prg;
+  std::vector<Item::Rom> chr;
+  std::vector<Item::Ram> wram;
+  std::vector<Item::Ram> vram;
+  std::vector<Item::Chip> chips;
 };
 
 Result ImageDatabase::Load(std::istream& internal, std::istream* external) noexcept {
   Unload();
   try {
     Builder builder;
-    builder << L"";
     std::istream* const documents[] = {&internal, external};
     for (std::istream* document : documents) {
       if (!document) continue;
@@ -435,7 +564,7 @@ Result ImageDatabase::Load(std::istream& internal, std::istream* external) noexc
         return result;
       }
     }
-    if (!builder.Empty()) builder.Finish(items, storage, pool);
+    if (!builder.Empty()) builder.Finish(items, storage, lists, pool);
     Log() << "Database: " << static_cast<unsigned long>(items.size()) << " items imported from "
           << (external ? "internal & external" : "internal") << " DB\n";
     return Success;
@@ -464,7 +593,8 @@ Result ImageDatabase::Reader::Read(std::istream& stream) {
   loose = Xml::IsEqualNonCase(Text(root, L"conformance"), L"loose");
   lookups.emplace(xml);
 
-  for (Xml::Node game = root.GetFirstChild(); Xml::IsEqual(game.GetType(), L"game"); game = game.GetNextSibling())
+  const wchar_t* const gameType = lookups->elements[GAME_ELEMENT];
+  for (Xml::Node game = root.GetFirstChild(); game && game.GetType() == gameType; game = game.GetNextSibling())
     ReadGame(game);
   return Success;
 }
@@ -472,148 +602,181 @@ Result ImageDatabase::Reader::Read(std::istream& stream) {
 void ImageDatabase::Reader::ReadGame(const Xml::Node& game) {
   std::uint8_t devices[Item::NUM_DEVICES] = {};
   std::size_t used = 0;
-  for (Xml::Node device = game.GetChild(L"peripherals").GetFirstChild();
-       used < Item::NUM_DEVICES && Xml::IsEqual(device.GetType(), L"device"); device = device.GetNextSibling()) {
+  const Xml::Names& elements = lookups->elements;
+  for (Xml::Node device = Child(game, elements[PERIPHERALS_ELEMENT]).GetFirstChild();
+       used < Item::NUM_DEVICES && device && device.GetType() == elements[DEVICE_ELEMENT];
+       device = device.GetNextSibling()) {
     if (const Word* const known = Find(DEVICES, Text(device, L"type"))) devices[used++] = known->code;
   }
   const Attributes texts(game, lookups->game);
   for (Xml::Node entry = game.GetFirstChild(); entry; entry = entry.GetNextSibling()) {
-    if (Xml::IsEqual(entry.GetType(), L"cartridge") || Xml::IsEqual(entry.GetType(), L"arcade"))
+    if (entry.GetType() == elements[CARTRIDGE_ELEMENT] || entry.GetType() == elements[ARCADE_ELEMENT])
       ReadEntry(texts, entry, devices);
   }
 }
 
 void ImageDatabase::Reader::ReadEntry(const Attributes& game, const Xml::Node& entry,
                                       const std::uint8_t (&devices)[Item::NUM_DEVICES]) {
-  auto item = std::make_unique<Item>();
+  Item item;
 
   const Attributes texts(entry, lookups->entry);
   const wchar_t* const system = texts[ENTRY_SYSTEM];
-  if (Xml::IsEqual(entry.GetType(), L"arcade")) {
+  const Xml::Names& elements = lookups->elements;
+  if (entry.GetType() == elements[ARCADE_ELEMENT]) {
     const Console* const console = Find(ARCADE_CONSOLES, system);
     if (!console) return;
-    item->system = console->type;
-    item->cpu = console->cpu;
-    item->ppu = console->ppu;
+    item.system = console->type;
+    item.cpu = console->cpu;
+    item.ppu = console->ppu;
     if (console->type != CONSOLE_PLAYCHOICE_10) {
-      if (const Word* const ppu = Find(ARCADE_PPUS, texts[ENTRY_PPU])) item->ppu = static_cast<PpuModel>(ppu->code);
+      if (const Word* const ppu = Find(ARCADE_PPUS, texts[ENTRY_PPU])) item.ppu = static_cast<PpuModel>(ppu->code);
     }
   } else if (const Console* const console = Find(CARTRIDGE_CONSOLES, system)) {
-    item->system = console->type;
-    item->cpu = console->cpu;
-    item->ppu = console->ppu;
+    item.system = console->type;
+    item.cpu = console->cpu;
+    item.ppu = console->ppu;
   } else if (!loose) {
     return;
   }
 
   const wchar_t* const dump = texts[ENTRY_DUMP];
   if (Xml::IsEqualNonCase(dump, L"bad"))
-    item->dumpState = Profile::Dump::BAD;
+    item.dumpState = Profile::Dump::BAD;
   else if (Xml::IsEqualNonCase(dump, L"unknown"))
-    item->dumpState = Profile::Dump::UNKNOWN;
-  if (item->dumpState != Profile::Dump::OK && !loose) return;
+    item.dumpState = Profile::Dump::UNKNOWN;
+  if (item.dumpState != Profile::Dump::OK && !loose) return;
 
   const wchar_t* const sha1 = texts[ENTRY_SHA1];
   const wchar_t* const crc = texts[ENTRY_CRC];
   if (!hashFlags)
     hashFlags = (*sha1 ? ImageDatabase::HASH_SHA1 : 0u) | (*crc ? ImageDatabase::HASH_CRC : 0u);
-  item->hash.Assign((hashFlags & ImageDatabase::HASH_SHA1) ? sha1 : L"",
+  item.hash.Assign((hashFlags & ImageDatabase::HASH_SHA1) ? sha1 : L"",
                     (hashFlags & ImageDatabase::HASH_CRC) ? crc : L"");
-  if (!item->hash) return;
+  if (!item.hash) return;
 
-  const Xml::Node board = entry.GetChild(L"board");
+  const Xml::Node board = Child(entry, elements[BOARD_ELEMENT]);
   if (!board) return;
   const Attributes boardTexts(board, lookups->board);
 
   const unsigned long players = Value(game[GAME_PLAYERS]);
-  item->players = players <= 0xFF ? static_cast<std::uint8_t>(players) : 0;
+  item.players = players <= 0xFF ? static_cast<std::uint8_t>(players) : 0;
   if (*boardTexts[BOARD_MAPPER]) {
     const unsigned long mapper = Value(boardTexts[BOARD_MAPPER]);
-    if (mapper <= 0xFF) item->mapper = static_cast<std::uint16_t>(mapper);
+    if (mapper <= 0xFF) item.mapper = static_cast<std::uint16_t>(mapper);
   }
-  if (const Xml::Node pad = board.GetChild(L"pad")) {
+  if (const Xml::Node pad = Child(board, elements[PAD_ELEMENT])) {
     const Attributes pads(pad, lookups->pad);
-    item->solderPads = (IsOne(pads[PAD_H]) ? Profile::Board::SOLDERPAD_H : 0u) |
+    item.solderPads = (IsOne(pads[PAD_H]) ? Profile::Board::SOLDERPAD_H : 0u) |
                        (IsOne(pads[PAD_V]) ? Profile::Board::SOLDERPAD_V : 0u);
   }
-  std::copy(std::begin(devices), std::end(devices), item->devices);
+  std::copy(std::begin(devices), std::end(devices), item.devices);
 
-  for (Xml::Node property = entry.GetChild(L"properties").GetFirstChild();
-       Xml::IsEqual(property.GetType(), L"property"); property = property.GetNextSibling())
-    item->properties.push_back({builder << Text(property, L"name"), builder << Text(property, L"value")});
+  const Builder::Mark mark = builder.GetMark();
+  Lists& lists = builder.GetLists();
+  item.properties.first = static_cast<std::uint32_t>(lists.properties.size());
+  for (Xml::Node property = Child(entry, elements[PROPERTIES_ELEMENT]).GetFirstChild();
+       property && property.GetType() == elements[PROPERTY_ELEMENT]; property = property.GetNextSibling())
+    lists.properties.push_back({builder << Text(property, L"name"), builder << Text(property, L"value")});
+  item.properties.count = static_cast<std::uint32_t>(lists.properties.size() - item.properties.first);
 
+  // The board's entries of each kind are gathered here and then added side by side.
+  for (auto* list : {&prg, &chr}) list->clear();
+  for (auto* list : {&wram, &vram}) list->clear();
+  chips.clear();
   for (Xml::Node ic = board.GetFirstChild(); ic; ic = ic.GetNextSibling()) {
-    std::vector<Item::Pin> pins = ReadPins(ic);
+    const Item::List<Item::Pin> pins = ReadPins(ic);
     const wchar_t* const type = ic.GetType();
-    if (Xml::IsEqual(type, L"prg") || Xml::IsEqual(type, L"chr")) {
+    if (type == elements[PRG_ELEMENT] || type == elements[CHR_ELEMENT]) {
       const Attributes texts(ic, lookups->rom);
       const unsigned long size = Size(texts[ROM_SIZE]);
-      if (size < 1 || size > MAX_CHIP_SIZE) continue;
+      if (size < 1 || size > MAX_CHIP_SIZE) {
+        lists.pins.resize(pins.first);
+        continue;
+      }
       Item::Rom rom;
       rom.id = Number(texts[ROM_ID]);
       rom.name = builder << texts[ROM_NAME];
       rom.package = builder << texts[ROM_PACKAGE];
-      rom.pins = std::move(pins);
+      rom.pins = pins;
       rom.size = static_cast<std::uint32_t>(size);
       rom.hash.Assign(texts[ROM_SHA1], texts[ROM_CRC]);
-      (type[0] == L'p' ? item->prg : item->chr).push_back(std::move(rom));
-    } else if (Xml::IsEqual(type, L"wram") || Xml::IsEqual(type, L"vram")) {
+      (type == elements[PRG_ELEMENT] ? prg : chr).push_back(rom);
+    } else if (type == elements[WRAM_ELEMENT] || type == elements[VRAM_ELEMENT]) {
       const Attributes texts(ic, lookups->ram);
       const unsigned long size = Size(texts[RAM_SIZE]);
-      if (size < 1 || size > MAX_CHIP_SIZE) continue;
+      if (size < 1 || size > MAX_CHIP_SIZE) {
+        lists.pins.resize(pins.first);
+        continue;
+      }
       Item::Ram ram;
       ram.id = Number(texts[RAM_ID]);
       ram.battery = IsOne(texts[RAM_BATTERY]);
       ram.package = builder << texts[RAM_PACKAGE];
       ram.size = static_cast<std::uint32_t>(size);
-      ram.pins = std::move(pins);
-      (type[0] == L'w' ? item->wram : item->vram).push_back(std::move(ram));
-    } else if (Xml::IsEqual(type, L"chip")) {
+      ram.pins = pins;
+      (type == elements[WRAM_ELEMENT] ? wram : vram).push_back(ram);
+    } else if (type == elements[CHIP_ELEMENT]) {
       const Attributes texts(ic, lookups->chip);
       Item::Chip chip;
       chip.type = builder << texts[CHIP_TYPE];
       chip.battery = IsOne(texts[CHIP_BATTERY]);
       chip.package = builder << texts[CHIP_PACKAGE];
-      chip.pins = std::move(pins);
-      item->chips.push_back(std::move(chip));
+      chip.pins = pins;
+      chips.push_back(chip);
     }
   }
 
-  item->dumper = builder << texts[ENTRY_DUMPER];
-  item->dateDumped = builder << texts[ENTRY_DATEDUMPED];
-  item->revision = builder << texts[ENTRY_REVISION];
-  item->title = builder << game[GAME_NAME];
-  item->altTitle = builder << game[GAME_ALTNAME];
-  item->gameClass = builder << game[GAME_CLASS];
-  item->subClass = builder << game[GAME_SUBCLASS];
-  item->catalog = builder << game[GAME_CATALOG];
-  item->publisher = builder << game[GAME_PUBLISHER];
-  item->developer = builder << game[GAME_DEVELOPER];
-  item->portDeveloper = builder << game[GAME_PORTDEVELOPER];
-  item->region = builder << game[GAME_REGION];
-  item->board = builder << boardTexts[BOARD_TYPE];
-  item->pcb = builder << boardTexts[BOARD_PCB];
-  item->cic = builder << Text(board.GetChild(L"cic"), L"type");
+  item.dumper = builder << texts[ENTRY_DUMPER];
+  item.dateDumped = builder << texts[ENTRY_DATEDUMPED];
+  item.revision = builder << texts[ENTRY_REVISION];
+  item.title = builder << game[GAME_NAME];
+  item.altTitle = builder << game[GAME_ALTNAME];
+  item.gameClass = builder << game[GAME_CLASS];
+  item.subClass = builder << game[GAME_SUBCLASS];
+  item.catalog = builder << game[GAME_CATALOG];
+  item.publisher = builder << game[GAME_PUBLISHER];
+  item.developer = builder << game[GAME_DEVELOPER];
+  item.portDeveloper = builder << game[GAME_PORTDEVELOPER];
+  item.region = builder << game[GAME_REGION];
+  item.board = builder << boardTexts[BOARD_TYPE];
+  item.pcb = builder << boardTexts[BOARD_PCB];
+  item.cic = builder << Text(Child(board, elements[CIC_ELEMENT]), L"type");
 
   // Chips in the order their type texts were first met, which is what profiles receive. An
   // insertion sort keeps chips of one type in document order, as the lists are short.
-  std::vector<Item::Chip>& chips = item->chips;
   for (std::size_t i = 1; i < chips.size(); ++i)
     for (std::size_t j = i; j > 0 && chips[j].type.offset < chips[j - 1].type.offset; --j)
       std::swap(chips[j], chips[j - 1]);
-  builder << std::move(item);
+  item.prg = Append(lists.roms, prg);
+  item.chr = Append(lists.roms, chr);
+  item.wram = Append(lists.rams, wram);
+  item.vram = Append(lists.rams, vram);
+  item.chips = Append(lists.chips, chips);
+  builder.Add(std::move(item), mark);
 }
 
-std::vector<ImageDatabase::Item::Pin> ImageDatabase::Reader::ReadPins(const Xml::Node& ic) {
-  std::vector<Item::Pin> pins;
+ImageDatabase::Item::List<ImageDatabase::Item::Pin> ImageDatabase::Reader::ReadPins(const Xml::Node& ic) {
+  std::vector<Item::Pin>& pins = builder.GetLists().pins;
+  Item::List<Item::Pin> list;
+  list.first = static_cast<std::uint32_t>(pins.size());
   for (Xml::Node pin = ic.GetFirstChild(); pin; pin = pin.GetNextSibling()) {
-    if (!Xml::IsEqual(pin.GetType(), L"pin")) continue;
+    if (pin.GetType() != lookups->elements[PIN_ELEMENT]) continue;
     const Attributes texts(pin, lookups->pin);
     const std::uint32_t number = Number(texts[PIN_NUMBER]);
     const wchar_t* const function = texts[PIN_FUNCTION];
     if (number >= 1 && number <= 127 && *function) pins.push_back({number, builder << function});
   }
-  return pins;
+  list.count = static_cast<std::uint32_t>(pins.size() - list.first);
+  return list;
+}
+
+template <typename T>
+ImageDatabase::Item::List<T> ImageDatabase::Reader::Append(std::vector<T>& array, const std::vector<T>& entries) {
+  Item::List<T> list;
+  list.first = static_cast<std::uint32_t>(array.size());
+  list.count = static_cast<std::uint32_t>(entries.size());
+  array.insert(array.end(), entries.begin(), entries.end());
+  return list;
 }
 
 namespace {
@@ -689,7 +852,7 @@ void CopyText(std::wstring& field, const Item::Text& text) {
   if (*text.string) field = text.string;
 }
 
-Profile::Board::Pins CopyPins(const std::vector<Item::Pin>& pins) {
+Profile::Board::Pins CopyPins(const Item::List<Item::Pin>& pins) {
   Profile::Board::Pins copy(pins.size());
   for (std::size_t i = 0; i < pins.size(); ++i) {
     copy[i].number = pins[i].number;
@@ -774,7 +937,7 @@ void ApplyDevice(std::uint8_t code, const Item& item, Profile::Game& game) {
 }
 
 // Keeps the profile's list when its total differs from the item's, unless full.
-void FillRoms(Profile::Board::Roms& roms, const std::vector<Item::Rom>& source, bool full) {
+void FillRoms(Profile::Board::Roms& roms, const Item::List<Item::Rom>& source, bool full) {
   std::uint32_t current = 0;
   for (const auto& rom : roms) current += rom.size;
   if (!full && current != Item::Total(source)) return;
@@ -790,7 +953,7 @@ void FillRoms(Profile::Board::Roms& roms, const std::vector<Item::Rom>& source, 
   }
 }
 
-void FillRams(Profile::Board::Rams& rams, const std::vector<Item::Ram>& source, bool full) {
+void FillRams(Profile::Board::Rams& rams, const Item::List<Item::Ram>& source, bool full) {
   std::uint32_t current = 0;
   for (const auto& ram : rams) current += ram.size;
   if (!full && current != Item::Total(source)) return;

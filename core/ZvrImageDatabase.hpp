@@ -89,6 +89,7 @@ class ImageDatabase {
   static std::size_t BuiltInDocumentSize() noexcept;
 
  private:
+  struct Lists;
   class Builder;
   class Reader;
 
@@ -97,7 +98,9 @@ class ImageDatabase {
   // One pointer per distinct hash, ascending; each heads a chain through Item::next.
   std::vector<const Item*> items;
   // Every item of every chain; chains only point into it.
-  std::vector<std::unique_ptr<Item>> storage;
+  std::vector<Item> storage;
+  // The entries of every item's lists.
+  std::unique_ptr<Lists> lists;
   std::vector<wchar_t> pool;
 };
 

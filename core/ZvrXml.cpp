@@ -26,7 +26,7 @@ namespace {
 // The parser reads and copies several units at a step: a scan may look this many units
 // past the terminating zero of its text, which therefore carries that many more zeros, and a
 // copy may write as far past its end, into space the arena has not handed out yet.
-constexpr std::size_t SLACK = 16;
+constexpr std::size_t SLACK = 32;
 
 }  // namespace
 
@@ -60,7 +60,7 @@ struct Xml::BaseAttribute {
   BaseAttribute* next = nullptr;
 };
 
-// The name follows the node in its block.
+// The name is the tree's one copy of it.
 struct Xml::BaseNode {
   const wchar_t* type = nullptr;
   const wchar_t* value = nullptr;
@@ -210,9 +210,13 @@ Utf8 CheckUtf8(const std::uint8_t* b) noexcept {
   Utf8 result = Utf8::BYTES;
   for (;;) {
 #if ZVR_XML_SSE2
-    for (;; b += 16) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
-      if (_mm_movemask_epi8(_mm_or_si128(bytes, _mm_cmpeq_epi8(bytes, _mm_setzero_si128())))) break;
+    // Two steps of 16 at once; the zeros after the text cover the second.
+    for (const __m128i zero = _mm_setzero_si128();; b += 32) {
+      const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+      const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 16));
+      const __m128i marks = _mm_or_si128(_mm_or_si128(low, high),
+                                         _mm_or_si128(_mm_cmpeq_epi8(low, zero), _mm_cmpeq_epi8(high, zero)));
+      if (_mm_movemask_epi8(marks)) break;
     }
 #endif
     while (*b && *b < 0x80) ++b;
@@ -330,7 +334,7 @@ class Xml::Parser {
   }
 
  private:
-  // An attribute name met before, as the document spells it, with its first up to eight
+  // A name met before, as the document spells it, with its first up to eight
   // bytes; null name for a free slot.
   struct KnownName {
     const Unit* source;
@@ -424,16 +428,12 @@ class Xml::Parser {
   BaseNode* StartTag(std::vector<Open>& open) {
     const Unit* const name = p + 1;
     const Unit* it = name;
-    std::uint8_t seen = 0;
-    for (std::uint8_t c; !((c = ClassOf(*it)) & (ENDS_TYPE | FORBIDDEN)); ++it) seen |= c;
+    while (!(ClassOf(*it) & (ENDS_TYPE | FORBIDDEN))) ++it;
     if ((ClassOf(*it) & FORBIDDEN) || it == name || !*it) throw Fault();
 
     const std::size_t length = static_cast<std::size_t>(it - name);
-    void* const block = arena.Allocate(sizeof(BaseNode) + (length + 1) * sizeof(wchar_t), alignof(BaseNode));
-    BaseNode* const node = new (block) BaseNode();
-    wchar_t* const type = reinterpret_cast<wchar_t*>(node + 1);
-    *Text::Copy(type, name, length, !(seen & HIGH)) = 0;
-    node->type = type;
+    BaseNode* const node = new (arena.Allocate(sizeof(BaseNode), alignof(BaseNode))) BaseNode();
+    node->type = Intern(name, length);
     node->value = EMPTY;
 
     BaseAttribute* last = nullptr;
@@ -494,10 +494,11 @@ class Xml::Parser {
     return attribute;
   }
 
-  // The tree's copy of the attribute name at source, made when the name is new. Names are
-  // found by their first bytes, read as one word: the name, its delimiters and the zeros at
-  // the end of the text leave eight bytes to read.
-  const wchar_t* Intern(const Unit* source, std::size_t length) {
+  // The tree's copy of the element or attribute name at source, made when the name is new.
+  // Names are found by their first bytes, read as one word: the name, its delimiters and the
+  // zeros at the end of the text leave eight bytes to read. Inlined at both of its calls, the
+  // parser's busiest path, which the compiler would otherwise call.
+  __attribute__((always_inline)) const wchar_t* Intern(const Unit* source, std::size_t length) {
     const std::size_t bytes = length * sizeof(Unit);
     std::uint64_t head;
     std::memcpy(&head, source, sizeof head);
@@ -651,7 +652,7 @@ Xml::~Xml() = default;
 void Xml::Clear() noexcept {
   arena.reset();
   root = nullptr;
-  attributeNames.clear();
+  names.clear();
 }
 
 Xml::Node Xml::Read(std::istream& stream) noexcept {
@@ -730,7 +731,7 @@ template <typename Text>
 Xml::Node Xml::Parse(const typename Text::Unit* text) noexcept {
   try {
     arena = std::make_unique<Arena>();
-    root = Parser<Text>(text, *arena, attributeNames).Parse();
+    root = Parser<Text>(text, *arena, names).Parse();
   } catch (...) {
     Clear();
   }
@@ -833,11 +834,8 @@ Xml::Attribute Xml::Node::GetAttribute(const wchar_t* type) const noexcept {
 }
 
 void Xml::Node::GetAttributes(const Names& names, const wchar_t** values) const noexcept {
-  std::uint32_t missing = 0;
-  for (std::size_t i = 0; i < names.count; ++i) {
-    values[i] = EMPTY;
-    if (names.names[i]) missing |= 1u << i;
-  }
+  std::uint32_t missing = names.present;
+  std::fill(values, values + names.count, EMPTY);
   for (BaseAttribute* attribute = node ? node->attribute : nullptr; attribute && missing; attribute = attribute->next) {
     for (std::uint32_t left = missing; left; left &= left - 1) {
       const unsigned i = static_cast<unsigned>(__builtin_ctz(left));
@@ -853,9 +851,10 @@ void Xml::Node::GetAttributes(const Names& names, const wchar_t** values) const 
 Xml::Names::Names(const Xml& xml, const wchar_t* const* types, std::size_t count) noexcept
     : count(count < MAX ? count : MAX) {
   for (std::size_t i = 0; i < this->count; ++i) {
-    for (const wchar_t* const name : xml.attributeNames) {
+    for (const wchar_t* const name : xml.names) {
       if (IsEqual(name, types[i])) {
         names[i] = name;
+        present |= 1u << i;
         break;
       }
     }

@@ -72,9 +72,9 @@ class Xml {
     BaseNode* node;
   };
 
-  // Attribute names to look up by address: a tree holds each distinct attribute name once, so
-  // a set found in it once matches nodes' attributes without comparing texts. Valid while the
-  // tree it was found in is.
+  // Names to compare by address: a tree holds each distinct element and attribute name once,
+  // so a set found in it once matches nodes and attributes without comparing texts. Valid
+  // while the tree it was found in is.
   class Names {
    public:
     static constexpr std::size_t MAX = 32;
@@ -83,13 +83,17 @@ class Xml {
     Names(const Xml& xml, const wchar_t* const* types, std::size_t count) noexcept;
 
     std::size_t Count() const noexcept { return count; }
+    // The tree's copy of the name, to compare with a node's type; null when nothing in the
+    // tree has that name.
+    const wchar_t* operator[](std::size_t index) const noexcept { return names[index]; }
 
    private:
     friend class Node;
 
-    // Null for a name no attribute of the tree has.
     const wchar_t* names[MAX] = {};
     std::size_t count;
+    // Bit i: names[i] is not null.
+    std::uint32_t present = 0;
   };
 
   Xml() noexcept;
@@ -129,8 +133,8 @@ class Xml {
   // Every node, attribute and text of the tree, released at once.
   std::unique_ptr<Arena> arena;
   BaseNode* root = nullptr;
-  // Each distinct attribute name of the tree once, in the arena.
-  std::vector<const wchar_t*> attributeNames;
+  // Each distinct element and attribute name of the tree once, in the arena.
+  std::vector<const wchar_t*> names;
 };
 
 }  // namespace Core
