@@ -4,7 +4,6 @@
 #include <cstring>
 #include <cwchar>
 #include <iterator>
-#include <map>
 #include <new>
 #include <optional>
 #include <string>
@@ -247,9 +246,11 @@ class ImageDatabase::Builder {
   // and them when its chain has an identical one.
   void Add(Item&& item, const Mark& mark) {
     lists->Point(item);
-    const auto [head, added] = heads.try_emplace(item.hash, static_cast<std::uint32_t>(storage.size()));
-    if (!added) {
-      std::uint32_t member = head->second;
+    std::uint32_t& head = Head(item.hash);
+    if (!head) {
+      head = static_cast<std::uint32_t>(storage.size()) + 1;
+    } else {
+      std::uint32_t member = head - 1;
       item.multiRegion = storage[member].multiRegion || storage[member].IsPalClass() != item.IsPalClass();
       for (;; member = links[member] - 1) {
         lists->Point(storage[member]);
@@ -268,6 +269,11 @@ class ImageDatabase::Builder {
 
   bool Empty() const noexcept { return storage.empty(); }
 
+  void Reserve(std::size_t entries) {
+    storage.reserve(storage.size() + entries);
+    links.reserve(links.size() + entries);
+  }
+
   // Moves everything into the database with every list pointing into its array and every
   // text resolved to the pool.
   void Finish(std::vector<const Item*>& items, std::vector<Item>& owned, std::unique_ptr<Lists>& entries,
@@ -284,8 +290,10 @@ class ImageDatabase::Builder {
     for (Item::Ram& ram : lists->rams) Lists::Point(ram.pins, lists->pins);
     for (Item::Chip& chip : lists->chips) Lists::Point(chip.pins, lists->pins);
     lists->ForEachText(resolve);
-    items.reserve(heads.size());
-    for (const auto& head : heads) items.push_back(&storage[head.second]);
+    items.reserve(numHeads);
+    for (const std::uint32_t head : heads)
+      if (head) items.push_back(&storage[head - 1]);
+    std::sort(items.begin(), items.end(), [](const Item* a, const Item* b) { return a->hash < b->hash; });
     owned = std::move(storage);
     entries = std::move(lists);
   }
@@ -312,9 +320,38 @@ class ImageDatabase::Builder {
   std::vector<Slot> slots;
   std::size_t count = 0;
   std::unique_ptr<Lists> lists = std::make_unique<Lists>();
+  // The chain head of the hash, index in storage + 1, or 0 to be set for a new one: an
+  // open-addressing table by the CRC and the first SHA-1 word, kept at most half full.
+  std::uint32_t& Head(const Profile::Hash& hash) {
+    if ((numHeads + 1) * 2 > heads.size()) GrowHeads();
+    const std::size_t mask = heads.size() - 1;
+    std::size_t slot = HeadSlot(hash) & mask;
+    for (; heads[slot]; slot = (slot + 1) & mask)
+      if (storage[heads[slot] - 1].hash == hash) return heads[slot];
+    ++numHeads;
+    return heads[slot];
+  }
+
+  static std::size_t HeadSlot(const Profile::Hash& hash) noexcept {
+    return static_cast<std::size_t>(((std::uint64_t{hash.GetCrc32()} << 32 | hash.GetSha1()[0]) * 0x9E3779B97F4A7C15ULL) >> 32);
+  }
+
+  void GrowHeads() {
+    std::vector<std::uint32_t> grown(heads.empty() ? 4096 : heads.size() * 2, 0);
+    const std::size_t mask = grown.size() - 1;
+    for (const std::uint32_t head : heads) {
+      if (!head) continue;
+      std::size_t slot = HeadSlot(storage[head - 1].hash) & mask;
+      while (grown[slot]) slot = (slot + 1) & mask;
+      grown[slot] = head;
+    }
+    heads = std::move(grown);
+  }
+
   // Chain heads by hash, and each item's next in its chain, as indexes into storage (+ 1 in
   // links, 0 at a chain's end): the items move while storage grows.
-  std::map<Profile::Hash, std::uint32_t> heads;
+  std::vector<std::uint32_t> heads;
+  std::size_t numHeads = 0;
   std::vector<std::uint32_t> links;
   std::vector<Item> storage;
 };
@@ -334,6 +371,8 @@ constexpr Word DEVICES[] = {
     {L"pokkunmoguraa", 17},  {L"oekakidstablet", 18},  {L"mahjong", 19},         {L"rob", 20},
     {L"powerglove", 21},     {L"horitrack", 22},       {L"pachinko", 23},        {L"topriderbike", 24},
     {L"doremikko", 25},      {L"turbofile", 26},       {L"barcodeworld", 27}};
+
+constexpr Word DUMPS[] = {{L"bad", ImageDatabase::Profile::Dump::BAD}, {L"unknown", ImageDatabase::Profile::Dump::UNKNOWN}};
 
 constexpr Word ARCADE_PPUS[] = {
     {L"rp2c03b", PPU_RP2C03B},         {L"rp2c03g", PPU_RP2C03G},         {L"rp2c04-0001", PPU_RP2C04_0001},
@@ -381,7 +420,7 @@ std::uint32_t Number(const wchar_t* text) noexcept {
   return value <= 0xFFFFFFFFUL ? static_cast<std::uint32_t>(value) : 0;
 }
 
-bool IsOne(const wchar_t* text) noexcept { return Xml::IsEqualNonCase(text, L"1"); }
+bool IsOne(const wchar_t* text) noexcept { return text[0] == L'1' && !text[1]; }
 
 constexpr unsigned long MAX_CHIP_SIZE = 16UL * 1024 * 1024;
 
@@ -593,7 +632,15 @@ Result ImageDatabase::Reader::Read(std::istream& stream) {
   loose = Xml::IsEqualNonCase(Text(root, L"conformance"), L"loose");
   lookups.emplace(xml);
 
-  const wchar_t* const gameType = lookups->elements[GAME_ELEMENT];
+  const Xml::Names& elements = lookups->elements;
+  const wchar_t* const gameType = elements[GAME_ELEMENT];
+  // Room for every entry at once, as the items would otherwise move each time they outgrow it.
+  std::size_t entries = 0;
+  for (Xml::Node game = root.GetFirstChild(); game && game.GetType() == gameType; game = game.GetNextSibling()) {
+    for (Xml::Node entry = game.GetFirstChild(); entry; entry = entry.GetNextSibling())
+      entries += entry.GetType() == elements[CARTRIDGE_ELEMENT] || entry.GetType() == elements[ARCADE_ELEMENT];
+  }
+  builder.Reserve(entries);
   for (Xml::Node game = root.GetFirstChild(); game && game.GetType() == gameType; game = game.GetNextSibling())
     ReadGame(game);
   return Success;
@@ -639,11 +686,8 @@ void ImageDatabase::Reader::ReadEntry(const Attributes& game, const Xml::Node& e
     return;
   }
 
-  const wchar_t* const dump = texts[ENTRY_DUMP];
-  if (Xml::IsEqualNonCase(dump, L"bad"))
-    item.dumpState = Profile::Dump::BAD;
-  else if (Xml::IsEqualNonCase(dump, L"unknown"))
-    item.dumpState = Profile::Dump::UNKNOWN;
+  const Word* const dump = Find(DUMPS, texts[ENTRY_DUMP]);
+  if (dump) item.dumpState = static_cast<Profile::Dump::State>(dump->code);
   if (item.dumpState != Profile::Dump::OK && !loose) return;
 
   const wchar_t* const sha1 = texts[ENTRY_SHA1];

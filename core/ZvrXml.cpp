@@ -34,15 +34,18 @@ constexpr std::size_t SLACK = 32;
 // names and values, and one allocation each would cost more than the parse itself.
 class Xml::Arena {
  public:
-  void* Allocate(std::size_t size, std::size_t align) {
-    std::size_t offset = (used + align - 1) & ~(align - 1);
-    if (offset + size + SLACK * sizeof(wchar_t) > capacity) {
+  // Every size is rounded up to a whole number of pointers, so that every block stays aligned
+  // for nodes and attributes without a step of its own.
+  void* Allocate(std::size_t size) {
+    size = (size + sizeof(void*) - 1) & ~(sizeof(void*) - 1);
+    if (used + size + SLACK * sizeof(wchar_t) > capacity) {
       capacity = std::max(size + SLACK * sizeof(wchar_t), BLOCK_SIZE);
       blocks.emplace_back(new std::max_align_t[capacity / sizeof(std::max_align_t) + 1]);
-      offset = 0;
+      used = 0;
     }
-    used = offset + size;
-    return reinterpret_cast<unsigned char*>(blocks.back().get()) + offset;
+    void* const block = reinterpret_cast<unsigned char*>(blocks.back().get()) + used;
+    used += size;
+    return block;
   }
 
  private:
@@ -334,13 +337,17 @@ class Xml::Parser {
   }
 
  private:
-  // A name met before, as the document spells it, with its first up to eight
-  // bytes; null name for a free slot.
+  // A name met before, as the document spells it, with its first up to eight bytes; the
+  // attribute name that last followed it in a tag, and, for an element name, the element name
+  // of the start tag that last came after it. Elements and their attributes mostly come in
+  // the same order, and are then recognised without a scan or a search.
   struct KnownName {
     const Unit* source;
     std::uint64_t head;
     std::size_t length;
     const wchar_t* name;
+    std::uint32_t next;       // index in known + 1, 0 for none
+    std::uint32_t following;  // likewise
   };
 
   // An element whose content is being read, with its name as the document spells it.
@@ -420,7 +427,7 @@ class Xml::Parser {
     if (element.hasText) throw Fault();
     element.hasText = true;
     wchar_t* const out = static_cast<wchar_t*>(
-        arena.Allocate((static_cast<std::size_t>(it - begin) + 1) * sizeof(wchar_t), alignof(wchar_t)));
+        arena.Allocate((static_cast<std::size_t>(it - begin) + 1) * sizeof(wchar_t)));
     element.node->value = Decode(begin, it, out);
   }
 
@@ -428,12 +435,22 @@ class Xml::Parser {
   BaseNode* StartTag(std::vector<Open>& open) {
     const Unit* const name = p + 1;
     const Unit* it = name;
-    while (!(ClassOf(*it) & (ENDS_TYPE | FORBIDDEN))) ++it;
-    if ((ClassOf(*it) & FORBIDDEN) || it == name || !*it) throw Fault();
-
+    const std::uint32_t predicted = lastElement ? known[lastElement - 1].following : 0;
+    std::uint32_t previous;
+    if (predicted && IsAt(known[predicted - 1], it, ENDS_TYPE) && it[known[predicted - 1].length]) {
+      previous = predicted - 1;
+      it += known[previous].length;
+    } else {
+      while (!(ClassOf(*it) & (ENDS_TYPE | FORBIDDEN))) ++it;
+      if ((ClassOf(*it) & FORBIDDEN) || it == name || !*it) throw Fault();
+      previous = Intern(name, static_cast<std::size_t>(it - name));
+      if (lastElement) known[lastElement - 1].following = previous + 1;
+    }
+    lastElement = previous + 1;
     const std::size_t length = static_cast<std::size_t>(it - name);
-    BaseNode* const node = new (arena.Allocate(sizeof(BaseNode), alignof(BaseNode))) BaseNode();
-    node->type = Intern(name, length);
+
+    BaseNode* const node = new (arena.Allocate(sizeof(BaseNode))) BaseNode();
+    node->type = known[previous].name;
     node->value = EMPTY;
 
     BaseAttribute* last = nullptr;
@@ -449,19 +466,27 @@ class Xml::Parser {
         p = it + 2;
         return node;
       }
-      BaseAttribute* const attribute = ReadAttribute(it);
+      BaseAttribute* const attribute = ReadAttribute(it, previous);
       (last ? last->next : node->attribute) = attribute;
       last = attribute;
     }
   }
 
-  // At the attribute's name; leaves it after the closing quote.
-  BaseAttribute* ReadAttribute(const Unit*& it) {
-    const Unit* const name = it;
-    while (!(ClassOf(*it) & (ENDS_NAME | FORBIDDEN))) ++it;
-    if (ClassOf(*it) & FORBIDDEN) throw Fault();
-    const Unit* const nameEnd = it;
-    if (name == nameEnd) throw Fault();
+  // At the attribute's name, which follows the name previous; leaves it after the closing
+  // quote, and previous at the attribute's name.
+  BaseAttribute* ReadAttribute(const Unit*& it, std::uint32_t& previous) {
+    const std::uint32_t predicted = known[previous].next;
+    if (predicted && IsAt(known[predicted - 1], it, ENDS_NAME)) {
+      previous = predicted - 1;
+      it += known[previous].length;
+    } else {
+      const Unit* const name = it;
+      while (!(ClassOf(*it) & (ENDS_NAME | FORBIDDEN))) ++it;
+      if ((ClassOf(*it) & FORBIDDEN) || it == name) throw Fault();
+      const std::uint32_t found = Intern(name, static_cast<std::size_t>(it - name));
+      known[previous].next = found + 1;
+      previous = found;
+    }
     if (*it != '=') it = SkipWhitespace(it);
     if (*it != '=') throw Fault();
     ++it;
@@ -476,11 +501,11 @@ class Xml::Parser {
     while (begin != end && IsWhitespace(*begin)) ++begin;
     while (begin != end && IsWhitespace(end[-1])) --end;
 
-    const wchar_t* const type = Intern(name, static_cast<std::size_t>(nameEnd - name));
+    const wchar_t* const type = known[previous].name;
     // A value never takes more units than its source text.
     const std::size_t valueLength = static_cast<std::size_t>(end - begin);
     void* const block =
-        arena.Allocate(sizeof(BaseAttribute) + (valueLength + 1) * sizeof(wchar_t), alignof(BaseAttribute));
+        arena.Allocate(sizeof(BaseAttribute) + (valueLength + 1) * sizeof(wchar_t));
     BaseAttribute* const attribute = static_cast<BaseAttribute*>(block);
     wchar_t* const value = reinterpret_cast<wchar_t*>(attribute + 1);
     attribute->name = type;
@@ -494,46 +519,61 @@ class Xml::Parser {
     return attribute;
   }
 
-  // The tree's copy of the element or attribute name at source, made when the name is new.
-  // Names are found by their first bytes, read as one word: the name, its delimiters and the
-  // zeros at the end of the text leave eight bytes to read. Inlined at both of its calls, the
-  // parser's busiest path, which the compiler would otherwise call.
-  __attribute__((always_inline)) const wchar_t* Intern(const Unit* source, std::size_t length) {
-    const std::size_t bytes = length * sizeof(Unit);
+  // The first bytes of a name, read as one word: a name, its delimiters and the zeros at the
+  // end of the text leave eight bytes to read.
+  static std::uint64_t Head(const Unit* source, std::size_t length) noexcept {
     std::uint64_t head;
     std::memcpy(&head, source, sizeof head);
-    if (bytes < sizeof head) head &= (std::uint64_t{1} << (bytes * 8)) - 1;
-    const std::size_t hash = static_cast<std::size_t>(((head + length) * 0x9E3779B97F4A7C15ULL) >> 40);
-    const std::size_t mask = known.size() - 1;
-    std::size_t index = hash & mask;
-    for (;; index = (index + 1) & mask) {
-      const KnownName& name = known[index];
-      if (!name.name) break;
-      if (name.head == head && name.length == length &&
-          (bytes <= sizeof head || std::memcmp(name.source, source, bytes) == 0))
-        return name.name;
-    }
+    const std::size_t bytes = length * sizeof(Unit);
+    return bytes < sizeof head ? head & ((std::uint64_t{1} << (bytes * 8)) - 1) : head;
+  }
+
+  static std::size_t Hash(std::uint64_t head, std::size_t length) noexcept {
+    return static_cast<std::size_t>(((head + length) * 0x9E3779B97F4A7C15ULL) >> 40);
+  }
+
+  static bool IsSame(const KnownName& name, const Unit* source, std::uint64_t head, std::size_t length) noexcept {
+    const std::size_t bytes = length * sizeof(Unit);
+    return name.head == head && name.length == length &&
+           (bytes <= sizeof head || std::memcmp(name.source, source, bytes) == 0);
+  }
+
+  // Whether the name at it is that one: the same units, ended by a character of the class
+  // ends, which ends an element's or an attribute's name.
+  static bool IsAt(const KnownName& name, const Unit* it, std::uint8_t ends) noexcept {
+    return IsSame(name, it, Head(it, name.length), name.length) && (ClassOf(it[name.length]) & ends);
+  }
+
+  // The index in known of the element or attribute name at source, kept with the tree's copy
+  // of it when the name is new. Inlined at both of its calls, the parser's busiest path,
+  // which the compiler would otherwise call.
+  __attribute__((always_inline)) std::uint32_t Intern(const Unit* source, std::size_t length) {
+    const std::uint64_t head = Head(source, length);
+    const std::size_t mask = table.size() - 1;
+    std::size_t slot = Hash(head, length) & mask;
+    for (; table[slot]; slot = (slot + 1) & mask)
+      if (IsSame(known[table[slot] - 1], source, head, length)) return table[slot] - 1;
     bool plain = true;
     for (std::size_t i = 0; i < length; ++i) plain = plain && !(ClassOf(source[i]) & HIGH);
-    wchar_t* const name = static_cast<wchar_t*>(arena.Allocate((length + 1) * sizeof(wchar_t), alignof(wchar_t)));
+    wchar_t* const name = static_cast<wchar_t*>(arena.Allocate((length + 1) * sizeof(wchar_t)));
     *Text::Copy(name, source, length, plain) = 0;
     names.push_back(name);
-    known[index] = {source, head, length, name};
+    known.push_back({source, head, length, name, 0, 0});
+    table[slot] = static_cast<std::uint32_t>(known.size());
     // Kept at most half full, so a probe always meets a free slot.
-    if (names.size() * 2 > known.size()) Grow();
-    return name;
+    if (known.size() * 2 > table.size()) Grow();
+    return static_cast<std::uint32_t>(known.size() - 1);
   }
 
   void Grow() {
-    std::vector<KnownName> grown(known.size() * 2, KnownName{});
+    std::vector<std::uint32_t> grown(table.size() * 2, 0);
     const std::size_t mask = grown.size() - 1;
-    for (const KnownName& name : known) {
-      if (!name.name) continue;
-      std::size_t index = static_cast<std::size_t>(((name.head + name.length) * 0x9E3779B97F4A7C15ULL) >> 40) & mask;
-      while (grown[index].name) index = (index + 1) & mask;
-      grown[index] = name;
+    for (std::size_t i = 0; i < known.size(); ++i) {
+      std::size_t slot = Hash(known[i].head, known[i].length) & mask;
+      while (grown[slot]) slot = (slot + 1) & mask;
+      grown[slot] = static_cast<std::uint32_t>(i + 1);
     }
-    known = std::move(grown);
+    table = std::move(grown);
   }
 
   void EndTag(const Open& element) {
@@ -609,8 +649,12 @@ class Xml::Parser {
   const Unit* p;
   Arena& arena;
   std::vector<const wchar_t*>& names;
-  // Open addressing by the hash of the first bytes and the length; a power of two long.
-  std::vector<KnownName> known = std::vector<KnownName>(64, KnownName{});
+  // Every name met, and an open-addressing table of their indexes + 1 by the hash of the first
+  // bytes and the length, a power of two long.
+  std::vector<KnownName> known;
+  std::vector<std::uint32_t> table = std::vector<std::uint32_t>(64, 0);
+  // The name of the last start tag, index in known + 1.
+  std::uint32_t lastElement = 0;
 };
 
 namespace {
@@ -834,8 +878,8 @@ Xml::Attribute Xml::Node::GetAttribute(const wchar_t* type) const noexcept {
 }
 
 void Xml::Node::GetAttributes(const Names& names, const wchar_t** values) const noexcept {
+  // Only the names the tree has can match; those not found are filled in at the end.
   std::uint32_t missing = names.present;
-  std::fill(values, values + names.count, EMPTY);
   for (BaseAttribute* attribute = node ? node->attribute : nullptr; attribute && missing; attribute = attribute->next) {
     for (std::uint32_t left = missing; left; left &= left - 1) {
       const unsigned i = static_cast<unsigned>(__builtin_ctz(left));
@@ -846,6 +890,8 @@ void Xml::Node::GetAttributes(const Names& names, const wchar_t** values) const 
       }
     }
   }
+  missing |= ~names.present & (names.count < 32 ? (1u << names.count) - 1 : ~0u);
+  for (; missing; missing &= missing - 1) values[__builtin_ctz(missing)] = EMPTY;
 }
 
 Xml::Names::Names(const Xml& xml, const wchar_t* const* types, std::size_t count) noexcept
