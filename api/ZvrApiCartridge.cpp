@@ -6,6 +6,12 @@
 #include "core/ZvrChecksum.hpp"
 #include "core/ZvrMachine.hpp"
 
+#include <cwchar>
+#include <type_traits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Vud {
 namespace Api {
 
@@ -33,6 +39,40 @@ int HexDigit(long c) noexcept { return c >= 0 && c < 128 ? HEX_DIGITS.value[c] :
 
 long CharValue(char c) noexcept { return static_cast<unsigned char>(c); }
 long CharValue(wchar_t c) noexcept { return static_cast<long>(c); }
+
+#if defined(__SSE2__) && WCHAR_MAX == 0x7FFFFFFF
+// Eight hexadecimal digits at once, most significant first, from a text that holds at least
+// eight characters; false at any character that is none.
+bool ReadWord(std::uint32_t& word, const wchar_t* text) noexcept {
+  // Saturating packs turn every code beyond a byte into 0x00 or 0xFF, neither of them a digit.
+  const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+  const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 4));
+  const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(low, high), _mm_setzero_si128());
+  // Range tests as signed compares: c in [first, first + count) when c - first - 128 < count - 128.
+  const __m128i digit = _mm_cmplt_epi8(_mm_add_epi8(bytes, _mm_set1_epi8(0x50)), _mm_set1_epi8(10 - 128));
+  const __m128i letter = _mm_cmplt_epi8(_mm_add_epi8(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), _mm_set1_epi8(0x1F)),
+                                        _mm_set1_epi8(6 - 128));
+  if ((_mm_movemask_epi8(_mm_or_si128(digit, letter)) & 0xFF) != 0xFF) return false;
+  // '0'-'9' carry their value in the low nibble, 'A'-'F' and 'a'-'f' nine less.
+  const __m128i nibbles =
+      _mm_add_epi8(_mm_and_si128(bytes, _mm_set1_epi8(0x0F)), _mm_and_si128(letter, _mm_set1_epi8(9)));
+  // Each pair of nibbles becomes one byte, the first character in its high half.
+  const __m128i pairs = _mm_or_si128(_mm_slli_epi16(nibbles, 4), _mm_srli_epi16(nibbles, 8));
+  const __m128i packed = _mm_packus_epi16(_mm_and_si128(pairs, _mm_set1_epi16(0xFF)), _mm_setzero_si128());
+  const auto value = static_cast<std::uint32_t>(_mm_cvtsi128_si32(packed));
+  word = value >> 24 | (value >> 8 & 0xFF00) | (value << 8 & 0xFF0000) | value << 24;
+  return true;
+}
+
+// A database text is read eight digits at a time once its length is known to be enough.
+bool ReadWords(std::uint32_t* words, std::size_t count, const wchar_t* text) noexcept {
+  if (::wcsnlen(text, count * DIGITS_PER_WORD) < count * DIGITS_PER_WORD) return false;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!ReadWord(words[i], text + i * DIGITS_PER_WORD)) return false;
+  }
+  return true;
+}
+#endif
 
 void PutWord(char* text, std::uint32_t word) noexcept {
   static const char digits[] = "0123456789ABCDEF";
@@ -82,7 +122,10 @@ Result Cartridge::ReadRomset(std::istream& stream, Core::FavoredSystem system, b
   return ReadProfile([&] { Core::Cartridge::ReadRomset(stream, system, askProfile, profile); });
 }
 
-void Cartridge::Profile::Hash::Clear() noexcept { Assign(static_cast<const std::uint32_t*>(nullptr), 0); }
+void Cartridge::Profile::Hash::Clear() noexcept {
+  crc32 = 0;
+  for (std::uint32_t& word : sha1) word = 0;
+}
 
 void Cartridge::Profile::Hash::Assign(const std::uint32_t* words, std::uint32_t crc) noexcept {
   crc32 = crc;
@@ -100,6 +143,15 @@ void Cartridge::Profile::Hash::Assign(const wchar_t* sha1Text, const wchar_t* cr
 template <typename T>
 void Cartridge::Profile::Hash::AssignText(const T* sha1Text, const T* crcText) noexcept {
   Clear();
+#if defined(__SSE2__) && WCHAR_MAX == 0x7FFFFFFF
+  if constexpr (std::is_same_v<T, wchar_t>) {
+    if (crcText != nullptr) ReadWords(&crc32, 1, crcText);
+    if (sha1Text != nullptr && !ReadWords(sha1, SHA1_WORDS, sha1Text)) {
+      for (std::uint32_t& word : sha1) word = 0;
+    }
+    return;
+  }
+#endif
   if (crcText != nullptr && *crcText) Set(crc32, crcText);
   if (sha1Text != nullptr && *sha1Text) {
     for (std::size_t i = 0; i < SHA1_WORDS; ++i) {

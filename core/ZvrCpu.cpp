@@ -218,22 +218,16 @@ std::uint32_t Cpu::Peek_Jam_1(void* component, std::uint32_t) {
 std::uint32_t Cpu::Peek_Jam_2(void*, std::uint32_t) { return 0xFF; }
 
 void Cpu::MapPowered() {
-  for (std::uint32_t address = 0x0000; address < 0x0800; ++address)
-    map[address].Set(ram.mem, &Peek_Ram<0>, &Poke_Ram<0>);
-  for (std::uint32_t address = 0x0800; address < 0x1000; ++address)
-    map[address].Set(ram.mem, &Peek_Ram<1>, &Poke_Ram<1>);
-  for (std::uint32_t address = 0x1000; address < 0x1800; ++address)
-    map[address].Set(ram.mem, &Peek_Ram<2>, &Poke_Ram<2>);
-  for (std::uint32_t address = 0x1800; address < 0x2000; ++address)
-    map[address].Set(ram.mem, &Peek_Ram<3>, &Poke_Ram<3>);
-  for (std::uint32_t address = 0x2000; address < IoMap::SIZE; ++address) map[address].Set(this, &Peek_Nop, &Poke_Nop);
+  Map(0x0000, 0x07FF, Io::Port(ram.mem, &Peek_Ram<0>, &Poke_Ram<0>));
+  Map(0x0800, 0x0FFF, Io::Port(ram.mem, &Peek_Ram<1>, &Poke_Ram<1>));
+  Map(0x1000, 0x17FF, Io::Port(ram.mem, &Peek_Ram<2>, &Poke_Ram<2>));
+  Map(0x1800, 0x1FFF, Io::Port(ram.mem, &Peek_Ram<3>, &Poke_Ram<3>));
+  Map(0x2000, IoMap::SIZE - 1, Io::Port(this, &Peek_Nop, &Poke_Nop));
   map[0xFFFC].Set(this, &Peek_Jam_1, &Poke_Nop);
   map[0xFFFD].Set(this, &Peek_Jam_2, &Poke_Nop);
 }
 
-void Cpu::MapOff() {
-  for (std::uint32_t address = 0; address < IoMap::SIZE; ++address) map[address].Set(this, &Peek_Nop, &Poke_Nop);
-}
+void Cpu::MapOff() { Map(0x0000, IoMap::SIZE - 1, Io::Port(this, &Peek_Nop, &Poke_Nop)); }
 
 // Life cycle ------------------------------------------------------------------------------------
 
@@ -252,12 +246,12 @@ Cpu::Cpu()
       ticks(0),
       ram(),
       apu(*this),
+      map(Io::Port(this, &Peek_Nop, &Poke_Nop), Io::Port(this, &Peek_Overflow, &Poke_Overflow)),
       overclocked(false),
       overclockEnd(0) {
-  for (std::uint32_t n = 0; n < IoMap::OVERFLOW_SIZE; ++n)
-    map[IoMap::SIZE + n].Set(this, &Peek_Overflow, &Poke_Overflow);
   cycles.UpdateTable(model);
-  Reset(false, false);
+  // Off, as Reset(false, false) leaves it; the table was built that way.
+  ResetState(false, false);
 }
 
 Cpu::~Cpu() = default;
@@ -270,6 +264,17 @@ void Cpu::SetModel(CpuModel newModel) {
 }
 
 void Cpu::Reset(bool on, bool hard) {
+  ResetState(on, hard);
+  if (on) {
+    MapPowered();
+    apu.Reset(hard);
+  } else {
+    MapOff();
+    if (hard) apu.PowerOff();
+  }
+}
+
+void Cpu::ResetState(bool on, bool hard) {
   if (!on || hard) {
     const std::uint8_t fill = ram.powerState == 1   ? 0xFF
                               : ram.powerState == 2 ? static_cast<std::uint8_t>(std::rand() & 0xFF)
@@ -295,14 +300,6 @@ void Cpu::Reset(bool on, bool hard) {
   interrupt.Reset();
   hooks.Clear();
   linker.Clear();
-
-  if (on) {
-    MapPowered();
-    apu.Reset(hard);
-  } else {
-    MapOff();
-    if (hard) apu.PowerOff();
-  }
 }
 
 void Cpu::Boot(bool hard) {

@@ -64,6 +64,8 @@ class Cpu {
 
   // Port table.
   Io::Port& Map(std::uint32_t address) { return map[address]; }
+  // One port for every address from first to last.
+  void Map(std::uint32_t first, std::uint32_t last, const Io::Port& port) { map.Fill(first, last, port); }
   std::uint32_t Peek(std::uint32_t address) const { return map[address].Peek(address); }
   void Poke(std::uint32_t address, std::uint32_t data) const { map[address].Poke(address, data); }
   // Returns the port the linked handler forwards to; it stays valid while the link stands.
@@ -146,6 +148,25 @@ class Cpu {
    public:
     enum : std::uint32_t { SIZE = 0x10000, OVERFLOW_SIZE = 0x100 };
 
+    // Every entry gets its first handlers here and nowhere before: the table is 1.5 MB, and
+    // clearing it first would double the cost of making a CPU.
+    IoMap(const Io::Port& idle, const Io::Port& overflow) {
+      Fill(0, SIZE - 1, idle);
+      Fill(SIZE, SIZE + OVERFLOW_SIZE - 1, overflow);
+    }
+    IoMap(const IoMap&) = delete;
+    IoMap& operator=(const IoMap&) = delete;
+
+    // Every reset fills most of the table: four entries a step, from a copy that the stores
+    // cannot overwrite.
+    void Fill(std::uint32_t first, std::uint32_t last, const Io::Port& port) {
+      const Io::Port value = port;
+      Io::Port* entry = ports + first;
+      std::uint32_t count = last + 1 - first;
+      for (; count >= 4; count -= 4, entry += 4) entry[0] = entry[1] = entry[2] = entry[3] = value;
+      for (; count; --count) *entry++ = value;
+    }
+
     Io::Port& operator[](std::uint32_t address) { return ports[address]; }
     const Io::Port& operator[](std::uint32_t address) const { return ports[address]; }
 
@@ -204,6 +225,8 @@ class Cpu {
   friend class CpuTestAccess;
 
   void Reset(bool on, bool hard);
+  // Registers, RAM, hooks and links: all of a reset but the port table and the sound unit.
+  void ResetState(bool on, bool hard);
   void MapPowered();
   void MapOff();
 

@@ -12,9 +12,11 @@ struct Port {
   using Peeker = std::uint32_t (*)(void* component, std::uint32_t address);
   using Poker = void (*)(void* component, std::uint32_t address, std::uint32_t data);
 
-  void* component = nullptr;
-  Peeker peek = nullptr;
-  Poker poke = nullptr;
+  // Left unset when made without a value, as the CPU's table is before its first fill, so that
+  // 1.5 MB are not cleared for nothing; Port{} is the empty port.
+  void* component;
+  Peeker peek;
+  Poker poke;
 
   Port() = default;
   Port(void* c, Peeker r, Poker w) : component(c), peek(r), poke(w) {}

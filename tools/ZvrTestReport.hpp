@@ -69,7 +69,7 @@ class TestReport {
 
   Vud::Core::Machine& machine;
   const std::function<void()> runFrame;
-  Vud::Core::Io::Port ports[WATCHED];
+  Vud::Core::Io::Port ports[WATCHED]{};
   std::uint8_t bytes[WATCHED] = {};
   bool watching = false;
 };

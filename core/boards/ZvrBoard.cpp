@@ -126,17 +126,17 @@ void Board::LoadRegs(State::Loader& loader, std::uint32_t sub, std::initializer_
 }
 
 void Board::Reset(bool hard) {
-  for (std::uint32_t address = 0x4018; address < 0x6000; ++address)
-    cpu->Map(address).Set(this, &Peek_Nop, &Poke_Nop);
+  cpu->Map(0x4018, 0x5FFF, Io::Port(this, &Peek_Nop, &Poke_Nop));
 
   // A board with less than 8 KB of W-RAM maps it itself.
   const bool wramWindow = board.GetWram() >= SIZE_8K;
-  for (std::uint32_t address = 0x6000; address < 0x8000; ++address)
-    cpu->Map(address).Set(this, wramWindow ? &Peek_Wram_6 : &Peek_Nop, wramWindow ? &Poke_Wram_6 : &Poke_Nop);
+  cpu->Map(0x6000, 0x7FFF,
+           Io::Port(this, wramWindow ? &Peek_Wram_6 : &Peek_Nop, wramWindow ? &Poke_Wram_6 : &Poke_Nop));
 
-  const Io::Port::Peeker prgPeeks[4] = {&Peek_Prg_8, &Peek_Prg_A, &Peek_Prg_C, &Peek_Prg_E};
-  for (std::uint32_t address = 0x8000; address < 0x10000; ++address)
-    cpu->Map(address).Set(this, prgPeeks[address >> 13 & 0x3], &Poke_Nop);
+  cpu->Map(0x8000, 0x9FFF, Io::Port(this, &Peek_Prg_8, &Poke_Nop));
+  cpu->Map(0xA000, 0xBFFF, Io::Port(this, &Peek_Prg_A, &Poke_Nop));
+  cpu->Map(0xC000, 0xDFFF, Io::Port(this, &Peek_Prg_C, &Poke_Nop));
+  cpu->Map(0xE000, 0xFFFF, Io::Port(this, &Peek_Prg_E, &Poke_Nop));
 
   if (hard) {
     wrk.Source(0)->SetSecurity(true, board.GetWram() != 0);

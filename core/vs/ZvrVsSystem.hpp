@@ -163,8 +163,8 @@ class Cartridge::VsSystem {
 
  private:
   std::unique_ptr<InputMapper> inputMapper;
-  Io::Port port4016;
-  Io::Port port4017;
+  Io::Port port4016{};
+  Io::Port port4017{};
   VsDipSwitches dips;
   std::uint32_t latch4020 = 0;
   const PpuModel ppuModel;

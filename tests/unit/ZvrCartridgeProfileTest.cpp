@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "api/ZvrApiCartridge.hpp"
 
@@ -81,6 +83,38 @@ TEST(CartridgeProfileHash, ReadsHexadecimalTexts) {
   std::uint32_t word = 7;
   EXPECT_FALSE(Hash::Set(word, "1234567G"));
   EXPECT_EQ(word, 7u);
+}
+
+// Wide database texts take a path of their own: every character next to a digit range, and
+// codes that only look like a digit in their low byte, fail at every place in a word.
+TEST(CartridgeProfileHash, WideTextsFailAtEveryNonDigitInAnyPlace) {
+  const wchar_t digits[] = L"0123456789abcdefABCDEF0123456789ABCDEF12";
+  const Hash good(digits, L"89abcdef");
+  EXPECT_EQ(good.GetSha1()[2], 0xABCDEF01u);
+  EXPECT_EQ(good.GetSha1()[4], 0xABCDEF12u);
+  EXPECT_EQ(good.GetCrc32(), 0x89ABCDEFu);
+
+  const wchar_t nonDigits[] = {L'/', L':', L'@', L'G', L'`', L'g', L' ', 0x7F, 0x80, 0xB0, 0xC1, 0xE6,
+                               0x130, 0xFF30, 0x10041, 0x7FFFFF61, static_cast<wchar_t>(-1),
+                               static_cast<wchar_t>(0x80000030)};
+  for (const wchar_t c : nonDigits) {
+    for (std::size_t place = 0; place < 40; ++place) {
+      wchar_t sha1[41];
+      std::copy(digits, digits + 41, sha1);
+      sha1[place] = c;
+      wchar_t crc[] = L"89abcdef";
+      crc[place % 8] = c;
+      const Hash hash(sha1, crc);
+      EXPECT_TRUE(!hash) << "code " << static_cast<long>(c) << " at " << place;
+    }
+  }
+
+  // Every text shorter than its digits fails at its end; longer ones are read up to them.
+  for (std::size_t length = 1; length < 40; ++length) {
+    std::wstring text(digits, length);
+    EXPECT_TRUE(!Hash(text.c_str(), text.substr(0, length % 8).c_str())) << "length " << length;
+  }
+  EXPECT_TRUE(Hash(L"0123456789abcdefABCDEF0123456789ABCDEF12FF", L"89abcdef0") == good);
 }
 
 TEST(CartridgeProfileHash, WritesEightDigitsPerWordWithLeadingZeros) {

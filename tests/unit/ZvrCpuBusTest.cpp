@@ -149,7 +149,7 @@ class CpuLinker : public CpuBus {
     base = cpu->Map(0x2002);
   }
   TestBus bus;
-  Io::Port base;
+  Io::Port base{};
   Adder a{1}, b{0x10}, c{0x100};
 };
 

@@ -38,7 +38,7 @@ class AccessLog {
  private:
   struct Slot {
     AccessLog* log;
-    Port port;
+    Port port{};
   };
 
   static std::uint32_t Peek(void* component, std::uint32_t address) {

@@ -72,7 +72,7 @@ class Datach : public Lz93d50Ex {
 
   Reader reader;
   // What $6000 answered before the reader joined in: the EEPROM data line.
-  Io::Port eeprom;
+  Io::Port eeprom{};
 };
 
 }  // namespace Bandai

@@ -215,7 +215,7 @@ class Mmc5 : public Board {
   Flow flow;
   Irq irq;
   ExRam exRam;
-  Io::Port p2001;
+  Io::Port p2001{};
   std::uint8_t* ciram[2] = {nullptr, nullptr};
   Sound sound;
 };

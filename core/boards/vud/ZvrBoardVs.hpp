@@ -22,7 +22,7 @@ class VsSystem : public Board {
   void Poke_4016(std::uint32_t address, std::uint32_t data);
 
   // The port that held $4016 before this board, taken again at every reset.
-  Io::Port p4016;
+  Io::Port p4016{};
 };
 
 }  // namespace Boards
