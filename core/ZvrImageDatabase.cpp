@@ -211,6 +211,10 @@ class ImageDatabase::Builder {
       Slot& slot = slots[index];
       if (!slot.entry) {
         const std::size_t offset = pool.size();
+        // A load interns some hundred thousand units: the pool starts large, so that it moves
+        // only once or twice as it grows.
+        if (pool.capacity() - pool.size() < length)
+          pool.reserve(std::max(2 * pool.capacity(), pool.size() + length + POOL_START));
         pool.insert(pool.end(), text, text + length);
         slot = {offset + 1, hash};
         ++count;
@@ -316,6 +320,7 @@ class ImageDatabase::Builder {
     slots = std::move(grown);
   }
 
+  static constexpr std::size_t POOL_START = 64 * 1024;
   std::vector<wchar_t> pool = std::vector<wchar_t>(1, L'\0');
   std::vector<Slot> slots;
   std::size_t count = 0;

@@ -771,11 +771,16 @@ bool Xml::IsEqual(const wchar_t* a, const wchar_t* b) noexcept {
   return *a == *b;
 }
 
+// Equal characters are passed over before any folding.
 bool Xml::IsEqualNonCase(const wchar_t* a, const wchar_t* b) noexcept {
   const auto fold = [](wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c + (L'a' - L'A')) : c; };
-  for (; *a && fold(*a) == fold(*b); ++a, ++b) {
+  for (;; ++a, ++b) {
+    if (*a == *b) {
+      if (!*a) return true;
+    } else if (fold(*a) != fold(*b)) {
+      return false;
+    }
   }
-  return fold(*a) == fold(*b);
 }
 
 long Xml::ToSigned(const wchar_t* text, unsigned base, const wchar_t** end) noexcept {
