@@ -398,10 +398,14 @@ void Ppu::Poke_2003(std::uint32_t, std::uint32_t data) {
 }
 
 // The data bus keeps the byte written; only the attribute byte's memory lacks bits 2-4.
+// While rendering, a write stores 0xFF whatever the byte, an attribute byte's unused bits
+// included.
 void Ppu::WriteOam(std::uint32_t data) {
-  if (OnRenderingLine()) data = 0xFF;
+  const bool rendering = OnRenderingLine();
+  if (rendering) data = 0xFF;
   regs.latch = data;
-  oam.ram[regs.oamAddress] = static_cast<std::uint8_t>((regs.oamAddress & 0x3) == 0x2 ? data & 0xE3 : data);
+  oam.ram[regs.oamAddress] =
+      static_cast<std::uint8_t>(!rendering && (regs.oamAddress & 0x3) == 0x2 ? data & 0xE3 : data);
   regs.oamAddress = (regs.oamAddress + 1) & 0xFF;
 }
 

@@ -194,6 +194,17 @@ TEST_F(PpuPorts, AttributeBytesLoseBitsTwoToFour) {
   End();
 }
 
+TEST_F(PpuPorts, WritesWhileRenderingStoreFFEvenInAttributeBytes) {
+  Begin();
+  At(1000);
+  cpu->Poke(0x2001, 0x18);
+  // Line 100, well inside the picture; each write lands wherever evaluation has the address.
+  At((7161 + 341 * 100 + 100) * 4);
+  for (int i = 0; i < 64; ++i) cpu->Poke(0x2004, 0x00);
+  End();
+  for (std::uint32_t i = 0; i < 256; ++i) EXPECT_EQ(ppu->GetOam()[i], 0xFF) << i;
+}
+
 TEST_F(PpuPorts, SlowDmaWrapsTheOamAddress) {
   for (std::uint32_t i = 0; i < 256; ++i) cpu->GetRam()[0x300 + i] = static_cast<std::uint8_t>(i);
   Begin();
