@@ -741,6 +741,7 @@ void Fds::LoadState(State::Loader& loader) {
   std::uint32_t dskFlags = 0, dskIndex = 0, dskDelay = 0;
   Unit& unit = adapter.GetUnit();
 
+  adapter.Resync();
   while (const std::uint32_t chunk = loader.Begin()) {
     switch (chunk) {
       case CHUNK_IO:

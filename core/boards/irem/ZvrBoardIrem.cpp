@@ -93,6 +93,7 @@ void H3001::SubSave(State::Saver& saver) const {
 void H3001::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_IH3) return;
 
+  irq.Resync();
   while (const std::uint32_t chunk = loader.Begin()) {
     if (chunk == CHUNK_IRQ) {
       Irq& unit = irq.GetUnit();

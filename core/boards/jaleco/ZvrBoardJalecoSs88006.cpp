@@ -139,6 +139,7 @@ void Ss88006::SubLoad(State::Loader& loader, std::uint32_t id) {
   sound.Stop();
   if (id != CHUNK_JS8) return;
 
+  irq.Resync();
   while (const std::uint32_t chunk = loader.Begin()) {
     if (chunk == CHUNK_REG) {
       voice = loader.Read8();

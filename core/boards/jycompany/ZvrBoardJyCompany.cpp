@@ -467,6 +467,7 @@ void Standard::SubSave(State::Saver& saver) const {
 void Standard::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_JYC) return;
 
+  irq.m2.Resync();
   while (const std::uint32_t chunk = loader.Begin()) {
     if (chunk == CHUNK_REG) {
       std::uint8_t data[35];

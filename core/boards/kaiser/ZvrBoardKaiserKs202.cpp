@@ -112,6 +112,7 @@ void Ks202::SubSave(State::Saver& saver) const {
 void Ks202::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_K02) return;
 
+  irq.Resync();
   while (const std::uint32_t chunk = loader.Begin()) {
     if (chunk == CHUNK_REG) {
       select = loader.Read8();

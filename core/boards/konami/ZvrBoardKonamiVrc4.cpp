@@ -210,6 +210,7 @@ void Vrc4::SubSave(State::Saver& saver) const {
 void Vrc4::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_KV4) return;
 
+  irq.Resync();
   while (const std::uint32_t chunk = loader.Begin()) {
     if (chunk == CHUNK_REG)
       prgSwap = loader.Read8() & 0x2;

@@ -61,6 +61,7 @@ class Vrc4 : public Board {
 
     template <typename Sound>
     void LoadWithSound(State::Loader& loader, Sound& sound) {
+      Resync();
       while (const std::uint32_t chunk = loader.Begin()) {
         if (chunk == CHUNK_IRQ)
           LoadState(loader);

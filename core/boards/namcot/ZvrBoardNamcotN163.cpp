@@ -148,6 +148,7 @@ void N163::SubSave(State::Saver& saver) const {
 void N163::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_N63) return;
 
+  irq.Resync();
   while (const std::uint32_t chunk = loader.Begin()) {
     if (chunk == CHUNK_IRQ)
       irq.GetUnit().LoadState(loader);

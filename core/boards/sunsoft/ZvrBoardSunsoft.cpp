@@ -118,6 +118,7 @@ void S3::SubSave(State::Saver& saver) const {
 void S3::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_S3) return;
 
+  irq.Resync();
   while (const std::uint32_t chunk = loader.Begin()) {
     if (chunk == CHUNK_IRQ) {
       Irq& unit = irq.GetUnit();

@@ -106,6 +106,7 @@ void Fme7::SubSave(State::Saver& saver) const {
 void Fme7::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_SF7) return;
 
+  irq.Resync();
   while (const std::uint32_t chunk = loader.Begin()) {
     if (chunk == CHUNK_REG) {
       command = loader.Read8();

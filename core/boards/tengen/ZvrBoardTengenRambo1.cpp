@@ -188,6 +188,8 @@ void Rambo1::SubSave(State::Saver& saver) const {
 void Rambo1::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_TR1) return;
 
+  // A state without the clock's phase starts the four-cycle group on the next cycle.
+  irq.m2.SetPhase(1);
   while (const std::uint32_t chunk = loader.Begin()) {
     if (chunk == CHUNK_REG) {
       std::uint8_t data[12];

@@ -123,6 +123,7 @@ void Event::SubLoad(State::Loader& loader, std::uint32_t id) {
     return;
   }
 
+  irq.Resync();
   irq.GetUnit().count = 0;
   while (const std::uint32_t chunk = loader.Begin()) {
     if (chunk == CHUNK_IRQ) irq.GetUnit().count = loader.Read32();
