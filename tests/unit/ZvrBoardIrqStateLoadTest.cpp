@@ -93,32 +93,64 @@ Console Make(const Case& c) {
   return c.fixture ? Console::FromFixture(c.fixture) : Console(IdleImage(c.mapper, c.submapper));
 }
 
+// The machine at the moment of the state: the program done, the counter started, a frame run.
+Console Started(const Case& c) {
+  Console console = Make(c);
+  if (c.fixture) {
+    EXPECT_EQ(console.runner->RunUntilSet(ProgramRunner::VERDICT, 60), 1u);
+  }
+  for (const Write& write : c.start) console.machine->cpu.Poke(write.address, write.data);
+  // The state falls between frames, the counter running, a few cycles past the frame end.
+  EXPECT_EQ(console.Frame(), Vud::Success);
+  return console;
+}
+
+// Records the frames from the state in a fresh machine and in console after it ran on.
+void ExpectAlikeFromFreshAndRunOn(const Case& c, Console& console, const std::string& saved, std::uint32_t step,
+                                  const IrqRecord& expected) {
+  Console fresh = Make(c);
+  fresh.step = step;
+  ASSERT_TRUE(fresh.Load(saved));
+  EXPECT_EQ(RunOn(fresh, c), expected) << "fresh machine";
+
+  ASSERT_EQ(console.Frame(), Vud::Success);
+  ASSERT_TRUE(console.Load(saved));
+  console.step = step;
+  EXPECT_EQ(RunOn(console, c), expected) << "same machine";
+}
+
 TEST(BoardIrqStateLoadTest, CycleCountersGoOnFromALoadedStateOnTheSameCycles) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Console console = Make(c);
-    if (c.fixture) {
-      ASSERT_EQ(console.runner->RunUntilSet(ProgramRunner::VERDICT, 60), 1u);
-    }
-    for (const Write& write : c.start) console.machine->cpu.Poke(write.address, write.data);
-    // The state falls between frames, the counter running, a few cycles past the frame end.
-    ASSERT_EQ(console.Frame(), Vud::Success);
-
+    Console console = Started(c);
     const std::string saved = console.Save();
     const std::uint32_t step = console.step;
     const IrqRecord first = RunOn(console, c);
     EXPECT_EQ(first.irqLine.empty(), !c.fires) << first;
-
-    Console fresh = Make(c);
-    fresh.step = step;
-    ASSERT_TRUE(fresh.Load(saved));
-    EXPECT_EQ(RunOn(fresh, c), first) << "fresh machine";
-
-    ASSERT_EQ(console.Frame(), Vud::Success);
-    ASSERT_TRUE(console.Load(saved));
-    console.step = step;
-    EXPECT_EQ(RunOn(console, c), first) << "same machine";
+    ExpectAlikeFromFreshAndRunOn(c, console, saved, step, first);
   }
+}
+
+// A RAMBO-1 state from before the clock's phase was kept starts the four-cycle group on the next
+// cycle, whatever machine loads it.
+TEST(BoardIrqStateLoadTest, Rambo1StateWithoutTheClockPhaseReplaysAlikeInAnyMachine) {
+  const Case& c = *std::find_if(std::begin(cases), std::end(cases),
+                                [](const Case& row) { return std::string(row.name) == "rambo1"; });
+  Console console = Started(c);
+  std::string saved = console.Save();
+  const std::size_t board = saved.find(std::string("TR1\0", 4));
+  ASSERT_NE(board, std::string::npos);
+  const std::size_t phase = saved.find(std::string("CLK\0", 4), board);
+  ASSERT_NE(phase, std::string::npos);
+  saved[phase] = 'X';  // a chunk the board does not know, skipped as an older build would have none
+  const std::uint32_t step = console.step;
+
+  Console other = Make(c);
+  other.step = step;
+  ASSERT_TRUE(other.Load(saved));
+  const IrqRecord first = RunOn(other, c);
+  EXPECT_FALSE(first.irqLine.empty());
+  ExpectAlikeFromFreshAndRunOn(c, console, saved, step, first);
 }
 
 }  // namespace

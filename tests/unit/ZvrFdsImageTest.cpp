@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ZvrFileBytes.hpp"
+#include "ZvrIrqRecord.hpp"
 #include "api/ZvrApiFds.hpp"
 #include "api/ZvrApiUser.hpp"
 #include "core/ZvrCrc32.hpp"
@@ -167,12 +168,14 @@ class FdsMachineTest : public ::testing::Test {
 
   Fds& Disk() { return *static_cast<Fds*>(machine.image); }
 
-  void Boot(const std::string& image) {
-    ASSERT_EQ(LoadInto(machine, image), Success);
-    machine.Reset(true);
-    ASSERT_EQ(Disk().InsertDisk(0, 0), Success);
+  void Boot(const std::string& image) { Boot(machine, image); }
+
+  static void Boot(Machine& target, const std::string& image) {
+    ASSERT_EQ(LoadInto(target, image), Success);
+    target.Reset(true);
+    ASSERT_EQ(static_cast<Fds*>(target.image)->InsertDisk(0, 0), Success);
     // A reset ends the insert delay at once.
-    machine.Reset(true);
+    target.Reset(true);
   }
 
   Frontend frontend;
@@ -413,6 +416,47 @@ TEST_F(FdsMachineTest, TimerArmedAfterALateMountStillExpires) {
   machine.Execute(nullptr, nullptr, nullptr);
   EXPECT_EQ(machine.cpu.GetIRQ(), Cpu::IRQ_EXT);
   EXPECT_EQ(Peek(machine, 0x4030), 1u);
+}
+
+// A state taken while the timer repeats gives the same IRQs, to the cycle, in a fresh machine
+// and in the same machine after it ran on.
+TEST_F(FdsMachineTest, TimerGoesOnFromALoadedStateOnTheSameCycles) {
+  Boot(BootSide());
+  RunBios(machine);
+  // Repeating from $FFFF: it runs out twice, more than a frame apart.
+  Poke(machine, 0x4020, 0xFF);
+  Poke(machine, 0x4021, 0xFF);
+  Poke(machine, 0x4022, 0x03);
+  machine.Execute(nullptr, nullptr, nullptr);
+  std::ostringstream out;
+  State::Saver saver(&out, false, false);
+  machine.SaveState(saver);
+  const std::string saved = out.str();
+
+  // The status read after each frame acknowledges the timer.
+  const auto run = [](Machine& target) {
+    return ZvrTest::RecordFrames(target, 6, [&target] {
+      target.Execute(nullptr, nullptr, nullptr);
+      Peek(target, 0x4030);
+    });
+  };
+  const auto load = [&saved](Machine& target) {
+    std::istringstream in(saved);
+    State::Loader loader(&in, false);
+    return target.LoadState(loader, false);
+  };
+  const ZvrTest::IrqRecord first = run(machine);
+  EXPECT_EQ(first.irqLine.size(), 4u) << first;
+
+  Machine fresh;
+  Boot(fresh, BootSide());
+  ASSERT_TRUE(load(fresh));
+  EXPECT_EQ(run(fresh), first) << "fresh machine";
+  fresh.Unload();
+
+  machine.Execute(nullptr, nullptr, nullptr);
+  ASSERT_TRUE(load(machine));
+  EXPECT_EQ(run(machine), first) << "same machine";
 }
 
 TEST_F(FdsMachineTest, PatternMemoryIsRamAndMirroringFollowsTheControlRegister) {
