@@ -511,6 +511,16 @@ constexpr const wchar_t* ELEMENTS[] = {L"game",     L"peripherals", L"device", L
                                        L"properties", L"property",  L"prg",    L"chr",       L"wram",   L"vram",
                                        L"chip",     L"pin",         L"pad",    L"cic"};
 
+static_assert(std::size(GAME) == GAME_PLAYERS + 1, "one name for each index");
+static_assert(std::size(ENTRY) == ENTRY_PPU + 1, "one name for each index");
+static_assert(std::size(BOARD) == BOARD_MAPPER + 1, "one name for each index");
+static_assert(std::size(ROM) == ROM_PACKAGE + 1, "one name for each index");
+static_assert(std::size(RAM) == RAM_PACKAGE + 1, "one name for each index");
+static_assert(std::size(CHIP) == CHIP_PACKAGE + 1, "one name for each index");
+static_assert(std::size(PIN) == PIN_FUNCTION + 1, "one name for each index");
+static_assert(std::size(PAD) == PAD_V + 1, "one name for each index");
+static_assert(std::size(ELEMENTS) == CIC_ELEMENT + 1, "one name for each index");
+
 // The first child of the type, a name of the node's tree; element names are compared by their
 // address.
 Xml::Node Child(const Xml::Node& node, const wchar_t* type) noexcept {
