@@ -320,11 +320,6 @@ class ImageDatabase::Builder {
     slots = std::move(grown);
   }
 
-  static constexpr std::size_t POOL_START = 64 * 1024;
-  std::vector<wchar_t> pool = std::vector<wchar_t>(1, L'\0');
-  std::vector<Slot> slots;
-  std::size_t count = 0;
-  std::unique_ptr<Lists> lists = std::make_unique<Lists>();
   // The chain head of the hash, index in storage + 1, or 0 to be set for a new one: an
   // open-addressing table by the CRC and the first SHA-1 word, kept at most half full.
   std::uint32_t& Head(const Profile::Hash& hash) {
@@ -338,7 +333,8 @@ class ImageDatabase::Builder {
   }
 
   static std::size_t HeadSlot(const Profile::Hash& hash) noexcept {
-    return static_cast<std::size_t>(((std::uint64_t{hash.GetCrc32()} << 32 | hash.GetSha1()[0]) * 0x9E3779B97F4A7C15ULL) >> 32);
+    const std::uint64_t key = std::uint64_t{hash.GetCrc32()} << 32 | hash.GetSha1()[0];
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> 32);
   }
 
   void GrowHeads() {
@@ -353,6 +349,11 @@ class ImageDatabase::Builder {
     heads = std::move(grown);
   }
 
+  static constexpr std::size_t POOL_START = 64 * 1024;
+  std::vector<wchar_t> pool = std::vector<wchar_t>(1, L'\0');
+  std::vector<Slot> slots;
+  std::size_t count = 0;
+  std::unique_ptr<Lists> lists = std::make_unique<Lists>();
   // Chain heads by hash, and each item's next in its chain, as indexes into storage (+ 1 in
   // links, 0 at a chain's end): the items move while storage grows.
   std::vector<std::uint32_t> heads;
@@ -509,6 +510,16 @@ enum {
 constexpr const wchar_t* ELEMENTS[] = {L"game",     L"peripherals", L"device", L"cartridge", L"arcade", L"board",
                                        L"properties", L"property",  L"prg",    L"chr",       L"wram",   L"vram",
                                        L"chip",     L"pin",         L"pad",    L"cic"};
+
+static_assert(std::size(GAME) == GAME_PLAYERS + 1, "one name for each index");
+static_assert(std::size(ENTRY) == ENTRY_PPU + 1, "one name for each index");
+static_assert(std::size(BOARD) == BOARD_MAPPER + 1, "one name for each index");
+static_assert(std::size(ROM) == ROM_PACKAGE + 1, "one name for each index");
+static_assert(std::size(RAM) == RAM_PACKAGE + 1, "one name for each index");
+static_assert(std::size(CHIP) == CHIP_PACKAGE + 1, "one name for each index");
+static_assert(std::size(PIN) == PIN_FUNCTION + 1, "one name for each index");
+static_assert(std::size(PAD) == PAD_V + 1, "one name for each index");
+static_assert(std::size(ELEMENTS) == CIC_ELEMENT + 1, "one name for each index");
 
 // The first child of the type, a name of the node's tree; element names are compared by their
 // address.

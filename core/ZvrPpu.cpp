@@ -97,14 +97,14 @@ void Ppu::EnableCpuSynchronization(std::uint32_t watchedLines) {
 
 // Without a board's memory the name tables are the internal RAM, mirrored vertically, and the
 // pattern tables read the same 2 KB.
+// Only banks with no memory attached are wired: the layout a board or the game chose
+// outlives a soft reset, and a hard reset sets the board's own.
 void Ppu::WireCiram() {
-  const std::uint8_t* nmtMem = nmt.GetSource(0).Mem();
-  if (nmtMem == nullptr || nmtMem == ciram) {
+  if (!nmt.GetSource(0).Mem()) {
     nmt.Source(0).Set(Ram(Ram::RAM, true, true, CIRAM_SIZE, ciram));
     for (std::uint32_t slot = 0; slot < 4; ++slot) nmt.SetPage(slot, 0, ciram + (slot & 1) * 0x400);
   }
-  const std::uint8_t* chrMem = chr.GetSource(0).Mem();
-  if (chrMem == nullptr || chrMem == ciram) {
+  if (!chr.GetSource(0).Mem()) {
     chr.Source(0).Set(Ram(Ram::ROM, true, false, CIRAM_SIZE, ciram));
     for (std::uint32_t page = 0; page < 8; ++page) chr.SetPage(page, 0, ciram + (page & 1) * 0x400);
   }

@@ -10,6 +10,7 @@
 #endif
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #include "core/ZvrMemoryStream.hpp"
@@ -221,64 +222,60 @@ Utf8 CheckUtf8(const std::uint8_t* b) noexcept {
   }
 }
 
+#if ZVR_XML_SSE2
+// Comparisons over the lanes of a step: four wide units or sixteen bytes.
+template <typename Unit>
+struct Lanes;
+
+template <>
+struct Lanes<wchar_t> {
+  static __m128i Fill(wchar_t c) noexcept { return _mm_set1_epi32(c); }
+  static __m128i Equal(__m128i a, __m128i b) noexcept { return _mm_cmpeq_epi32(a, b); }
+  static __m128i Less(__m128i a, __m128i b) noexcept { return _mm_cmplt_epi32(a, b); }
+};
+
+template <>
+struct Lanes<std::uint8_t> {
+  static __m128i Fill(wchar_t c) noexcept { return _mm_set1_epi8(static_cast<char>(c)); }
+  static __m128i Equal(__m128i a, __m128i b) noexcept { return _mm_cmpeq_epi8(a, b); }
+  static __m128i Less(__m128i a, __m128i b) noexcept { return _mm_cmplt_epi8(a, b); }
+};
+#endif
+
 // The end of an attribute value at it: the closing quote, or null when the text ends first.
 // Marked tells whether a reference, a control character or, among bytes, one above 0x7F lies
-// before it: the value then needs decoding rather than a plain copy.
-const wchar_t* FindQuote(const wchar_t* it, wchar_t quote, bool& marked) noexcept {
+// before it: the value then needs decoding rather than a plain copy. Taken as signed, the
+// units below 0x0E are the controls and, among bytes, those above 0x7F.
+template <typename Unit>
+const Unit* FindQuote(const Unit* it, wchar_t quote, bool& marked) noexcept {
 #if ZVR_XML_SSE2
-  const __m128i quotes = _mm_set1_epi32(quote);
+  using L = Lanes<Unit>;
+  constexpr std::size_t STEP = 16 / sizeof(Unit);
+  const __m128i quotes = quote == L'"' ? L::Fill(L'"') : L::Fill(L'\'');
   const __m128i zeros = _mm_setzero_si128();
-  const __m128i ampersands = _mm_set1_epi32(L'&');
-  const __m128i controlLimit = _mm_set1_epi32(0x0E);
+  const __m128i ampersands = L::Fill(L'&');
+  const __m128i markLimit = L::Fill(0x0E);
   unsigned marks = 0;
-  for (;; it += 4) {
+  for (;; it += STEP) {
     const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(it));
-    const unsigned stops = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi32(units, quotes), _mm_cmpeq_epi32(units, zeros))));
-    const unsigned found = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi32(units, ampersands), _mm_cmplt_epi32(units, controlLimit))));
+    const unsigned stops =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(L::Equal(units, quotes), L::Equal(units, zeros))));
+    const unsigned found =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(L::Equal(units, ampersands), L::Less(units, markLimit))));
     if (stops) {
       const unsigned first = static_cast<unsigned>(__builtin_ctz(stops));
       marks |= found & ((1u << first) - 1);
-      it += first / sizeof(wchar_t);
+      it += first / sizeof(Unit);
       break;
     }
     marks |= found;
   }
   marked = marks != 0;
 #else
+  using Signed = std::conditional_t<sizeof(Unit) == 1, std::int8_t, wchar_t>;
   marked = false;
-  for (; *it && *it != quote; ++it) marked = marked || *it == L'&' || *it <= 0x0D;
-#endif
-  return *it ? it : nullptr;
-}
-
-const std::uint8_t* FindQuote(const std::uint8_t* it, wchar_t quote, bool& marked) noexcept {
-#if ZVR_XML_SSE2
-  const __m128i quotes = quote == L'"' ? _mm_set1_epi8('"') : _mm_set1_epi8('\'');
-  const __m128i zeros = _mm_setzero_si128();
-  const __m128i ampersands = _mm_set1_epi8('&');
-  // Taken as signed, the bytes below 0x0E are the controls and those above 0x7F.
-  const __m128i markLimit = _mm_set1_epi8(0x0E);
-  unsigned marks = 0;
-  for (;; it += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(it));
-    const unsigned stops = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, quotes), _mm_cmpeq_epi8(bytes, zeros))));
-    const unsigned found = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, ampersands), _mm_cmplt_epi8(bytes, markLimit))));
-    if (stops) {
-      const unsigned first = static_cast<unsigned>(__builtin_ctz(stops));
-      marks |= found & ((1u << first) - 1);
-      it += first;
-      break;
-    }
-    marks |= found;
-  }
-  marked = marks != 0;
-#else
-  marked = false;
-  for (; *it && *it != quote; ++it) marked = marked || *it == '&' || *it <= 0x0D || *it >= 0x80;
+  for (; *it && static_cast<wchar_t>(*it) != quote; ++it)
+    marked = marked || *it == '&' || static_cast<Signed>(*it) < 0x0E;
 #endif
   return *it ? it : nullptr;
 }

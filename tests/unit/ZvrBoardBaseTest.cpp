@@ -241,6 +241,27 @@ TEST_F(BoardBase, NameTablesFollowTheStartupLayout) {
   }
 }
 
+TEST_F(BoardBase, ASoftResetKeepsTheNameTableLayout) {
+  const struct {
+    BoardType::Nmt image;
+    Ppu::NmtMirroring game;  // what the game set before the reset; NMT_V for none
+    int pages[4];
+  } cases[] = {
+      {BoardType::NMT_HORIZONTAL, Ppu::NMT_V, {0, 0, 1, 1}},
+      {BoardType::NMT_HORIZONTAL, Ppu::NMT_H, {0, 0, 1, 1}},
+      {BoardType::NMT_VERTICAL, Ppu::NMT_1, {1, 1, 1, 1}},
+  };
+  for (const auto& c : cases) {
+    TestBoard& b = Build(0x00210000, 32 * K, 8 * K, c.image);
+    if (c.game != Ppu::NMT_V) ppu.SetMirroring(c.game);
+    cpu.Reset(false);
+    ppu.Reset(false, true);
+    b.Reset(false);
+    for (int slot = 0; slot < 4; ++slot)
+      EXPECT_EQ(b.nmt.GetPage(slot) - b.nmt.GetSource(0).Mem(), c.pages[slot] * 0x400) << slot << " " << int(c.game);
+  }
+}
+
 TEST_F(BoardBase, StateRoundTripsBanksAndRam) {
   TestBoard& b = Build(0x00416000, 128 * K, 0, BoardType::NMT_VERTICAL, false, [](TestBoard& t) {
     t.Map(0x8000, 0xFFFF, Board::PrgSwap16k0());
