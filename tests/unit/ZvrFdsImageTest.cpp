@@ -353,6 +353,13 @@ void Poke(Machine& machine, std::uint32_t address, std::uint32_t data) {
   port.poke(port.component, address, data);
 }
 
+// Sets the timer's reload value, then its control, which loads the count.
+void ArmTimer(Machine& machine, std::uint32_t reload, std::uint32_t control) {
+  Poke(machine, 0x4020, reload & 0xFF);
+  Poke(machine, 0x4021, reload >> 8);
+  Poke(machine, 0x4022, control);
+}
+
 TEST_F(FdsMachineTest, DriveLightChangesFromWritingToReadingAreNotReported) {
   Boot(BootSide());
   RunBios(machine);
@@ -377,9 +384,7 @@ TEST_F(FdsMachineTest, StatusReadAcknowledgesTimerAndTransferTogether) {
   RunBios(machine);
   // The program on the disk runs with interrupts masked, so pending flags stay pending.
   Poke(machine, 0x4025, 0x85);
-  Poke(machine, 0x4020, 10);
-  Poke(machine, 0x4021, 0);
-  Poke(machine, 0x4022, 0x02);
+  ArmTimer(machine, 10, 0x02);
   for (int frame = 0; frame < 8; ++frame) machine.Execute(nullptr, nullptr, nullptr);
   EXPECT_EQ(machine.cpu.GetIRQ() & Cpu::IRQ_EXT, Cpu::IRQ_EXT);
   EXPECT_EQ(Peek(machine, 0x4030), 3u);
@@ -410,9 +415,7 @@ TEST_F(FdsMachineTest, TimerArmedAfterALateMountStillExpires) {
   ASSERT_EQ(Peek(machine, 0x0310), 0x5Au);
   Poke(machine, 0x4017, 0x40);
   Peek(machine, 0x4030);
-  Poke(machine, 0x4020, 0xE8);
-  Poke(machine, 0x4021, 0x03);
-  Poke(machine, 0x4022, 0x02);
+  ArmTimer(machine, 0x03E8, 0x02);
   machine.Execute(nullptr, nullptr, nullptr);
   EXPECT_EQ(machine.cpu.GetIRQ(), Cpu::IRQ_EXT);
   EXPECT_EQ(Peek(machine, 0x4030), 1u);
@@ -424,9 +427,7 @@ TEST_F(FdsMachineTest, TimerGoesOnFromALoadedStateOnTheSameCycles) {
   Boot(BootSide());
   RunBios(machine);
   // Repeating from $FFFF: it runs out twice, more than a frame apart.
-  Poke(machine, 0x4020, 0xFF);
-  Poke(machine, 0x4021, 0xFF);
-  Poke(machine, 0x4022, 0x03);
+  ArmTimer(machine, 0xFFFF, 0x03);
   machine.Execute(nullptr, nullptr, nullptr);
   std::ostringstream out;
   State::Saver saver(&out, false, false);
