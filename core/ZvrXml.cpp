@@ -518,9 +518,14 @@ class Xml::Parser {
   }
 
   // Whether the name at it is that one: the same units, ended by a character of the class
-  // ends, which ends an element's or an attribute's name.
+  // ends, which ends an element's or an attribute's name. Past the first word the units are
+  // compared one at a time, so that a text ending within the name is left at its
+  // terminating zero, which no name holds.
   static bool IsAt(const KnownName& name, const Unit* it, std::uint8_t ends) noexcept {
-    return IsSame(name, it, Head(it, name.length), name.length) && (ClassOf(it[name.length]) & ends);
+    if (Head(it, name.length) != name.head) return false;
+    for (std::size_t i = sizeof name.head / sizeof(Unit); i < name.length; ++i)
+      if (it[i] != name.source[i]) return false;
+    return ClassOf(it[name.length]) & ends;
   }
 
   // The index in known of the element or attribute name at source, kept with the tree's copy

@@ -265,6 +265,19 @@ TEST_F(XmlRead, EveryTruncationIsUnreadable) {
     EXPECT_FALSE(Read(document.substr(0, length))) << length;
 }
 
+// A name met before is recognised by comparing it; a text that ends inside it is still read
+// no further than its end.
+TEST_F(XmlRead, ACutInsideANameMetBeforeIsUnreadable) {
+  const std::string name(100, 'n');
+  const std::string first = "<r><e " + name + "='1'/><e " + name + "='2' " + name + "x='3'/>";
+  ASSERT_TRUE(Read(first + "</r>"));
+  const std::string again = "<e " + name + "='4'/>";
+  for (std::size_t length = 0; length < again.size(); ++length)
+    EXPECT_FALSE(Read(first + again.substr(0, length))) << length;
+  for (std::size_t length = 0; length < name.size(); ++length)
+    EXPECT_FALSE(Read("<r><x/><" + name + "/><x/><" + name.substr(0, length))) << length;
+}
+
 TEST_F(XmlRead, HostileSizesReadWithoutExhaustingTheStack) {
   constexpr std::size_t DEPTH = 200000;
   constexpr std::size_t SIBLINGS = 1000000;
