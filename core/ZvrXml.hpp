@@ -97,7 +97,6 @@ class Xml {
     // Up to MAX of the types.
     Names(const Xml& xml, const wchar_t* const* types, std::size_t count) noexcept;
 
-    std::size_t Count() const noexcept { return count; }
     // The tree's copy of the name, to compare with a node's type; null when nothing in the
     // tree has that name.
     const wchar_t* operator[](std::size_t index) const noexcept { return names[index]; }
