@@ -44,8 +44,12 @@ bool IsPad(Input::Type type) { return type >= Input::PAD1 && type <= Input::PAD4
 
 Input::Input(Emulator& emulator) noexcept : machine(emulator.GetMachine()) {}
 
+// Ports 2 and 3 exist only through the four-player adapter, which passes pads alone: the wider
+// rule some texts give for ports 0 to 3 is what the core's adapter can hold, not what the
+// handle connects.
 bool Input::Accepts(unsigned port, Type type) {
-  if (port < EXPANSION_PORT) return type <= ROB;
+  if (port == PORT_1 || port == PORT_2) return type <= ROB;
+  if (port == PORT_3 || port == PORT_4) return type == UNCONNECTED || IsPad(type);
   return port == EXPANSION_PORT &&
          (type == UNCONNECTED || type == PADDLE || (type >= FAMILYTRAINER && type <= BARCODEWORLD));
 }

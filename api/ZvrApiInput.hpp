@@ -66,8 +66,8 @@ class Input {
   // For the core's own use during a frame, where there is a machine but no emulator handle.
   explicit Input(Core::Machine& machine) noexcept : machine(machine) {}
 
-  // 0 changed, 1 already so, -4 for a port above 4 or a device the port does not take, -2 out
-  // of memory.
+  // 0 changed, 1 already so, -4 for a port above 4 or a device the port does not take (ports 2
+  // and 3 take pads only), -2 out of memory.
   Result ConnectController(unsigned port, Type type) noexcept;
   // 1 when already so.
   Result ConnectAdapter(Adapter adapter) noexcept;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <utility>
 #include <vector>
@@ -49,27 +50,57 @@ TEST(ApiInput, PortsRefuseDevicesTheyDoNotTake) {
   EXPECT_EQ(input.GetConnectedController(1), Input::PAD4);
 }
 
-// Every kind on every port, each on a fresh console: controller ports take kinds 0-10, the
-// expansion port 0, the paddle and kinds 11-27.
+// Every kind on every port, each on a fresh console (pads 1 and 2 on ports 0 and 1, two ports).
+// One row per port, character n for kind n (0 to 28): '+' connects, '=' is already there, '.' is
+// refused and leaves every port as it was. Ports 2 and 3 take pads only: the wider rule some
+// texts give for ports 0 to 3 is the adapter's, not the handle's, and nothing else plugs into
+// the four-player adapter.
 TEST(ApiInput, EveryKindConnectsOnThePortsThatTakeIt) {
-  for (unsigned port = 0; port < Input::NUM_PORTS; ++port) {
-    for (std::uint32_t kind = 0; kind <= Input::BARCODEWORLD + 1; ++kind) {
+  constexpr std::uint32_t KINDS = Input::BARCODEWORLD + 2;
+  const char* const rows[] = {
+      "+=+++++++++..................",  // port 0
+      "++=++++++++..................",  // port 1
+      "=++++........................",  // port 2
+      "=++++........................",  // port 3
+      "=.....+....+++++++++++++++++.",  // port 4, the expansion port
+      ".............................",  // port 5, no port
+  };
+  for (unsigned port = 0; port < sizeof(rows) / sizeof(rows[0]); ++port) {
+    ASSERT_EQ(std::strlen(rows[port]), KINDS);
+    for (std::uint32_t kind = 0; kind < KINDS; ++kind) {
       const Input::Type type = static_cast<Input::Type>(kind);
-      const bool taken = port < Input::EXPANSION_PORT
-                             ? type <= Input::ROB
-                             : type == Input::UNCONNECTED || type == Input::PADDLE ||
-                                   (type >= Input::FAMILYTRAINER && type <= Input::BARCODEWORLD);
+      const char cell = rows[port][kind];
+      const Result expected = cell == '+' ? Success : cell == '=' ? NothingToDo : BadParameter;
       Emulator emulator;
       Input input(emulator);
-      const bool already = input.GetConnectedController(port) == type;
-      const Result expected = !taken ? BadParameter : already ? NothingToDo : Success;
       EXPECT_EQ(input.ConnectController(port, type), expected) << "port " << port << " kind " << kind;
-      if (taken) {
+      if (cell == '.') {
+        EXPECT_EQ(emulator.GetMachine().adapter->NumPorts(), 2u) << "port " << port << " kind " << kind;
+        const Input::Type fresh[] = {Input::PAD1, Input::PAD2, Input::UNCONNECTED, Input::UNCONNECTED,
+                                     Input::UNCONNECTED};
+        for (unsigned other = 0; other < Input::NUM_PORTS; ++other)
+          EXPECT_EQ(input.GetConnectedController(other), fresh[other]) << "port " << port << " kind " << kind;
+      } else {
         EXPECT_EQ(input.GetConnectedController(port), type) << "port " << port << " kind " << kind;
         EXPECT_EQ(input.IsControllerConnected(type), true) << "port " << port << " kind " << kind;
       }
     }
   }
+}
+
+// With the four-player adapter in place a refused device leaves both extra ports as they were.
+TEST(ApiInput, AnExtraPortRefusesAnythingButAPadAndKeepsItsDevice) {
+  Emulator emulator;
+  Input input(emulator);
+  ASSERT_EQ(input.ConnectController(2, Input::PAD3), Success);
+  for (const Input::Type type : {Input::ZAPPER, Input::PADDLE, Input::POWERPAD, Input::POWERGLOVE, Input::MOUSE,
+                                 Input::ROB, Input::FAMILYTRAINER}) {
+    EXPECT_EQ(input.ConnectController(2, type), BadParameter) << type;
+    EXPECT_EQ(input.ConnectController(3, type), BadParameter) << type;
+  }
+  EXPECT_EQ(emulator.GetMachine().adapter->NumPorts(), 4u);
+  EXPECT_EQ(input.GetConnectedController(2), Input::PAD3);
+  EXPECT_EQ(input.GetConnectedController(3), Input::UNCONNECTED);
 }
 
 TEST(ApiInput, ExtraPortsBringAndTakeTheFourPortAdapter) {
