@@ -29,6 +29,15 @@ Image::Type Image::Detect(std::uint32_t magic) {
   }
 }
 
+Image::Type Image::Detect(const void* data, std::size_t size) {
+  std::uint32_t magic = 0;
+  if (data && size >= 4) {
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    magic = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | std::uint32_t{bytes[3]} << 24;
+  }
+  return Detect(magic);
+}
+
 Image* Image::Load(Context& context) {
   const Type kind = Detect(Stream::In(&context.stream).Peek32());
   if (context.type != UNKNOWN && context.type != kind) throw InvalidFile;

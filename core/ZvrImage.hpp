@@ -2,6 +2,7 @@
 // The machine's view of the loaded game image, whatever its kind, and the detection of the
 // kind from the image's first bytes.
 
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 
@@ -66,6 +67,9 @@ class Image {
   static void Unload(Image* image);
   // The kind of image that data starting with these four bytes (read little-endian) holds.
   static Type Detect(std::uint32_t magic);
+  // The same for a block of bytes; one shorter than four bytes counts as a cartridge, which
+  // then fails to load as one.
+  static Type Detect(const void* data, std::size_t size);
 
   virtual void Reset(bool hard) = 0;
   // Writes battery-backed or disk data; false when that failed.

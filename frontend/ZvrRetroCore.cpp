@@ -13,6 +13,7 @@
 #include "api/ZvrApiInput.hpp"
 #include "api/ZvrApiSound.hpp"
 #include "api/ZvrApiVideo.hpp"
+#include "core/ZvrImage.hpp"
 #include "core/ZvrImageDatabase.hpp"
 #include "core/ZvrMemoryStream.hpp"
 #include "frontend/ZvrRetroCheats.hpp"
@@ -233,6 +234,12 @@ namespace {
 bool LoadGame(const retro_game_info* game) {
   if (!game || (!game->data && game->size))
     return false;
+  // The glue starts no song: a sound file would load to a black and silent screen. Refused
+  // before anything is made, so a frontend that runs or unloads afterwards finds no game.
+  if (Vud::Core::Image::Detect(game->data, game->size) == Vud::Core::Image::SOUND) {
+    glue.host.Log(Host::LOG_ERROR, "[Zenvoria]: The game did not load: sound files are not supported by this core.\n");
+    return false;
+  }
   glue.videoBuffer.assign(static_cast<std::size_t>(Glue::MAX_WIDTH) * Glue::HEIGHT, 0);
   glue.machine = std::make_unique<Vud::Api::Machine>(glue.emulator);
   glue.input = std::make_unique<Vud::Core::Input::Controllers>();

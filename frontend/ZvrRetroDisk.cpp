@@ -10,12 +10,7 @@ namespace Vud {
 namespace Retro {
 
 bool DiskDrive::IsDiskImage(const void* data, std::size_t size) {
-  std::uint32_t magic = 0;
-  if (data && size >= 4) {
-    const auto* bytes = static_cast<const std::uint8_t*>(data);
-    magic = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | std::uint32_t{bytes[3]} << 24;
-  }
-  return Core::Image::Detect(magic) == Core::Image::DISK;
+  return Core::Image::Detect(data, size) == Core::Image::DISK;
 }
 
 bool DiskDrive::LoadBios(const Host& host, Api::Emulator& emulator, const std::string& systemDir) {

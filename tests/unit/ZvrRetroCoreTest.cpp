@@ -997,6 +997,31 @@ TEST(RetroCore, AFailedLoadSaysWhyInTheLog) {
   EXPECT_TRUE(frontend.Logged(RETRO_LOG_ERROR, "The game did not load"));
 }
 
+// The glue starts no song, so a sound file would load to a black, silent screen: it is refused
+// by its bytes, under any name, and the frontend may still run and unload safely.
+TEST(RetroCore, ASoundFileIsRefusedWithTheReasonLogged) {
+  const std::vector<std::uint8_t> song = Zvr::Tools::ReadFileBytes(ZVR_FIXTURE_DIR "/nsf_tones.bin");
+  Frontend frontend;
+  frontend.Start();
+  GameGuard guard;
+  for (const char* path : {"/music/tones.nsf", "/games/tones.vud", static_cast<const char*>(nullptr)}) {
+    const char* name = path ? path : "(no path)";
+    frontend.log.clear();
+    frontend.audioFrames.clear();
+    EXPECT_FALSE(frontend.LoadImage(song, path)) << name;
+    EXPECT_TRUE(frontend.Logged(RETRO_LOG_ERROR,
+                                "[Zenvoria]: The game did not load: sound files are not supported by this core.\n"))
+        << name;
+    frontend.Run(3);
+    EXPECT_TRUE(frontend.audioFrames.empty()) << name << ": no frame runs without a game";
+    EXPECT_EQ(Core::Get().serializeSize(), 0u) << name;
+    Core::Get().unloadGame();
+  }
+  ASSERT_TRUE(frontend.Load(demo)) << "a game loads after the refusals";
+  frontend.Run(2);
+  EXPECT_EQ(frontend.audioFrames.size(), 2u);
+}
+
 }  // namespace
 
 #endif
