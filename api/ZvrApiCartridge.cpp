@@ -8,7 +8,7 @@
 
 #include <cwchar>
 #include <type_traits>
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(ZVR_NO_SIMD)
 #include <emmintrin.h>
 #endif
 
@@ -40,7 +40,7 @@ int HexDigit(long c) noexcept { return c >= 0 && c < 128 ? HEX_DIGITS.value[c] :
 long CharValue(char c) noexcept { return static_cast<unsigned char>(c); }
 long CharValue(wchar_t c) noexcept { return static_cast<long>(c); }
 
-#if defined(__SSE2__) && WCHAR_MAX == 0x7FFFFFFF
+#if defined(__SSE2__) && WCHAR_MAX == 0x7FFFFFFF && !defined(ZVR_NO_SIMD)
 // Eight hexadecimal digits at once, most significant first, from a text that holds at least
 // eight characters; false at any character that is none.
 bool ReadWord(std::uint32_t& word, const wchar_t* text) noexcept {
@@ -143,7 +143,7 @@ void Cartridge::Profile::Hash::Assign(const wchar_t* sha1Text, const wchar_t* cr
 template <typename T>
 void Cartridge::Profile::Hash::AssignText(const T* sha1Text, const T* crcText) noexcept {
   Clear();
-#if defined(__SSE2__) && WCHAR_MAX == 0x7FFFFFFF
+#if defined(__SSE2__) && WCHAR_MAX == 0x7FFFFFFF && !defined(ZVR_NO_SIMD)
   if constexpr (std::is_same_v<T, wchar_t>) {
     if (crcText != nullptr) ReadWords(&crc32, 1, crcText);
     if (sha1Text != nullptr && !ReadWords(sha1, SHA1_WORDS, sha1Text)) {

@@ -1372,23 +1372,42 @@ void Apu::SaveState(State::Saver& saver, std::uint32_t id) const {
 }
 
 void Apu::LoadState(State::Loader& loader) {
-  cycles.irqClock = NONE;
-  cycles.irqRepeat = 0;
+  // The frame IRQ is derived once the chunk is read; a chunk cut short derives it only from
+  // what it applied, so a load that fails early leaves the sequencer and its IRQ as they were.
+  bool frameLoaded = false;
   bool irqLoaded = false;
+  try {
+    LoadChunks(loader, frameLoaded, irqLoaded);
+  } catch (...) {
+    if (frameLoaded || irqLoaded) ScheduleLoadedIrq(irqLoaded);
+    throw;
+  }
+  ScheduleLoadedIrq(irqLoaded);
+}
 
+void Apu::LoadChunks(State::Loader& loader, bool& frameLoaded, bool& irqLoaded) {
   while (const std::uint32_t chunk = loader.Begin()) {
     switch (chunk) {
-      case CHUNK_APU_FRM:
-        frameCtrl = loader.Read8() & 0xC0U;
+      case CHUNK_APU_FRM: {
+        // Read whole before anything is applied: the sequencer never takes half a chunk.
+        const std::uint32_t ctrl = loader.Read8() & 0xC0U;
+        const std::uint32_t distance = loader.Read16();
+        const auto step = static_cast<std::uint16_t>(loader.Read8() & 3);
+        frameCtrl = ctrl;
         cycles.sampleClock = cpu.GetCycles() * cycles.scale;
-        cycles.frameClock = CyclesFrom(loader.Read16(), Cycles::oscillatorClocks[Model()][1][3]) * cycles.scale;
-        cycles.frameStep = loader.Read8() & 3;
+        cycles.frameClock = CyclesFrom(distance, Cycles::oscillatorClocks[Model()][1][3]) * cycles.scale;
+        cycles.frameStep = step;
+        frameLoaded = true;
         break;
-      case CHUNK_APU_IRQ:
-        cycles.irqClock = CyclesFrom(loader.Read16(), Cycles::frameClocks[Model()][0]);
-        cycles.irqRepeat = static_cast<std::uint16_t>((loader.Read8() & 3) % 3);
+      }
+      case CHUNK_APU_IRQ: {
+        const std::uint32_t distance = loader.Read16();
+        const std::uint32_t repeat = loader.Read8();
+        cycles.irqClock = CyclesFrom(distance, Cycles::frameClocks[Model()][0]);
+        cycles.irqRepeat = static_cast<std::uint16_t>((repeat & 3) % 3);
         irqLoaded = true;
         break;
+      }
       case CHUNK_APU_EXT:
         if (cycles.extClock != NONE) cycles.extClock = CyclesFrom(loader.Read16(), cpu.GetFrameCycles()) * cycles.scale;
         break;
@@ -1422,7 +1441,9 @@ void Apu::LoadState(State::Loader& loader) {
     }
     loader.End();
   }
+}
 
+void Apu::ScheduleLoadedIrq(bool irqLoaded) {
   if (frameCtrl) {
     cycles.irqClock = NONE;
     cycles.irqRepeat = 0;

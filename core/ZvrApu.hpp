@@ -456,6 +456,11 @@ class Apu {
   Cycle CyclesFrom(std::uint32_t cpuCycles, Cycle limit) const;
   void SaveDmc(State::Saver& saver, std::uint32_t id) const;
   void LoadDmc(State::Loader& loader);
+  // The sub-chunks of the unit's chunk; the flags tell which parts of the sequencer were read.
+  void LoadChunks(State::Loader& loader, bool& frameLoaded, bool& irqLoaded);
+  // The frame IRQ after a load: none unless the sequencer runs four steps with its IRQ on,
+  // then the one loaded, or the end of the sequence.
+  void ScheduleLoadedIrq(bool irqLoaded);
 
   void SetExtChannel(Channel* channel) { extChannel = channel; }
   Channel* GetExtChannel() const { return extChannel; }

@@ -1,7 +1,7 @@
 #include "core/ZvrCrc32.hpp"
 
 #include <array>
-#if defined(__x86_64__) && defined(__GNUC__)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(ZVR_NO_SIMD)
 #include <emmintrin.h>
 #include <wmmintrin.h>
 #endif
@@ -49,7 +49,7 @@ std::uint32_t Slices(const std::uint8_t* bytes, std::size_t length, std::uint32_
 
 using Run = std::uint32_t (*)(const std::uint8_t* bytes, std::size_t length, std::uint32_t crc);
 
-#if defined(__x86_64__) && defined(__GNUC__)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(ZVR_NO_SIMD)
 // x^n mod P for P = x^32 + 0x04C11DB7, bit-reversed as the data is, in the upper half of a
 // 64-bit lane: a carry-less product with it moves 64 bits of data n + 1 bits further on.
 constexpr std::uint64_t Shift(unsigned n) {

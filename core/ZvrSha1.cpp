@@ -1,7 +1,7 @@
 #include "core/ZvrSha1.hpp"
 
 #include <cstring>
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(ZVR_NO_SIMD)
 #include <emmintrin.h>
 #endif
 #include <utility>
@@ -28,7 +28,7 @@ std::uint32_t BigEndian32(const std::uint8_t* bytes) {
 // rounds take one ready word from memory and keep all their registers for a to e.
 using Schedule = std::uint32_t[80];
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(ZVR_NO_SIMD)
 __m128i Load4(const std::uint32_t* words) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(words)); }
 void Store4(std::uint32_t* words, __m128i value) { _mm_storeu_si128(reinterpret_cast<__m128i*>(words), value); }
 __m128i Rotl1(__m128i x) { return _mm_or_si128(_mm_slli_epi32(x, 1), _mm_srli_epi32(x, 31)); }
@@ -57,7 +57,7 @@ template <std::size_t... Step>
 [[gnu::always_inline]] inline void ExpandBlock(const std::uint8_t* block, Schedule& wk) {
   std::uint32_t w[80];
   for (std::size_t i = 0; i < 16; ++i) w[i] = BigEndian32(block + 4 * i);
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(ZVR_NO_SIMD)
   ExpandAll(w, wk, std::make_index_sequence<20>());
 #else
   for (std::size_t i = 16; i < 80; ++i) w[i] = Rotl(w[i - 3] ^ w[i - 8] ^ w[i - 14] ^ w[i - 16], 1);
@@ -113,7 +113,7 @@ void TransformPlain(std::uint32_t (&state)[5], const std::uint8_t* block) {
   RunRounds(state, wk);
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(ZVR_NO_SIMD)
 // The same code for processors with AVX2 and BMI2: three-operand vector forms and rotates into
 // a fresh register take a sixth fewer instructions a block.
 [[gnu::noinline, gnu::target("avx2,bmi,bmi2")]] void ExpandWide(const std::uint8_t* block, Schedule& wk) {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <cwchar>
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(ZVR_NO_SIMD)
 #include <emmintrin.h>
 #endif
 #include <memory>
@@ -15,7 +15,8 @@
 
 #include "core/ZvrMemoryStream.hpp"
 
-#if defined(__SSE2__) && WCHAR_MAX == 0x7FFFFFFF
+// ZVR_NO_SIMD builds the plain loops instead, which the tests then run.
+#if defined(__SSE2__) && WCHAR_MAX == 0x7FFFFFFF && !defined(ZVR_NO_SIMD)
 #define ZVR_XML_SSE2 1
 #endif
 
@@ -808,9 +809,11 @@ unsigned long Xml::ToUnsigned(const wchar_t* text, unsigned base, const wchar_t*
   if (decimal && *text >= L'0' && *text <= L'9') {
     unsigned long value = 0;
     bool overflow = false;
-    for (; *text >= L'0' && *text <= L'9'; ++text)
-      overflow |= __builtin_mul_overflow(value, 10UL, &value) |
-                  __builtin_add_overflow(value, static_cast<unsigned long>(*text - L'0'), &value);
+    for (; *text >= L'0' && *text <= L'9'; ++text) {
+      // Two statements: the sum must see the product, which the operands of one | need not.
+      overflow |= __builtin_mul_overflow(value, 10UL, &value);
+      overflow |= __builtin_add_overflow(value, static_cast<unsigned long>(*text - L'0'), &value);
+    }
     if (end) *end = text;
     return overflow ? 0 : value;
   }

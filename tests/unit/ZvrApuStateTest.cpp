@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
 #include <sstream>
 
 #include "ZvrApuHarness.hpp"
@@ -144,19 +146,117 @@ TEST(ApuState, HostileChunkLoadsAndPlaysOn) {
   }
 }
 
+// The unit's own chunk, as it would save it now.
+std::string ApuBytes(ApuRig& rig) {
+  std::ostringstream out;
+  State::Saver saver(&out, false, false);
+  rig.GetApu().SaveState(saver, ChunkId("APU"));
+  return out.str();
+}
+
+// How loading this chunk into the unit ends.
+Result LoadResult(ApuRig& rig, const std::string& chunk) {
+  try {
+    LoadApuChunk(rig, chunk);
+  } catch (Result result) {
+    return result;
+  }
+  return Success;
+}
+
+// The frame IRQ flag of $4015 after two frames: the four-step sequencer of the unit at power-on
+// (and of the hostile state) raises it within one sequence of 29830 cycles.
+std::uint32_t FrameIrqAfterTwoFrames(ApuRig& rig) {
+  rig.RunFrame();
+  rig.RunFrame();
+  return rig.cpu.Peek(0x4015) & 0x40;
+}
+
 TEST(ApuState, TruncatedChunksFailCleanly) {
+  // Where the header of the hostile state ends, then its sub-chunks FRM, IRQ, EXT, SQ0, SQ1, TRI,
+  // NOI, DMC and DCB; the last, S00, ends with the chunk.
   const std::string whole = HostileState();
+  ASSERT_EQ(whole.size(), 340U);
+  const std::set<std::size_t> boundaries = {8, 20, 31, 41, 102, 163, 209, 260, 300, 328};
   ApuRig rig;
   rig.Load("apu_sled");
   rig.Reset(true);
-  for (std::size_t length = 8; length < whole.size(); length += 7) {
-    std::string cut = whole.substr(0, length);
-    try {
-      LoadApuChunk(rig, cut);
-    } catch (Result) {
-      // A truncated chunk is reported; what counts is that nothing is read past its end.
+  for (std::size_t length = 8; length < whole.size(); ++length) {
+    // The stream ends inside the chunk: every cut is corrupt data.
+    const std::string before = ApuBytes(rig);
+    EXPECT_EQ(LoadResult(rig, whole.substr(0, length)), CorruptData) << "stream cut at " << length;
+    // Within the frame counter's sub-chunk nothing has been applied yet.
+    if (length < 20) {
+      EXPECT_EQ(ApuBytes(rig), before) << "stream cut at " << length;
     }
+    EXPECT_EQ(FrameIrqAfterTwoFrames(rig), 0x40U) << "stream cut at " << length;
+    ASSERT_TRUE(rig.guardKept);
+
+    // The chunk's own length ends there, the rest of the bytes follow in the stream: a cut
+    // between two sub-chunks is a shorter, valid chunk, a cut inside one is corrupt data.
+    std::string shortened = whole;
+    const std::uint32_t payload = static_cast<std::uint32_t>(length - 8);
+    for (int n = 0; n < 4; ++n) shortened[4 + n] = static_cast<char>(payload >> (8 * n) & 0xFF);
+    EXPECT_EQ(LoadResult(rig, shortened), boundaries.count(length) ? Success : CorruptData)
+        << "chunk cut at " << length;
+    EXPECT_EQ(FrameIrqAfterTwoFrames(rig), 0x40U) << "chunk cut at " << length;
+    ASSERT_TRUE(rig.guardKept);
+  }
+
+  // Still a working unit: a fresh tone plays.
+  rig.cpu.Poke(0x4015, 0x01);
+  rig.cpu.Poke(0x4000, 0xBF);
+  rig.cpu.Poke(0x4002, 0xFD);
+  rig.cpu.Poke(0x4003, 0x00);
+  const auto& frame = rig.RunFrame();
+  const auto [low, high] = std::minmax_element(frame.begin(), frame.end());
+  EXPECT_GT(*high - *low, 1000);
+}
+
+TEST(ApuState, ASubChunkShorterThanItsFieldsIsCorruptData) {
+  // Each row: one sub-chunk a byte shorter than its reader needs, then a sibling the reader
+  // would run into if it read past the sub-chunk's end.
+  struct Case {
+    const char* name;
+    std::function<void(ChunkWriter&)> write;
+    Result expected;
+  };
+  const Case cases[] = {
+      {"FRM", [](ChunkWriter& w) { w.Begin("FRM").Bytes({0x40, 0x10, 0x00}).End(); }, CorruptData},
+      {"IRQ", [](ChunkWriter& w) { w.Begin("IRQ").Bytes({0x10, 0x00}).End(); }, CorruptData},
+      // Read only while an expansion chip clocks the unit; none is connected here.
+      {"EXT", [](ChunkWriter& w) { w.Begin("EXT").Bytes({0x10}).End(); }, Success},
+      {"SQ0 REG", [](ChunkWriter& w) { w.Begin("SQ0").Begin("REG").Bytes({1, 2, 3}).End().End(); }, CorruptData},
+      {"SQ1 LEN", [](ChunkWriter& w) { w.Begin("SQ1").Begin("LEN").End().End(); }, CorruptData},
+      {"SQ0 ENV", [](ChunkWriter& w) { w.Begin("SQ0").Begin("ENV").Bytes({1, 2}).End().End(); }, CorruptData},
+      {"SQ1 S00",
+       [](ChunkWriter& w) { w.Begin("SQ1").Begin("S00").Bytes({1}).Word(2).Word(3).Bytes({4, 0, 0}).End().End(); },
+       CorruptData},
+      {"TRI REG", [](ChunkWriter& w) { w.Begin("TRI").Begin("REG").Bytes({1, 2, 3}).End().End(); }, CorruptData},
+      {"TRI S00", [](ChunkWriter& w) { w.Begin("TRI").Begin("S00").Bytes({1}).Word(2).Bytes({3, 0, 0}).End().End(); },
+       CorruptData},
+      {"NOI REG", [](ChunkWriter& w) { w.Begin("NOI").Begin("REG").End().End(); }, CorruptData},
+      {"NOI S00", [](ChunkWriter& w) { w.Begin("NOI").Begin("S00").Bytes({1, 0, 2, 0, 0}).End().End(); }, CorruptData},
+      {"DMC REG",
+       [](ChunkWriter& w) { w.Begin("DMC").Begin("REG").Bytes({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}).End().End(); },
+       CorruptData},
+      {"DMC S00", [](ChunkWriter& w) { w.Begin("DMC").Begin("S00").Bytes({1, 0, 2}).End().End(); }, CorruptData},
+      {"DCB S00", [](ChunkWriter& w) { w.Begin("DCB").Begin("S00").Word(1).Word(2).Bytes({3, 0, 0}).End().End(); },
+       CorruptData},
+      {"S00", [](ChunkWriter& w) { w.Begin("S00").Bytes({1, 0, 0}).End(); }, CorruptData},
+  };
+  for (const Case& c : cases) {
+    ApuRig rig;
+    rig.Load("apu_sled");
+    rig.Reset(true);
     rig.RunFrame();
+    ChunkWriter w;
+    w.Begin("APU");
+    c.write(w);
+    w.Begin("ZZZ").Word(0x00525246).Word(0x04).End();
+    w.End();
+    EXPECT_EQ(LoadResult(rig, w.Text()), c.expected) << c.name;
+    EXPECT_EQ(FrameIrqAfterTwoFrames(rig), 0x40U) << c.name;
   }
 }
 

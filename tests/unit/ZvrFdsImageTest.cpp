@@ -704,6 +704,54 @@ TEST(FdsAnalysisTest, FilesTrailingDataAndTruncation) {
   }
 }
 
+// The disk fuzz target's BIOS: two passes over the side, each reading block 1, the file count
+// and every file the count promises, a file appended between them; a side that breaks off ends
+// its passes early. All within the 150 frames the fuzz target allows an input.
+TEST(FdsReaderBiosTest, ReadsEveryFileTheCountPromisesInTwoPasses) {
+  const std::vector<std::uint8_t> bios = Zvr::Tools::ReadFileBytes(ZVR_FIXTURE_DIR "/fds_reader_bios.bin");
+  std::istringstream biosStream(std::string(bios.begin(), bios.end()));
+  ASSERT_EQ(Fds::SetBios(&biosStream), Success);
+  struct Case {
+    const char* what;
+    std::string side;
+    std::uint32_t count, read, sum;
+    std::size_t appended;
+  };
+  const Case cases[] = {
+      {"three files",
+       SideBuilder()
+           .Files(3)
+           .File(0, "ONE", 0x6000, 0, std::string(5, '\1'))
+           .File(1, "TWO", 0x7000, 0, std::string(300, '\1'))
+           .File(2, "THREE", 0x8000, 0, std::string(2, '\1'))
+           .bytes,
+       3, 3, 102, 419},
+      {"a count of five over one file", SideBuilder().Files(5).File(0, "ONE", 0x6000, 0, std::string(4, '\2')).bytes,
+       5, 1, 16, std::string::npos},
+      {"block 1 and nothing after it", std::string("\1*NI", 4) + std::string(SIDE - 4, '\0'), 0, 0, 0,
+       std::string::npos},
+  };
+  for (const Case& c : cases) {
+    Frontend frontend;
+    Machine machine;
+    ASSERT_EQ(LoadInto(machine, c.side), Success) << c.what;
+    machine.Reset(true);
+    ASSERT_EQ(static_cast<Fds*>(machine.image)->InsertDisk(0, 0), Success);
+    machine.Reset(true);
+    for (int frame = 0; frame < 150 && Peek(machine, 0x0301) != 0xA5; ++frame)
+      machine.Execute(nullptr, nullptr, nullptr);
+    EXPECT_EQ(Peek(machine, 0x0301), 0xA5u) << c.what << ": both passes over";
+    EXPECT_EQ(Peek(machine, 0x0300), 2u) << c.what;
+    EXPECT_EQ(Peek(machine, 0x0302), 1u) << c.what << ": one timer IRQ";
+    EXPECT_EQ(Peek(machine, 0x0303), c.count) << c.what;
+    EXPECT_EQ(Peek(machine, 0x0304), c.read) << c.what;
+    EXPECT_EQ(Peek(machine, 0x0305), c.sum) << c.what << ": the data bytes of both passes";
+    const auto* side = reinterpret_cast<const char*>(static_cast<Fds*>(machine.image)->GetSide(0));
+    EXPECT_EQ(std::string(side, SIDE).find("APPENDED"), c.appended) << c.what;
+  }
+  UnloadBios();
+}
+
 }  // namespace
 }  // namespace Core
 }  // namespace Vud
