@@ -68,6 +68,7 @@ bool Machine::LoadState(State::Loader& loader, bool resetOnError) {
     if (loader.Begin() != STATE_ROOT) throw InvalidFile;
 
     bool changed = false;
+    bool imageLoaded = false;
     while (const std::uint32_t chunk = loader.Begin()) {
       switch (chunk) {
         case STATE_INFO:
@@ -93,7 +94,10 @@ bool Machine::LoadState(State::Loader& loader, bool resetOnError) {
           ppu.LoadState(loader);
           break;
         case STATE_IMAGE:
-          if (image) image->LoadState(loader);
+          if (image) {
+            image->LoadState(loader);
+            imageLoaded = true;
+          }
           break;
         case STATE_PORTS:
           LoadPorts(loader);
@@ -105,6 +109,7 @@ bool Machine::LoadState(State::Loader& loader, bool resetOnError) {
       loader.End();
     }
     loader.End();
+    if (imageLoaded) image->CommitState();
     return true;
   } catch (...) {
     // Never run a half-loaded state: the game goes on from where it was, or starts afresh.
