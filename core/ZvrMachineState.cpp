@@ -56,9 +56,10 @@ void Machine::SaveState(State::Saver& saver) const {
 }
 
 bool Machine::LoadState(State::Loader& loader, bool resetOnError) {
-  // A user's state may be refused after other chunks were already applied: keep a way back.
+  // A user's state may be refused after other chunks were already applied: keep a way back,
+  // for a sound file as for a game.
   std::stringstream before;
-  const bool canRestore = loader.CheckCrc() && (state & ON) && (state & GAME);
+  const bool canRestore = loader.CheckCrc() && (state & ON) && (state & IMAGE);
   if (canRestore) {
     State::Saver saver(&before, false, true);
     SaveState(saver);
