@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstddef>
 #include <cstdarg>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -848,7 +848,8 @@ std::vector<std::uint8_t> CutAt(const std::vector<std::uint8_t>& state, size_t a
 std::vector<std::uint8_t> GarbageFrom(std::vector<std::uint8_t> state, const std::string& path) {
   const size_t begin = ChunkPayload(state, path).first;
   EXPECT_GE(begin, 8u) << path;
-  std::fill(state.begin() + static_cast<std::ptrdiff_t>(begin - 8), state.end(), std::uint8_t{0xA5});
+  if (begin >= 8)
+    std::fill(state.begin() + static_cast<std::ptrdiff_t>(begin - 8), state.end(), std::uint8_t{0xA5});
   return state;
 }
 
