@@ -741,6 +741,8 @@ void Fds::LoadState(State::Loader& loader) {
   std::uint32_t dskFlags = 0, dskIndex = 0, dskDelay = 0;
   Unit& unit = adapter.GetUnit();
 
+  sideLoaded.Resize(disks.sides.count);
+  std::fill(sideLoaded.Begin(), sideLoaded.End(), std::uint8_t{0});
   adapter.Resync();
   while (const std::uint32_t chunk = loader.Begin()) {
     switch (chunk) {
@@ -776,9 +778,11 @@ void Fds::LoadState(State::Loader& loader) {
       default:
         for (std::uint32_t i = 0; i < disks.sides.count; ++i) {
           if (chunk != SideChunk(i)) continue;
-          std::uint8_t* const side = disks.sides.Side(i);
+          if (loadedSides.Empty()) loadedSides.Resize(std::size_t{disks.sides.count} * SIDE_SIZE);
+          std::uint8_t* const side = loadedSides.Begin() + std::size_t{i} * SIDE_SIZE;
           loader.Uncompress(side, SIDE_SIZE);
           for (std::uint32_t j = 0; j < SIDE_SIZE; ++j) side[j] = static_cast<std::uint8_t>(~side[j]);
+          sideLoaded[i] = 1;
           break;
         }
         break;
@@ -800,6 +804,15 @@ void Fds::LoadState(State::Loader& loader) {
     unit.drive.Mount(nullptr, false);
   else
     Mount();
+}
+
+void Fds::CommitState() {
+  for (std::uint32_t i = 0; i < sideLoaded.Size(); ++i) {
+    if (!sideLoaded[i]) continue;
+    const std::uint8_t* const side = loadedSides.Begin() + std::size_t{i} * SIDE_SIZE;
+    std::copy(side, side + SIDE_SIZE, disks.sides.Side(i));
+    sideLoaded[i] = 0;
+  }
 }
 
 // ---------------------------------------------------------------- machine answers

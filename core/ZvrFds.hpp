@@ -49,6 +49,7 @@ class Fds : public Image {
   bool PowerOff() override;
   void VSync() override;
   void LoadState(State::Loader& loader) override;
+  void CommitState() override;
   void SaveState(State::Saver& saver, std::uint32_t id) const override;
   Api::Input::Type GetDesiredController(std::uint32_t port) const override;
   Api::Input::Adapter GetDesiredAdapter() const override;
@@ -207,6 +208,10 @@ class Fds : public Image {
   Sound sound;
   const FavoredSystem favoredSystem;
   mutable Checksum sideChecksum;
+  // The sides a state holds, complemented back, and which of them it held: kept here until the
+  // whole state has loaded, so that a state cut short or refused never reaches the disk.
+  Vector<std::uint8_t> loadedSides;
+  Vector<std::uint8_t> sideLoaded;
 };
 
 }  // namespace Core

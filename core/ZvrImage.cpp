@@ -55,6 +55,8 @@ void Image::VSync() {}
 
 void Image::LoadState(State::Loader&) {}
 
+void Image::CommitState() {}
+
 void Image::SaveState(State::Saver&, std::uint32_t) const {}
 
 Api::Input::Type Image::GetDesiredController(std::uint32_t port) const {

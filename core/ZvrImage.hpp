@@ -76,6 +76,9 @@ class Image {
   virtual bool PowerOff();
   virtual void VSync();
   virtual void LoadState(State::Loader& loader);
+  // The whole state has loaded: what LoadState held back until then takes effect. A load
+  // that fails or is refused never gets here, and the next LoadState drops what it held.
+  virtual void CommitState();
   virtual void SaveState(State::Saver& saver, std::uint32_t id) const;
   virtual Api::Input::Type GetDesiredController(std::uint32_t port) const;
   virtual Api::Input::Adapter GetDesiredAdapter() const;

@@ -56,9 +56,10 @@ void Machine::SaveState(State::Saver& saver) const {
 }
 
 bool Machine::LoadState(State::Loader& loader, bool resetOnError) {
-  // A user's state may be refused after other chunks were already applied: keep a way back.
+  // A user's state may be refused after other chunks were already applied: keep a way back,
+  // for a sound file as for a game.
   std::stringstream before;
-  const bool canRestore = loader.CheckCrc() && (state & ON) && (state & GAME);
+  const bool canRestore = loader.CheckCrc() && (state & ON) && (state & IMAGE);
   if (canRestore) {
     State::Saver saver(&before, false, true);
     SaveState(saver);
@@ -68,6 +69,7 @@ bool Machine::LoadState(State::Loader& loader, bool resetOnError) {
     if (loader.Begin() != STATE_ROOT) throw InvalidFile;
 
     bool changed = false;
+    bool imageLoaded = false;
     while (const std::uint32_t chunk = loader.Begin()) {
       switch (chunk) {
         case STATE_INFO:
@@ -93,7 +95,10 @@ bool Machine::LoadState(State::Loader& loader, bool resetOnError) {
           ppu.LoadState(loader);
           break;
         case STATE_IMAGE:
-          if (image) image->LoadState(loader);
+          if (image) {
+            image->LoadState(loader);
+            imageLoaded = true;
+          }
           break;
         case STATE_PORTS:
           LoadPorts(loader);
@@ -105,6 +110,7 @@ bool Machine::LoadState(State::Loader& loader, bool resetOnError) {
       loader.End();
     }
     loader.End();
+    if (imageLoaded) image->CommitState();
     return true;
   } catch (...) {
     // Never run a half-loaded state: the game goes on from where it was, or starts afresh.

@@ -137,6 +137,29 @@ TEST(NsfChipsTest, StateWithChipsPlaysTheSameSamplesAfterEveryLoad) {
   }
 }
 
+// A sound file has no states at the API, but the core's load of one that fails must still
+// leave the song where it was, as it does for a game, not start the machine afresh.
+TEST(NsfChipsTest, ARefusedStateLeavesThePlayingSongAsItWas) {
+  for (const char* fixture : {"nsf_tones", "nsf_mix"}) {
+    SCOPED_TRACE(fixture);
+    NsfRig rig(FixtureBytes(fixture));
+    Play(rig, 7);
+    const std::string saved = SaveState(rig.machine);
+    // What the song plays next from the state, refused ones or not.
+    LoadState(rig.machine, saved);
+    const std::vector<std::int16_t> next = rig.RunFrames(10);
+    for (const std::size_t cut : {std::size_t{30}, saved.size() / 2, saved.size() - 5}) {
+      SCOPED_TRACE(cut);
+      LoadState(rig.machine, saved);
+      std::istringstream in(saved.substr(0, cut));
+      State::Loader loader(&in, true);
+      EXPECT_THROW(rig.machine.LoadState(loader, true), Result);
+      EXPECT_TRUE(SaveState(rig.machine) == saved) << "the state changed";
+      EXPECT_EQ(rig.RunFrames(10), next);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace Core
 }  // namespace Vud

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/ZvrFileBytes.hpp"
@@ -813,27 +815,123 @@ std::vector<std::vector<std::uint32_t>> NextFrames(Frontend& frontend, unsigned 
   return frames;
 }
 
+// The payload of the chunk at path ("IMG/D0A") of a state as {first byte, end}; the root,
+// "IMG" and "PRT" hold chunks, the rest hold data. {0, 0} when the state has no such chunk.
+std::pair<size_t, size_t> ChunkPayload(const std::vector<std::uint8_t>& state, const std::string& path) {
+  const auto word = [&state](size_t at) {
+    return state[at] | state[at + 1] << 8 | state[at + 2] << 16 | std::uint32_t{state[at + 3]} << 24;
+  };
+  size_t begin = 8, end = 8 + word(4);
+  for (size_t from = 0; from < path.size();) {
+    const size_t to = std::min(path.find('/', from), path.size());
+    std::uint32_t id = 0;
+    for (size_t n = from; n < to; ++n)
+      id |= std::uint32_t{static_cast<std::uint8_t>(path[n])} << 8 * (n - from);
+    size_t at = begin;
+    while (at + 8 <= end && word(at) != id)
+      at += 8 + word(at + 4);
+    if (at + 8 > end)
+      return {0, 0};
+    begin = at + 8;
+    end = begin + word(at + 4);
+    from = to + 1;
+  }
+  return {begin, end};
+}
+
+// What a state would be had its writing stopped at byte at.
+std::vector<std::uint8_t> CutAt(const std::vector<std::uint8_t>& state, size_t at) {
+  return std::vector<std::uint8_t>(state.begin(), state.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+// The state with everything from the header of the chunk at path on overwritten with garbage.
+std::vector<std::uint8_t> GarbageFrom(std::vector<std::uint8_t> state, const std::string& path) {
+  const size_t begin = ChunkPayload(state, path).first;
+  EXPECT_GE(begin, 8u) << path;
+  if (begin >= 8)
+    std::fill(state.begin() + static_cast<std::ptrdiff_t>(begin - 8), state.end(), std::uint8_t{0xA5});
+  return state;
+}
+
+struct RefusedState {
+  std::string what;
+  std::vector<std::uint8_t> bytes;
+};
+
+// The state cut at the first, the middle and the last byte of each chunk named.
+void AddCutsInside(std::vector<RefusedState>& cases, const std::vector<std::uint8_t>& state,
+                   std::initializer_list<const char*> chunks) {
+  for (const char* chunk : chunks) {
+    const auto [begin, end] = ChunkPayload(state, chunk);
+    ASSERT_LT(begin + 2, end) << chunk;
+    for (size_t at : {begin + 1, (begin + end) / 2, end - 1})
+      cases.push_back({std::string("cut inside ") + chunk + " at byte " + std::to_string(at), CutAt(state, at)});
+  }
+}
+
+size_t DifferingBytes(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+  size_t count = a.size() > b.size() ? a.size() - b.size() : b.size() - a.size();
+  for (size_t n = 0; n < std::min(a.size(), b.size()); ++n)
+    count += a[n] != b[n];
+  return count;
+}
+
 TEST(RetroCore, ARefusedStateLeavesTheGameExactlyWhereItWas) {
   Frontend frontend;
   frontend.Start();
   GameGuard guard;
-  ASSERT_TRUE(frontend.Load(demo));
-  frontend.Run(30);
-  const std::vector<std::uint8_t> now = Serialize();
-  const auto expected = NextFrames(frontend, 20);
-  // Half of a later state, without its padding: the root chunk's length follows its id.
-  std::vector<std::uint8_t> cutShort = Serialize();
-  const std::uint32_t length = cutShort[4] | cutShort[5] << 8 | cutShort[6] << 16 | std::uint32_t{cutShort[7]} << 24;
-  cutShort.resize((8 + length) / 2);
+  // An MMC3 with its scanline counter and battery RAM.
+  std::vector<std::uint8_t> mmc3 = Zvr::Tools::ReadFileBytes(ZVR_FIXTURE_DIR "/board_mmc3.vud");
+  mmc3[6] |= 0x02;
   const struct {
-    const char* what;
-    std::vector<std::uint8_t> bytes;
-  } refused[] = {{"cut short", cutShort}, {"garbage", std::vector<std::uint8_t>(64, 0xA5)}, {"empty", {}}};
-  for (const auto& state : refused) {
-    SCOPED_TRACE(state.what);
-    ASSERT_TRUE(Core::Get().unserialize(now.data(), now.size()));
-    EXPECT_FALSE(Core::Get().unserialize(state.bytes.data(), state.bytes.size()));
-    EXPECT_TRUE(NextFrames(frontend, 20) == expected) << "the game did not go on as before";
+    const char* name;
+    std::vector<std::uint8_t> image;
+  } games[] = {{"demo.vud", Zvr::Tools::ReadFileBytes(demo)},
+               {"mmc3.vud", mmc3},
+               {"tones.nsf", Zvr::Tools::ReadFileBytes(ZVR_FIXTURE_DIR "/nsf_tones.bin")}};
+  std::vector<std::uint8_t> otherGames;
+  for (const auto& game : games) {
+    SCOPED_TRACE(game.name);
+    ASSERT_TRUE(frontend.LoadImage(game.image, game.name));
+    frontend.Run(30);
+    const bool states = Core::Get().serializeSize() != 0;
+    const std::vector<std::uint8_t> now = states ? Serialize() : std::vector<std::uint8_t>();
+    const auto* sram = static_cast<const std::uint8_t*>(Core::Get().memoryData(RETRO_MEMORY_SAVE_RAM));
+    const std::vector<std::uint8_t> battery(sram, sram + Core::Get().memorySize(RETRO_MEMORY_SAVE_RAM));
+    const auto expected = NextFrames(frontend, 20);
+    std::vector<RefusedState> refused = {{"garbage", std::vector<std::uint8_t>(64, 0xA5)}, {"empty", {}}};
+    if (states) {
+      // Half of a later state, without its padding: the root chunk's length follows its id.
+      const std::vector<std::uint8_t> later = Serialize();
+      const std::uint32_t length = later[4] | later[5] << 8 | later[6] << 16 | std::uint32_t{later[7]} << 24;
+      refused.push_back({"cut short", CutAt(later, (8 + length) / 2)});
+      refused.push_back({"garbage in place of the ports", GarbageFrom(later, "PRT")});
+      AddCutsInside(refused, later, {"CPU", "IMG"});
+      otherGames = later;
+    } else {
+      // A sound file has no states: even a whole one of another game is refused.
+      refused.push_back({"another game's state", otherGames});
+    }
+    for (const RefusedState& state : refused) {
+      SCOPED_TRACE(state.what);
+      if (states) {
+        ASSERT_TRUE(Core::Get().unserialize(now.data(), now.size()));
+      } else {
+        // Back to the same moment the only way there is.
+        Core::Get().unloadGame();
+        ASSERT_TRUE(frontend.LoadImage(game.image, game.name));
+        frontend.Run(30);
+      }
+      EXPECT_FALSE(Core::Get().unserialize(state.bytes.data(), state.bytes.size()));
+      if (states) {
+        const std::vector<std::uint8_t> after = Serialize();
+        EXPECT_TRUE(after == now) << DifferingBytes(after, now) << " bytes of the state changed";
+      }
+      EXPECT_TRUE(std::equal(battery.begin(), battery.end(), sram)) << "the battery RAM changed";
+      const auto frames = NextFrames(frontend, 20);
+      EXPECT_TRUE(frames == expected) << "the game did not go on as before";
+    }
+    Core::Get().unloadGame();
   }
 }
 
@@ -903,6 +1001,44 @@ TEST(RetroCore, AStateOfAnotherGameIsRefused) {
   Core::Get().unloadGame();
   ASSERT_TRUE(frontend.LoadImage(BootDisk(), "disk-a.fds"));
   EXPECT_TRUE(Core::Get().unserialize(diskState.data(), diskState.size())) << "the disk's own state";
+}
+
+// Run-ahead loads a state every frame; one refused after it must not reach the disk or its save,
+// also when the refused state's sides differ from the disk's and its side chunks are whole.
+TEST(RetroCore, ARefusedStateLeavesTheDiskAndItsSaveAsTheyWere) {
+  Frontend frontend;
+  PrepareDiskSystem(frontend);
+  frontend.Start();
+  GameGuard guard;
+  const std::string save = frontend.saveDir + "/game.sav";
+  std::vector<std::uint8_t> disk = BootDisk();
+  const std::vector<std::uint8_t> sideB = BootDisk(0x5B);
+  disk.insert(disk.end(), sideB.begin(), sideB.end());
+
+  ASSERT_TRUE(frontend.LoadImage(disk, "/games/game.fds"));
+  frontend.Run(10);
+  const std::vector<std::uint8_t> before = Serialize();
+  ASSERT_TRUE(BootAndWrite(frontend));
+  // Its first side holds the file the BIOS wrote.
+  const std::vector<std::uint8_t> written = Serialize();
+  ASSERT_TRUE(Core::Get().unserialize(before.data(), before.size()));
+  Core::Get().unloadGame();
+  ASSERT_FALSE(std::filesystem::exists(save)) << "the state from before the write took the disk back";
+
+  std::vector<RefusedState> refused = {{"garbage in place of the ports", GarbageFrom(written, "PRT")}};
+  AddCutsInside(refused, before, {"IMG/D0A"});
+  AddCutsInside(refused, written, {"CPU", "IMG/D0A", "IMG/D0B"});
+  for (const RefusedState& state : refused) {
+    SCOPED_TRACE(state.what);
+    ASSERT_TRUE(frontend.LoadImage(disk, "/games/game.fds"));
+    ASSERT_TRUE(Core::Get().unserialize(before.data(), before.size()));
+    EXPECT_FALSE(Core::Get().unserialize(state.bytes.data(), state.bytes.size()));
+    const std::vector<std::uint8_t> after = Serialize();
+    EXPECT_TRUE(after == before) << DifferingBytes(after, before) << " bytes of the state changed";
+    Core::Get().unloadGame();
+    EXPECT_FALSE(std::filesystem::exists(save)) << "the refused state reached the disk save";
+    std::filesystem::remove(save);
+  }
 }
 
 TEST(RetroCore, DiskSavesAreReplacedWholeOrNotAtAll) {
