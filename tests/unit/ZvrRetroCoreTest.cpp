@@ -876,6 +876,8 @@ size_t DifferingBytes(const std::vector<std::uint8_t>& a, const std::vector<std:
   return count;
 }
 
+// A sound file never loads here (the glue starts no song), so its refused states are the
+// machine's own test.
 TEST(RetroCore, ARefusedStateLeavesTheGameExactlyWhereItWas) {
   Frontend frontend;
   frontend.Start();
@@ -886,47 +888,29 @@ TEST(RetroCore, ARefusedStateLeavesTheGameExactlyWhereItWas) {
   const struct {
     const char* name;
     std::vector<std::uint8_t> image;
-  } games[] = {{"demo.vud", Zvr::Tools::ReadFileBytes(demo)},
-               {"mmc3.vud", mmc3},
-               {"tones.nsf", Zvr::Tools::ReadFileBytes(ZVR_FIXTURE_DIR "/nsf_tones.bin")}};
-  std::vector<std::uint8_t> otherGames;
+  } games[] = {{"demo.vud", Zvr::Tools::ReadFileBytes(demo)}, {"mmc3.vud", mmc3}};
   for (const auto& game : games) {
     SCOPED_TRACE(game.name);
     ASSERT_TRUE(frontend.LoadImage(game.image, game.name));
     frontend.Run(30);
-    const bool states = Core::Get().serializeSize() != 0;
-    const std::vector<std::uint8_t> now = states ? Serialize() : std::vector<std::uint8_t>();
+    const std::vector<std::uint8_t> now = Serialize();
     const auto* sram = static_cast<const std::uint8_t*>(Core::Get().memoryData(RETRO_MEMORY_SAVE_RAM));
     const std::vector<std::uint8_t> battery(sram, sram + Core::Get().memorySize(RETRO_MEMORY_SAVE_RAM));
     const auto expected = NextFrames(frontend, 20);
-    std::vector<RefusedState> refused = {{"garbage", std::vector<std::uint8_t>(64, 0xA5)}, {"empty", {}}};
-    if (states) {
-      // Half of a later state, without its padding: the root chunk's length follows its id.
-      const std::vector<std::uint8_t> later = Serialize();
-      const std::uint32_t length = later[4] | later[5] << 8 | later[6] << 16 | std::uint32_t{later[7]} << 24;
-      refused.push_back({"cut short", CutAt(later, (8 + length) / 2)});
-      refused.push_back({"garbage in place of the ports", GarbageFrom(later, "PRT")});
-      AddCutsInside(refused, later, {"CPU", "IMG"});
-      otherGames = later;
-    } else {
-      // A sound file has no states: even a whole one of another game is refused.
-      refused.push_back({"another game's state", otherGames});
-    }
+    // Half of a later state, without its padding: the root chunk's length follows its id.
+    const std::vector<std::uint8_t> later = Serialize();
+    const std::uint32_t length = later[4] | later[5] << 8 | later[6] << 16 | std::uint32_t{later[7]} << 24;
+    std::vector<RefusedState> refused = {{"garbage", std::vector<std::uint8_t>(64, 0xA5)},
+                                         {"empty", {}},
+                                         {"cut short", CutAt(later, (8 + length) / 2)},
+                                         {"garbage in place of the ports", GarbageFrom(later, "PRT")}};
+    AddCutsInside(refused, later, {"CPU", "IMG"});
     for (const RefusedState& state : refused) {
       SCOPED_TRACE(state.what);
-      if (states) {
-        ASSERT_TRUE(Core::Get().unserialize(now.data(), now.size()));
-      } else {
-        // Back to the same moment the only way there is.
-        Core::Get().unloadGame();
-        ASSERT_TRUE(frontend.LoadImage(game.image, game.name));
-        frontend.Run(30);
-      }
+      ASSERT_TRUE(Core::Get().unserialize(now.data(), now.size()));
       EXPECT_FALSE(Core::Get().unserialize(state.bytes.data(), state.bytes.size()));
-      if (states) {
-        const std::vector<std::uint8_t> after = Serialize();
-        EXPECT_TRUE(after == now) << DifferingBytes(after, now) << " bytes of the state changed";
-      }
+      const std::vector<std::uint8_t> after = Serialize();
+      EXPECT_TRUE(after == now) << DifferingBytes(after, now) << " bytes of the state changed";
       EXPECT_TRUE(std::equal(battery.begin(), battery.end(), sram)) << "the battery RAM changed";
       const auto frames = NextFrames(frontend, 20);
       EXPECT_TRUE(frames == expected) << "the game did not go on as before";
