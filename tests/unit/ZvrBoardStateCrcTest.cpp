@@ -1,0 +1,168 @@
+// Every board class saves the same bytes as it did when this table was taken: each image the
+// mapper sweep and the board names build runs the sweep program from power-on with the same
+// RAM, and the CRC of its saved states, chained per class, must match the row.
+// ZVR_PRINT_STATE_CRCS=1 prints the rows of the code as it is, to take the table anew after a
+// change that is meant to change a layout.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ZvrFileBytes.hpp"
+#include "api/ZvrApiCartridge.hpp"
+#include "core/ZvrCrc32.hpp"
+#include "core/ZvrMachine.hpp"
+#include "core/ZvrState.hpp"
+#include "core/boards/ZvrBoardFactory.hpp"
+#include "core/boards/ZvrBoardMappers.hpp"
+#include "core/boards/ZvrBoardNames.hpp"
+
+namespace {
+
+using Vud::Core::Machine;
+using Vud::Core::Boards::BoardFactory;
+using Vud::Core::Boards::BoardMappers;
+using Vud::Core::Boards::BoardNames;
+
+constexpr std::uint32_t K = 1024;
+
+struct Shape {
+  std::uint32_t prg, chr, submapper;
+};
+
+void AppendChunk(std::string& image, const char* id, const void* data, std::size_t size) {
+  image.append(id, 4);
+  for (unsigned shift = 0; shift < 32; shift += 8) image += static_cast<char>(size >> shift);
+  image.append(static_cast<const char*>(data), size);
+}
+
+// PRG: a copy of the sweep program in every 8 KB; CHR: bytes that name their own 1 KB bank.
+std::string Rom(std::uint32_t size, const std::vector<std::uint8_t>& program) {
+  std::string rom;
+  for (std::uint32_t bank = 0; bank < size / (8 * K); ++bank) rom.append(program.begin(), program.end());
+  return rom;
+}
+
+std::string Chr(std::uint32_t size) {
+  std::string chr;
+  for (std::uint32_t offset = 0; offset < size; ++offset) chr += static_cast<char>(offset / K);
+  return chr;
+}
+
+std::string VudImage(std::uint32_t mapper, const Shape& shape, const std::vector<std::uint8_t>& program) {
+  Vud::Api::Cartridge::VudHeader header;
+  header.version = Vud::Api::Cartridge::VudHeader::VERSION_VUD2;
+  header.prgRom = shape.prg;
+  header.chrRom = shape.chr;
+  header.chrRam = shape.chr ? 0 : 8 * K;
+  header.prgRam = 8 * K;
+  header.mapper = static_cast<std::uint16_t>(mapper);
+  header.subMapper = static_cast<std::uint8_t>(shape.submapper);
+  std::string image(16, '\0');
+  if (Vud::Failed(header.Export(&image[0], image.size()))) return std::string();
+  return image + Rom(shape.prg, program) + Chr(shape.chr);
+}
+
+std::string UnifImage(const char* board, const std::vector<std::uint8_t>& program) {
+  std::string image(32, '\0');
+  std::memcpy(&image[0], "UNIF", 4);
+  image[4] = 7;
+  AppendChunk(image, "MAPR", board, std::strlen(board) + 1);
+  const std::string prg = Rom(256 * K, program), chr = Chr(256 * K);
+  AppendChunk(image, "PRG0", prg.data(), prg.size());
+  AppendChunk(image, "CHR0", chr.data(), chr.size());
+  return image;
+}
+
+// The CRC of the states after each of a few frames, chained on crc; the CRC unchanged when
+// the image does not load.
+std::uint32_t RunAndSave(Machine& machine, const std::string& image, std::uint32_t crc) {
+  std::istringstream stream(image);
+  try {
+    machine.Load(stream, Vud::Core::FAVORED_VUD_NTSC, false, nullptr, false, nullptr, Vud::Core::Image::UNKNOWN);
+  } catch (Vud::Result) {
+    return crc;
+  }
+  machine.SetRamPowerState(0);
+  machine.Reset(true);
+  for (int frame = 0; frame < 6 && machine.Is(Machine::ON); ++frame) {
+    machine.Execute(nullptr, nullptr, nullptr);
+    if (frame % 2) continue;
+    std::stringstream state;
+    Vud::Core::State::Saver saver(&state, false, false);
+    machine.SaveState(saver);
+    const std::string bytes = state.str();
+    crc = Vud::Core::Crc32::Compute(bytes.data(), bytes.size(), crc);
+  }
+  machine.Unload();
+  return crc;
+}
+
+const char* ClassOf(Vud::Core::Boards::BoardType::Id id) {
+  const BoardFactory::Class* boardClass = BoardFactory::Find(id);
+  return boardClass ? boardClass->name : "(none)";
+}
+
+std::map<std::string, std::uint32_t> StateCrcs() {
+  const std::vector<std::uint8_t> program = Zvr::Tools::ReadFileBytes(ZVR_FIXTURE_DIR "/board_sweep.bin");
+  const Shape shapes[] = {{32 * K, 8 * K, 0}, {128 * K, 0, 0}, {256 * K, 256 * K, 0}, {512 * K, 128 * K, 1},
+                          {128 * K, 128 * K, 2}};
+  std::map<std::string, std::uint32_t> crcs;
+  Machine machine;
+  for (std::uint32_t mapper = 0; mapper <= BoardMappers::MAX_MAPPER; ++mapper) {
+    for (const Shape& shape : shapes) {
+      BoardMappers::Facts facts{};
+      facts.mapper = mapper;
+      facts.submapper = shape.submapper;
+      facts.prg = shape.prg;
+      facts.chr = shape.chr;
+      facts.chrRam = shape.chr ? 0 : 8;
+      facts.wram = 8 * K;
+      BoardMappers::Result detected{};
+      if (!BoardMappers::Detect(facts, detected)) continue;
+      std::uint32_t& crc = crcs[ClassOf(detected.id)];
+      crc = RunAndSave(machine, VudImage(mapper, shape, program), crc);
+    }
+  }
+  for (const BoardNames::Entry& entry : BoardNames()) {
+    std::uint32_t& crc = crcs[ClassOf(entry.id)];
+    crc = RunAndSave(machine, UnifImage(entry.name, program), crc);
+  }
+  return crcs;
+}
+
+struct Row {
+  const char* boardClass;
+  std::uint32_t crc;
+};
+
+// Taken before the board plumbing moved into the base.
+const Row expected[] = {
+#include "ZvrBoardStateCrcs.inc"
+};
+
+TEST(BoardStates, EveryClassSavesTheBytesItSavedBefore) {
+  const std::map<std::string, std::uint32_t> crcs = StateCrcs();
+  if (std::getenv("ZVR_PRINT_STATE_CRCS")) {
+    for (const auto& [name, crc] : crcs) std::printf("    {\"%s\", 0x%08X},\n", name.c_str(), crc);
+  }
+  std::map<std::string, std::uint32_t> rows;
+  for (const Row& row : expected) rows[row.boardClass] = row.crc;
+  for (const auto& [name, crc] : crcs) {
+    const auto row = rows.find(name);
+    if (row == rows.end()) {
+      ADD_FAILURE() << name << " has no row";
+      continue;
+    }
+    EXPECT_EQ(crc, row->second) << name << " saves other bytes than before";
+  }
+  EXPECT_EQ(crcs.size(), rows.size()) << "classes built by the images against rows";
+}
+
+}  // namespace
