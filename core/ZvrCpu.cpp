@@ -96,6 +96,22 @@ void Cpu::Hooks::Remove(const Hook& hook) {
   }
 }
 
+void Cpu::AddTimer(const TimerLink& link) {
+  for (const TimerLink& timer : timers) {
+    if (timer.timer == link.timer) return;
+  }
+  timers.push_back(link);
+}
+
+void Cpu::RemoveTimer(const void* timer) {
+  for (auto link = timers.begin(); link != timers.end(); ++link) {
+    if (link->timer == timer) {
+      timers.erase(link);
+      return;
+    }
+  }
+}
+
 // Linker ----------------------------------------------------------------------------------------
 
 const Io::Port* Cpu::Linker::Add(std::uint32_t address, std::uint32_t level, const Io::Port& port, IoMap& map) {
@@ -299,6 +315,7 @@ void Cpu::ResetState(bool on, bool hard) {
   cycles.frame = model == CPU_RP2A03 ? FRAME_NTSC : FRAME_PAL;
   interrupt.Reset();
   hooks.Clear();
+  timers.clear();
   linker.Clear();
 }
 
@@ -410,6 +427,7 @@ void Cpu::EndFrame() {
   if (interrupt.irqClock != NONE) interrupt.irqClock = interrupt.irqClock > frame ? interrupt.irqClock - frame : 0;
 
   if (overclocked) RunOverclock();
+  for (const TimerLink& timer : timers) timer.rebase(timer.timer);
 }
 
 // Extra instructions that take no emulated time.
@@ -626,6 +644,9 @@ void Cpu::LoadState(State::Loader& loader, std::uint32_t cpuId, std::uint32_t ap
     ticks -= excess;
   else
     ticks += cycles.clock[0] - excess;
+  for (const TimerLink& timer : timers) {
+    if (timer.resync) timer.resync(timer.timer);
+  }
 }
 
 }  // namespace Core

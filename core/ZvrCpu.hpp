@@ -4,6 +4,7 @@
 // frame, takes scheduled interrupts and runs the per-instruction hooks.
 
 #include <cstdint>
+#include <vector>
 
 #include "core/ZvrApu.hpp"
 #include "core/ZvrIoPort.hpp"
@@ -77,6 +78,18 @@ class Cpu {
   // Hooks run after every instruction; change them only between frames.
   void AddHook(const Hook& hook) { hooks.Add(hook); }
   void RemoveHook(const Hook& hook) { hooks.Remove(hook); }
+
+  // A timer that keeps CPU-cycle stamps of its own: rebased at the end of every frame, once
+  // the CPU restarted its count, and resynchronised when the CPU's state loads, since a state
+  // holds no stamp of the timer's. The timer adds itself at its reset; a reset clears the list
+  // with the hooks. A second copy is ignored.
+  struct TimerLink {
+    void* timer;
+    void (*rebase)(void* timer);
+    void (*resync)(void* timer);  // null: nothing to resynchronise
+  };
+  void AddTimer(const TimerLink& link);
+  void RemoveTimer(const void* timer);
 
   // Interrupts, timed in master clocks of the current frame.
   void DoIRQ(std::uint32_t line, std::uint32_t cycle);
@@ -429,6 +442,7 @@ class Cpu {
   Flags flags;
   Interrupt interrupt;
   Hooks hooks;
+  std::vector<TimerLink> timers;
   std::uint32_t opcode;
   std::uint16_t jammed;
   std::uint16_t model;

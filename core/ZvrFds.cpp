@@ -433,6 +433,7 @@ Fds::~Fds() {
     }
   }
   cpu.RemoveHook(Hook(&adapter, &Adapter::Hook_Signaled));
+  cpu.RemoveTimer(&adapter);
   ppu.GetChrMem().Source(0).Set(Ram());
 }
 
@@ -634,8 +635,6 @@ bool Fds::PowerOff() {
 }
 
 void Fds::VSync() {
-  adapter.VSync();
-
   if (disks.insertDelay) {
     if (--disks.insertDelay == 0) Mount();
     return;
@@ -743,7 +742,6 @@ void Fds::LoadState(State::Loader& loader) {
 
   sideLoaded.Resize(disks.sides.count);
   std::fill(sideLoaded.Begin(), sideLoaded.End(), std::uint8_t{0});
-  adapter.Resync();
   while (const std::uint32_t chunk = loader.Begin()) {
     switch (chunk) {
       case CHUNK_IO:

@@ -33,6 +33,7 @@ public:
     connected = connect;
     unit.Reset(hard);
     cpu.AddHook(Hook(this, &Hook_Signaled));
+    cpu.AddTimer({this, &Rebase, &Resynchronise});
   }
 
   bool Connected() const { return connected; }
@@ -54,11 +55,9 @@ public:
   }
 
   // After the CPU's state was loaded. A state holds no stamp of the timer's own: it is taken
-  // between instructions, where the catch-up left the next clock on the CPU's next cycle.
-  void Resync() {
-    static_assert(Divider == 1, "with a divider the phase of the clock groups is not in the state");
-    count = cpu.GetCycles() + cpu.GetClock();
-  }
+  // between instructions, where the catch-up left the next clock on the CPU's next cycle. With
+  // a divider the phase of the clock groups is the board's to restore (SetPhase).
+  void Resync() { count = cpu.GetCycles() + cpu.GetClock(); }
 
   // CPU cycles until the next clock: with a divider above one, the phase a state keeps.
   std::uint32_t GetPhase() const {
@@ -73,6 +72,9 @@ public:
   static void Hook_Signaled(void* timer) { static_cast<M2*>(timer)->Update(); }
 
 private:
+  static void Rebase(void* timer) { static_cast<M2*>(timer)->VSync(); }
+  static void Resynchronise(void* timer) { static_cast<M2*>(timer)->Resync(); }
+
   std::uint32_t count = 0;
   bool connected = false;
   Cpu& cpu;
@@ -98,6 +100,7 @@ public:
     // Edges are reported as soon as the picture unit catches up: after every instruction
     // that may have carried it over an address with A12 set.
     ppu.EnableCpuSynchronization(A12_LINE);
+    cpu.AddTimer({this, &Rebase, nullptr});
   }
 
   // Becomes the picture unit's address-line hook, taking the line's level as it is now; for
@@ -122,6 +125,8 @@ public:
 
 private:
   static constexpr std::uint32_t A12_LINE = 0x1000;
+
+  static void Rebase(void* timer) { static_cast<A12*>(timer)->VSync(); }
 
   void Signal(std::uint32_t address, std::uint32_t cycle) {
     const std::uint32_t previous = line;

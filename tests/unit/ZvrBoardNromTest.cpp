@@ -177,8 +177,7 @@ TEST_F(NromCartridge, A12TimerCountsOneRisePerRenderingLine) {
   for (int frame = 0; frame < 5; ++frame) {
     if (frame == 4)
       timer.GetUnit().clocks = 0;  // rendering is on from the third frame
-    RunFrames(1);
-    timer.VSync();
+    RunFrames(1);  // whose end rebases the timer
   }
   // Eight sprite fetches from $1000 on each of 240 visible lines and the pre-render line.
   EXPECT_EQ(timer.GetUnit().clocks, 241U);

@@ -92,8 +92,7 @@ TEST_F(M2Timer, EndOfFrameRebasesTheStamp) {
   RunTo(Cpu::FRAME_NTSC);
   const std::uint32_t cycle = cpu.GetClock();
   const std::uint32_t next = (cpu.GetCycles() / cycle + 1) * cycle;  // the first stamp not yet clocked
-  cpu.EndFrame();
-  timer.VSync();
+  cpu.EndFrame();  // which rebases the timer's stamp
   const std::uint32_t clocks = timer.GetUnit().clocks;
   RunTo(Cpu::FRAME_NTSC);
   timer.Update();

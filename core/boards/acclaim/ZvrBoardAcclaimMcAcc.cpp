@@ -16,11 +16,6 @@ void McAcc::SubReset(bool hard) {
   filtered.Reset(hard);
 }
 
-void McAcc::Sync(Event event, Input::Controllers* controllers) {
-  Mmc3::Sync(event, controllers);
-  if (event == EVENT_END_FRAME) filtered.VSync();
-}
-
 }  // namespace Acclaim
 
 namespace {

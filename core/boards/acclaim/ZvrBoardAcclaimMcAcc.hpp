@@ -20,7 +20,6 @@ class McAcc : public Mmc3 {
 
  protected:
   void SubReset(bool hard) override;
-  void Sync(Event event, Input::Controllers* controllers) override;
 
   // Drives the MMC3's own counting unit in place of the MMC3's filter.
   Timer::A12<BaseIrq&, HOLD_DOTS, 0u> filtered;

@@ -96,10 +96,6 @@ void Lz93d50::Poke_800C(std::uint32_t, std::uint32_t data) {
   unit.latch = static_cast<std::uint16_t>((data & 0xFF) << 8 | (unit.latch & 0x00FF));
 }
 
-void Lz93d50::Sync(Event event, Input::Controllers*) {
-  if (event == EVENT_END_FRAME) irq.VSync();
-}
-
 void Lz93d50::SubSave(State::Saver& saver) const {
   saver.Begin(CHUNK_BLZ);
   if (IsOuterBankBoard()) {
@@ -126,7 +122,6 @@ void Lz93d50::SubLoad(State::Loader& loader, std::uint32_t id) {
       irq.Connect(loader.Read8() & 0x1);
       irq.GetUnit().latch = static_cast<std::uint16_t>(loader.Read16());
       irq.GetUnit().count = loader.Read16();
-      irq.Resync();
     }
     loader.End();
   }

@@ -36,7 +36,6 @@ class Lz93d50 : public Board {
   void SubReset(bool hard) override;
   void SubSave(State::Saver& saver) const override;
   void SubLoad(State::Loader& loader, std::uint32_t id) override;
-  void Sync(Event event, Input::Controllers* controllers) override;
 
   // The first address of the register blocks.
   std::uint32_t RegisterBase() const { return board.GetWram() ? 0x8000 : 0x6000; }

@@ -80,10 +80,6 @@ void DragonNinja::Poke_F000(std::uint32_t, std::uint32_t data) {
   irq.GetUnit().count = data;
 }
 
-void DragonNinja::Sync(Event event, Input::Controllers*) {
-  if (event == EVENT_END_FRAME) irq.VSync();
-}
-
 void DragonNinja::SubSave(State::Saver& saver) const {
   saver.Begin(CHUNK_BDN).Begin(CHUNK_IRQ).Write8(static_cast<std::uint8_t>(irq.GetUnit().count)).End().End();
 }

@@ -59,10 +59,6 @@ void MarioBaby::Poke_E002(std::uint32_t, std::uint32_t data) {
   }
 }
 
-void MarioBaby::Sync(Event event, Input::Controllers*) {
-  if (event == EVENT_END_FRAME) irq.VSync();
-}
-
 void MarioBaby::SubSave(State::Saver& saver) const {
   const std::uint32_t count = irq.GetUnit().count;
   saver.Begin(CHUNK_BMB)
@@ -77,8 +73,6 @@ void MarioBaby::SubSave(State::Saver& saver) const {
 // Fifteen bits of the count are enough for the line: its pattern repeats every 0x8000 cycles.
 void MarioBaby::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_BMB) return;
-
-  irq.Resync();
   while (const std::uint32_t chunk = loader.Begin()) {
     if (chunk == CHUNK_IRQ) {
       irq.Connect(loader.Read8() & 0x1);

@@ -37,7 +37,6 @@ class MarioBaby : public Board {
   void SubReset(bool hard) override;
   void SubSave(State::Saver& saver) const override;
   void SubLoad(State::Loader& loader, std::uint32_t id) override;
-  void Sync(Event event, Input::Controllers* controllers) override;
 
   void Poke_E000(std::uint32_t address, std::uint32_t data);
   void Poke_E001(std::uint32_t address, std::uint32_t data);

@@ -92,7 +92,6 @@ void ShuiGuanPipe::Poke_F008(std::uint32_t, std::uint32_t data) {
 // Every frame starts a fresh prescaler period.
 void ShuiGuanPipe::Sync(Event event, Input::Controllers*) {
   if (event == EVENT_END_FRAME) {
-    irq.VSync();
     irq.GetUnit().prescaler = 0;
   }
 }
@@ -109,8 +108,6 @@ void ShuiGuanPipe::SubSave(State::Saver& saver) const {
 
 void ShuiGuanPipe::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_BSP) return;
-
-  irq.Resync();
   while (const std::uint32_t chunk = loader.Begin()) {
     if (chunk == CHUNK_IRQ) {
       Irq& unit = irq.GetUnit();

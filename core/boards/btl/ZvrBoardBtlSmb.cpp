@@ -63,16 +63,10 @@ void Smb3::Poke_800F(std::uint32_t, std::uint32_t data) {
   irq.GetUnit().enabled = 1;
 }
 
-void Smb3::Sync(Event event, Input::Controllers*) {
-  if (event == EVENT_END_FRAME) irq.VSync();
-}
-
 void Smb3::SubSave(State::Saver& saver) const { irq.GetUnit().SaveChunk(saver, CHUNK_BS3); }
 
 void Smb3::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_BS3) return;
-
-  irq.Resync();
   irq.GetUnit().LoadChunk(loader);
 }
 
@@ -109,16 +103,10 @@ void Smb2a::Poke_A000(std::uint32_t, std::uint32_t) {
   irq.GetUnit().enabled = 1;
 }
 
-void Smb2a::Sync(Event event, Input::Controllers*) {
-  if (event == EVENT_END_FRAME) irq.VSync();
-}
-
 void Smb2a::SubSave(State::Saver& saver) const { irq.GetUnit().SaveChunk(saver, CHUNK_B2A); }
 
 void Smb2a::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_B2A) return;
-
-  irq.Resync();
   irq.GetUnit().LoadChunk(loader);
 }
 
@@ -163,7 +151,6 @@ void Smb2b::Poke_4120(std::uint32_t, std::uint32_t data) {
 // The count starts again with every frame.
 void Smb2b::Sync(Event event, Input::Controllers*) {
   if (event == EVENT_END_FRAME) {
-    irq.VSync();
     irq.GetUnit().count = 0;
   }
 }
@@ -179,8 +166,6 @@ void Smb2b::SubSave(State::Saver& saver) const {
 
 void Smb2b::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_S2B) return;
-
-  irq.Resync();
   while (const std::uint32_t chunk = loader.Begin()) {
     if (chunk == CHUNK_IRQ) {
       irq.Connect(loader.Read8() & 0x1);
@@ -221,16 +206,10 @@ void Smb2c::Poke_4122(std::uint32_t, std::uint32_t data) {
   irq.GetUnit().count = 0;
 }
 
-void Smb2c::Sync(Event event, Input::Controllers*) {
-  if (event == EVENT_END_FRAME) irq.VSync();
-}
-
 void Smb2c::SubSave(State::Saver& saver) const { irq.GetUnit().SaveChunk(saver, CHUNK_B2C); }
 
 void Smb2c::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_B2C) return;
-
-  irq.Resync();
   irq.GetUnit().LoadChunk(loader);
 }
 

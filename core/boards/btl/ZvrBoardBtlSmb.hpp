@@ -28,7 +28,6 @@ class Smb3 : public Board {
   void SubReset(bool hard) override;
   void SubSave(State::Saver& saver) const override;
   void SubLoad(State::Loader& loader, std::uint32_t id) override;
-  void Sync(Event event, Input::Controllers* controllers) override;
 
   void UpdateChr(std::uint32_t address, std::uint32_t bank) const;
 
@@ -59,7 +58,6 @@ class Smb2a : public Board {
   void SubReset(bool hard) override;
   void SubSave(State::Saver& saver) const override;
   void SubLoad(State::Loader& loader, std::uint32_t id) override;
-  void Sync(Event event, Input::Controllers* controllers) override;
 
   void Poke_8000(std::uint32_t address, std::uint32_t data);
   void Poke_A000(std::uint32_t address, std::uint32_t data);
@@ -111,7 +109,6 @@ class Smb2c : public Board {
   void SubReset(bool hard) override;
   void SubSave(State::Saver& saver) const override;
   void SubLoad(State::Loader& loader, std::uint32_t id) override;
-  void Sync(Event event, Input::Controllers* controllers) override;
 
   std::uint32_t Peek_5000(std::uint32_t address);
   void Poke_4022(std::uint32_t address, std::uint32_t data);

@@ -179,10 +179,6 @@ void Standard::Poke_8310_1(std::uint32_t address, std::uint32_t data) {
   chr.Source(0).SwapBank<SIZE_2K>((address & 0x3) << 11, data);
 }
 
-void Standard::Sync(Event event, Input::Controllers*) {
-  if (event == EVENT_END_FRAME) irq.VSync();
-}
-
 void Standard::SubSave(State::Saver& saver) const {
   saver.Begin(CHUNK_CNY);
   saver.Begin(CHUNK_REG);
@@ -203,8 +199,6 @@ void Standard::SubSave(State::Saver& saver) const {
 
 void Standard::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_CNY) return;
-
-  irq.Resync();
   while (const std::uint32_t chunk = loader.Begin()) {
     if (chunk == CHUNK_REG) {
       regs.ctrl = loader.Read8();

@@ -53,7 +53,6 @@ class Standard : public Board {
   void SubReset(bool hard) override;
   void SubSave(State::Saver& saver) const override;
   void SubLoad(State::Loader& loader, std::uint32_t id) override;
-  void Sync(Event event, Input::Controllers* controllers) override;
   Device QueryDevice(DeviceType type) override;
 
   void UpdatePrg();

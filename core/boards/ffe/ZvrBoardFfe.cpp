@@ -119,10 +119,6 @@ void Ffe::Poke_Prg_F4(std::uint32_t, std::uint32_t data) {
   chr.Source(mode).SwapBank<SIZE_8K, 0x0000>(bank);
 }
 
-void Ffe::Sync(Event event, Input::Controllers*) {
-  if (event == EVENT_END_FRAME && irq) irq->VSync();
-}
-
 void Ffe::SubSave(State::Saver& saver) const {
   saver.Begin(CHUNK_FFE);
   if (layout == F4) saver.Begin(CHUNK_REG).Write8(static_cast<std::uint8_t>(mode)).End();
@@ -132,8 +128,6 @@ void Ffe::SubSave(State::Saver& saver) const {
 
 void Ffe::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_FFE) return;
-
-  if (irq) irq->Resync();
   while (const std::uint32_t chunk = loader.Begin()) {
     if (chunk == CHUNK_REG && layout == F4)
       mode = loader.Read8() & MODE_BITS;

@@ -41,7 +41,6 @@ class Ffe : public Board {
   void SubReset(bool hard) override;
   void SubSave(State::Saver& saver) const override;
   void SubLoad(State::Loader& loader, std::uint32_t id) override;
-  void Sync(Event event, Input::Controllers* controllers) override;
 
   void Poke_42FE(std::uint32_t address, std::uint32_t data);
   void Poke_42FF(std::uint32_t address, std::uint32_t data);

@@ -62,10 +62,6 @@ void Standard::Poke_E000(std::uint32_t, std::uint32_t data) {
   irq.GetUnit().enabled = data & 0x1;
 }
 
-void Standard::Sync(Event event, Input::Controllers*) {
-  if (event == EVENT_END_FRAME) irq.VSync();
-}
-
 void Standard::SubSave(State::Saver& saver) const {
   const Irq& unit = irq.GetUnit();
   saver.Begin(CHUNK_FDA)

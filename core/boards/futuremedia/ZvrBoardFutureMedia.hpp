@@ -35,7 +35,6 @@ class Standard : public Board {
   void SubReset(bool hard) override;
   void SubSave(State::Saver& saver) const override;
   void SubLoad(State::Loader& loader, std::uint32_t id) override;
-  void Sync(Event event, Input::Controllers* controllers) override;
 
   void Poke_C001(std::uint32_t address, std::uint32_t data);
   void Poke_C002(std::uint32_t address, std::uint32_t data);

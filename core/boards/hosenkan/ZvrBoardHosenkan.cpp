@@ -81,10 +81,6 @@ void Standard::Poke_E003(std::uint32_t, std::uint32_t data) {
   }
 }
 
-void Standard::Sync(Event event, Input::Controllers*) {
-  if (event == EVENT_END_FRAME) irq.VSync();
-}
-
 void Standard::SubSave(State::Saver& saver) const {
   saver.Begin(CHUNK_HSN);
   saver.Begin(CHUNK_REG).Write8(static_cast<std::uint8_t>(index)).End();

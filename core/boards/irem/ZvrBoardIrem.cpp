@@ -74,11 +74,6 @@ void H3001::Poke_9006(std::uint32_t, std::uint32_t data) {
   irq.GetUnit().latch = (irq.GetUnit().latch & 0xFF00) | data;
 }
 
-void H3001::Sync(Event event, Input::Controllers* controllers) {
-  if (event == EVENT_END_FRAME) irq.VSync();
-  Board::Sync(event, controllers);
-}
-
 void H3001::SubSave(State::Saver& saver) const {
   const Irq& unit = irq.GetUnit();
   saver.Begin(CHUNK_IH3);
@@ -92,8 +87,6 @@ void H3001::SubSave(State::Saver& saver) const {
 
 void H3001::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_IH3) return;
-
-  irq.Resync();
   while (const std::uint32_t chunk = loader.Begin()) {
     if (chunk == CHUNK_IRQ) {
       Irq& unit = irq.GetUnit();

@@ -36,7 +36,6 @@ class H3001 : public Board {
   void SubReset(bool hard) override;
   void SubSave(State::Saver& saver) const override;
   void SubLoad(State::Loader& loader, std::uint32_t id) override;
-  void Sync(Event event, Input::Controllers* controllers) override;
 
   void Poke_9001(std::uint32_t address, std::uint32_t data);
   void Poke_9003(std::uint32_t address, std::uint32_t data);

@@ -117,11 +117,6 @@ void Ss88006::Poke_F003(std::uint32_t, std::uint32_t data) {
   if ((old & 0x02) && !(voice & 0x02) && ((old ^ voice) & 0x1D) == 0) sound.Play(voice >> 2 & 0x1F);
 }
 
-void Ss88006::Sync(Event event, Input::Controllers* controllers) {
-  if (event == EVENT_END_FRAME) irq.VSync();
-  Board::Sync(event, controllers);
-}
-
 void Ss88006::SubSave(State::Saver& saver) const {
   const Irq& unit = irq.GetUnit();
   saver.Begin(CHUNK_JS8);
@@ -138,8 +133,6 @@ void Ss88006::SubLoad(State::Loader& loader, std::uint32_t id) {
   // What played before the load belongs to another moment.
   sound.Stop();
   if (id != CHUNK_JS8) return;
-
-  irq.Resync();
   while (const std::uint32_t chunk = loader.Begin()) {
     if (chunk == CHUNK_REG) {
       voice = loader.Read8();

@@ -39,7 +39,6 @@ class Ss88006 : public Board {
   void SubReset(bool hard) override;
   void SubSave(State::Saver& saver) const override;
   void SubLoad(State::Loader& loader, std::uint32_t id) override;
-  void Sync(Event event, Input::Controllers* controllers) override;
 
   // One nibble of the 8K PRG bank at $8000 + Address, or of the 1K CHR bank at Address.
   template <std::uint32_t Address, bool High>

@@ -334,14 +334,6 @@ std::uint32_t Standard::Access_Chr(std::uint32_t address) {
   return data;
 }
 
-void Standard::Sync(Event event, Input::Controllers* controllers) {
-  if (event == EVENT_END_FRAME) {
-    irq.m2.VSync();
-    irq.a12.VSync();
-  }
-  Board::Sync(event, controllers);
-}
-
 // Mapping.
 
 std::uint32_t Standard::Unscramble(std::uint32_t bank) {
@@ -466,8 +458,6 @@ void Standard::SubSave(State::Saver& saver) const {
 
 void Standard::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_JYC) return;
-
-  irq.m2.Resync();
   while (const std::uint32_t chunk = loader.Begin()) {
     if (chunk == CHUNK_REG) {
       std::uint8_t data[35];

@@ -93,7 +93,6 @@ class Standard : public Board {
   void SubReset(bool hard) override;
   void SubSave(State::Saver& saver) const override;
   void SubLoad(State::Loader& loader, std::uint32_t id) override;
-  void Sync(Event event, Input::Controllers* controllers) override;
 
   std::uint32_t Peek_5000(std::uint32_t address);
   std::uint32_t Peek_5800(std::uint32_t address);

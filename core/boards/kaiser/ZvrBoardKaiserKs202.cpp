@@ -92,11 +92,6 @@ void Ks202::Poke_F000(std::uint32_t address, std::uint32_t data) {
   }
 }
 
-void Ks202::Sync(Event event, Input::Controllers* controllers) {
-  if (event == EVENT_END_FRAME) irq.VSync();
-  Board::Sync(event, controllers);
-}
-
 void Ks202::SubSave(State::Saver& saver) const {
   const Irq& unit = irq.GetUnit();
   saver.Begin(CHUNK_K02);
@@ -111,8 +106,6 @@ void Ks202::SubSave(State::Saver& saver) const {
 
 void Ks202::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_K02) return;
-
-  irq.Resync();
   while (const std::uint32_t chunk = loader.Begin()) {
     if (chunk == CHUNK_REG) {
       select = loader.Read8();

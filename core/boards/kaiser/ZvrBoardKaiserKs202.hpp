@@ -38,7 +38,6 @@ class Ks202 : public Board {
  private:
   void SubSave(State::Saver& saver) const override;
   void SubLoad(State::Loader& loader, std::uint32_t id) override;
-  void Sync(Event event, Input::Controllers* controllers) override;
 
   template <std::uint32_t Nibble>
   void Poke_8000(std::uint32_t address, std::uint32_t data);

@@ -47,16 +47,10 @@ void Vrc3::Poke_D000(std::uint32_t, std::uint32_t) {
   cpu->ClearIRQ(Cpu::IRQ_EXT);
 }
 
-void Vrc3::Sync(Event event, Input::Controllers*) {
-  if (event == EVENT_END_FRAME) irq.VSync();
-}
-
 void Vrc3::SubSave(State::Saver& saver) const { irq.GetUnit().SaveChunk(saver, CHUNK_KV3); }
 
 void Vrc3::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_KV3) return;
-
-  irq.Resync();
   irq.GetUnit().LoadChunk(loader);
 }
 

@@ -28,7 +28,6 @@ class Vrc3 : public Board {
   void SubReset(bool hard) override;
   void SubSave(State::Saver& saver) const override;
   void SubLoad(State::Loader& loader, std::uint32_t id) override;
-  void Sync(Event event, Input::Controllers* controllers) override;
 
   // shift: the position of the nibble within the count.
   void WriteCount(std::uint32_t shift, std::uint32_t data);

@@ -196,10 +196,6 @@ void Vrc4::Poke_F001(std::uint32_t, std::uint32_t data) { irq.WriteLatch1(data);
 void Vrc4::Poke_F002(std::uint32_t, std::uint32_t data) { irq.Toggle(data); }
 void Vrc4::Poke_F003(std::uint32_t, std::uint32_t) { irq.Toggle(); }
 
-void Vrc4::Sync(Event event, Input::Controllers*) {
-  if (event == EVENT_END_FRAME) irq.VSync();
-}
-
 void Vrc4::SubSave(State::Saver& saver) const {
   saver.Begin(CHUNK_KV4);
   saver.Begin(CHUNK_REG).Write8(static_cast<std::uint8_t>(prgSwap)).End();
@@ -209,8 +205,6 @@ void Vrc4::SubSave(State::Saver& saver) const {
 
 void Vrc4::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_KV4) return;
-
-  irq.Resync();
   while (const std::uint32_t chunk = loader.Begin()) {
     if (chunk == CHUNK_REG)
       prgSwap = loader.Read8() & 0x2;

@@ -61,7 +61,6 @@ class Vrc4 : public Board {
 
     template <typename Sound>
     void LoadWithSound(State::Loader& loader, Sound& sound) {
-      Resync();
       while (const std::uint32_t chunk = loader.Begin()) {
         if (chunk == CHUNK_IRQ)
           LoadState(loader);
@@ -94,7 +93,6 @@ class Vrc4 : public Board {
   void SubReset(bool hard) override;
   void SubSave(State::Saver& saver) const override;
   void SubLoad(State::Loader& loader, std::uint32_t id) override;
-  void Sync(Event event, Input::Controllers* controllers) override;
 
   std::uint32_t Peek_6000(std::uint32_t address);
   void Poke_6000(std::uint32_t address, std::uint32_t data);

@@ -83,10 +83,6 @@ void Vrc6::Poke_F000(std::uint32_t, std::uint32_t data) { irq.WriteLatch(data); 
 void Vrc6::Poke_F001(std::uint32_t, std::uint32_t data) { irq.Toggle(data); }
 void Vrc6::Poke_F002(std::uint32_t, std::uint32_t) { irq.Toggle(); }
 
-void Vrc6::Sync(Event event, Input::Controllers*) {
-  if (event == EVENT_END_FRAME) irq.VSync();
-}
-
 void Vrc6::SubSave(State::Saver& saver) const { irq.SaveWithSound(saver, CHUNK_KV6, sound); }
 
 void Vrc6::SubLoad(State::Loader& loader, std::uint32_t id) {

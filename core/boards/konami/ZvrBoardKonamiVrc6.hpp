@@ -101,7 +101,6 @@ class Vrc6 : public Board {
   void SubReset(bool hard) override;
   void SubSave(State::Saver& saver) const override;
   void SubLoad(State::Loader& loader, std::uint32_t id) override;
-  void Sync(Event event, Input::Controllers* controllers) override;
 
  private:
   template <std::uint32_t Channel>

@@ -56,10 +56,6 @@ void Vrc7::Poke_E008(std::uint32_t, std::uint32_t data) { irq.WriteLatch(data); 
 void Vrc7::Poke_F000(std::uint32_t, std::uint32_t data) { irq.Toggle(data); }
 void Vrc7::Poke_F008(std::uint32_t, std::uint32_t) { irq.Toggle(); }
 
-void Vrc7::Sync(Event event, Input::Controllers*) {
-  if (event == EVENT_END_FRAME) irq.VSync();
-}
-
 void Vrc7::SubSave(State::Saver& saver) const { irq.SaveWithSound(saver, CHUNK_KV7, sound); }
 
 void Vrc7::SubLoad(State::Loader& loader, std::uint32_t id) {

@@ -143,7 +143,6 @@ class Vrc7 : public Board {
   void SubReset(bool hard) override;
   void SubSave(State::Saver& saver) const override;
   void SubLoad(State::Loader& loader, std::uint32_t id) override;
-  void Sync(Event event, Input::Controllers* controllers) override;
 
  private:
   void Poke_9010(std::uint32_t address, std::uint32_t data);

@@ -67,11 +67,6 @@ void N163::Save(File& file) const {
   file.Save(File::BATTERY, blocks, 2);
 }
 
-void N163::Sync(Board::Event event, Input::Controllers* controllers) {
-  if (event == EVENT_END_FRAME) irq.VSync();
-  Board::Sync(event, controllers);
-}
-
 void N163::SubReset(bool hard) {
   irq.Reset(hard, hard || irq.Connected());
 
@@ -147,8 +142,6 @@ void N163::SubSave(State::Saver& saver) const {
 
 void N163::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_N63) return;
-
-  irq.Resync();
   while (const std::uint32_t chunk = loader.Begin()) {
     if (chunk == CHUNK_IRQ)
       irq.GetUnit().LoadState(loader);

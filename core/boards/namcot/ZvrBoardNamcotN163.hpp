@@ -101,7 +101,6 @@ class N163 : public Board {
   static constexpr std::uint32_t CHUNK_SND = AsciiId<'S', 'N', 'D'>::V;
 
  private:
-  void Sync(Board::Event event, Input::Controllers* controllers) override;
   void SubReset(bool hard) override;
   void SubSave(State::Saver& saver) const override;
   void SubLoad(State::Loader& loader, std::uint32_t id) override;

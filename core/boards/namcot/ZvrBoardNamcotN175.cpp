@@ -34,11 +34,6 @@ void N175::Save(File& file) const {
     Board::Save(file);
 }
 
-void N175::Sync(Board::Event event, Input::Controllers* controllers) {
-  if (event == EVENT_END_FRAME) irq.VSync();
-  Board::Sync(event, controllers);
-}
-
 void N175::SubReset(bool hard) {
   irq.Reset(hard, hard || irq.Connected());
 
@@ -63,8 +58,6 @@ void N175::SubSave(State::Saver& saver) const {
 
 void N175::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_N63) return;
-
-  irq.Resync();
   while (const std::uint32_t chunk = loader.Begin()) {
     if (chunk == CHUNK_IRQ) irq.GetUnit().LoadState(loader);
     loader.End();

@@ -25,7 +25,6 @@ class N175 : public Board {
   static constexpr std::uint32_t CHUNK_IRQ = AsciiId<'I', 'R', 'Q'>::V;
 
  private:
-  void Sync(Board::Event event, Input::Controllers* controllers) override;
   void SubReset(bool hard) override;
   void SubSave(State::Saver& saver) const override;
   void SubLoad(State::Loader& loader, std::uint32_t id) override;

@@ -241,11 +241,6 @@ void Sl12::UpdateChr() const {
   }
 }
 
-void Sl12::Sync(Event event, Input::Controllers* controllers) {
-  if (event == EVENT_END_FRAME) irq.VSync();
-  Board::Sync(event, controllers);
-}
-
 void Sl12::SubSave(State::Saver& saver) const {
   saver.Begin(CHUNK_S12);
   saver.Begin(CHUNK_REG).Write8(static_cast<std::uint8_t>(mode)).End();

@@ -31,7 +31,6 @@ class Sl12 : public Board {
   void SubReset(bool hard) override;
   void SubSave(State::Saver& saver) const override;
   void SubLoad(State::Loader& loader, std::uint32_t id) override;
-  void Sync(Event event, Input::Controllers* controllers) override;
 
   void Poke_4100(std::uint32_t address, std::uint32_t data);
   void Poke_8000(std::uint32_t address, std::uint32_t data);

@@ -100,11 +100,6 @@ void S3::Poke_D800(std::uint32_t, std::uint32_t data) {
   cpu->ClearIRQ(Cpu::IRQ_EXT);
 }
 
-void S3::Sync(Board::Event event, Input::Controllers* controllers) {
-  if (event == EVENT_END_FRAME) irq.VSync();
-  Board::Sync(event, controllers);
-}
-
 void S3::SubSave(State::Saver& saver) const {
   const Irq& unit = irq.GetUnit();
   saver.Begin(CHUNK_S3);
@@ -117,8 +112,6 @@ void S3::SubSave(State::Saver& saver) const {
 
 void S3::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_S3) return;
-
-  irq.Resync();
   while (const std::uint32_t chunk = loader.Begin()) {
     if (chunk == CHUNK_IRQ) {
       Irq& unit = irq.GetUnit();

@@ -64,7 +64,6 @@ class S3 : public Board {
   void SubReset(bool hard) override;
   void SubSave(State::Saver& saver) const override;
   void SubLoad(State::Loader& loader, std::uint32_t id) override;
-  void Sync(Board::Event event, Input::Controllers* controllers) override;
 
   void Poke_C000(std::uint32_t address, std::uint32_t data);
   void Poke_D800(std::uint32_t address, std::uint32_t data);

@@ -87,11 +87,6 @@ void Fme7::Poke_A000(std::uint32_t address, std::uint32_t data) {
   }
 }
 
-void Fme7::Sync(Board::Event event, Input::Controllers* controllers) {
-  if (event == EVENT_END_FRAME) irq.VSync();
-  Board::Sync(event, controllers);
-}
-
 void Fme7::SubSave(State::Saver& saver) const {
   const Irq& unit = irq.GetUnit();
   saver.Begin(CHUNK_SF7);
@@ -105,8 +100,6 @@ void Fme7::SubSave(State::Saver& saver) const {
 
 void Fme7::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_SF7) return;
-
-  irq.Resync();
   while (const std::uint32_t chunk = loader.Begin()) {
     if (chunk == CHUNK_REG) {
       command = loader.Read8();

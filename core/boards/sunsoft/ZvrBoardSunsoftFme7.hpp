@@ -38,7 +38,6 @@ class Fme7 : public Board {
   void SubReset(bool hard) override;
   void SubSave(State::Saver& saver) const override;
   void SubLoad(State::Loader& loader, std::uint32_t id) override;
-  void Sync(Board::Event event, Input::Controllers* controllers) override;
 
  private:
   std::uint32_t Peek_6000(std::uint32_t address);

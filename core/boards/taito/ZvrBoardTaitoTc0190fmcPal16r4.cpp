@@ -52,10 +52,6 @@ void Tc0190fmcPal16r4::Poke_C003(std::uint32_t, std::uint32_t) {
 
 void Tc0190fmcPal16r4::Poke_E000(std::uint32_t, std::uint32_t data) { SetMirroring(data); }
 
-void Tc0190fmcPal16r4::Sync(Event event, Input::Controllers*) {
-  if (event == EVENT_END_FRAME) irq.VSync();
-}
-
 void Tc0190fmcPal16r4::SubSave(State::Saver& saver) const {
   saver.Begin(CHUNK_TTC);
   irq.GetUnit().SaveState(saver, CHUNK_IRQ);

@@ -25,7 +25,6 @@ class Tc0190fmcPal16r4 : public Tc0190fmc {
   void SubReset(bool hard) override;
   void SubSave(State::Saver& saver) const override;
   void SubLoad(State::Loader& loader, std::uint32_t id) override;
-  void Sync(Event event, Input::Controllers* controllers) override;
 
   // The IRQ comes two CPU cycles after the rise.
   Timer::A12<Mmc3::BaseIrq, 16u, 2u> irq;

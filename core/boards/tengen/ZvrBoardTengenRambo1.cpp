@@ -67,11 +67,6 @@ void Rambo1::Irq::Update() {
   m2.Update();
 }
 
-void Rambo1::Irq::VSync() {
-  a12.VSync();
-  m2.VSync();
-}
-
 Rambo1::Rambo1(const Context& context) : Board(context), irq(*context.cpu, *context.ppu) {}
 
 void Rambo1::SubReset(bool hard) {
@@ -162,10 +157,6 @@ void Rambo1::Poke_E000(std::uint32_t, std::uint32_t) {
 void Rambo1::Poke_E001(std::uint32_t, std::uint32_t) {
   irq.Update();
   irq.unit.enabled = 1;
-}
-
-void Rambo1::Sync(Event event, Input::Controllers*) {
-  if (event == EVENT_END_FRAME) irq.VSync();
 }
 
 void Rambo1::SubSave(State::Saver& saver) const {

@@ -48,7 +48,6 @@ class Rambo1 : public Board {
     bool IsCycleCounting() const { return m2.Connected(); }
     // Before a write to the counter: the edges and cycles due so far count under the old state.
     void Update();
-    void VSync();
 
     Unit unit;
 
@@ -69,7 +68,6 @@ class Rambo1 : public Board {
   void SubReset(bool hard) override;
   void SubSave(State::Saver& saver) const override;
   void SubLoad(State::Loader& loader, std::uint32_t id) override;
-  void Sync(Event event, Input::Controllers* controllers) override;
 
   virtual void UpdateChr() const;
   void UpdatePrg();

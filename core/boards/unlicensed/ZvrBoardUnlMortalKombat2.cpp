@@ -45,10 +45,6 @@ void MortalKombat2::Poke_7003(std::uint32_t, std::uint32_t) {
   irq.GetUnit().latch = LINES;
 }
 
-void MortalKombat2::Sync(Event event, Input::Controllers*) {
-  if (event == EVENT_END_FRAME) irq.VSync();
-}
-
 void MortalKombat2::SubSave(State::Saver& saver) const {
   saver.Begin(CHUNK_UM2);
   irq.GetUnit().SaveState(saver, CHUNK_IRQ);

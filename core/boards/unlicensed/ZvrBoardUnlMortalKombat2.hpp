@@ -25,7 +25,6 @@ class MortalKombat2 : public Board {
   void SubReset(bool hard) override;
   void SubSave(State::Saver& saver) const override;
   void SubLoad(State::Loader& loader, std::uint32_t id) override;
-  void Sync(Event event, Input::Controllers* controllers) override;
 
   void Poke_7002(std::uint32_t address, std::uint32_t data);
   void Poke_7003(std::uint32_t address, std::uint32_t data);

@@ -97,10 +97,6 @@ void Tf1201::Poke_F001(std::uint32_t, std::uint32_t data) {
   if (ppu->GetScanline() != IDLE_LINE) irq.GetUnit().count = (irq.GetUnit().count - CONTROL_STEP) & BYTE_BITS;
 }
 
-void Tf1201::Sync(Event event, Input::Controllers*) {
-  if (event == EVENT_END_FRAME) irq.VSync();
-}
-
 void Tf1201::SubSave(State::Saver& saver) const {
   const Irq& unit = irq.GetUnit();
   saver.Begin(CHUNK_UT2);

@@ -34,7 +34,6 @@ class Tf1201 : public Board {
   void SubReset(bool hard) override;
   void SubSave(State::Saver& saver) const override;
   void SubLoad(State::Loader& loader, std::uint32_t id) override;
-  void Sync(Event event, Input::Controllers* controllers) override;
 
   void UpdatePrg(std::uint32_t bank);
   void SwapChrNibble(std::uint32_t address, std::uint32_t data, std::uint32_t shift);

@@ -73,10 +73,6 @@ void WorldHero::Poke_F001(std::uint32_t, std::uint32_t data) { irq.WriteLatch1(d
 void WorldHero::Poke_F002(std::uint32_t, std::uint32_t data) { irq.Toggle(data); }
 void WorldHero::Poke_F003(std::uint32_t, std::uint32_t) { irq.Toggle(); }
 
-void WorldHero::Sync(Event event, Input::Controllers*) {
-  if (event == EVENT_END_FRAME) irq.VSync();
-}
-
 void WorldHero::SubSave(State::Saver& saver) const {
   saver.Begin(CHUNK_UWH);
   saver.Begin(CHUNK_REG).Write8(static_cast<std::uint8_t>(prgSwap)).End();
@@ -86,8 +82,6 @@ void WorldHero::SubSave(State::Saver& saver) const {
 
 void WorldHero::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_UWH) return;
-
-  irq.Resync();
   while (const std::uint32_t chunk = loader.Begin()) {
     if (chunk == CHUNK_REG)
       prgSwap = loader.Read8() & SWAP_BIT;

@@ -104,7 +104,6 @@ void Event::ShowTime() {
 void Event::Sync(Board::Event event, Input::Controllers* controllers) {
   if (event == EVENT_END_FRAME) {
     if (cartSwitches.showTime && irq.GetUnit().count) ShowTime();
-    irq.VSync();
   }
   Mmc1::Sync(event, controllers);
 }
@@ -122,8 +121,6 @@ void Event::SubLoad(State::Loader& loader, std::uint32_t id) {
     Mmc1::SubLoad(loader, id);
     return;
   }
-
-  irq.Resync();
   irq.GetUnit().count = 0;
   while (const std::uint32_t chunk = loader.Begin()) {
     if (chunk == CHUNK_IRQ) irq.GetUnit().count = loader.Read32();

@@ -211,10 +211,6 @@ void Mmc3::Poke_E001(std::uint32_t, std::uint32_t) {
   irq.GetUnit().enabled = true;
 }
 
-void Mmc3::Sync(Event event, Input::Controllers*) {
-  if (event == EVENT_END_FRAME) irq.VSync();
-}
-
 void Mmc3::SubSave(State::Saver& saver) const {
   saver.Begin(CHUNK_MM3);
 

@@ -50,7 +50,6 @@ class Mmc3 : public Board {
   void SubReset(bool hard) override;
   void SubSave(State::Saver& saver) const override;
   void SubLoad(State::Loader& loader, std::uint32_t id) override;
-  void Sync(Event event, Input::Controllers* controllers) override;
 
   // address is the offset in the window: $0000-$6000 (PRG, 8K) or $0000-$1C00 (CHR, 1K).
   virtual void UpdatePrg(unsigned address, unsigned bank);

@@ -41,10 +41,6 @@ void Sgz::Poke_F004(std::uint32_t, std::uint32_t data) { irq.WriteLatch1(data); 
 void Sgz::Poke_F008(std::uint32_t, std::uint32_t data) { irq.Toggle(data); }
 void Sgz::Poke_F00C(std::uint32_t, std::uint32_t) { irq.Toggle(); }
 
-void Sgz::Sync(Event event, Input::Controllers*) {
-  if (event == EVENT_END_FRAME) irq.VSync();
-}
-
 void Sgz::SubSave(State::Saver& saver) const {
   saver.Begin(CHUNK_WSZ);
   irq.SaveState(saver, CHUNK_IRQ);
@@ -53,8 +49,6 @@ void Sgz::SubSave(State::Saver& saver) const {
 
 void Sgz::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_WSZ) return;
-
-  irq.Resync();
   while (const std::uint32_t chunk = loader.Begin()) {
     if (chunk == CHUNK_IRQ) irq.LoadState(loader);
     loader.End();

@@ -24,7 +24,6 @@ class Sgz : public Board {
   void SubReset(bool hard) override;
   void SubSave(State::Saver& saver) const override;
   void SubLoad(State::Loader& loader, std::uint32_t id) override;
-  void Sync(Event event, Input::Controllers* controllers) override;
 
   void Poke_B000(std::uint32_t address, std::uint32_t data);
   void Poke_F000(std::uint32_t address, std::uint32_t data);
