@@ -3,6 +3,8 @@
 
 #include "core/ZvrPpu.hpp"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/ZvrCpu.hpp"
@@ -136,6 +138,9 @@ Ppu::Ppu(Cpu& cpu)
       lightGunMap(nullptr),
       syncLines(0x3FFF),
       syncQuiet(0),
+      syncMark(0),
+      syncSkip(true),
+      syncEvery(false),
       ciram(),
       tileBits(),
       screen() {
@@ -243,8 +248,10 @@ void Ppu::Reset(bool hard, bool resetLine, bool map) {
   addressLine = Io::Line();
   hActiveHook = Hook();
   hBlankHook = Hook();
+  UpdateSyncEvery();
   syncLines = 0x3FFF;
   syncQuiet = 0;
+  syncMark = 0;
 
   layout.lineBase = 0;
   layout.position = ~0U;
@@ -295,15 +302,29 @@ void Ppu::Update(std::uint32_t dataSetup, std::uint32_t readAddress) {
   cpu.GetApu().ClockDMA(readAddress);
   const std::uint32_t target = cpu.GetCycles() + dataSetup;
   if (layout.position >= target) return;
-  Run(clocksPerDot == 4 ? target / 4 : (target + 4) / 5);
+  Run(DotOf(target));
 }
 
 void Ppu::Hook_Sync() {
   const std::uint32_t target = cpu.GetCycles();
-  if (layout.position >= target || target < syncQuiet) return;
-  Run(clocksPerDot == 4 ? target / 4 : (target + 4) / 5);
+  if (layout.position >= target) return;
+  // Waiting leaves the picture unit behind the point the hook would have run it to; the point
+  // is kept for the catch-ups that must not see the wait.
+  if (target < syncQuiet) {
+    syncMark = target;
+    return;
+  }
+  Run(DotOf(target));
   syncQuiet = QuietUntil() * clocksPerDot;
 }
+
+#ifdef ZVR_CHECK_SYNC
+void Ppu::FailCaughtUp() const {
+  std::fprintf(stderr, "Ppu: state read at dot %u, behind the per-instruction catch-up at CPU cycle %u\n",
+               layout.lineBase + phase, syncMark);
+  std::abort();
+}
+#endif
 
 // The dot from which the picture unit may next, by itself, put an address with a watched bit
 // on the bus, or run into an event the CPU sees (the line hooks, VBlank and the NMI). Only
@@ -311,7 +332,7 @@ void Ppu::Hook_Sync() {
 // never have it. Port writes that change what is fetched reset the wait.
 std::uint32_t Ppu::QuietUntil() const {
   const std::uint32_t now = layout.lineBase + phase;
-  if (hActiveHook.function || hBlankHook.function || phase >= PHASE_VBLANK_PENDING) return now;
+  if (syncEvery || phase >= PHASE_VBLANK_PENDING) return now;
   // A margin before the VBlank flag, whose dot may still move by the short pre-render line.
   const std::uint32_t frameEnd = cpu.GetFrameCycles() / clocksPerDot - 8;
   if (now >= frameEnd) return now;
@@ -535,6 +556,7 @@ void Ppu::Poke_4014(std::uint32_t, std::uint32_t data) {
 
 void Ppu::BeginFrame(bool frameLock) {
   syncQuiet = 0;
+  syncMark = 0;
   oam.limit = (spriteLimit || frameLock ? Oam::LIMIT : Oam::MAX_SPRITES) * 4;
   if (model == PPU_RP2C02) frameToggle = !frameToggle;
 
@@ -569,6 +591,7 @@ void Ppu::EndFrame() {
 }
 
 std::uint32_t Ppu::GetPixelCycles() const {
+  ExpectCaughtUp();
   if (scanline < 0 || scanline >= 240) return 0xFFFFFFFF;
   return static_cast<std::uint32_t>(scanline) * 256 + (phase < 255 ? phase : 255);
 }
@@ -601,6 +624,7 @@ void Ppu::SaveState(State::Saver& saver, std::uint32_t id) const {
 
 void Ppu::LoadState(State::Loader& loader) {
   syncQuiet = 0;
+  syncMark = 0;
   frameToggle = false;
   phase = PHASE_PRE_RENDER;
   burstPhase = 0;

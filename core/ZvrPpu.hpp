@@ -140,6 +140,13 @@ class Ppu {
   // Runs to the CPU's count plus dataSetup master clocks, after any DMC fetch due on a read
   // of readAddress. Boards call Update() before switching pattern or name-table banks.
   void Update(std::uint32_t dataSetup = 0, std::uint32_t readAddress = 0);
+  // Runs to where the per-instruction catch-up would have left the picture unit without its
+  // wait: the CPU cycle of its last call, the end of the last instruction. For a board change
+  // that takes effect without a catch-up, so that the wait does not carry it back over dots
+  // the CPU has already passed.
+  void SyncToHook() {
+    if (layout.position < syncMark) Run(DotOf(syncMark));
+  }
 
   void SetMirroring(NmtMirroring mirroring);
   void SetMirroring(const std::uint8_t (&pages)[4]);
@@ -152,16 +159,26 @@ class Ppu {
   void SetHActiveHook(const Hook& hook) {
     hActiveHook = hook;
     syncQuiet = 0;
+    UpdateSyncEvery();
   }
   void SetHBlankHook(const Hook& hook) {
     hBlankHook = hook;
     syncQuiet = 0;
+    UpdateSyncEvery();
   }
   // Catches the picture unit up after every CPU instruction, for address-line counters.
   // watchedLines: the address bits whose addresses the address-line hook must see at once;
   // the catch-up waits while the picture unit cannot put such an address on the bus itself
   // (the hook still gets every address, at the same dots, when the unit runs on).
   void EnableCpuSynchronization(std::uint32_t watchedLines = 0x3FFF);
+  // Off: that catch-up never waits and runs the picture unit after every instruction; for
+  // tests that compare the two. Kept across resets.
+  void EnableSyncSkip(bool on) {
+    syncSkip = on;
+    syncQuiet = 0;
+    UpdateSyncEvery();
+  }
+  bool HasSyncSkip() const { return syncSkip; }
 
   void SaveState(State::Saver& saver, std::uint32_t id) const;
   void LoadState(State::Loader& loader);
@@ -172,10 +189,14 @@ class Ppu {
   void EnableSpriteLimit(bool on) { spriteLimit = on; }
   bool HasSpriteLimit() const { return spriteLimit; }
 
-  // State boards, devices and the renderer read.
+  // State boards, devices and the renderer read. What the run moves on (the beam, the bus and
+  // the pixels) is only current after a catch-up: ExpectCaughtUp guards it.
   std::uint32_t GetCtrl(std::uint32_t index) const { return regs.ctrl[index]; }
   bool IsEnabled() const { return (regs.ctrl[1] & CTRL1_RENDERING) != 0; }
-  int GetScanline() const { return scanline; }
+  int GetScanline() const {
+    ExpectCaughtUp();
+    return scanline;
+  }
   PpuModel GetModel() const { return model; }
   std::uint32_t GetClock() const { return clocksPerDot; }
   bool IsShortFrame() const { return frameToggle; }
@@ -183,10 +204,19 @@ class Ppu {
   NmtMem& GetNmtMem() { return nmt; }
   // scanline * 256 + dot while a visible line is drawn, else 0xFFFFFFFF.
   std::uint32_t GetPixelCycles() const;
-  std::uint32_t GetBusAddress() const { return busAddress; }
+  std::uint32_t GetBusAddress() const {
+    ExpectCaughtUp();
+    return busAddress;
+  }
 
-  Video::Screen& GetScreen() { return screen; }
-  const Video::Screen& GetScreen() const { return screen; }
+  Video::Screen& GetScreen() {
+    ExpectCaughtUp();
+    return screen;
+  }
+  const Video::Screen& GetScreen() const {
+    ExpectCaughtUp();
+    return screen;
+  }
   std::uint32_t GetBackdrop() const { return backdrop; }
   std::uint32_t GetBurstPhase() const { return burstPhase; }
   const std::uint8_t* GetPalette() const { return palette.ram; }
@@ -324,6 +354,22 @@ class Ppu {
 
   void Hook_Sync();
   std::uint32_t QuietUntil() const;
+  void UpdateSyncEvery() { syncEvery = !syncSkip || hActiveHook.function || hBlankHook.function; }
+  // The dot a catch-up to a CPU cycle runs to.
+  std::uint32_t DotOf(std::uint32_t cycle) const { return clocksPerDot == 4 ? cycle / 4 : (cycle + 4) / 5; }
+  bool CaughtUpTo(std::uint32_t cycle) const {
+    return layout.position >= cycle || layout.lineBase + phase >= DotOf(cycle);
+  }
+  // Where ZVR_CHECK_SYNC is defined (the sanitizer build), a read from outside the picture
+  // unit's own run must find it no further behind than the per-instruction catch-up leaves it.
+  void ExpectCaughtUp() const {
+#ifdef ZVR_CHECK_SYNC
+    if (!running && !CaughtUpTo(syncMark)) FailCaughtUp();
+#endif
+  }
+#ifdef ZVR_CHECK_SYNC
+  [[noreturn]] void FailCaughtUp() const;
+#endif
 
   void MapPorts();
   void UpdateLayout();
@@ -429,6 +475,12 @@ class Ppu {
   Io::Line addressLine;
   std::uint32_t syncLines;  // address bits the synchronised hook watches
   std::uint32_t syncQuiet;  // master clock before which the synchronising hook has nothing to do
+  std::uint32_t syncMark;  // CPU cycle of the synchronising hook's last wait in this frame
+  bool syncSkip;  // the synchronising hook may wait for syncQuiet
+  bool syncEvery;  // it may not: the skip is off, or a line hook must run at its dot
+#ifdef ZVR_CHECK_SYNC
+  bool running = false;  // Run is on, with its hooks: the state is legitimately mid-way
+#endif
   Hook hActiveHook;
   Hook hBlankHook;
   ChrMem chr;

@@ -19,6 +19,15 @@ constexpr std::uint32_t LINE = 341;
 // Runs every event of the dots before target (counted in dots from the frame start); a target
 // of ~0 runs to the end of the frame.
 void Ppu::Run(std::uint32_t target) {
+#ifdef ZVR_CHECK_SYNC
+  // The hooks called from here read the state mid-way, as they must.
+  struct Running {
+    bool& flag;
+    const bool was;
+    explicit Running(bool& f) : flag(f), was(f) { flag = true; }
+    ~Running() { flag = was; }
+  } const scope(running);
+#endif
   for (;;) {
     if (layout.lineBase + phase >= target) break;
 

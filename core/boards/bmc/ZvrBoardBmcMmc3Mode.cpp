@@ -136,10 +136,14 @@ void Powerjoy84in1::Poke_6001(std::uint32_t address, std::uint32_t data) {
   if (data == reg) return;
 
   reg = data;
-  if (exRegs[3] & 0x10)
+  if (exRegs[3] & 0x10) {
+    // The 8K bank takes effect without a catch-up to this cycle, from where the picture unit
+    // stood after the last instruction; only the catch-up's wait must not move that back.
+    ppu->SyncToHook();
     chr.SwapBank<SIZE_8K, 0x0000>(GetExChrExBank() >> 3 | (exRegs[2] & 0x0F));
-  else
+  } else {
     Mmc3::UpdateChr();
+  }
   Mmc3::UpdatePrg();
 }
 
