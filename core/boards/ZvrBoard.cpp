@@ -117,12 +117,11 @@ void Board::SaveRegs(State::Saver& saver, std::uint32_t id, std::uint32_t sub,
 }
 
 void Board::LoadRegs(State::Loader& loader, std::uint32_t sub, std::initializer_list<Reg> regs) {
-  while (const std::uint32_t chunk = loader.Begin()) {
+  ReadChunks(loader, [&](std::uint32_t chunk) {
     if (chunk == sub) {
       for (const Reg& reg : regs) reg.value = loader.Read8() & reg.mask;
     }
-    loader.End();
-  }
+  });
 }
 
 void Board::Reset(bool hard) {
@@ -199,7 +198,7 @@ void Board::SaveState(State::Saver& saver, std::uint32_t id) const {
 }
 
 void Board::LoadState(State::Loader& loader) {
-  while (const std::uint32_t id = loader.Begin()) {
+  ReadChunks(loader, [&](std::uint32_t id) {
     switch (id) {
       case CHUNK_PRG:
         prg.LoadState(loader);
@@ -225,8 +224,7 @@ void Board::LoadState(State::Loader& loader) {
         SubLoad(loader, id);
         break;
     }
-    loader.End();
-  }
+  });
 }
 
 std::uint32_t Board::GetBusData(std::uint32_t address, std::uint32_t data) const {

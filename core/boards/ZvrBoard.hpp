@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <type_traits>
 
 #include "core/ZvrMemory.hpp"
 #include "core/ZvrPpu.hpp"
@@ -141,6 +142,36 @@ protected:
   virtual void SubReset(bool hard) = 0;
   virtual void SubSave(State::Saver& saver) const;
   virtual void SubLoad(State::Loader& loader, std::uint32_t id);
+
+  // The children of the chunk just begun, each id given to read and then ended, which skips
+  // whatever read left unread.
+  template <class Read>
+  static void ReadChunks(State::Loader& loader, Read&& read) {
+    while (const std::uint32_t chunk = loader.Begin()) {
+      read(chunk);
+      loader.End();
+    }
+  }
+
+  // A board's own one-byte registers, named once: T::Regs(board, each) calls each(field, width
+  // mask) for every register in chunk order, and saving and loading both walk that one list,
+  // so the two cannot drift. They sit in the sub-chunk sub of the board's chunk id; loading
+  // masks each byte to its register's width, and a short sub-chunk is read as LoadRegs reads it.
+  template <class T>
+  static void SaveRegsOf(State::Saver& saver, std::uint32_t id, const T& board, std::uint32_t sub = CHUNK_REG) {
+    saver.Begin(id).Begin(sub);
+    T::Regs(board, [&saver](const auto& field, std::uint32_t) { saver.Write8(static_cast<std::uint8_t>(field)); });
+    saver.End().End();
+  }
+  template <class T>
+  static void LoadRegsOf(State::Loader& loader, T& board, std::uint32_t sub = CHUNK_REG) {
+    ReadChunks(loader, [&](std::uint32_t chunk) {
+      if (chunk != sub) return;
+      T::Regs(board, [&loader](auto& field, std::uint32_t mask) {
+        field = static_cast<std::remove_reference_t<decltype(field)>>(loader.Read8() & mask);
+      });
+    });
+  }
 
   // A board's own registers, one byte each, in the "REG" sub-chunk of the board's chunk id.
   // Loading masks each byte to the register's width, so a state never holds a value the

@@ -2,8 +2,10 @@
 // The board factory: which board class serves each type id, and the board families
 // that can build their classes.
 //
-// A board family file defines one Family listing the classes it builds and registers
-// it with one line in ZVR_BOARD_FAMILIES (ZvrBoardFactory.cpp). Every class of the table
+// A board family file defines one Family listing the classes it builds, in one line:
+//   ZVR_BOARD_FAMILY(caltronFamily, ZVR_BOARD_MAKER(Caltron::Mc6in1));
+// inside namespace Vud::Core::Boards, and the factory learns it from one line in
+// ZVR_BOARD_FAMILIES (ZvrBoardFactory.cpp). Every class of the table
 // is built (a test checks it), so only an id the table does not know builds no board.
 
 #include <cstddef>
@@ -72,3 +74,18 @@ public:
 }  // namespace Boards
 }  // namespace Core
 }  // namespace Vud
+
+// One class of a family, under its name as the class table gives it ("Caltron::Mc6in1"); a
+// class whose name is not its C++ name, or a template with several arguments, is listed as
+// {"Name", &BoardFactory::Make<Class>} instead.
+#define ZVR_BOARD_MAKER(Class) \
+  ::Vud::Core::Boards::BoardFactory::Maker { #Class, &::Vud::Core::Boards::BoardFactory::Make<Class> }
+
+// The Family a board family file defines, building the classes listed.
+#define ZVR_BOARD_FAMILY(family, ...)                                                 \
+  namespace {                                                                         \
+  const ::Vud::Core::Boards::BoardFactory::Maker family##Makers[] = {__VA_ARGS__};   \
+  }                                                                                   \
+  extern const ::Vud::Core::Boards::BoardFactory::Family family {                     \
+    family##Makers, sizeof(family##Makers) / sizeof(family##Makers[0])                \
+  }

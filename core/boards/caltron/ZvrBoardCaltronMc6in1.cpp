@@ -1,7 +1,11 @@
-#include "core/boards/caltron/ZvrBoardCaltronMc6in1.hpp"
+// A six-game cartridge: the address of a write to $6000-$67FF latches the 32K PRG bank, the
+// mirroring and the upper CHR bits, and opens the CHR register at $8000-$FFFF.
 
-#include "core/ZvrCpu.hpp"
+#include <cstdint>
+
 #include "core/ZvrPpu.hpp"
+#include "core/ZvrState.hpp"
+#include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
 namespace Vud {
@@ -9,49 +13,52 @@ namespace Core {
 namespace Boards {
 namespace Caltron {
 
-Mc6in1::Mc6in1(const Context& context) : Board(context) {}
+class Mc6in1 : public Board {
+ public:
+  explicit Mc6in1(const Context& context) : Board(context) {}
 
-void Mc6in1::SubReset(bool hard) {
-  if (hard) {
-    reg = 0;
-    prg.SwapBank<SIZE_32K, 0x0000>(0);
+  static constexpr std::uint32_t CHUNK_C61 = AsciiId<'C', '6', '1'>::V;
+
+  template <class Self, class Each>
+  static void Regs(Self& self, Each&& each) {
+    each(self.reg, 0xFF);
   }
 
-  for (std::uint32_t address = 0x6000; address <= 0x67FF; ++address)
-    cpu->Map(address).Set(&Io::Poker<Mc6in1, &Mc6in1::Poke_6000>);
-  for (std::uint32_t address = 0x8000; address <= 0xFFFF; ++address)
-    cpu->Map(address).Set(&Io::Poker<Mc6in1, &Mc6in1::Poke_8000>);
-}
+ private:
+  void SubReset(bool hard) override {
+    if (hard) {
+      reg = 0;
+      prg.SwapBank<SIZE_32K, 0x0000>(0);
+    }
+    MapPokes<Mc6in1, &Mc6in1::Poke_6000>(0x6000, 0x67FF);
+    MapPokes<Mc6in1, &Mc6in1::Poke_8000>(0x8000, 0xFFFF);
+  }
 
-void Mc6in1::Poke_6000(std::uint32_t address, std::uint32_t) {
-  reg = address & REG_BITS;
-  prg.SwapBank<SIZE_32K, 0x0000>(address & 0x7);
-  ppu->SetMirroring(address & 0x10 ? Ppu::NMT_H : Ppu::NMT_V);
-}
+  void SubSave(State::Saver& saver) const override { SaveRegsOf(saver, CHUNK_C61, *this); }
+  void SubLoad(State::Loader& loader, std::uint32_t id) override {
+    if (id == CHUNK_C61) LoadRegsOf(loader, *this);
+  }
 
-// Open only while bit 2 of the outer register is set.
-void Mc6in1::Poke_8000(std::uint32_t, std::uint32_t data) {
-  if (!(reg & 0x4)) return;
+  void Poke_6000(std::uint32_t address, std::uint32_t) {
+    reg = address & 0xFF;
+    prg.SwapBank<SIZE_32K, 0x0000>(address & 0x7);
+    ppu->SetMirroring(address & 0x10 ? Ppu::NMT_H : Ppu::NMT_V);
+  }
 
-  ppu->Update();
-  chr.SwapBank<SIZE_8K, 0x0000>(((reg >> 1) & 0x0C) | (data & 0x3));
-}
+  // Open only while bit 2 of the outer register is set.
+  void Poke_8000(std::uint32_t, std::uint32_t data) {
+    if (!(reg & 0x4)) return;
+    ppu->Update();
+    chr.SwapBank<SIZE_8K, 0x0000>(((reg >> 1) & 0x0C) | (data & 0x3));
+  }
 
-void Mc6in1::SubSave(State::Saver& saver) const { SaveRegs(saver, CHUNK_C61, {reg}); }
-
-void Mc6in1::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id == CHUNK_C61) LoadRegs(loader, {{reg, REG_BITS}});
-}
+  // The low byte of the address last written at $6000-$67FF.
+  std::uint32_t reg = 0;
+};
 
 }  // namespace Caltron
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"Caltron::Mc6in1", &BoardFactory::Make<Caltron::Mc6in1>}};
-
-}  // namespace
-
-extern const BoardFactory::Family caltronFamily{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(caltronFamily, ZVR_BOARD_MAKER(Caltron::Mc6in1));
 
 }  // namespace Boards
 }  // namespace Core
