@@ -1,6 +1,9 @@
-#include "core/boards/fukutake/ZvrBoardFukutakeSbx.hpp"
+// Fixed status bytes at $4200-$43FF, a 16K PRG register, an 8K PRG-ROM window at $6000 and
+// W-RAM at $4400-$4EFF.
 
-#include "core/ZvrCpu.hpp"
+#include <cstdint>
+
+#include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
 namespace Vud {
@@ -8,62 +11,56 @@ namespace Core {
 namespace Boards {
 namespace Fukutake {
 
-Sbx::Sbx(const Context& context) : Board(context) {}
+class Sbx : public Board {
+ public:
+  explicit Sbx(const Context& context) : Board(context) {}
 
-void Sbx::SubReset(bool hard) {
-  if (hard) {
-    wrk.Source(1).SwapBank<SIZE_8K, 0x0000>(0);
-    prg.SwapBanks<SIZE_16K, 0x0000>(0, 0);
+ private:
+  void SubReset(bool hard) override {
+    if (hard) {
+      wrk.Source(1).SwapBank<SIZE_8K, 0x0000>(0);
+      prg.SwapBanks<SIZE_16K, 0x0000>(0, 0);
+    }
+
+    // Even addresses of $4200-$43FF take the $6000 window, odd ones the 16K bank.
+    Map(0x4200, 0x43FF, PrgSwap16k0());
+    MapPokes<Sbx, &Sbx::Poke_4200>(0x4200, 0x43FF, 0x1, 0x0);
+    MapPeeks<Sbx, &Sbx::Peek_4200>(0x4200, 0x4203);
+    MapPeeks<Sbx, &Sbx::Peek_4202>(0x4202, 0x4202);
+    MapPeeks<Sbx, &Sbx::Peek_4204>(0x4204, 0x43FF);
+
+    if (board.GetWram() >= SIZE_1K) {
+      MapPeeks<Sbx, &Sbx::Peek_4400>(0x4400, 0x4EFF);
+      MapPokes<Sbx, &Sbx::Poke_4400>(0x4400, 0x4EFF);
+    }
+
+    MapPeeks<Sbx, &Sbx::Peek_6000>(0x6000, 0x7FFF);
   }
 
-  const Io::Port::Poker poke4200 = &Io::Poker<Sbx, &Sbx::Poke_4200>;
-  cpu->Map(0x4200).Set(this, &Io::Peeker<Sbx, &Sbx::Peek_4200>, poke4200);
-  cpu->Map(0x4201).Set(&Io::Peeker<Sbx, &Sbx::Peek_4200>);
-  Map(0x4201, 0x4201, PrgSwap16k0());
-  cpu->Map(0x4202).Set(this, &Io::Peeker<Sbx, &Sbx::Peek_4202>, poke4200);
-  cpu->Map(0x4203).Set(&Io::Peeker<Sbx, &Sbx::Peek_4200>);
-  Map(0x4203, 0x4203, PrgSwap16k0());
-  for (std::uint32_t address = 0x4204; address <= 0x43FF; address += 2) {
-    cpu->Map(address).Set(this, &Io::Peeker<Sbx, &Sbx::Peek_4204>, poke4200);
-    cpu->Map(address + 1).Set(&Io::Peeker<Sbx, &Sbx::Peek_4204>);
-    Map(address + 1, address + 1, PrgSwap16k0());
+  std::uint32_t Peek_4200(std::uint32_t) { return 0x00; }
+  std::uint32_t Peek_4202(std::uint32_t) { return 0x40; }
+  std::uint32_t Peek_4204(std::uint32_t) { return 0xFF; }
+
+  // Data bits 6-7 pick one of the first four 8K banks of PRG-ROM for $6000.
+  void Poke_4200(std::uint32_t, std::uint32_t data) { wrk.Source(1).SwapBank<SIZE_8K, 0x0000>(data >> 6); }
+
+  // The W-RAM itself, not the window, which shows PRG-ROM.
+  std::uint32_t Peek_4400(std::uint32_t address) {
+    const Ram& ram = wrk.GetSource(0);
+    return ram[(address - 0x4400) & (board.GetWram() - 1) & ram.Masking()];
+  }
+  void Poke_4400(std::uint32_t address, std::uint32_t data) {
+    const Ram& ram = wrk.GetSource(0);
+    ram[(address - 0x4400) & (board.GetWram() - 1) & ram.Masking()] = static_cast<std::uint8_t>(data);
   }
 
-  if (board.GetWram() >= SIZE_1K) {
-    for (std::uint32_t address = 0x4400; address <= 0x4EFF; ++address)
-      cpu->Map(address).Set(this, &Io::Peeker<Sbx, &Sbx::Peek_4400>, &Io::Poker<Sbx, &Sbx::Poke_4400>);
-  }
-
-  for (std::uint32_t address = 0x6000; address <= 0x7FFF; ++address) cpu->Map(address).Set(&Peek_Wram_6);
-}
-
-std::uint32_t Sbx::Peek_4200(std::uint32_t) { return 0x00; }
-std::uint32_t Sbx::Peek_4202(std::uint32_t) { return 0x40; }
-std::uint32_t Sbx::Peek_4204(std::uint32_t) { return 0xFF; }
-
-// Data bits 6-7 pick one of the first four 8K banks of PRG-ROM for $6000.
-void Sbx::Poke_4200(std::uint32_t, std::uint32_t data) { wrk.Source(1).SwapBank<SIZE_8K, 0x0000>(data >> 6); }
-
-// The W-RAM itself, not the window, which shows PRG-ROM.
-std::uint32_t Sbx::Peek_4400(std::uint32_t address) {
-  const Ram& ram = wrk.GetSource(0);
-  return ram[(address - 0x4400) & (board.GetWram() - 1) & ram.Masking()];
-}
-
-void Sbx::Poke_4400(std::uint32_t address, std::uint32_t data) {
-  const Ram& ram = wrk.GetSource(0);
-  ram[(address - 0x4400) & (board.GetWram() - 1) & ram.Masking()] = static_cast<std::uint8_t>(data);
-}
+  // The window reads whatever W-RAM size the board has; writes keep the default handler.
+  std::uint32_t Peek_6000(std::uint32_t address) { return Peek_Wram_6(this, address); }
+};
 
 }  // namespace Fukutake
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"Fukutake::Sbx", &BoardFactory::Make<Fukutake::Sbx>}};
-
-}  // namespace
-
-extern const BoardFactory::Family fukutakeFamily{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(fukutakeFamily, ZVR_BOARD_MAKER(Fukutake::Sbx));
 
 }  // namespace Boards
 }  // namespace Core
