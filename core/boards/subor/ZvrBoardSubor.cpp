@@ -1,6 +1,10 @@
-#include "core/boards/subor/ZvrBoardSubor.hpp"
+// The Subor educational-computer cartridges: two boards that build their PRG banks from four
+// XOR-combined registers (the second differs only in its mode), and a plain 32K PRG switch.
 
-#include "core/ZvrCpu.hpp"
+#include <cstdint>
+
+#include "core/ZvrState.hpp"
+#include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
 namespace Vud {
@@ -8,66 +12,73 @@ namespace Core {
 namespace Boards {
 namespace Subor {
 
-Type0::Type0(const Context& context) : Board(context) {}
+template <std::uint32_t MODE>
+class Xor : public Board {
+ public:
+  explicit Xor(const Context& context) : Board(context) {}
 
-Type1::Type1(const Context& context) : Type0(context) {}
+  static constexpr std::uint32_t CHUNK_SBR = AsciiId<'S', 'B', 'R'>::V;
 
-void Type0::SubReset(bool) {
-  for (std::uint32_t& reg : regs) reg = 0;
-
-  for (std::uint32_t address = 0x8000; address <= 0xFFFF; ++address)
-    cpu->Map(address).Set(&Io::Poker<Type0, &Type0::Poke_8000>);
-
-  UpdatePrg();
-}
-
-void Type0::Poke_8000(std::uint32_t address, std::uint32_t data) {
-  regs[address >> 13 & 0x3] = data;
-  UpdatePrg();
-}
-
-// Bit 4 of r0 XOR r1 is bank bit 5; r2 XOR r3 the rest; r1 bits 2-3 pick the layout.
-void Type0::UpdatePrg() {
-  const std::uint32_t mode = GetMode();
-  const std::uint32_t high = ((regs[0] ^ regs[1]) << 1) & 0x20;
-  const std::uint32_t low = regs[2] ^ regs[3];
-
-  if (regs[1] & 0x08) {
-    const std::uint32_t base = high | (low & 0x1E);
-    prg.SwapBanks<SIZE_16K, 0x0000>(base + (mode ^ 1), base + mode);
-  } else {
-    const std::uint32_t bank = high | (low & 0x1F);
-    if (regs[1] & 0x04)
-      prg.SwapBanks<SIZE_16K, 0x0000>(31, bank);
-    else
-      prg.SwapBanks<SIZE_16K, 0x0000>(bank, mode ? 7 : 32);
+  template <class Self, class Each>
+  static void Regs(Self& self, Each&& each) {
+    for (auto& reg : self.regs) each(reg, 0xFF);
   }
-}
 
-void Type0::SubSave(State::Saver& saver) const { SaveRegs(saver, CHUNK_SBR, {regs[0], regs[1], regs[2], regs[3]}); }
+ private:
+  void SubReset(bool) override {
+    for (std::uint32_t& reg : regs) reg = 0;
+    MapPokes<Xor, &Xor::Poke_8000>(0x8000, 0xFFFF);
+    UpdatePrg();
+  }
 
-void Type0::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id == CHUNK_SBR) LoadRegs(loader, {{regs[0], 0xFF}, {regs[1], 0xFF}, {regs[2], 0xFF}, {regs[3], 0xFF}});
-}
+  void SubSave(State::Saver& saver) const override { SaveRegsOf(saver, CHUNK_SBR, *this); }
+  void SubLoad(State::Loader& loader, std::uint32_t id) override {
+    if (id == CHUNK_SBR) LoadRegsOf(loader, *this);
+  }
 
-StudyNGame::StudyNGame(const Context& context) : Board(context) {}
+  void Poke_8000(std::uint32_t address, std::uint32_t data) {
+    regs[address >> 13 & 0x3] = data;
+    UpdatePrg();
+  }
 
-void StudyNGame::SubReset(bool hard) {
-  if (hard) prg.SwapBank<SIZE_32K, 0x0000>(0);
-  Map(0x8000, 0xFFFF, PrgSwap32k());
-}
+  // Bit 4 of r0 XOR r1 is bank bit 5; r2 XOR r3 the rest; r1 bits 2-3 pick the layout.
+  void UpdatePrg() {
+    const std::uint32_t high = ((regs[0] ^ regs[1]) << 1) & 0x20;
+    const std::uint32_t low = regs[2] ^ regs[3];
+
+    if (regs[1] & 0x08) {
+      const std::uint32_t base = high | (low & 0x1E);
+      prg.SwapBanks<SIZE_16K, 0x0000>(base + (MODE ^ 1), base + MODE);
+    } else {
+      const std::uint32_t bank = high | (low & 0x1F);
+      if (regs[1] & 0x04)
+        prg.SwapBanks<SIZE_16K, 0x0000>(31, bank);
+      else
+        prg.SwapBanks<SIZE_16K, 0x0000>(bank, MODE ? 7 : 32);
+    }
+  }
+
+  std::uint32_t regs[4] = {};
+};
+
+using Type0 = Xor<0>;
+using Type1 = Xor<1>;
+
+class StudyNGame : public Board {
+ public:
+  explicit StudyNGame(const Context& context) : Board(context) {}
+
+ private:
+  void SubReset(bool hard) override {
+    if (hard) prg.SwapBank<SIZE_32K, 0x0000>(0);
+    Map(0x8000, 0xFFFF, PrgSwap32k());
+  }
+};
 
 }  // namespace Subor
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"Subor::Type0", &BoardFactory::Make<Subor::Type0>},
-                                      {"Subor::Type1", &BoardFactory::Make<Subor::Type1>},
-                                      {"Subor::StudyNGame", &BoardFactory::Make<Subor::StudyNGame>}};
-
-}  // namespace
-
-extern const BoardFactory::Family suborFamily{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(suborFamily, ZVR_BOARD_MAKER(Subor::Type0), ZVR_BOARD_MAKER(Subor::Type1),
+                 ZVR_BOARD_MAKER(Subor::StudyNGame));
 
 }  // namespace Boards
 }  // namespace Core
