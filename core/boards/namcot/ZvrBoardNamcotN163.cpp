@@ -70,12 +70,12 @@ void N163::Save(File& file) const {
 void N163::SubReset(bool hard) {
   irq.Reset(hard, hard || irq.Connected());
 
-  for (std::uint32_t address = 0x4800; address < 0x5000; ++address)
-    cpu->Map(address).Set(this, &Io::Peeker<N163, &N163::Peek_4800>, &Io::Poker<N163, &N163::Poke_4800>);
-  for (std::uint32_t address = 0x5000; address < 0x5800; ++address)
-    cpu->Map(address).Set(this, &Io::Peeker<N163, &N163::Peek_5000>, &Io::Poker<N163, &N163::Poke_5000>);
-  for (std::uint32_t address = 0x5800; address < 0x6000; ++address)
-    cpu->Map(address).Set(this, &Io::Peeker<N163, &N163::Peek_5800>, &Io::Poker<N163, &N163::Poke_5800>);
+  MapPeeks<N163, &N163::Peek_4800>(0x4800, 0x4FFF);
+  MapPokes<N163, &N163::Poke_4800>(0x4800, 0x4FFF);
+  MapPeeks<N163, &N163::Peek_5000>(0x5000, 0x57FF);
+  MapPokes<N163, &N163::Poke_5000>(0x5000, 0x57FF);
+  MapPeeks<N163, &N163::Peek_5800>(0x5800, 0x5FFF);
+  MapPokes<N163, &N163::Poke_5800>(0x5800, 0x5FFF);
 
   Map(0x8000, 0x87FF, ChrSwap1k0());
   Map(0x8800, 0x8FFF, ChrSwap1k1());
@@ -85,13 +85,11 @@ void N163::SubReset(bool hard) {
   Map(0xA800, 0xAFFF, ChrSwap1k5());
   Map(0xB000, 0xB7FF, ChrSwap1k6());
   Map(0xB800, 0xBFFF, ChrSwap1k7());
-  for (std::uint32_t address = 0xC000; address < 0xE000; ++address)
-    cpu->Map(address).Set(&Io::Poker<N163, &N163::Poke_C000>);
+  MapPokes<N163, &N163::Poke_C000>(0xC000, 0xDFFF);
   Map(0xE000, 0xE7FF, PrgSwap8k0());
   Map(0xE800, 0xEFFF, PrgSwap8k1());
   Map(0xF000, 0xF7FF, PrgSwap8k2());
-  for (std::uint32_t address = 0xF800; address < 0x10000; ++address)
-    cpu->Map(address).Set(&Io::Poker<N163, &N163::Poke_F800>);
+  MapPokes<N163, &N163::Poke_F800>(0xF800, 0xFFFF);
 }
 
 void N163::SwapNmt(std::uint32_t address, std::uint32_t data) const {
@@ -142,13 +140,12 @@ void N163::SubSave(State::Saver& saver) const {
 
 void N163::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_N63) return;
-  while (const std::uint32_t chunk = loader.Begin()) {
+  ReadChunks(loader, [&](std::uint32_t chunk) {
     if (chunk == CHUNK_IRQ)
       irq.GetUnit().LoadState(loader);
     else if (chunk == CHUNK_SND)
       sound.LoadState(loader);
-    loader.End();
-  }
+  });
 }
 
 // The sound chip.
@@ -274,7 +271,7 @@ void N163::Sound::SaveState(State::Saver& saver, std::uint32_t id) const {
 }
 
 void N163::Sound::LoadState(State::Loader& loader) {
-  while (const std::uint32_t chunk = loader.Begin()) {
+  ReadChunks(loader, [&](std::uint32_t chunk) {
     if (chunk == CHUNK_REG) {
       const std::uint32_t data = loader.Read8();
       increment = data >> 7;
@@ -296,19 +293,12 @@ void N163::Sound::LoadState(State::Loader& loader) {
       }
       UpdateChannelCount(ram[0x7F]);
     }
-    loader.End();
-  }
+  });
 }
 
 }  // namespace Namcot
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"Namcot::N163", &BoardFactory::Make<Namcot::N163>}};
-
-}  // namespace
-
-extern const BoardFactory::Family namcot163Family{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(namcot163Family, ZVR_BOARD_MAKER(Namcot::N163));
 
 }  // namespace Boards
 }  // namespace Core

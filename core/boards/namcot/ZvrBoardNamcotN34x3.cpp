@@ -1,7 +1,12 @@
-#include "core/boards/namcot/ZvrBoardNamcotN34x3.hpp"
+// The Namcot 108/118 boards: bank select at even and bank data at odd addresses of
+// $8000-$9FFF, two switchable 8K PRG banks, two 2K and four 1K CHR banks. The derived boards
+// wire the CHR banks differently or add name-table control.
 
-#include "core/ZvrCpu.hpp"
+#include <cstdint>
+
 #include "core/ZvrPpu.hpp"
+#include "core/ZvrState.hpp"
+#include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
 namespace Vud {
@@ -9,93 +14,99 @@ namespace Core {
 namespace Boards {
 namespace Namcot {
 
-N34x3::N34x3(const Context& context) : Board(context) {}
+class N34x3 : public Board {
+ public:
+  explicit N34x3(const Context& context) : Board(context) {}
 
-void N34x3::SubReset(bool hard) {
-  if (hard) select = 0;
+  static constexpr std::uint32_t CHUNK_N34 = AsciiId<'N', '3', '4'>::V;
 
-  for (std::uint32_t address = 0x8000; address < 0xA000; address += 2) {
-    cpu->Map(address).Set(&Io::Poker<N34x3, &N34x3::Poke_8000>);
-    cpu->Map(address + 1).Set(&Io::Poker<N34x3, &N34x3::Poke_8001>);
+  template <class Self, class Each>
+  static void Regs(Self& self, Each&& each) {
+    each(self.select, 0xFF);
   }
-}
 
-void N34x3::Poke_8000(std::uint32_t, std::uint32_t data) { select = data; }
-
-void N34x3::Poke_8001(std::uint32_t, std::uint32_t data) {
-  const std::uint32_t target = select & 0x7;
-  if (target < 6) {
-    ppu->Update();
-    UpdateChr(target, data & 0x3F);
-  } else if (target == 6) {
-    prg.SwapBank<SIZE_8K, 0x0000>(data);
-  } else {
-    prg.SwapBank<SIZE_8K, 0x2000>(data);
+ protected:
+  void SubReset(bool hard) override {
+    if (hard) select = 0;
+    MapPokes<N34x3, &N34x3::Poke_8000>(0x8000, 0x9FFF, 0x1, 0x0);
+    MapPokes<N34x3, &N34x3::Poke_8001>(0x8000, 0x9FFF, 0x1, 0x1);
   }
-}
 
-void N34x3::UpdateChr(std::uint32_t index, std::uint32_t bank) const {
-  if (index < 2)
-    chr.Source(0).SwapBank<SIZE_2K>(index * SIZE_2K, bank >> 1);
-  else
-    chr.Source(0).SwapBank<SIZE_1K>(0x1000 + (index - 2) * SIZE_1K, bank | 0x40);
-}
-
-void N34x3::SubSave(State::Saver& saver) const {
-  saver.Begin(CHUNK_N34);
-  saver.Begin(CHUNK_REG).Write8(static_cast<std::uint8_t>(select)).End();
-  saver.End();
-}
-
-void N34x3::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id != CHUNK_N34) return;
-
-  while (const std::uint32_t chunk = loader.Begin()) {
-    if (chunk == CHUNK_REG) select = loader.Read8();
-    loader.End();
+  void SubSave(State::Saver& saver) const override { SaveRegsOf(saver, CHUNK_N34, *this); }
+  void SubLoad(State::Loader& loader, std::uint32_t id) override {
+    if (id == CHUNK_N34) LoadRegsOf(loader, *this);
   }
-}
 
-N3425::N3425(const Context& context) : N34x3(context) {}
+  // Targets 0-5 of the bank select; bank is the written data's low six bits.
+  virtual void UpdateChr(std::uint32_t index, std::uint32_t bank) const {
+    if (index < 2)
+      chr.Source(0).SwapBank<SIZE_2K>(index * SIZE_2K, bank >> 1);
+    else
+      chr.Source(0).SwapBank<SIZE_1K>(0x1000 + (index - 2) * SIZE_1K, bank | 0x40);
+  }
 
-void N3425::UpdateChr(std::uint32_t index, std::uint32_t bank) const {
-  nmt.Source(0).SwapBank<SIZE_1K>((index >> 1 & 0x3) * SIZE_1K, bank >> 5);
-  N34x3::UpdateChr(index, bank);
-}
+  std::uint32_t select = 0;
 
-N3446::N3446(const Context& context) : N34x3(context) {}
+ private:
+  void Poke_8000(std::uint32_t, std::uint32_t data) { select = data; }
 
-void N3446::UpdateChr(std::uint32_t index, std::uint32_t bank) const {
-  if (index >= 2) chr.Source(0).SwapBank<SIZE_2K>((index - 2) * SIZE_2K, bank);
-}
+  void Poke_8001(std::uint32_t, std::uint32_t data) {
+    const std::uint32_t target = select & 0x7;
+    if (target < 6) {
+      ppu->Update();
+      UpdateChr(target, data & 0x3F);
+    } else if (target == 6) {
+      prg.SwapBank<SIZE_8K, 0x0000>(data);
+    } else {
+      prg.SwapBank<SIZE_8K, 0x2000>(data);
+    }
+  }
+};
 
-N34xx::N34xx(const Context& context) : N34x3(context) {}
+// Bit 5 of the CHR data also picks the console name-table page of slots 0 to 2.
+class N3425 : public N34x3 {
+ public:
+  explicit N3425(const Context& context) : N34x3(context) {}
 
-void N34xx::SubReset(bool hard) {
-  N34x3::SubReset(hard);
-  for (std::uint32_t address = 0x8000; address < 0x10000; address += 2)
-    cpu->Map(address).Set(&Io::Poker<N34xx, &N34xx::Poke_8000>);
-}
+ private:
+  void UpdateChr(std::uint32_t index, std::uint32_t bank) const override {
+    nmt.Source(0).SwapBank<SIZE_1K>((index >> 1 & 0x3) * SIZE_1K, bank >> 5);
+    N34x3::UpdateChr(index, bank);
+  }
+};
 
-void N34xx::Poke_8000(std::uint32_t, std::uint32_t data) {
-  ppu->SetMirroring((data & 0x40) ? Ppu::NMT_1 : Ppu::NMT_0);
-  select = data;
-}
+// Targets 2 to 5 switch four 2K CHR banks; targets 0 and 1 are not wired.
+class N3446 : public N34x3 {
+ public:
+  explicit N3446(const Context& context) : N34x3(context) {}
+
+ private:
+  void UpdateChr(std::uint32_t index, std::uint32_t bank) const override {
+    if (index >= 2) chr.Source(0).SwapBank<SIZE_2K>((index - 2) * SIZE_2K, bank);
+  }
+};
+
+// Bank select at every even address of $8000-$FFFF, with one-screen mirroring from bit 6.
+class N34xx : public N34x3 {
+ public:
+  explicit N34xx(const Context& context) : N34x3(context) {}
+
+ private:
+  void SubReset(bool hard) override {
+    N34x3::SubReset(hard);
+    MapPokes<N34xx, &N34xx::Poke_8000>(0x8000, 0xFFFF, 0x1, 0x0);
+  }
+
+  void Poke_8000(std::uint32_t, std::uint32_t data) {
+    ppu->SetMirroring((data & 0x40) ? Ppu::NMT_1 : Ppu::NMT_0);
+    select = data;
+  }
+};
 
 }  // namespace Namcot
 
-namespace {
-
-const BoardFactory::Maker makers[] = {
-    {"Namcot::N34x3", &BoardFactory::Make<Namcot::N34x3>},
-    {"Namcot::N3425", &BoardFactory::Make<Namcot::N3425>},
-    {"Namcot::N3446", &BoardFactory::Make<Namcot::N3446>},
-    {"Namcot::N34xx", &BoardFactory::Make<Namcot::N34xx>},
-};
-
-}  // namespace
-
-extern const BoardFactory::Family namcot108Family{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(namcot108Family, ZVR_BOARD_MAKER(Namcot::N34x3), ZVR_BOARD_MAKER(Namcot::N3425),
+                 ZVR_BOARD_MAKER(Namcot::N3446), ZVR_BOARD_MAKER(Namcot::N34xx));
 
 }  // namespace Boards
 }  // namespace Core
