@@ -1,13 +1,153 @@
-#include "core/boards/waixing/ZvrBoardWaixing.hpp"
+// Waixing's boards on an MMC3 clone: battery W-RAM that stays enabled (with a second window at
+// $5000 when there are 9K of it), CHR bank numbers that select CHR-RAM instead of CHR-ROM, a
+// mirroring register with one-screen pages, and PRG or CHR registers beyond the MMC3's.
+
+#include <cstdint>
 
 #include "core/ZvrCpu.hpp"
 #include "core/ZvrPpu.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
+#include "core/boards/vud/ZvrBoardMmc3.hpp"
 
 namespace Vud {
 namespace Core {
 namespace Boards {
 namespace Waixing {
+
+class TypeI : public Mmc3 {
+ public:
+  explicit TypeI(const Context& context) : Mmc3(context, REV_B) {}
+
+ protected:
+  void SubReset(bool hard) override;
+
+  // Which of four PRG registers in MMC3 order (R6, R7, second-last, last) serves the 8K slot at
+  // the offset; which 1K CHR register of the plain layout serves the 1K slot.
+  unsigned GetPrgIndex(unsigned address) const;
+  unsigned GetChrIndex(unsigned address) const;
+
+  // The extended registers from the banks a state restored.
+  void StorePrg(std::uint8_t (&exPrg)[4]) const;
+  void MapPrg(const std::uint8_t (&exPrg)[4], unsigned address);
+
+ private:
+  std::uint32_t Peek_5000(std::uint32_t address);
+  void Poke_5000(std::uint32_t address, std::uint32_t data);
+};
+
+class TypeA : public TypeI {
+ public:
+  explicit TypeA(const Context& context) : TypeI(context) {}
+
+ protected:
+  void SubReset(bool hard) override;
+  void UpdateChr(unsigned address, unsigned bank) const override;
+
+  // 0: CHR-ROM, 1: CHR-RAM, for a 1K bank number.
+  virtual unsigned GetChrSource(unsigned bank) const { return bank == 8 || bank == 9; }
+
+ private:
+  // The W-RAM enable is not decoded.
+  void Poke_A001(std::uint32_t, std::uint32_t) {}
+};
+
+class TypeB : public TypeA {
+ public:
+  explicit TypeB(const Context& context) : TypeA(context) {}
+
+ private:
+  unsigned GetChrSource(unsigned bank) const override { return bank >> 7 & 0x1; }
+};
+
+class TypeC : public TypeA {
+ public:
+  explicit TypeC(const Context& context) : TypeA(context) {}
+
+ private:
+  unsigned GetChrSource(unsigned bank) const override { return bank >= 8 && bank <= 11; }
+};
+
+class TypeD : public TypeA {
+ public:
+  explicit TypeD(const Context& context) : TypeA(context) {}
+
+ private:
+  unsigned GetChrSource(unsigned bank) const override { return bank <= 1; }
+};
+
+class TypeE : public TypeA {
+ public:
+  explicit TypeE(const Context& context) : TypeA(context) {}
+
+ private:
+  unsigned GetChrSource(unsigned bank) const override { return bank <= 3; }
+};
+
+class TypeF : public TypeA {
+ public:
+  explicit TypeF(const Context& context) : TypeA(context) {}
+
+ private:
+  void SubReset(bool hard) override;
+  void SubLoad(State::Loader& loader, std::uint32_t id) override;
+  void UpdatePrg(unsigned address, unsigned bank) override;
+  // Its only CHR memory is the CHR-RAM.
+  unsigned GetChrSource(unsigned) const override { return 0; }
+
+  void Poke_8001(std::uint32_t address, std::uint32_t data);
+
+  std::uint8_t exPrg[4] = {};
+};
+
+class TypeG : public TypeA {
+ public:
+  explicit TypeG(const Context& context) : TypeA(context) {}
+
+ private:
+  void SubReset(bool hard) override;
+  void SubLoad(State::Loader& loader, std::uint32_t id) override;
+  void UpdatePrg(unsigned address, unsigned bank) override;
+  void UpdateChr(unsigned address, unsigned bank) const override;
+
+  void Poke_8001(std::uint32_t address, std::uint32_t data);
+
+  std::uint8_t exPrg[4] = {};
+  // The reset sets only the first; the others start at 0.
+  std::uint8_t exChr[8] = {};
+};
+
+class TypeJ : public TypeI {
+ public:
+  explicit TypeJ(const Context& context) : TypeI(context) {}
+
+ private:
+  void SubReset(bool hard) override;
+  void SubLoad(State::Loader& loader, std::uint32_t id) override;
+  void UpdatePrg(unsigned address, unsigned bank) override;
+
+  void Poke_8001(std::uint32_t address, std::uint32_t data);
+
+  std::uint8_t exPrg[4] = {};
+};
+
+class TypeH : public Mmc3 {
+ public:
+  explicit TypeH(const Context& context) : Mmc3(context, REV_B) {}
+
+ private:
+  void SubReset(bool hard) override;
+  void SubLoad(State::Loader& loader, std::uint32_t id) override;
+  void UpdatePrg(unsigned address, unsigned bank) override;
+  void UpdateChr(unsigned address, unsigned bank) const override;
+
+  void Poke_8001(std::uint32_t address, std::uint32_t data);
+  // The W-RAM enable is not decoded.
+  void Poke_A001(std::uint32_t, std::uint32_t) {}
+
+  static constexpr std::uint32_t OUTER_BIT = 0x40;
+
+  std::uint32_t exPrg = 0;  // 0 or OUTER_BIT: the upper 512K
+};
 
 namespace {
 
@@ -20,8 +160,8 @@ void TypeI::SubReset(bool hard) {
   wrk.Source(0)->SetSecurity(true, true);
 
   if (board.GetWram() >= SECOND_WINDOW_WRAM) {
-    for (std::uint32_t address = 0x5000; address <= 0x5FFF; ++address)
-      cpu->Map(address).Set(this, &Io::Peeker<TypeI, &TypeI::Peek_5000>, &Io::Poker<TypeI, &TypeI::Poke_5000>);
+    MapPeeks<TypeI, &TypeI::Peek_5000>(0x5000, 0x5FFF);
+    MapPokes<TypeI, &TypeI::Poke_5000>(0x5000, 0x5FFF);
   }
 }
 
@@ -55,10 +195,8 @@ void TypeI::MapPrg(const std::uint8_t (&exPrg)[4], unsigned address) {
 // $A001 is not decoded, so the W-RAM stays enabled.
 void TypeA::SubReset(bool hard) {
   TypeI::SubReset(hard);
-  for (std::uint32_t address = 0xA000; address <= 0xBFFF; address += 0x2) {
-    Map(address, address, NmtSwapVh01());
-    Map(address + 1, address + 1, NopPoke());
-  }
+  Map(0xA000, 0xBFFF, NmtSwapVh01());
+  MapPokes<TypeA, &TypeA::Poke_A001>(0xA000, 0xBFFF, 0x1, 0x1);
 }
 
 // A bank number of the CHR-RAM wraps within it.
@@ -71,8 +209,7 @@ void TypeF::SubReset(bool hard) {
   for (unsigned i = 0; i < 4; ++i) exPrg[i] = START[i];
 
   TypeA::SubReset(hard);
-  for (std::uint32_t address = 0x8001; address <= 0x9FFF; address += 0x2)
-    cpu->Map(address).Set(&Io::Poker<TypeF, &TypeF::Poke_8001>);
+  MapPokes<TypeF, &TypeF::Poke_8001>(0x8000, 0x9FFF, 0x1, 0x1);
 }
 
 // Banks from $40 up keep bit 6 and the low four bits.
@@ -95,8 +232,7 @@ void TypeG::SubReset(bool hard) {
   exChr[0] = 7;
 
   TypeA::SubReset(hard);
-  for (std::uint32_t address = 0x8001; address <= 0x9FFF; address += 0x2)
-    cpu->Map(address).Set(&Io::Poker<TypeG, &TypeG::Poke_8001>);
+  MapPokes<TypeG, &TypeG::Poke_8001>(0x8000, 0x9FFF, 0x1, 0x1);
 }
 
 // Sixteen register numbers of its own; the MMC3's bank registers stay untouched.
@@ -137,8 +273,7 @@ void TypeJ::SubReset(bool hard) {
   }
 
   TypeI::SubReset(hard);
-  for (std::uint32_t address = 0x8001; address <= 0x9FFF; address += 0x2)
-    cpu->Map(address).Set(&Io::Poker<TypeJ, &TypeJ::Poke_8001>);
+  MapPokes<TypeJ, &TypeJ::Poke_8001>(0x8000, 0x9FFF, 0x1, 0x1);
 }
 
 // R6 and R7 keep all eight bits.
@@ -163,9 +298,8 @@ void TypeH::SubReset(bool hard) {
 
   Mmc3::SubReset(hard);
   wrk.Source(0)->SetSecurity(true, true);
-  for (std::uint32_t address = 0x8001; address <= 0x9FFF; address += 0x2)
-    cpu->Map(address).Set(&Io::Poker<TypeH, &TypeH::Poke_8001>);
-  for (std::uint32_t address = 0xA001; address <= 0xBFFF; address += 0x2) Map(address, address, NopPoke());
+  MapPokes<TypeH, &TypeH::Poke_8001>(0x8000, 0x9FFF, 0x1, 0x1);
+  MapPokes<TypeH, &TypeH::Poke_A001>(0xA000, 0xBFFF, 0x1, 0x1);
 }
 
 // Bit 1 of register 0 is the outer PRG line.
@@ -194,19 +328,10 @@ void TypeH::SubLoad(State::Loader& loader, std::uint32_t id) {
 
 }  // namespace Waixing
 
-namespace {
-
-const BoardFactory::Maker makers[] = {
-    {"Waixing::TypeA", &BoardFactory::Make<Waixing::TypeA>}, {"Waixing::TypeB", &BoardFactory::Make<Waixing::TypeB>},
-    {"Waixing::TypeC", &BoardFactory::Make<Waixing::TypeC>}, {"Waixing::TypeD", &BoardFactory::Make<Waixing::TypeD>},
-    {"Waixing::TypeE", &BoardFactory::Make<Waixing::TypeE>}, {"Waixing::TypeF", &BoardFactory::Make<Waixing::TypeF>},
-    {"Waixing::TypeG", &BoardFactory::Make<Waixing::TypeG>}, {"Waixing::TypeH", &BoardFactory::Make<Waixing::TypeH>},
-    {"Waixing::TypeI", &BoardFactory::Make<Waixing::TypeI>}, {"Waixing::TypeJ", &BoardFactory::Make<Waixing::TypeJ>},
-};
-
-}  // namespace
-
-extern const BoardFactory::Family waixingFamily{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(waixingFamily, ZVR_BOARD_MAKER(Waixing::TypeA), ZVR_BOARD_MAKER(Waixing::TypeB),
+                 ZVR_BOARD_MAKER(Waixing::TypeC), ZVR_BOARD_MAKER(Waixing::TypeD), ZVR_BOARD_MAKER(Waixing::TypeE),
+                 ZVR_BOARD_MAKER(Waixing::TypeF), ZVR_BOARD_MAKER(Waixing::TypeG), ZVR_BOARD_MAKER(Waixing::TypeH),
+                 ZVR_BOARD_MAKER(Waixing::TypeI), ZVR_BOARD_MAKER(Waixing::TypeJ));
 
 }  // namespace Boards
 }  // namespace Core

@@ -1,12 +1,39 @@
-#include "core/boards/waixing/ZvrBoardWaixingFfv.hpp"
+// Two registers at $5000-$5DFF (address bit 8 picks one) for 16K or 32K PRG banks in an outer
+// 512K half.
+
+#include <cstdint>
 
 #include "core/ZvrCpu.hpp"
+#include "core/ZvrState.hpp"
+#include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
 namespace Vud {
 namespace Core {
 namespace Boards {
 namespace Waixing {
+
+class Ffv : public Board {
+ public:
+  explicit Ffv(const Context& context);
+
+  static constexpr std::uint32_t CHUNK_WFV = AsciiId<'W', 'F', 'V'>::V;
+
+  template <class Self, class Each>
+  static void Regs(Self& self, Each&& each) {
+    each(self.regs[0], 0xFF);
+    each(self.regs[1], 0xFF);
+  }
+
+ private:
+  void SubReset(bool hard) override;
+  void SubSave(State::Saver& saver) const override;
+  void SubLoad(State::Loader& loader, std::uint32_t id) override;
+
+  void Poke_5000(std::uint32_t address, std::uint32_t data);
+
+  std::uint32_t regs[2] = {0, 0};
+};
 
 Ffv::Ffv(const Context& context) : Board(context) {}
 
@@ -15,18 +42,16 @@ void Ffv::SubReset(bool) {
   regs[1] = 0;
   prg.SwapBank<SIZE_16K, 0x4000>(0x1F);
 
-  for (std::uint32_t base = 0x5000; base <= 0x5C00; base += 0x400) {
-    for (std::uint32_t address = base; address < base + 0x200; ++address)
-      cpu->Map(address).Set(&Io::Poker<Ffv, &Ffv::Poke_5000>);
-  }
+  // The first half of each 1K: address bit 9 clear.
+  MapPokes<Ffv, &Ffv::Poke_5000>(0x5000, 0x5FFF, 0x200, 0x000);
 }
 
 // By register 0's bits 4-6: 16K modes that take bank bit 4 from bit 5 (or, in mode 7, bit 3),
 // one 32K mode, and two that change nothing.
 void Ffv::Poke_5000(std::uint32_t address, std::uint32_t data) {
   std::uint32_t& reg = regs[(address >> 8) & 0x1];
-  if ((data & BYTE_BITS) == reg) return;
-  reg = data & BYTE_BITS;
+  if ((data & 0xFF) == reg) return;
+  reg = data & 0xFF;
 
   const std::uint32_t r0 = regs[0];
   const std::uint32_t hi = (regs[1] & 0x1) << 5;
@@ -48,21 +73,15 @@ void Ffv::Poke_5000(std::uint32_t address, std::uint32_t data) {
   }
 }
 
-void Ffv::SubSave(State::Saver& saver) const { SaveRegs(saver, CHUNK_WFV, {regs[0], regs[1]}); }
+void Ffv::SubSave(State::Saver& saver) const { SaveRegsOf(saver, CHUNK_WFV, *this); }
 
 void Ffv::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id == CHUNK_WFV) LoadRegs(loader, {{regs[0], BYTE_BITS}, {regs[1], BYTE_BITS}});
+  if (id == CHUNK_WFV) LoadRegsOf(loader, *this);
 }
 
 }  // namespace Waixing
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"Waixing::Ffv", &BoardFactory::Make<Waixing::Ffv>}};
-
-}  // namespace
-
-extern const BoardFactory::Family waixingFfvFamily{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(waixingFfvFamily, ZVR_BOARD_MAKER(Waixing::Ffv));
 
 }  // namespace Boards
 }  // namespace Core

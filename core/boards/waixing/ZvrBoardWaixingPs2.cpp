@@ -1,7 +1,10 @@
-#include "core/boards/waixing/ZvrBoardWaixingPs2.hpp"
+// One register at $8000-$FFFF whose address picks one of four PRG layouts of 8K banks.
+
+#include <cstdint>
 
 #include "core/ZvrCpu.hpp"
 #include "core/ZvrPpu.hpp"
+#include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
 namespace Vud {
@@ -9,12 +12,21 @@ namespace Core {
 namespace Boards {
 namespace Waixing {
 
+class Ps2 : public Board {
+ public:
+  explicit Ps2(const Context& context);
+
+ private:
+  void SubReset(bool hard) override;
+
+  void Poke_8000(std::uint32_t address, std::uint32_t data);
+};
+
 Ps2::Ps2(const Context& context) : Board(context) {}
 
 void Ps2::SubReset(bool) {
   prg.SwapBanks<SIZE_8K, 0x0000>(0, 1, 2, 3);
-  for (std::uint32_t address = 0x8000; address <= 0xFFFF; ++address)
-    cpu->Map(address).Set(&Io::Poker<Ps2, &Ps2::Poke_8000>);
+  MapPokes<Ps2, &Ps2::Poke_8000>(0x8000, 0xFFFF);
 }
 
 // Data bits 0-6 are a 16K bank, bit 7 its half; the address's low bits pick the layout.
@@ -44,13 +56,7 @@ void Ps2::Poke_8000(std::uint32_t address, std::uint32_t data) {
 
 }  // namespace Waixing
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"Waixing::Ps2", &BoardFactory::Make<Waixing::Ps2>}};
-
-}  // namespace
-
-extern const BoardFactory::Family waixingPs2Family{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(waixingPs2Family, ZVR_BOARD_MAKER(Waixing::Ps2));
 
 }  // namespace Boards
 }  // namespace Core

@@ -1,19 +1,43 @@
-#include "core/boards/waixing/ZvrBoardWaixingSecurity.hpp"
+// The MMC3 whose PRG and CHR bank numbers pass through bit permutations while $5000 bit 1 is set.
+
+#include <cstdint>
 
 #include "core/ZvrCpu.hpp"
+#include "core/ZvrState.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
+#include "core/boards/vud/ZvrBoardMmc3.hpp"
 
 namespace Vud {
 namespace Core {
 namespace Boards {
 namespace Waixing {
 
+class Security : public Mmc3 {
+ public:
+  explicit Security(const Context& context);
+
+  static constexpr std::uint32_t CHUNK_WSC = AsciiId<'W', 'S', 'C'>::V;
+
+ private:
+  void SubReset(bool hard) override;
+  void SubSave(State::Saver& saver) const override;
+  void SubLoad(State::Loader& loader, std::uint32_t id) override;
+  void UpdatePrg(unsigned address, unsigned bank) override;
+  void UpdateChr(unsigned address, unsigned bank) const override;
+
+  void Poke_5000(std::uint32_t address, std::uint32_t data);
+
+  static constexpr std::uint32_t SCRAMBLE_BIT = 0x2;
+
+  std::uint32_t scramble = 0;
+};
+
 Security::Security(const Context& context) : Mmc3(context, REV_B) {}
 
 void Security::SubReset(bool hard) {
   if (hard) scramble = 0;
   Mmc3::SubReset(hard);
-  cpu->Map(0x5000).Set(&Io::Poker<Security, &Security::Poke_5000>);
+  MapPokes<Security, &Security::Poke_5000>(0x5000, 0x5000);
 }
 
 void Security::Poke_5000(std::uint32_t, std::uint32_t data) {
@@ -52,13 +76,7 @@ void Security::SubLoad(State::Loader& loader, std::uint32_t id) {
 
 }  // namespace Waixing
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"Waixing::Security", &BoardFactory::Make<Waixing::Security>}};
-
-}  // namespace
-
-extern const BoardFactory::Family waixingSecurityFamily{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(waixingSecurityFamily, ZVR_BOARD_MAKER(Waixing::Security));
 
 }  // namespace Boards
 }  // namespace Core

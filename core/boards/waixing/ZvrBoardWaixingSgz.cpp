@@ -1,13 +1,40 @@
-#include "core/boards/waixing/ZvrBoardWaixingSgz.hpp"
+// VRC4-like registers: two 8K PRG banks, eight 1K CHR banks written a nibble at a time into
+// writable CHR, and the Konami VRC IRQ counter.
+
+#include <cstdint>
 
 #include "core/ZvrCpu.hpp"
 #include "core/ZvrPpu.hpp"
+#include "core/ZvrState.hpp"
+#include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
+#include "core/boards/konami/ZvrBoardKonamiVrc4.hpp"
 
 namespace Vud {
 namespace Core {
 namespace Boards {
 namespace Waixing {
+
+class Sgz : public Board {
+ public:
+  explicit Sgz(const Context& context);
+
+  static constexpr std::uint32_t CHUNK_WSZ = AsciiId<'W', 'S', 'Z'>::V;
+  static constexpr std::uint32_t CHUNK_IRQ = AsciiId<'I', 'R', 'Q'>::V;
+
+ private:
+  void SubReset(bool hard) override;
+  void SubSave(State::Saver& saver) const override;
+  void SubLoad(State::Loader& loader, std::uint32_t id) override;
+
+  void Poke_B000(std::uint32_t address, std::uint32_t data);
+  void Poke_F000(std::uint32_t address, std::uint32_t data);
+  void Poke_F004(std::uint32_t address, std::uint32_t data);
+  void Poke_F008(std::uint32_t address, std::uint32_t data);
+  void Poke_F00C(std::uint32_t address, std::uint32_t data);
+
+  Konami::Vrc4::Irq irq;
+};
 
 Sgz::Sgz(const Context& context) : Board(context), irq(*context.cpu) {}
 
@@ -16,12 +43,12 @@ void Sgz::SubReset(bool hard) {
 
   Map(0x8000, 0x8FFF, PrgSwap8k0());
   Map(0xA000, 0xAFFF, PrgSwap8k1());
-  for (std::uint32_t address = 0xB000; address <= 0xEFFF; ++address)
-    cpu->Map(address).Set(&Io::Poker<Sgz, &Sgz::Poke_B000>);
-
-  static const Io::Port::Poker irqPorts[4] = {&Io::Poker<Sgz, &Sgz::Poke_F000>, &Io::Poker<Sgz, &Sgz::Poke_F004>,
-                                              &Io::Poker<Sgz, &Sgz::Poke_F008>, &Io::Poker<Sgz, &Sgz::Poke_F00C>};
-  for (std::uint32_t address = 0xF000; address <= 0xFFFF; ++address) cpu->Map(address).Set(irqPorts[(address >> 2) & 0x3]);
+  MapPokes<Sgz, &Sgz::Poke_B000>(0xB000, 0xEFFF);
+  // Address bits 2-3 pick the IRQ register.
+  MapPokes<Sgz, &Sgz::Poke_F000>(0xF000, 0xFFFF, 0xC, 0x0);
+  MapPokes<Sgz, &Sgz::Poke_F004>(0xF000, 0xFFFF, 0xC, 0x4);
+  MapPokes<Sgz, &Sgz::Poke_F008>(0xF000, 0xFFFF, 0xC, 0x8);
+  MapPokes<Sgz, &Sgz::Poke_F00C>(0xF000, 0xFFFF, 0xC, 0xC);
 
   // The game writes its own patterns.
   chr.Source(0)->SetWritable(true);
@@ -49,21 +76,14 @@ void Sgz::SubSave(State::Saver& saver) const {
 
 void Sgz::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_WSZ) return;
-  while (const std::uint32_t chunk = loader.Begin()) {
+  ReadChunks(loader, [&](std::uint32_t chunk) {
     if (chunk == CHUNK_IRQ) irq.LoadState(loader);
-    loader.End();
-  }
+  });
 }
 
 }  // namespace Waixing
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"Waixing::Sgz", &BoardFactory::Make<Waixing::Sgz>}};
-
-}  // namespace
-
-extern const BoardFactory::Family waixingSgzFamily{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(waixingSgzFamily, ZVR_BOARD_MAKER(Waixing::Sgz));
 
 }  // namespace Boards
 }  // namespace Core

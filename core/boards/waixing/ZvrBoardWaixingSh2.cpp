@@ -1,12 +1,39 @@
-#include "core/boards/waixing/ZvrBoardWaixingSh2.hpp"
+// The MMC3 with 4K CHR halves that switch between two of its registers when the picture unit
+// fetches from $xFD0 or $xFE8, as the MMC2's latches do; a zero register shows CHR-RAM.
+
+#include <cstdint>
 
 #include "core/ZvrPpu.hpp"
+#include "core/ZvrState.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
+#include "core/boards/vud/ZvrBoardMmc3.hpp"
 
 namespace Vud {
 namespace Core {
 namespace Boards {
 namespace Waixing {
+
+class Sh2 : public Mmc3 {
+ public:
+  explicit Sh2(const Context& context);
+  ~Sh2() override;
+
+  static constexpr std::uint32_t CHUNK_WS2 = AsciiId<'W', 'S', '2'>::V;
+  static constexpr std::uint32_t CHUNK_LTC = AsciiId<'L', 'T', 'C'>::V;
+
+ private:
+  void SubReset(bool hard) override;
+  void SubSave(State::Saver& saver) const override;
+  void SubLoad(State::Loader& loader, std::uint32_t id) override;
+  void UpdateChr(unsigned address, unsigned bank) const override;
+
+  void MapHalf(std::uint32_t half) const;
+
+  static std::uint32_t Access_Chr(void* board, std::uint32_t address);
+
+  // Per 4K half the index of the MMC3 CHR byte it shows: 0 or 2 at $0000, 4 or 6 at $1000.
+  std::uint32_t latch[2] = {0, 0};
+};
 
 Sh2::Sh2(const Context& context) : Mmc3(context, REV_B) {}
 
@@ -63,25 +90,18 @@ void Sh2::SubLoad(State::Loader& loader, std::uint32_t id) {
     return;
   }
 
-  while (const std::uint32_t chunk = loader.Begin()) {
+  ReadChunks(loader, [&](std::uint32_t chunk) {
     if (chunk == CHUNK_LTC) {
       const std::uint32_t bits = loader.Read8();
       latch[0] = (bits << 1) & 0x2;
       latch[1] = (bits & 0x2) | 0x4;
     }
-    loader.End();
-  }
+  });
 }
 
 }  // namespace Waixing
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"Waixing::Sh2", &BoardFactory::Make<Waixing::Sh2>}};
-
-}  // namespace
-
-extern const BoardFactory::Family waixingSh2Family{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(waixingSh2Family, ZVR_BOARD_MAKER(Waixing::Sh2));
 
 }  // namespace Boards
 }  // namespace Core

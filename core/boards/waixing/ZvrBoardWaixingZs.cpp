@@ -1,11 +1,21 @@
-#include "core/boards/waixing/ZvrBoardWaixingZs.hpp"
+// Latches on the address: the 32K PRG bank is address >> 3; Zs also takes the mirroring from
+// the data.
+
+#include <cstdint>
 
 #include "core/boards/ZvrBoardFactory.hpp"
+#include "core/boards/ZvrBoardLatch.hpp"
 
 namespace Vud {
 namespace Core {
 namespace Boards {
 namespace Waixing {
+
+LatchMap RuleDqv7(std::uint32_t address, std::uint32_t data);
+LatchMap RuleZs(std::uint32_t address, std::uint32_t data);
+
+using Dqv7 = Latch<&RuleDqv7, 0x8000, 0xFFFF, false, &LatchPowerOnPrg32k0>;
+using Zs = Latch<&RuleZs, 0x8000, 0xFFFF, false, &LatchPowerOnPrg32k0>;
 
 // The data plays no part.
 LatchMap RuleDqv7(std::uint32_t address, std::uint32_t) { return LatchMap::Prg32k(address >> 3, LatchMap::NMT_KEEP); }
@@ -17,14 +27,7 @@ LatchMap RuleZs(std::uint32_t address, std::uint32_t data) {
 
 }  // namespace Waixing
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"Waixing::Dqv7", &BoardFactory::Make<Waixing::Dqv7>},
-                                      {"Waixing::Zs", &BoardFactory::Make<Waixing::Zs>}};
-
-}  // namespace
-
-extern const BoardFactory::Family waixingZsFamily{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(waixingZsFamily, ZVR_BOARD_MAKER(Waixing::Dqv7), ZVR_BOARD_MAKER(Waixing::Zs));
 
 }  // namespace Boards
 }  // namespace Core
