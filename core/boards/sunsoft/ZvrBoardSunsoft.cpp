@@ -1,9 +1,16 @@
-#include "core/boards/sunsoft/ZvrBoardSunsoft.hpp"
+// The earlier Sunsoft boards: the discrete latches Sunsoft-1 and Sunsoft-2 (two wirings),
+// the Sunsoft-3 with a 16-bit CPU-cycle IRQ counter, the Sunsoft-4 whose name tables can
+// come from CHR-ROM, and the DCS board, a Sunsoft-4 that maps a sub-ROM in for a limited
+// number of reads.
 
 #include <algorithm>
+#include <cstdint>
 
 #include "core/ZvrCpu.hpp"
 #include "core/ZvrPpu.hpp"
+#include "core/ZvrState.hpp"
+#include "core/ZvrTimer.hpp"
+#include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
 namespace Vud {
@@ -11,11 +18,111 @@ namespace Core {
 namespace Boards {
 namespace Sunsoft {
 
+class S1 : public Board {
+ public:
+  explicit S1(const Context& context);
+
+ private:
+  void SubReset(bool hard) override;
+  void Poke_6000(std::uint32_t address, std::uint32_t data);
+};
+
+class S2a : public Board {
+ public:
+  explicit S2a(const Context& context);
+
+ private:
+  void SubReset(bool hard) override;
+  void Poke_8000(std::uint32_t address, std::uint32_t data);
+};
+
+class S2b : public Board {
+ public:
+  explicit S2b(const Context& context);
+
+ private:
+  void SubReset(bool hard) override;
+  void Poke_8000(std::uint32_t address, std::uint32_t data);
+};
+
+class S3 : public Board {
+ public:
+  explicit S3(const Context& context);
+
+  // Counts down once per CPU cycle while enabled; on reaching 0 it signals and switches itself off.
+  class Irq {
+   public:
+    void Reset(bool hard);
+    bool Clock();
+
+    std::uint32_t enabled = 0;
+    std::uint32_t count = 0;
+    std::uint32_t toggle = 0;
+  };
+
+  static constexpr std::uint32_t CHUNK_S3 = AsciiId<'S', '3'>::V;
+  static constexpr std::uint32_t CHUNK_IRQ = AsciiId<'I', 'R', 'Q'>::V;
+
+ private:
+  void SubReset(bool hard) override;
+  void SubSave(State::Saver& saver) const override;
+  void SubLoad(State::Loader& loader, std::uint32_t id) override;
+
+  void Poke_C000(std::uint32_t address, std::uint32_t data);
+  void Poke_D800(std::uint32_t address, std::uint32_t data);
+
+  Timer::M2<Irq, 1u> irq;
+};
+
+class S4 : public Board {
+ public:
+  explicit S4(const Context& context);
+
+  static constexpr std::uint32_t CHUNK_S4 = AsciiId<'S', '4'>::V;
+
+ protected:
+  void SubReset(bool hard) override;
+  void SubSave(State::Saver& saver) const override;
+  void SubLoad(State::Loader& loader, std::uint32_t id) override;
+
+ private:
+  void Poke_C000(std::uint32_t address, std::uint32_t data);
+  void Poke_D000(std::uint32_t address, std::uint32_t data);
+  void Poke_E000(std::uint32_t address, std::uint32_t data);
+  void UpdateMirroring() const;
+
+  std::uint32_t ctrl = 0;
+  // Kept with bit 7 set: CHR-ROM name tables always come from its upper 128K.
+  std::uint32_t nmtBanks[2] = {0x80, 0x80};
+};
+
+class Dcs : public S4 {
+ public:
+  explicit Dcs(const Context& context);
+
+  // Reads of $8000-$BFFF after which the sub-ROM is switched out again.
+  static constexpr std::uint32_t SUB_ROM_READS = 1784;
+
+  static constexpr std::uint32_t CHUNK_SDC = AsciiId<'S', 'D', 'C'>::V;
+  static constexpr std::uint32_t CHUNK_DBC = AsciiId<'D', 'B', 'C'>::V;
+
+ private:
+  void SubReset(bool hard) override;
+  void SubSave(State::Saver& saver) const override;
+  void SubLoad(State::Loader& loader, std::uint32_t id) override;
+
+  void Poke_6000(std::uint32_t address, std::uint32_t data);
+  std::uint32_t Peek_8000(std::uint32_t address);
+  void Poke_F000(std::uint32_t address, std::uint32_t data);
+
+  std::uint32_t prgBank = 0;
+  std::uint32_t counter = SUB_ROM_READS;
+};
+
 S1::S1(const Context& context) : Board(context) {}
 
 void S1::SubReset(bool) {
-  for (std::uint32_t address = 0x6000; address < 0x8000; ++address)
-    cpu->Map(address).Set(&Io::Poker<S1, &S1::Poke_6000>);
+  MapPokes<S1, &S1::Poke_6000>(0x6000, 0x7FFF);
 }
 
 void S1::Poke_6000(std::uint32_t, std::uint32_t data) {
@@ -26,8 +133,7 @@ void S1::Poke_6000(std::uint32_t, std::uint32_t data) {
 S2a::S2a(const Context& context) : Board(context) {}
 
 void S2a::SubReset(bool) {
-  for (std::uint32_t address = 0x8000; address < 0x10000; ++address)
-    cpu->Map(address).Set(&Io::Poker<S2a, &S2a::Poke_8000>);
+  MapPokes<S2a, &S2a::Poke_8000>(0x8000, 0xFFFF);
 }
 
 void S2a::Poke_8000(std::uint32_t address, std::uint32_t data) {
@@ -40,8 +146,7 @@ void S2a::Poke_8000(std::uint32_t address, std::uint32_t data) {
 S2b::S2b(const Context& context) : Board(context) {}
 
 void S2b::SubReset(bool) {
-  for (std::uint32_t address = 0x8000; address < 0x10000; ++address)
-    cpu->Map(address).Set(&Io::Poker<S2b, &S2b::Poke_8000>);
+  MapPokes<S2b, &S2b::Poke_8000>(0x8000, 0xFFFF);
 }
 
 void S2b::Poke_8000(std::uint32_t address, std::uint32_t data) {
@@ -75,10 +180,8 @@ void S3::SubReset(bool hard) {
   Map(0x9800, 0x9FFF, ChrSwap2k1());
   Map(0xA800, 0xAFFF, ChrSwap2k2());
   Map(0xB800, 0xBFFF, ChrSwap2k3());
-  for (std::uint32_t address = 0xC000; address < 0xD000; ++address)
-    cpu->Map(address).Set(&Io::Poker<S3, &S3::Poke_C000>);
-  for (std::uint32_t address = 0xD800; address < 0xE000; ++address)
-    cpu->Map(address).Set(&Io::Poker<S3, &S3::Poke_D800>);
+  MapPokes<S3, &S3::Poke_C000>(0xC000, 0xCFFF);
+  MapPokes<S3, &S3::Poke_D800>(0xD800, 0xDFFF);
   Map(0xE800, 0xEFFF, NmtSwapVh01());
   Map(0xF800, 0xFFFF, PrgSwap16k0());
 }
@@ -112,7 +215,7 @@ void S3::SubSave(State::Saver& saver) const {
 
 void S3::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_S3) return;
-  while (const std::uint32_t chunk = loader.Begin()) {
+  ReadChunks(loader, [&](std::uint32_t chunk) {
     if (chunk == CHUNK_IRQ) {
       Irq& unit = irq.GetUnit();
       const std::uint32_t flags = loader.Read8();
@@ -120,8 +223,7 @@ void S3::SubLoad(State::Loader& loader, std::uint32_t id) {
       unit.enabled = flags & 0x1;
       unit.count = loader.Read16();
     }
-    loader.End();
-  }
+  });
 }
 
 S4::S4(const Context& context) : Board(context) {}
@@ -137,12 +239,9 @@ void S4::SubReset(bool hard) {
   Map(0x9000, 0x9FFF, ChrSwap2k1());
   Map(0xA000, 0xAFFF, ChrSwap2k2());
   Map(0xB000, 0xBFFF, ChrSwap2k3());
-  for (std::uint32_t address = 0xC000; address < 0xD000; ++address)
-    cpu->Map(address).Set(&Io::Poker<S4, &S4::Poke_C000>);
-  for (std::uint32_t address = 0xD000; address < 0xE000; ++address)
-    cpu->Map(address).Set(&Io::Poker<S4, &S4::Poke_D000>);
-  for (std::uint32_t address = 0xE000; address < 0xF000; ++address)
-    cpu->Map(address).Set(&Io::Poker<S4, &S4::Poke_E000>);
+  MapPokes<S4, &S4::Poke_C000>(0xC000, 0xCFFF);
+  MapPokes<S4, &S4::Poke_D000>(0xD000, 0xDFFF);
+  MapPokes<S4, &S4::Poke_E000>(0xE000, 0xEFFF);
   Map(0xF000, 0xFFFF, PrgSwap16k0());
 }
 
@@ -187,7 +286,7 @@ void S4::SubSave(State::Saver& saver) const {
 void S4::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_S4) return;
 
-  while (const std::uint32_t chunk = loader.Begin()) {
+  ReadChunks(loader, [&](std::uint32_t chunk) {
     if (chunk == CHUNK_REG) {
       std::uint8_t data[3];
       loader.Read(data, sizeof data);
@@ -195,8 +294,7 @@ void S4::SubLoad(State::Loader& loader, std::uint32_t id) {
       nmtBanks[0] = data[1] | 0x80U;
       nmtBanks[1] = data[2] | 0x80U;
     }
-    loader.End();
-  }
+  });
 }
 
 Dcs::Dcs(const Context& context) : S4(context) {}
@@ -207,11 +305,9 @@ void Dcs::SubReset(bool hard) {
   S4::SubReset(hard);
   prg.SwapBanks<SIZE_16K, 0x0000>(0, 7);
 
-  cpu->Map(0x6000).Set(&Io::Poker<Dcs, &Dcs::Poke_6000>);
-  for (std::uint32_t address = 0x8000; address < 0xC000; ++address)
-    cpu->Map(address).Set(&Io::Peeker<Dcs, &Dcs::Peek_8000>);
-  for (std::uint32_t address = 0xF000; address < 0x10000; ++address)
-    cpu->Map(address).Set(&Io::Poker<Dcs, &Dcs::Poke_F000>);
+  MapPokes<Dcs, &Dcs::Poke_6000>(0x6000, 0x6000);
+  MapPeeks<Dcs, &Dcs::Peek_8000>(0x8000, 0xBFFF);
+  MapPokes<Dcs, &Dcs::Poke_F000>(0xF000, 0xFFFF);
 }
 
 void Dcs::Poke_6000(std::uint32_t, std::uint32_t data) {
@@ -244,28 +340,19 @@ void Dcs::SubLoad(State::Loader& loader, std::uint32_t id) {
     return;
   }
 
-  while (const std::uint32_t chunk = loader.Begin()) {
+  ReadChunks(loader, [&](std::uint32_t chunk) {
     if (chunk == CHUNK_DBC) {
       prgBank = loader.Read8() & 0x0F;
       counter = std::min<std::uint32_t>(loader.Read16(), SUB_ROM_READS);
     }
-    loader.End();
-  }
+  });
 }
 
 }  // namespace Sunsoft
 
-namespace {
-
-const BoardFactory::Maker makers[] = {
-    {"Sunsoft::S1", &BoardFactory::Make<Sunsoft::S1>},   {"Sunsoft::S2a", &BoardFactory::Make<Sunsoft::S2a>},
-    {"Sunsoft::S2b", &BoardFactory::Make<Sunsoft::S2b>}, {"Sunsoft::S3", &BoardFactory::Make<Sunsoft::S3>},
-    {"Sunsoft::S4", &BoardFactory::Make<Sunsoft::S4>},   {"Sunsoft::Dcs", &BoardFactory::Make<Sunsoft::Dcs>},
-};
-
-}  // namespace
-
-extern const BoardFactory::Family sunsoftFamily{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(sunsoftFamily, ZVR_BOARD_MAKER(Sunsoft::S1), ZVR_BOARD_MAKER(Sunsoft::S2a),
+                 ZVR_BOARD_MAKER(Sunsoft::S2b), ZVR_BOARD_MAKER(Sunsoft::S3), ZVR_BOARD_MAKER(Sunsoft::S4),
+                 ZVR_BOARD_MAKER(Sunsoft::Dcs));
 
 }  // namespace Boards
 }  // namespace Core

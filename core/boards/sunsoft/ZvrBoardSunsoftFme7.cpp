@@ -30,12 +30,9 @@ void Fme7::SubReset(bool hard) {
   if (hard) command = 0;
   irq.Reset(hard, !hard && irq.Connected());
 
-  for (std::uint32_t address = 0x6000; address < 0x8000; ++address)
-    cpu->Map(address).Set(&Io::Peeker<Fme7, &Fme7::Peek_6000>);
-  for (std::uint32_t address = 0x8000; address < 0xA000; ++address)
-    cpu->Map(address).Set(&Io::Poker<Fme7, &Fme7::Poke_8000>);
-  for (std::uint32_t address = 0xA000; address < 0xC000; ++address)
-    cpu->Map(address).Set(&Io::Poker<Fme7, &Fme7::Poke_A000>);
+  MapPeeks<Fme7, &Fme7::Peek_6000>(0x6000, 0x7FFF);
+  MapPokes<Fme7, &Fme7::Poke_8000>(0x8000, 0x9FFF);
+  MapPokes<Fme7, &Fme7::Poke_A000>(0xA000, 0xBFFF);
 }
 
 // The window shows ROM or RAM alike, so reads do not ask whether the source is readable.
@@ -100,7 +97,7 @@ void Fme7::SubSave(State::Saver& saver) const {
 
 void Fme7::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_SF7) return;
-  while (const std::uint32_t chunk = loader.Begin()) {
+  ReadChunks(loader, [&](std::uint32_t chunk) {
     if (chunk == CHUNK_REG) {
       command = loader.Read8();
     } else if (chunk == CHUNK_IRQ) {
@@ -109,8 +106,7 @@ void Fme7::SubLoad(State::Loader& loader, std::uint32_t id) {
       irq.GetUnit().enabled = flags & 0x01;
       irq.GetUnit().count = loader.Read16();
     }
-    loader.End();
-  }
+  });
 }
 
 // The bench and some hosts build boards without handing over the sound unit; the CPU owns it.
@@ -119,10 +115,8 @@ S5b::S5b(const Context& context) : Fme7(context), sound(context.apu ? *context.a
 void S5b::SubReset(bool hard) {
   Fme7::SubReset(hard);
 
-  for (std::uint32_t address = 0xC000; address < 0xE000; ++address)
-    cpu->Map(address).Set(&Io::Poker<S5b, &S5b::Poke_C000>);
-  for (std::uint32_t address = 0xE000; address < 0x10000; ++address)
-    cpu->Map(address).Set(&Io::Poker<S5b, &S5b::Poke_E000>);
+  MapPokes<S5b, &S5b::Poke_C000>(0xC000, 0xDFFF);
+  MapPokes<S5b, &S5b::Poke_E000>(0xE000, 0xFFFF);
 }
 
 void S5b::Poke_C000(std::uint32_t, std::uint32_t data) { sound.SelectReg(data); }
@@ -142,10 +136,9 @@ void S5b::SubLoad(State::Loader& loader, std::uint32_t id) {
     return;
   }
 
-  while (const std::uint32_t chunk = loader.Begin()) {
+  ReadChunks(loader, [&](std::uint32_t chunk) {
     if (chunk == CHUNK_SND) sound.LoadState(loader);
-    loader.End();
-  }
+  });
 }
 
 // The sound chip.
@@ -441,12 +434,12 @@ void S5b::Sound::SaveState(State::Saver& saver, std::uint32_t id) const {
 }
 
 void S5b::Sound::LoadState(State::Loader& loader) {
-  while (const std::uint32_t chunk = loader.Begin()) {
+  ReadChunks(loader, [&](std::uint32_t chunk) {
     if (chunk == CHUNK_REG) {
       regSelect = loader.Read8();
     } else if (chunk == CHUNK_ENV || chunk == CHUNK_NOI || chunk == CHUNK_SQ0 || chunk == CHUNK_SQ0 + (1U << 16) ||
                chunk == CHUNK_SQ0 + (2U << 16)) {
-      while (const std::uint32_t sub = loader.Begin()) {
+      ReadChunks(loader, [&](std::uint32_t sub) {
         if (sub == CHUNK_REG) {
           if (chunk == CHUNK_ENV) {
             std::uint8_t data[4];
@@ -476,25 +469,14 @@ void S5b::Sound::LoadState(State::Loader& loader) {
             square.UpdateSettings(fixed);
           }
         }
-        loader.End();
-      }
+      });
     }
-    loader.End();
-  }
+  });
 }
 
 }  // namespace Sunsoft
 
-namespace {
-
-const BoardFactory::Maker makers[] = {
-    {"Sunsoft::Fme7", &BoardFactory::Make<Sunsoft::Fme7>},
-    {"Sunsoft::S5b", &BoardFactory::Make<Sunsoft::S5b>},
-};
-
-}  // namespace
-
-extern const BoardFactory::Family sunsoftFme7Family{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(sunsoftFme7Family, ZVR_BOARD_MAKER(Sunsoft::Fme7), ZVR_BOARD_MAKER(Sunsoft::S5b));
 
 }  // namespace Boards
 }  // namespace Core
