@@ -51,37 +51,25 @@ class TypeA : public TypeI {
   void Poke_A001(std::uint32_t, std::uint32_t) {}
 };
 
-class TypeB : public TypeA {
+// The same board with another rule for which 1K bank numbers select CHR-RAM.
+template <unsigned (*CHR_RAM)(unsigned bank)>
+class TypeAOf : public TypeA {
  public:
-  explicit TypeB(const Context& context) : TypeA(context) {}
+  explicit TypeAOf(const Context& context) : TypeA(context) {}
 
  private:
-  unsigned GetChrSource(unsigned bank) const override { return bank >> 7 & 0x1; }
+  unsigned GetChrSource(unsigned bank) const override { return CHR_RAM(bank); }
 };
 
-class TypeC : public TypeA {
- public:
-  explicit TypeC(const Context& context) : TypeA(context) {}
+constexpr unsigned ChrRamB(unsigned bank) { return bank >> 7 & 0x1; }
+constexpr unsigned ChrRamC(unsigned bank) { return bank >= 8 && bank <= 11; }
+constexpr unsigned ChrRamD(unsigned bank) { return bank <= 1; }
+constexpr unsigned ChrRamE(unsigned bank) { return bank <= 3; }
 
- private:
-  unsigned GetChrSource(unsigned bank) const override { return bank >= 8 && bank <= 11; }
-};
-
-class TypeD : public TypeA {
- public:
-  explicit TypeD(const Context& context) : TypeA(context) {}
-
- private:
-  unsigned GetChrSource(unsigned bank) const override { return bank <= 1; }
-};
-
-class TypeE : public TypeA {
- public:
-  explicit TypeE(const Context& context) : TypeA(context) {}
-
- private:
-  unsigned GetChrSource(unsigned bank) const override { return bank <= 3; }
-};
+using TypeB = TypeAOf<&ChrRamB>;
+using TypeC = TypeAOf<&ChrRamC>;
+using TypeD = TypeAOf<&ChrRamD>;
+using TypeE = TypeAOf<&ChrRamE>;
 
 class TypeF : public TypeA {
  public:

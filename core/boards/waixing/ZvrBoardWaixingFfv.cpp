@@ -15,7 +15,7 @@ namespace Waixing {
 
 class Ffv : public Board {
  public:
-  explicit Ffv(const Context& context);
+  explicit Ffv(const Context& context) : Board(context) {}
 
   static constexpr std::uint32_t CHUNK_WFV = AsciiId<'W', 'F', 'V'>::V;
 
@@ -26,58 +26,49 @@ class Ffv : public Board {
   }
 
  private:
-  void SubReset(bool hard) override;
-  void SubSave(State::Saver& saver) const override;
-  void SubLoad(State::Loader& loader, std::uint32_t id) override;
+  void SubReset(bool) override {
+    regs[0] = 0;
+    regs[1] = 0;
+    prg.SwapBank<SIZE_16K, 0x4000>(0x1F);
 
-  void Poke_5000(std::uint32_t address, std::uint32_t data);
+    // The first half of each 1K: address bit 9 clear.
+    MapPokes<Ffv, &Ffv::Poke_5000>(0x5000, 0x5FFF, 0x200, 0x000);
+  }
+
+  void SubSave(State::Saver& saver) const override { SaveRegsOf(saver, CHUNK_WFV, *this); }
+  void SubLoad(State::Loader& loader, std::uint32_t id) override {
+    if (id == CHUNK_WFV) LoadRegsOf(loader, *this);
+  }
+
+  // By register 0's bits 4-6: 16K modes that take bank bit 4 from bit 5 (or, in mode 7, bit 3),
+  // one 32K mode, and two that change nothing.
+  void Poke_5000(std::uint32_t address, std::uint32_t data) {
+    std::uint32_t& reg = regs[(address >> 8) & 0x1];
+    if ((data & 0xFF) == reg) return;
+    reg = data & 0xFF;
+
+    const std::uint32_t r0 = regs[0];
+    const std::uint32_t hi = (regs[1] & 0x1) << 5;
+    switch (r0 & 0x70) {
+      case 0x00:
+      case 0x20:
+      case 0x40:
+      case 0x60:
+        prg.SwapBanks<SIZE_16K, 0x0000>(hi | ((r0 >> 1) & 0x10) | (r0 & 0x0F), hi | 0x1F);
+        break;
+      case 0x70:
+        prg.SwapBanks<SIZE_16K, 0x0000>(hi | ((r0 << 1) & 0x10) | (r0 & 0x0F), hi | 0x1F);
+        break;
+      case 0x50:
+        prg.SwapBank<SIZE_32K, 0x0000>((hi >> 1) | (r0 & 0x0F));
+        break;
+      default:
+        break;
+    }
+  }
 
   std::uint32_t regs[2] = {0, 0};
 };
-
-Ffv::Ffv(const Context& context) : Board(context) {}
-
-void Ffv::SubReset(bool) {
-  regs[0] = 0;
-  regs[1] = 0;
-  prg.SwapBank<SIZE_16K, 0x4000>(0x1F);
-
-  // The first half of each 1K: address bit 9 clear.
-  MapPokes<Ffv, &Ffv::Poke_5000>(0x5000, 0x5FFF, 0x200, 0x000);
-}
-
-// By register 0's bits 4-6: 16K modes that take bank bit 4 from bit 5 (or, in mode 7, bit 3),
-// one 32K mode, and two that change nothing.
-void Ffv::Poke_5000(std::uint32_t address, std::uint32_t data) {
-  std::uint32_t& reg = regs[(address >> 8) & 0x1];
-  if ((data & 0xFF) == reg) return;
-  reg = data & 0xFF;
-
-  const std::uint32_t r0 = regs[0];
-  const std::uint32_t hi = (regs[1] & 0x1) << 5;
-  switch (r0 & 0x70) {
-    case 0x00:
-    case 0x20:
-    case 0x40:
-    case 0x60:
-      prg.SwapBanks<SIZE_16K, 0x0000>(hi | ((r0 >> 1) & 0x10) | (r0 & 0x0F), hi | 0x1F);
-      break;
-    case 0x70:
-      prg.SwapBanks<SIZE_16K, 0x0000>(hi | ((r0 << 1) & 0x10) | (r0 & 0x0F), hi | 0x1F);
-      break;
-    case 0x50:
-      prg.SwapBank<SIZE_32K, 0x0000>((hi >> 1) | (r0 & 0x0F));
-      break;
-    default:
-      break;
-  }
-}
-
-void Ffv::SubSave(State::Saver& saver) const { SaveRegsOf(saver, CHUNK_WFV, *this); }
-
-void Ffv::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id == CHUNK_WFV) LoadRegsOf(loader, *this);
-}
 
 }  // namespace Waixing
 

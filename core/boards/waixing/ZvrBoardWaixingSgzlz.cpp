@@ -15,7 +15,7 @@ namespace Waixing {
 
 class Sgzlz : public Board {
  public:
-  explicit Sgzlz(const Context& context);
+  explicit Sgzlz(const Context& context) : Board(context) {}
 
   static constexpr std::uint32_t CHUNK_WLZ = AsciiId<'W', 'L', 'Z'>::V;
 
@@ -25,42 +25,32 @@ class Sgzlz : public Board {
   }
 
  private:
-  void SubReset(bool hard) override;
-  void SubSave(State::Saver& saver) const override;
-  void SubLoad(State::Loader& loader, std::uint32_t id) override;
+  void SubReset(bool hard) override {
+    if (hard) {
+      reg = 0;
+      prg.SwapBank<SIZE_32K, 0x0000>(0);
+    }
 
-  void Poke_4801(std::uint32_t address, std::uint32_t data);
-  void Poke_4802(std::uint32_t address, std::uint32_t data);
+    Map(0x4800, 0x4800, NmtSwapHv());
+    MapPokes<Sgzlz, &Sgzlz::Poke_4801>(0x4801, 0x4801);
+    MapPokes<Sgzlz, &Sgzlz::Poke_4802>(0x4802, 0x4802);
+  }
+
+  void SubSave(State::Saver& saver) const override { SaveRegsOf(saver, CHUNK_WLZ, *this); }
+  void SubLoad(State::Loader& loader, std::uint32_t id) override {
+    if (id == CHUNK_WLZ) LoadRegsOf(loader, *this);
+  }
+
+  void Poke_4801(std::uint32_t, std::uint32_t data) {
+    reg = (reg & 0x0C) | ((data >> 1) & 0x03);
+    prg.SwapBank<SIZE_32K, 0x0000>(reg);
+  }
+
+  // Takes effect with the next $4801 write.
+  void Poke_4802(std::uint32_t, std::uint32_t data) { reg = (reg & 0x03) | ((data << 2) & 0x0C); }
 
   std::uint32_t reg = 0;
 };
-
-Sgzlz::Sgzlz(const Context& context) : Board(context) {}
-
-void Sgzlz::SubReset(bool hard) {
-  if (hard) {
-    reg = 0;
-    prg.SwapBank<SIZE_32K, 0x0000>(0);
-  }
-
-  Map(0x4800, 0x4800, NmtSwapHv());
-  MapPokes<Sgzlz, &Sgzlz::Poke_4801>(0x4801, 0x4801);
-  MapPokes<Sgzlz, &Sgzlz::Poke_4802>(0x4802, 0x4802);
-}
-
-void Sgzlz::Poke_4801(std::uint32_t, std::uint32_t data) {
-  reg = (reg & 0x0C) | ((data >> 1) & 0x03);
-  prg.SwapBank<SIZE_32K, 0x0000>(reg);
-}
-
-// Takes effect with the next $4801 write.
-void Sgzlz::Poke_4802(std::uint32_t, std::uint32_t data) { reg = (reg & 0x03) | ((data << 2) & 0x0C); }
-
-void Sgzlz::SubSave(State::Saver& saver) const { SaveRegsOf(saver, CHUNK_WLZ, *this); }
-
-void Sgzlz::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id == CHUNK_WLZ) LoadRegsOf(loader, *this);
-}
 
 }  // namespace Waixing
 
