@@ -23,9 +23,7 @@ class S1 : public Board {
   explicit S1(const Context& context) : Board(context) {}
 
  private:
-  void SubReset(bool) override {
-    MapPokes<S1, &S1::Poke_6000>(0x6000, 0x7FFF);
-  }
+  void SubReset(bool) override { MapPokes<S1, &S1::Poke_6000>(0x6000, 0x7FFF); }
 
   void Poke_6000(std::uint32_t, std::uint32_t data) {
     ppu->Update();
@@ -38,9 +36,7 @@ class S2a : public Board {
   explicit S2a(const Context& context) : Board(context) {}
 
  private:
-  void SubReset(bool) override {
-    MapPokes<S2a, &S2a::Poke_8000>(0x8000, 0xFFFF);
-  }
+  void SubReset(bool) override { MapPokes<S2a, &S2a::Poke_8000>(0x8000, 0xFFFF); }
 
   void Poke_8000(std::uint32_t address, std::uint32_t data) {
     ppu->Update();
@@ -55,9 +51,7 @@ class S2b : public Board {
   explicit S2b(const Context& context) : Board(context) {}
 
  private:
-  void SubReset(bool) override {
-    MapPokes<S2b, &S2b::Poke_8000>(0x8000, 0xFFFF);
-  }
+  void SubReset(bool) override { MapPokes<S2b, &S2b::Poke_8000>(0x8000, 0xFFFF); }
 
   void Poke_8000(std::uint32_t address, std::uint32_t data) {
     data = GetBusData(address, data);
