@@ -308,12 +308,9 @@ TEST(BoardTaitoTest, HostileOrTruncatedStatesAreRefusedOrBounded) {
 // One rise a rendered line, 241 in a frame: latch 19 gives an IRQ every 20 of them, the first 20
 // rises after the reload (the PAL16R4's negated latch on the MMC3 unit).
 TEST(BoardTaitoTest, ScanlineCountersFireTwelveTimesAFrame) {
-  for (const char* fixture : {"taito_tc0190"}) {
-    SCOPED_TRACE(fixture);
-    Zvr::Test::ProgramRunner runner(Zvr::Test::ProgramRunner::Fixture(fixture));
-    ASSERT_EQ(runner.RunUntilSet(Zvr::Test::ProgramRunner::VERDICT, 10), 1u);
-    EXPECT_EQ(runner.Ram(0xF2), 12u);
-  }
+  Zvr::Test::ProgramRunner runner(Zvr::Test::ProgramRunner::Fixture("taito_tc0190"));
+  ASSERT_EQ(runner.RunUntilSet(Zvr::Test::ProgramRunner::VERDICT, 10), 1u);
+  EXPECT_EQ(runner.Ram(0xF2), 12u);
 }
 
 }  // namespace

@@ -226,12 +226,9 @@ TEST(BoardTengenTest, HostileOrTruncatedStatesAreRefusedOrBounded) {
 // One rise a rendered line, 241 in a frame: latch 19 gives an IRQ every 20 of them, the first 21
 // rises after the reload.
 TEST(BoardTengenTest, ScanlineCountersFireTwelveTimesAFrame) {
-  for (const char* fixture : {"tengen_rambo1"}) {
-    SCOPED_TRACE(fixture);
-    Zvr::Test::ProgramRunner runner(Zvr::Test::ProgramRunner::Fixture(fixture));
-    ASSERT_EQ(runner.RunUntilSet(Zvr::Test::ProgramRunner::VERDICT, 10), 1u);
-    EXPECT_EQ(runner.Ram(0xF2), 12u);
-  }
+  Zvr::Test::ProgramRunner runner(Zvr::Test::ProgramRunner::Fixture("tengen_rambo1"));
+  ASSERT_EQ(runner.RunUntilSet(Zvr::Test::ProgramRunner::VERDICT, 10), 1u);
+  EXPECT_EQ(runner.Ram(0xF2), 12u);
 }
 
 }  // namespace
