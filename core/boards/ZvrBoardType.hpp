@@ -5,6 +5,18 @@
 //   bits 20-23 PRG-ROM code       bits 10-12 plain W-RAM code
 //   bits 16-19 CHR-ROM code       bits  7-9  CHR-RAM code
 //   bits  4-6  name-table code    bits  0-3  variant
+//
+// The top byte is the mapper number the board is known by; boards known only by name (the board
+// name of a UNIF image, detected in ZvrBoardNames.cpp) take 100, a number no mapper detection
+// gives out (0x64xxxxxx ids). The ids in use are the class table's in ZvrBoardFactory.cpp. Its
+// top bytes leave these mapper numbers unused: 20, 25, 26, 29, 35, 59, 81, 84, 98, 101, 102,
+// 109-111, 122, 124, 125, 127-131, 135, 155, 160-162, 168, 169, 174, 181, 185, 207, 218, 220,
+// 237, 239, 247, 248, 251 and 253. Of them ZvrBoardMappers.cpp still detects 25, 26, 155, 185 and
+// 207, as ids of other numbers (the VRC2/VRC4, VRC6, MMC1, CNROM and X1-005 boards); the rest are
+// free.
+// To pick an id: the mapper number (or 100) on top, the codes of the sizes and wiring the board
+// has, and a variant nibble that no other row of the class table with the same upper bits uses;
+// BoardFactory::Find(id) is null for a free id.
 
 #include <cstdint>
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ZvrA12ProbeHarness.hpp"
+#include "ZvrBoardFamiliesHarness.hpp"
 #include "core/boards/acclaim/ZvrBoardAcclaimMcAcc.hpp"
 
 namespace ZvrTest {
@@ -113,6 +114,36 @@ TEST(BoardAcclaimMcAccTest, MirroringUnlessFourScreen) {
   const std::string before = four.Mirroring();
   four.Poke(0xA000, 1);
   EXPECT_EQ(four.Mirroring(), before);
+}
+
+// The checks every board family runs (ZvrBoardFamiliesHarness.hpp), on these classes:
+std::vector<BoardType::Id> FamilyIds() {
+  return IdsOf({"Acclaim::McAcc"});
+}
+
+const std::initializer_list<Program> FAMILY_PROGRAMS = {
+    {"acclaim_mcacc", "ACCLAIM-MC-ACC"},
+};
+
+TEST(BoardAcclaimTest, EveryIdBuildsItsClass) {
+  EXPECT_EQ(FamilyIds().size(), 1u);
+  ExpectEachIdBuilds(FamilyIds());
+}
+
+TEST(BoardAcclaimTest, EveryStateComesBackByteForByte) { ExpectStatesRoundTrip(FamilyIds(), FCG_AND_LATCH_PORTS); }
+
+TEST(BoardAcclaimTest, DetectionReachesTheseBoards) {
+  ExpectDetections({
+      {nullptr, 4, 3, 128, 128, 0, 0x04660001},
+  });
+}
+
+TEST(BoardAcclaimTest, ProgramsPass) { ExpectProgramsPass(FAMILY_PROGRAMS); }
+
+TEST(BoardAcclaimTest, StatesReplayTheSameFrames) { ExpectProgramsReplay(FAMILY_PROGRAMS); }
+
+TEST(BoardAcclaimTest, HostileOrTruncatedStatesAreRefusedOrBounded) {
+  ExpectHostileStatesBounded(FamilyIds(), FCG_AND_LATCH_PORTS, {});
 }
 
 }  // namespace

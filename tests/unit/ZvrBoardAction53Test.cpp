@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "ZvrBoardFamiliesHarness.hpp"
 #include "ZvrFpBoardHarness.hpp"
 
 namespace ZvrTest {
@@ -122,6 +123,36 @@ TEST(BoardAction53Test, StateRestoresTheRegistersMasked) {
   const std::string loaded = bench.SaveState();
   EXPECT_EQ(loaded.substr(reg, 6), std::string("\xFF\x0F\x3C\x3F\x03\x03", 6));
   EXPECT_THROW(bench.LoadState(saved.substr(0, reg + 2)), Vud::Result);
+}
+
+// The checks every board family runs (ZvrBoardFamiliesHarness.hpp), on these classes:
+std::vector<BoardType::Id> FamilyIds() {
+  return IdsOf({"Action53"});
+}
+
+const std::initializer_list<Program> FAMILY_PROGRAMS = {
+    {"action53", "ACTION 53"},
+};
+
+TEST(BoardAction53Test, EveryIdBuildsItsClass) {
+  EXPECT_EQ(FamilyIds().size(), 1u);
+  ExpectEachIdBuilds(FamilyIds());
+}
+
+TEST(BoardAction53Test, EveryStateComesBackByteForByte) { ExpectStatesRoundTrip(FamilyIds(), FCG_AND_LATCH_PORTS); }
+
+TEST(BoardAction53Test, DetectionReachesTheseBoards) {
+  ExpectDetections({
+      {nullptr, 28, 0, 1024, 0, 0, 0x1C700380},
+  });
+}
+
+TEST(BoardAction53Test, ProgramsPass) { ExpectProgramsPass(FAMILY_PROGRAMS); }
+
+TEST(BoardAction53Test, StatesReplayTheSameFrames) { ExpectProgramsReplay(FAMILY_PROGRAMS); }
+
+TEST(BoardAction53Test, HostileOrTruncatedStatesAreRefusedOrBounded) {
+  ExpectHostileStatesBounded(FamilyIds(), FCG_AND_LATCH_PORTS, {});
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ZvrBoardFamiliesHarness.hpp"
 #include "ZvrFpBoardHarness.hpp"
 
 namespace ZvrTest {
@@ -120,6 +121,40 @@ TEST(BoardAveTest, D1012SoftResetKeepsItsLockAndStateHoldsBothRegisters) {
   bench.PowerOn();
   bench.Poke(0xFF80, 0x02);
   EXPECT_EQ(bench.PrgBank(0x8000), 8u);
+}
+
+// The checks every board family runs (ZvrBoardFamiliesHarness.hpp), on these classes:
+std::vector<BoardType::Id> FamilyIds() {
+  return IdsOf({"Ave::D1012", "Ave::Nina001", "Ave::Nina06"});
+}
+
+const std::initializer_list<Program> FAMILY_PROGRAMS = {
+    {"ave_d1012", "AVE D-1012"},
+    {"ave_nina001", "AVE NINA-001"},
+    {"ave_nina06", "AVE NINA-03 / NINA-06 / MB-91"},
+};
+
+TEST(BoardAveTest, EveryIdBuildsItsClass) {
+  EXPECT_EQ(FamilyIds().size(), 7u);
+  ExpectEachIdBuilds(FamilyIds());
+}
+
+TEST(BoardAveTest, EveryStateComesBackByteForByte) { ExpectStatesRoundTrip(FamilyIds(), FCG_AND_LATCH_PORTS); }
+
+TEST(BoardAveTest, DetectionReachesTheseBoards) {
+  ExpectDetections({
+      {nullptr, 234, 0, 512, 256, 0, 0xEA780020}, {nullptr, 34, 0, 64, 64, 8, 0x22348000},
+      {nullptr, 79, 0, 64, 64, 0, 0x4F340000}, {nullptr, 146, 0, 64, 64, 0, 0x92340000},
+      {L"AVE-NINA-02", 0, 0, 64, 64, 8, 0x22348001}, {L"AVE-MB-91", 0, 0, 64, 64, 0, 0x4F340001},
+  });
+}
+
+TEST(BoardAveTest, ProgramsPass) { ExpectProgramsPass(FAMILY_PROGRAMS); }
+
+TEST(BoardAveTest, StatesReplayTheSameFrames) { ExpectProgramsReplay(FAMILY_PROGRAMS); }
+
+TEST(BoardAveTest, HostileOrTruncatedStatesAreRefusedOrBounded) {
+  ExpectHostileStatesBounded(FamilyIds(), FCG_AND_LATCH_PORTS, {});
 }
 
 }  // namespace

@@ -8,8 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include "ZvrBoardFamiliesHarness.hpp"
 #include "ZvrFpBoardHarness.hpp"
 #include "api/ZvrApiUser.hpp"
+#include "core/ZvrBarcodeReader.hpp"
 #include "core/ZvrFile.hpp"
 #include "core/ZvrSoundPlayer.hpp"
 #include "core/boards/bandai/ZvrBoardBandaiAccessory.hpp"
@@ -339,6 +341,70 @@ TEST(BoardBandaiAerobicsStudioTest, SixThousandStartsASampleUnlessBitSixIsSet) {
   }
   bench.Poke(0x8000, 0x03);  // the CNROM latch is still there
   EXPECT_EQ(bench.ChrBank(0), 24u);
+}
+
+// Starts an EAN-13 code once the Datach program waits for it.
+void ScanWhenReady(Zvr::Test::ProgramRunner& runner) {
+  auto* reader =
+      static_cast<Vud::Core::BarcodeReader*>(runner.machine.image->QueryExternalDevice(Vud::Core::Image::EXT_BARCODE_READER));
+  if (reader && runner.Ram(0x11) == 1 && !reader->IsTransferring()) {
+    EXPECT_TRUE(reader->Transfer("4901234567894", 13));
+  }
+}
+
+// The checks every board family runs (ZvrBoardFamiliesHarness.hpp), on these classes:
+std::vector<BoardType::Id> FamilyIds() {
+  return IdsOf({"Bandai::AerobicsStudio", "Bandai::Datach", "Bandai::KaraokeStudio", "Bandai::Lz93d50",
+                "Bandai::Lz93d50Ex", "Bandai::OekaKids"});
+}
+
+const std::initializer_list<Program> FAMILY_PROGRAMS = {
+    {"bandai_lz93d50", "BANDAI FCG-1/FCG-2"},
+    {"bandai_eeprom", "BANDAI LZ93D50 +24C02"},
+    {"bandai_24c01", "BANDAI LZ93D50 +24C01"},
+    {"bandai_datach", "BANDAI DATACH JOINT SYSTEM"},
+    {"bandai_oekakids", "BANDAI OEKAKIDS"},
+    {"bandai_karaoke", "BANDAI KARAOKESTUDIO"},
+};
+
+TEST(BoardBandaiTest, EveryIdBuildsItsClass) {
+  EXPECT_EQ(FamilyIds().size(), 9u);
+  ExpectEachIdBuilds(FamilyIds());
+}
+
+TEST(BoardBandaiTest, EveryStateComesBackByteForByte) { ExpectStatesRoundTrip(FamilyIds(), FCG_AND_LATCH_PORTS); }
+
+TEST(BoardBandaiTest, DetectionReachesTheseBoards) {
+  ExpectDetections({
+      {nullptr, 153, 0, 256, 128, 0, 0x99560020}, {nullptr, 153, 0, 512, 0, 8, 0x996082A0},
+      {nullptr, 16, 0, 256, 128, 0, 0x10560020}, {nullptr, 16, 0, 512, 128, 0, 0x996082A0},
+      {nullptr, 159, 0, 128, 128, 0, 0x9F560020}, {nullptr, 157, 0, 256, 0, 0, 0x9D5002A0},
+      {nullptr, 188, 0, 256, 0, 0, 0xBC500280}, {nullptr, 96, 0, 128, 0, 0, 0x604003C0},
+      {L"BANDAI-PT-554", 0, 0, 32, 32, 0, 0x03230002},
+  });
+}
+
+TEST(BoardBandaiTest, ProgramsPass) { ExpectProgramsPass(FAMILY_PROGRAMS, &ScanWhenReady); }
+
+TEST(BoardBandaiTest, StatesReplayTheSameFrames) { ExpectProgramsReplay(FAMILY_PROGRAMS, &ScanWhenReady); }
+
+TEST(BoardBandaiTest, HostileOrTruncatedStatesAreRefusedOrBounded) {
+  ExpectHostileStatesBounded(FamilyIds(), FCG_AND_LATCH_PORTS, {});
+}
+
+TEST(BoardBandaiTest, OekaKidsDrawsEachQuarterOfTheScreenFromItsOwnTiles) {
+  Zvr::Test::ProgramRunner runner(Zvr::Test::ProgramRunner::Fixture("bandai_oekakids"));
+  ASSERT_EQ(runner.RunUntilSet(Zvr::Test::ProgramRunner::VERDICT, 10), 1u);
+  runner.RunFrame();
+  const Vud::Core::Video::Screen& screen = runner.machine.ppu.GetScreen();
+  const struct {
+    unsigned y;
+    std::uint32_t colour;
+  } bands[] = {{4, 0x0F}, {60, 0x0F}, {68, 0x16}, {124, 0x16}, {132, 0x2A}, {188, 0x2A}, {196, 0x12}, {236, 0x12}};
+  for (const auto& band : bands) {
+    EXPECT_EQ(screen.At(8, band.y) & Vud::Core::Video::Screen::COLOR_BITS, band.colour) << band.y;
+    EXPECT_EQ(screen.At(250, band.y) & Vud::Core::Video::Screen::COLOR_BITS, band.colour) << band.y;
+  }
 }
 
 }  // namespace

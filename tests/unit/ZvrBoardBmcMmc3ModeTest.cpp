@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ZvrMulticartCases.hpp"
+#include "ZvrBoardCaseTable.hpp"
 
 namespace ZvrTest {
 namespace {

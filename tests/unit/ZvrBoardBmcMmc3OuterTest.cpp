@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ZvrMulticartCases.hpp"
+#include "ZvrBoardCaseTable.hpp"
 
 namespace ZvrTest {
 namespace {

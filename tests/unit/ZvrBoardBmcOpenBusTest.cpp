@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "ZvrMulticartCases.hpp"
+#include "ZvrBoardCaseTable.hpp"
 
 namespace ZvrTest {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ZvrMulticartCases.hpp"
+#include "ZvrBoardCaseTable.hpp"
 
 namespace ZvrTest {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "ZvrMulticartCases.hpp"
+#include "ZvrBoardCaseTable.hpp"
 
 namespace ZvrTest {
 namespace {

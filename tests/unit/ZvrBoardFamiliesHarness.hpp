@@ -1,5 +1,5 @@
 #pragma once
-// Checks that every group of board families runs alike, each group given its own tables: every
+// Checks that every board family runs alike, each family's test file giving its own tables: every
 // type id of its classes builds and its state comes back byte for byte; hostile or truncated
 // states stay inside the ROMs; board names and mapper numbers reach their ids; each family's
 // program passes on the whole machine and replays the same frames from a state taken while it
@@ -50,6 +50,16 @@ inline const std::vector<std::uint32_t> SPREAD_PORTS = {
     0x7000, 0x8000, 0x8001, 0x8002, 0x8003, 0x9000, 0x9001, 0x9002, 0x9003, 0x9004, 0x9005, 0x9006,
     0xA000, 0xA001, 0xA131, 0xB000, 0xB004, 0xC000, 0xC001, 0xC005, 0xD000, 0xD001, 0xD003, 0xE000,
     0xE001, 0xE002, 0xE003, 0xF000, 0xF001, 0xF002, 0xF803, 0xFC03};
+
+// Every register of the Bandai, Acclaim, Action 53, Active Enterprises, AGCI and AVE boards.
+inline const std::vector<std::uint32_t> FCG_AND_LATCH_PORTS = {
+    0x4100, 0x5000, 0x5100, 0x6000, 0x6003, 0x6008, 0x6009, 0x600B, 0x600C, 0x600A, 0x600D, 0x7FFD, 0x7FFE,
+    0x7FFF, 0x8000, 0x8001, 0x8008, 0x800D, 0xA000, 0xA001, 0xA8A0, 0xC000, 0xC001, 0xE001, 0xFF80, 0xFFE8};
+
+// Every register of the Tengen and Taito boards and of Waixing's MMC3 variants.
+inline const std::vector<std::uint32_t> MMC3_VARIANT_PORTS = {
+    0x5000, 0x6000, 0x7EF0, 0x7EF2, 0x7EF6, 0x7EF8, 0x7EFA, 0x7EFD, 0x7F00, 0x8000, 0x8001, 0x8002,
+    0x8003, 0xA000, 0xA001, 0xA002, 0xC000, 0xC001, 0xC002, 0xE000, 0xE001, 0x8000, 0x8001};
 
 // Writes a pattern derived from seed to every port, a few rounds.
 inline void Scribble(FpBoardBench& bench, const std::vector<std::uint32_t>& ports, std::uint32_t seed) {

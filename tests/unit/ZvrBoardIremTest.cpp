@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "ZvrBoardFamiliesHarness.hpp"
 #include "ZvrFpBoardHarness.hpp"
 
 namespace ZvrTest {
@@ -181,6 +182,44 @@ TEST(BoardIremTest, Lrog017KeepsItsChrRamAboveTheSwitched2k) {
   }
   bench.PowerOn();
   EXPECT_EQ(bench.PrgBank(0x8000), 0u);
+}
+
+// The checks every board family runs (ZvrBoardFamiliesHarness.hpp), on these classes:
+std::vector<BoardType::Id> FamilyIds() {
+  return IdsOf({"Irem::H3001", "Irem::G101", "Irem::HolyDiver", "Irem::Kaiketsu", "Irem::Lrog017"});
+}
+
+const std::initializer_list<Program> FAMILY_PROGRAMS = {
+    {"irem_h3001", "IREM H-3001"},
+};
+
+TEST(BoardIremTest, EveryIdBuildsItsClass) {
+  EXPECT_EQ(FamilyIds().size(), 8u);
+  ExpectEachIdBuilds(FamilyIds());
+}
+
+TEST(BoardIremTest, EveryStateComesBackByteForByte) { ExpectStatesRoundTrip(FamilyIds(), SPREAD_PORTS); }
+
+TEST(BoardIremTest, BoardNamesAndMappersReachTheirIds) {
+  // Names with the declared W-RAM, mapper numbers with W-RAM granted as for an iVUD header.
+  ExpectDetections({
+      {L"IREM-G101-B", 0, 0, 128, 32, 0, 0x20550030}, {L"IREM-HOLYDIVER", 0, 0, 128, 32, 0, 0x4E450010},
+      {nullptr, 78, 3, 128, 32, 0, 0x4E450010, true}, {nullptr, 65, 0, 128, 32, 0, 0x41560000, true},
+      {nullptr, 32, 1, 128, 32, 0, 0x20550030, true}, {nullptr, 97, 0, 128, 32, 0, 0x61500290, true},
+      {nullptr, 77, 0, 128, 32, 0, 0x4D430250, true},
+  });
+}
+
+TEST(BoardIremTest, ProgramsPassThroughTheMachine) { ExpectProgramsPass(FAMILY_PROGRAMS); }
+
+TEST(BoardIremTest, ProgramsReplayFromAState) { ExpectProgramsReplay(FAMILY_PROGRAMS); }
+
+TEST(BoardIremTest, HostileRegisterBytesMapInsideTheRoms) {
+  ExpectHostileStatesBounded(FamilyIds(), SPREAD_PORTS, {"IH3", "IG1"});
+}
+
+TEST(BoardIremTest, BatteryWramComesBackThroughTheFileCallback) {
+  ExpectBatteryComesBack({{0x20558030, 0x8000, 0x00}});
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "ZvrBoardFamiliesHarness.hpp"
 #include "ZvrFpBoardHarness.hpp"
 #include "api/ZvrApiUser.hpp"
 #include "core/boards/jaleco/ZvrBoardJalecoJf.hpp"
@@ -323,6 +324,47 @@ TEST(BoardJalecoJfTest, BoardsWithoutASampleSetStaySilent) {
   FpBoardBench bench({JF26, 128, 128});
   EXPECT_FALSE(dynamic_cast<const Jf17&>(*bench.board).GetSpeech().Present());
   EXPECT_EQ(samples.asked, 0u);
+}
+
+// The checks every board family runs (ZvrBoardFamiliesHarness.hpp), on these classes:
+std::vector<BoardType::Id> FamilyIds() {
+  return IdsOf({"Jaleco::Ss88006", "Jaleco::Jf11", "Jaleco::Jf13", "Jaleco::Jf16", "Jaleco::Jf17",
+                "Jaleco::Jf19"});
+}
+
+const std::initializer_list<Program> FAMILY_PROGRAMS = {
+    {"jaleco_ss88006", "JALECO SS88006"},
+    {"jaleco_jf", "JALECO JF-26/28"},
+};
+
+TEST(BoardJalecoTest, EveryIdBuildsItsClass) {
+  EXPECT_EQ(FamilyIds().size(), 27u);
+  ExpectEachIdBuilds(FamilyIds());
+}
+
+TEST(BoardJalecoTest, EveryStateComesBackByteForByte) { ExpectStatesRoundTrip(FamilyIds(), SPREAD_PORTS); }
+
+TEST(BoardJalecoTest, BoardNamesAndMappersReachTheirIds) {
+  // Names with the declared W-RAM, mapper numbers with W-RAM granted as for an iVUD header.
+  ExpectDetections({
+      {L"JALECO-JF-24", 0, 0, 128, 32, 0, 0x12450010}, {L"JALECO-JF-41", 0, 0, 128, 32, 0, 0x12558013},
+      {L"JALECO-JF-13", 0, 0, 128, 32, 0, 0x56440000}, {L"JALECO-JF-21", 0, 0, 128, 32, 0, 0x5C550001},
+      {nullptr, 18, 0, 128, 32, 0, 0x12568014, true}, {nullptr, 86, 0, 128, 32, 0, 0x56440000, true},
+      {nullptr, 78, 0, 128, 32, 0, 0x4E450031, true}, {nullptr, 72, 0, 128, 32, 0, 0x48450001, true},
+      {nullptr, 92, 0, 128, 32, 0, 0x5C550001, true},
+  });
+}
+
+TEST(BoardJalecoTest, ProgramsPassThroughTheMachine) { ExpectProgramsPass(FAMILY_PROGRAMS); }
+
+TEST(BoardJalecoTest, ProgramsReplayFromAState) { ExpectProgramsReplay(FAMILY_PROGRAMS); }
+
+TEST(BoardJalecoTest, HostileRegisterBytesMapInsideTheRoms) {
+  ExpectHostileStatesBounded(FamilyIds(), SPREAD_PORTS, {"JS8"});
+}
+
+TEST(BoardJalecoTest, BatteryWramComesBackThroughTheFileCallback) {
+  ExpectBatteryComesBack({{0x12458010, 0x9002, 0x03}, {0x12568014, 0x9002, 0x03}});
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "ZvrBoardFamiliesHarness.hpp"
 #include "ZvrFpBoardHarness.hpp"
 #include "ZvrStateHarness.hpp"
 #include "core/ZvrDipSwitches.hpp"
@@ -398,6 +399,38 @@ TEST(BoardJyCompanyTest, HostileRegistersMapInsideTheRoms) {
   for (std::uint32_t address = 0x6000; address < 0x10000; address += 0x2000) EXPECT_LT(bench.PrgBank(address), 16u);
   for (std::uint32_t page = 0; page < 8; ++page) EXPECT_LT(bench.ChrOffset(page), 128u);
   EXPECT_EQ(bench.ppu.GetChrMem().FetchPattern(0x0000), bench.ChrBank(0));
+}
+
+// The checks every board family runs (ZvrBoardFamiliesHarness.hpp), on these classes:
+std::vector<BoardType::Id> FamilyIds() {
+  return IdsOf({"JyCompany::Standard"});
+}
+
+const std::initializer_list<Program> FAMILY_PROGRAMS = {
+    {"jycompany", "J.Y.COMPANY (a)"},
+};
+
+TEST(BoardJyCompanyTest, EveryIdBuildsItsClass) {
+  EXPECT_EQ(FamilyIds().size(), 3u);
+  ExpectEachIdBuilds(FamilyIds());
+}
+
+TEST(BoardJyCompanyTest, EveryStateComesBackByteForByte) { ExpectStatesRoundTrip(FamilyIds(), SPREAD_PORTS); }
+
+TEST(BoardJyCompanyTest, BoardNamesAndMappersReachTheirIds) {
+  // Names with the declared W-RAM, mapper numbers with W-RAM granted as for an iVUD header.
+  ExpectDetections({
+      {L"UNL-TEK90", 0, 0, 128, 32, 0, 0x5A890000}, {nullptr, 90, 0, 128, 32, 0, 0x5A890000, true},
+      {nullptr, 209, 0, 128, 32, 0, 0xD1890000, true}, {nullptr, 211, 0, 128, 32, 0, 0xD3890000, true},
+  });
+}
+
+TEST(BoardJyCompanyTest, ProgramsPassThroughTheMachine) { ExpectProgramsPass(FAMILY_PROGRAMS); }
+
+TEST(BoardJyCompanyTest, ProgramsReplayFromAState) { ExpectProgramsReplay(FAMILY_PROGRAMS); }
+
+TEST(BoardJyCompanyTest, HostileRegisterBytesMapInsideTheRoms) {
+  ExpectHostileStatesBounded(FamilyIds(), SPREAD_PORTS, {"JYC"});
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "ZvrBoardFamiliesHarness.hpp"
 #include "ZvrFpBoardHarness.hpp"
 
 namespace ZvrTest {
@@ -212,6 +213,45 @@ TEST(BoardKaiserTest, Ks7058SwitchesTheChrHalvesByAddressBitSeven) {
   EXPECT_EQ(bench.ChrOffset(7), 11u);
   bench.Poke(0xE000, 7);  // not decoded
   EXPECT_EQ(bench.ChrOffset(0), 4u);
+}
+
+// The checks every board family runs (ZvrBoardFamiliesHarness.hpp), on these classes:
+std::vector<BoardType::Id> FamilyIds() {
+  return IdsOf({"Kaiser::Ks202", "Kaiser::Ks7032", "Kaiser::Ks7022", "Kaiser::Ks7031", "Kaiser::Ks7058"});
+}
+
+const std::initializer_list<Program> FAMILY_PROGRAMS = {
+    {"kaiser_ks202", "KAISER KS-202"},
+    {"kaiser_ks7058", "KAISER KS-7058"},
+};
+
+TEST(BoardKaiserTest, EveryIdBuildsItsClass) {
+  EXPECT_EQ(FamilyIds().size(), 5u);
+  ExpectEachIdBuilds(FamilyIds());
+}
+
+TEST(BoardKaiserTest, EveryStateComesBackByteForByte) { ExpectStatesRoundTrip(FamilyIds(), SPREAD_PORTS); }
+
+TEST(BoardKaiserTest, BoardNamesAndMappersReachTheirIds) {
+  // Names with the declared W-RAM, mapper numbers with W-RAM granted as for an iVUD header.
+  ExpectDetections({
+      {L"UNL-KS7032", 0, 0, 128, 32, 0, 0x8E400280}, {L"UNL-KS7031", 0, 0, 128, 32, 0, 0x644016A0},
+      {L"KS7031", 0, 0, 128, 32, 0, 0x644016A0}, {nullptr, 56, 0, 128, 32, 0, 0x38558020, true},
+      {nullptr, 142, 0, 128, 32, 0, 0x8E400280, true}, {nullptr, 175, 0, 128, 32, 0, 0xAF550020, true},
+      {nullptr, 171, 0, 128, 32, 0, 0xAB230000, true},
+  });
+}
+
+TEST(BoardKaiserTest, ProgramsPassThroughTheMachine) { ExpectProgramsPass(FAMILY_PROGRAMS); }
+
+TEST(BoardKaiserTest, ProgramsReplayFromAState) { ExpectProgramsReplay(FAMILY_PROGRAMS); }
+
+TEST(BoardKaiserTest, HostileRegisterBytesMapInsideTheRoms) {
+  ExpectHostileStatesBounded(FamilyIds(), SPREAD_PORTS, {"K02", "K72", "K71"});
+}
+
+TEST(BoardKaiserTest, BatteryWramComesBackThroughTheFileCallback) {
+  ExpectBatteryComesBack({{0x38558020, 0xE000, 0x00}});
 }
 
 }  // namespace

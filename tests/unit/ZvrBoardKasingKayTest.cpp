@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "ZvrBoardFamiliesHarness.hpp"
 #include "ZvrFpBoardHarness.hpp"
 
 namespace ZvrTest {
@@ -139,6 +140,43 @@ TEST(BoardKasingKayTest, StatesKeepTheMmc3ChunkFirstAndTheOuterRegisters) {
     fresh.Poke(0x8001, 3);
     EXPECT_EQ(fresh.SaveState(), bench.SaveState());
   }
+}
+
+// The checks every board family runs (ZvrBoardFamiliesHarness.hpp), on these classes:
+std::vector<BoardType::Id> FamilyIds() {
+  return IdsOf({"Kasing::Standard", "Kay::H2288", "Kay::PandaPrince"});
+}
+
+const std::initializer_list<Program> FAMILY_PROGRAMS = {
+    {"kasing", "KASING"},
+    {"kay_h2288", "K H2288"},
+};
+
+TEST(BoardKasingKayTest, EveryIdBuildsItsClass) {
+  EXPECT_EQ(FamilyIds().size(), 3u);
+  ExpectEachIdBuilds(FamilyIds());
+}
+
+TEST(BoardKasingKayTest, EveryStateComesBackByteForByte) { ExpectStatesRoundTrip(FamilyIds(), SPREAD_PORTS); }
+
+TEST(BoardKasingKayTest, BoardNamesAndMappersReachTheirIds) {
+  // Names with the declared W-RAM, mapper numbers with W-RAM granted as for an iVUD header.
+  ExpectDetections({
+      {L"UNL-H2288", 0, 0, 128, 32, 0, 0x7B668020}, {nullptr, 115, 0, 128, 32, 0, 0x73670020, true},
+      {nullptr, 123, 0, 128, 32, 0, 0x7B668020, true}, {nullptr, 121, 0, 128, 32, 0, 0x79560020, true},
+  });
+}
+
+TEST(BoardKasingKayTest, ProgramsPassThroughTheMachine) { ExpectProgramsPass(FAMILY_PROGRAMS); }
+
+TEST(BoardKasingKayTest, ProgramsReplayFromAState) { ExpectProgramsReplay(FAMILY_PROGRAMS); }
+
+TEST(BoardKasingKayTest, HostileRegisterBytesMapInsideTheRoms) {
+  ExpectHostileStatesBounded(FamilyIds(), SPREAD_PORTS, {"KAS", "KH2", "KPP"});
+}
+
+TEST(BoardKasingKayTest, BatteryWramComesBackThroughTheFileCallback) {
+  ExpectBatteryComesBack({{0x7B668020, 0xA001, 0x80}});
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "ZvrBoardFamiliesHarness.hpp"
 #include "ZvrFpBoardHarness.hpp"
 
 namespace ZvrTest {
@@ -52,6 +53,41 @@ TEST(BoardMagicTest, MagicDragonLatchesPrgAndChrWithoutConflicts) {
   bench.PowerOn();
   EXPECT_EQ(bench.PrgBank(0x8000), 0u);
   EXPECT_EQ(bench.ChrOffset(0), 0u);
+}
+
+// The checks every board family runs (ZvrBoardFamiliesHarness.hpp), on these classes:
+std::vector<BoardType::Id> FamilyIds() {
+  return IdsOf({"MagicKidGoogoo", "MagicSeries::MagicDragon"});
+}
+
+const std::initializer_list<Program> FAMILY_PROGRAMS = {
+    {"magic_dragon", "MAGICSERIES"},
+};
+
+TEST(BoardMagicTest, EveryIdBuildsItsClass) {
+  EXPECT_EQ(FamilyIds().size(), 2u);
+  ExpectEachIdBuilds(FamilyIds());
+}
+
+TEST(BoardMagicTest, EveryStateComesBackByteForByte) { ExpectStatesRoundTrip(FamilyIds(), SPREAD_PORTS); }
+
+TEST(BoardMagicTest, BoardNamesAndMappersReachTheirIds) {
+  // Names with the declared W-RAM, mapper numbers with W-RAM granted as for an iVUD header.
+  ExpectDetections({
+      {nullptr, 190, 0, 128, 32, 0, 0xBE558020, true}, {nullptr, 107, 0, 128, 32, 0, 0x6B440000, true},
+  });
+}
+
+TEST(BoardMagicTest, ProgramsPassThroughTheMachine) { ExpectProgramsPass(FAMILY_PROGRAMS); }
+
+TEST(BoardMagicTest, ProgramsReplayFromAState) { ExpectProgramsReplay(FAMILY_PROGRAMS); }
+
+TEST(BoardMagicTest, HostileRegisterBytesMapInsideTheRoms) {
+  ExpectHostileStatesBounded(FamilyIds(), SPREAD_PORTS, {});
+}
+
+TEST(BoardMagicTest, BatteryWramComesBackThroughTheFileCallback) {
+  ExpectBatteryComesBack({{0xBE558020, 0xE000, 0x00}});
 }
 
 }  // namespace

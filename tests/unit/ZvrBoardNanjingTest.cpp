@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "ZvrBoardFamiliesHarness.hpp"
 #include "ZvrFpBoardHarness.hpp"
 #include "core/ZvrVideoScreen.hpp"
 
@@ -81,6 +82,41 @@ TEST(BoardNanjingTest, SplitSwitchesHalvesAtLines127And239OnlyWhileRendering) {
   const std::uint8_t* page = patterns.GetPage(0);
   runner.RunFrames(2);
   EXPECT_EQ(patterns.GetPage(0), page);
+}
+
+// The checks every board family runs (ZvrBoardFamiliesHarness.hpp), on these classes:
+std::vector<BoardType::Id> FamilyIds() {
+  return IdsOf({"Nanjing::Standard"});
+}
+
+const std::initializer_list<Program> FAMILY_PROGRAMS = {
+    {"nanjing", "NANJING"},
+};
+
+TEST(BoardNanjingTest, EveryIdBuildsItsClass) {
+  EXPECT_EQ(FamilyIds().size(), 1u);
+  ExpectEachIdBuilds(FamilyIds());
+}
+
+TEST(BoardNanjingTest, EveryStateComesBackByteForByte) { ExpectStatesRoundTrip(FamilyIds(), SPREAD_PORTS); }
+
+TEST(BoardNanjingTest, BoardNamesAndMappersReachTheirIds) {
+  // Names with the declared W-RAM, mapper numbers with W-RAM granted as for an iVUD header.
+  ExpectDetections({
+      {nullptr, 163, 0, 128, 32, 0, 0xA3808280, true},
+  });
+}
+
+TEST(BoardNanjingTest, ProgramsPassThroughTheMachine) { ExpectProgramsPass(FAMILY_PROGRAMS); }
+
+TEST(BoardNanjingTest, ProgramsReplayFromAState) { ExpectProgramsReplay(FAMILY_PROGRAMS); }
+
+TEST(BoardNanjingTest, HostileRegisterBytesMapInsideTheRoms) {
+  ExpectHostileStatesBounded(FamilyIds(), SPREAD_PORTS, {"NJN"});
+}
+
+TEST(BoardNanjingTest, BatteryWramComesBackThroughTheFileCallback) {
+  ExpectBatteryComesBack({{0xA3808280, 0x4000, 0x00}});
 }
 
 }  // namespace

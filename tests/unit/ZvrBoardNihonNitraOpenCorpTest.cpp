@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "ZvrBoardFamiliesHarness.hpp"
 #include "ZvrFpBoardHarness.hpp"
 
 namespace ZvrTest {
@@ -79,6 +80,45 @@ TEST(BoardSmallMakersTest, RumbleStationCombinesOuterAndInnerBits) {
   small.Poke(0x6000, 0x20);  // CHR 16 wraps to 0 at 64K
   small.Poke(0x8001, 0x10);
   EXPECT_EQ(small.ChrOffset(0), 8u);  // the wrapped bank is what the next write keeps
+}
+
+// The checks every board family runs (ZvrBoardFamiliesHarness.hpp), on these classes:
+std::vector<BoardType::Id> FamilyIds() {
+  return IdsOf({"Nihon::UnRomM5", "Nitra::Tda", "OpenCorp::Daou306", "RumbleStation"});
+}
+
+const std::initializer_list<Program> FAMILY_PROGRAMS = {
+    {"nihon_unrom_m5", "NIHON UNROM M5"},
+    {"nitra", "NITRA"},
+    {"opencorp_daou306", "DAOU 306"},
+    {"rumblestation", "RUMBLESTATION 15-IN-1"},
+};
+
+TEST(BoardNihonNitraOpenCorpTest, EveryIdBuildsItsClass) {
+  EXPECT_EQ(FamilyIds().size(), 5u);
+  ExpectEachIdBuilds(FamilyIds());
+}
+
+TEST(BoardNihonNitraOpenCorpTest, EveryStateComesBackByteForByte) { ExpectStatesRoundTrip(FamilyIds(), SPREAD_PORTS); }
+
+TEST(BoardNihonNitraOpenCorpTest, BoardNamesAndMappersReachTheirIds) {
+  // Names with the declared W-RAM, mapper numbers with W-RAM granted as for an iVUD header.
+  ExpectDetections({
+      {nullptr, 250, 0, 128, 32, 0, 0xFA660020, true}, {nullptr, 156, 0, 128, 32, 0, 0x9C568040, true},
+      {nullptr, 46, 0, 128, 32, 0, 0x2E780000, true},
+  });
+}
+
+TEST(BoardNihonNitraOpenCorpTest, ProgramsPassThroughTheMachine) { ExpectProgramsPass(FAMILY_PROGRAMS); }
+
+TEST(BoardNihonNitraOpenCorpTest, ProgramsReplayFromAState) { ExpectProgramsReplay(FAMILY_PROGRAMS); }
+
+TEST(BoardNihonNitraOpenCorpTest, HostileRegisterBytesMapInsideTheRoms) {
+  ExpectHostileStatesBounded(FamilyIds(), SPREAD_PORTS, {});
+}
+
+TEST(BoardNihonNitraOpenCorpTest, BatteryWramComesBackThroughTheFileCallback) {
+  ExpectBatteryComesBack({{0x9C568040, 0x4000, 0x00}});
 }
 
 }  // namespace

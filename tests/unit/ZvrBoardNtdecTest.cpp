@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "ZvrBoardFamiliesHarness.hpp"
 #include "ZvrFpBoardHarness.hpp"
 
 namespace ZvrTest {
@@ -80,6 +81,41 @@ TEST(BoardNtdecTest, FightingHeroRegistersAtSixThousand) {
   bench.Poke(0x6002, 0x20);
   EXPECT_EQ(bench.ChrOffset(6), 32u);
   EXPECT_EQ(bench.ChrOffset(7), 33u);
+}
+
+// The checks every board family runs (ZvrBoardFamiliesHarness.hpp), on these classes:
+std::vector<BoardType::Id> FamilyIds() {
+  return IdsOf({"Ntdec::Asder", "Ntdec::FightingHero"});
+}
+
+const std::initializer_list<Program> FAMILY_PROGRAMS = {
+    {"ntdec_asder", "NTDEC / ASDER"},
+};
+
+TEST(BoardNtdecTest, EveryIdBuildsItsClass) {
+  EXPECT_EQ(FamilyIds().size(), 3u);
+  ExpectEachIdBuilds(FamilyIds());
+}
+
+TEST(BoardNtdecTest, EveryStateComesBackByteForByte) { ExpectStatesRoundTrip(FamilyIds(), SPREAD_PORTS); }
+
+TEST(BoardNtdecTest, BoardNamesAndMappersReachTheirIds) {
+  // Names with the declared W-RAM, mapper numbers with W-RAM granted as for an iVUD header.
+  ExpectDetections({
+      {nullptr, 112, 0, 128, 32, 0, 0x70578000, true}, {nullptr, 193, 0, 128, 32, 0, 0xC1460000, true},
+  });
+}
+
+TEST(BoardNtdecTest, ProgramsPassThroughTheMachine) { ExpectProgramsPass(FAMILY_PROGRAMS); }
+
+TEST(BoardNtdecTest, ProgramsReplayFromAState) { ExpectProgramsReplay(FAMILY_PROGRAMS); }
+
+TEST(BoardNtdecTest, HostileRegisterBytesMapInsideTheRoms) {
+  ExpectHostileStatesBounded(FamilyIds(), SPREAD_PORTS, {"NAS"});
+}
+
+TEST(BoardNtdecTest, BatteryWramComesBackThroughTheFileCallback) {
+  ExpectBatteryComesBack({{0x70578000, 0x4000, 0x00}});
 }
 
 }  // namespace

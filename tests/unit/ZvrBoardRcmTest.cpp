@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "ZvrBoardFamiliesHarness.hpp"
 #include "ZvrFpBoardHarness.hpp"
 
 namespace ZvrTest {
@@ -70,6 +71,41 @@ TEST(BoardRcmTest, TetrisFamilyModesAndMirroringByAddress) {
       EXPECT_EQ(bench.PrgBank(0x8000 + slot * 0x2000), c.banks[slot]) << std::hex << c.address;
     EXPECT_EQ(bench.Mirroring(), c.mirroring);
   }
+}
+
+// The checks every board family runs (ZvrBoardFamiliesHarness.hpp), on these classes:
+std::vector<BoardType::Id> FamilyIds() {
+  return IdsOf({"Rcm::Gs2004", "Rcm::Gs2013", "Rcm::Gs2015", "Rcm::TetrisFamily"});
+}
+
+const std::initializer_list<Program> FAMILY_PROGRAMS = {
+    {"rcm_gs2004", "BMC-GS-2004"},
+    {"rcm_gs2013", "BMC-GS-2013"},
+    {"rcm_gs2015", "RCM GS-2015"},
+    {"rcm_tetris", "TXC / BMC 20-IN-1"},
+};
+
+TEST(BoardRcmTest, EveryIdBuildsItsClass) {
+  EXPECT_EQ(FamilyIds().size(), 4u);
+  ExpectEachIdBuilds(FamilyIds());
+}
+
+TEST(BoardRcmTest, EveryStateComesBackByteForByte) { ExpectStatesRoundTrip(FamilyIds(), SPREAD_PORTS); }
+
+TEST(BoardRcmTest, BoardNamesAndMappersReachTheirIds) {
+  // Names with the declared W-RAM, mapper numbers with W-RAM granted as for an iVUD header.
+  ExpectDetections({
+      {L"BMC-GS-2004", 0, 0, 128, 32, 0, 0x64600280}, {L"BMC-GS-2013", 0, 0, 128, 32, 0, 0x64600281},
+      {nullptr, 216, 0, 128, 32, 0, 0xD8340000, true}, {nullptr, 61, 0, 128, 32, 0, 0x3D6002A0, true},
+  });
+}
+
+TEST(BoardRcmTest, ProgramsPassThroughTheMachine) { ExpectProgramsPass(FAMILY_PROGRAMS); }
+
+TEST(BoardRcmTest, ProgramsReplayFromAState) { ExpectProgramsReplay(FAMILY_PROGRAMS); }
+
+TEST(BoardRcmTest, HostileRegisterBytesMapInsideTheRoms) {
+  ExpectHostileStatesBounded(FamilyIds(), SPREAD_PORTS, {});
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "ZvrBoardFamiliesHarness.hpp"
 #include "ZvrFpBoardHarness.hpp"
 
 namespace ZvrTest {
@@ -85,6 +86,38 @@ TEST(BoardRexSoftTest, Sl1632RunsAsVrc2UntilTheModeRegisterSaysMmc3) {
   EXPECT_EQ(bench.PrgBank(0x8000), 9u);
   bench.PowerOn();
   EXPECT_EQ(bench.ChrOffset(0), 0u);
+}
+
+// The checks every board family runs (ZvrBoardFamiliesHarness.hpp), on these classes:
+std::vector<BoardType::Id> FamilyIds() {
+  return IdsOf({"RexSoft::Dbz5", "RexSoft::Sl1632"});
+}
+
+const std::initializer_list<Program> FAMILY_PROGRAMS = {
+    {"rexsoft_sl1632", "SOMERITEAM SL-1632"},
+};
+
+TEST(BoardRexSoftTest, EveryIdBuildsItsClass) {
+  EXPECT_EQ(FamilyIds().size(), 2u);
+  ExpectEachIdBuilds(FamilyIds());
+}
+
+TEST(BoardRexSoftTest, EveryStateComesBackByteForByte) { ExpectStatesRoundTrip(FamilyIds(), SPREAD_PORTS); }
+
+TEST(BoardRexSoftTest, BoardNamesAndMappersReachTheirIds) {
+  // Names with the declared W-RAM, mapper numbers with W-RAM granted as for an iVUD header.
+  ExpectDetections({
+      {L"UNL-SL1632", 0, 0, 128, 32, 0, 0x0E570020}, {nullptr, 12, 0, 128, 32, 0, 0x0C570020, true},
+      {nullptr, 14, 0, 128, 32, 0, 0x0E570020, true},
+  });
+}
+
+TEST(BoardRexSoftTest, ProgramsPassThroughTheMachine) { ExpectProgramsPass(FAMILY_PROGRAMS); }
+
+TEST(BoardRexSoftTest, ProgramsReplayFromAState) { ExpectProgramsReplay(FAMILY_PROGRAMS); }
+
+TEST(BoardRexSoftTest, HostileRegisterBytesMapInsideTheRoms) {
+  ExpectHostileStatesBounded(FamilyIds(), SPREAD_PORTS, {"RZ5", "R12"});
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "ZvrBoardFamiliesHarness.hpp"
 #include "ZvrFpBoardHarness.hpp"
 #include "core/ZvrCrc32.hpp"
 #include "core/ZvrDipSwitches.hpp"
@@ -251,6 +252,50 @@ TEST(BoardSachenTest, StreetHeroesChrRegisterAndRegion) {
   bench.LoadState(saved);
   EXPECT_EQ(bench.Peek(0x4100), 0xFFu);
   EXPECT_EQ(bench.SaveState(), saved);
+}
+
+// The checks every board family runs (ZvrBoardFamiliesHarness.hpp), on these classes:
+std::vector<BoardType::Id> FamilyIds() {
+  return IdsOf({"Sachen::S74x374a", "Sachen::S74x374b", "Sachen::S8259", "Sachen::Sa0036", "Sachen::Sa0037",
+                "Sachen::Sa72007", "Sachen::Sa72008", "Sachen::Tca01", "Sachen::Tcu01", "Sachen::Tcu02",
+                "Sachen::StreetHeroes"});
+}
+
+const std::initializer_list<Program> FAMILY_PROGRAMS = {
+    {"sachen_8259", "SACHEN 8259A"},
+    {"sachen_tcu02", "SACHEN TCU02"},
+};
+
+TEST(BoardSachenTest, EveryIdBuildsItsClass) {
+  EXPECT_EQ(FamilyIds().size(), 14u);
+  ExpectEachIdBuilds(FamilyIds());
+}
+
+TEST(BoardSachenTest, EveryStateComesBackByteForByte) { ExpectStatesRoundTrip(FamilyIds(), SPREAD_PORTS); }
+
+TEST(BoardSachenTest, BoardNamesAndMappersReachTheirIds) {
+  // Names with the declared W-RAM, mapper numbers with W-RAM granted as for an iVUD header.
+  ExpectDetections({
+      {L"UNL-SACHEN-74LS374N", 0, 0, 128, 32, 0, 0x96350000}, {L"UNL-SACHEN-8259A", 0, 0, 128, 32, 0, 0x8D560000},
+      {L"SACHEN-8259D", 0, 0, 128, 32, 0, 0x89560000}, {L"UNL-SA-0037", 0, 0, 128, 32, 0, 0x94340000},
+      {L"UNL-SA-72007", 0, 0, 128, 32, 0, 0x91120000}, {L"UNL-SA-NROM", 0, 0, 128, 32, 0, 0x8F210000},
+      {L"UNL-TC-U01-1.5M", 0, 0, 128, 32, 0, 0x93450000}, {L"UNL-SHERO", 0, 0, 128, 32, 0, 0x646702D0},
+      {nullptr, 243, 0, 128, 32, 0, 0xF3350020, true}, {nullptr, 150, 0, 128, 32, 0, 0x96350000, true},
+      {nullptr, 141, 0, 128, 32, 0, 0x8D560000, true}, {nullptr, 138, 0, 128, 32, 0, 0x8A560000, true},
+      {nullptr, 139, 0, 128, 32, 0, 0x8B560000, true}, {nullptr, 137, 0, 128, 32, 0, 0x89560000, true},
+      {nullptr, 149, 0, 128, 32, 0, 0x95220000, true}, {nullptr, 148, 0, 128, 32, 0, 0x94340000, true},
+      {nullptr, 145, 0, 128, 32, 0, 0x91120000, true}, {nullptr, 133, 0, 128, 32, 0, 0x85330000, true},
+      {nullptr, 143, 0, 128, 32, 0, 0x8F210000, true}, {nullptr, 147, 0, 128, 32, 0, 0x93450000, true},
+      {nullptr, 136, 0, 128, 32, 0, 0x88230000, true},
+  });
+}
+
+TEST(BoardSachenTest, ProgramsPassThroughTheMachine) { ExpectProgramsPass(FAMILY_PROGRAMS); }
+
+TEST(BoardSachenTest, ProgramsReplayFromAState) { ExpectProgramsReplay(FAMILY_PROGRAMS); }
+
+TEST(BoardSachenTest, HostileRegisterBytesMapInsideTheRoms) {
+  ExpectHostileStatesBounded(FamilyIds(), SPREAD_PORTS, {"S7A", "S7B", "S82", "S02", "SSH"});
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "ZvrBoardFamiliesHarness.hpp"
 #include "ZvrFpBoardHarness.hpp"
 
 namespace ZvrTest {
@@ -146,6 +147,37 @@ TEST(BoardSomeriTeamTest, StateRoundTripsAndAHostileShifterIsCleared) {
   for (int i = 0; i < 5; ++i) fresh.Poke(0xE000, 1);
   EXPECT_EQ(fresh.PrgBank(0x8000), 30u);  // a fifth bit still comes: register 3 = 0x1F
   EXPECT_THROW(fresh.LoadState(saved.substr(0, mm1 + 3)), Vud::Result);
+}
+
+// The checks every board family runs (ZvrBoardFamiliesHarness.hpp), on these classes:
+std::vector<BoardType::Id> FamilyIds() {
+  return IdsOf({"SomeriTeam::Sl12"});
+}
+
+const std::initializer_list<Program> FAMILY_PROGRAMS = {
+    {"someriteam_sl12", "SOMERITEAM SL-12"},
+};
+
+TEST(BoardSomeriTeamTest, EveryIdBuildsItsClass) {
+  EXPECT_EQ(FamilyIds().size(), 1u);
+  ExpectEachIdBuilds(FamilyIds());
+}
+
+TEST(BoardSomeriTeamTest, EveryStateComesBackByteForByte) { ExpectStatesRoundTrip(FamilyIds(), SPREAD_PORTS); }
+
+TEST(BoardSomeriTeamTest, BoardNamesAndMappersReachTheirIds) {
+  // Names with the declared W-RAM, mapper numbers with W-RAM granted as for an iVUD header.
+  ExpectDetections({
+      {nullptr, 116, 0, 128, 32, 0, 0x74570000, true},
+  });
+}
+
+TEST(BoardSomeriTeamTest, ProgramsPassThroughTheMachine) { ExpectProgramsPass(FAMILY_PROGRAMS); }
+
+TEST(BoardSomeriTeamTest, ProgramsReplayFromAState) { ExpectProgramsReplay(FAMILY_PROGRAMS); }
+
+TEST(BoardSomeriTeamTest, HostileRegisterBytesMapInsideTheRoms) {
+  ExpectHostileStatesBounded(FamilyIds(), SPREAD_PORTS, {"S12"});
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "ZvrBoardImageHarness.hpp"
 #include "ZvrFileBytes.hpp"
 #include "api/ZvrApiCartridge.hpp"
 #include "core/ZvrCrc32.hpp"
@@ -32,53 +33,7 @@ using Vud::Core::Boards::BoardNames;
 
 constexpr std::uint32_t K = 1024;
 
-struct Shape {
-  std::uint32_t prg, chr, submapper;
-};
-
-void AppendChunk(std::string& image, const char* id, const void* data, std::size_t size) {
-  image.append(id, 4);
-  for (unsigned shift = 0; shift < 32; shift += 8) image += static_cast<char>(size >> shift);
-  image.append(static_cast<const char*>(data), size);
-}
-
-// PRG: a copy of the sweep program in every 8 KB; CHR: bytes that name their own 1 KB bank.
-std::string Rom(std::uint32_t size, const std::vector<std::uint8_t>& program) {
-  std::string rom;
-  for (std::uint32_t bank = 0; bank < size / (8 * K); ++bank) rom.append(program.begin(), program.end());
-  return rom;
-}
-
-std::string Chr(std::uint32_t size) {
-  std::string chr;
-  for (std::uint32_t offset = 0; offset < size; ++offset) chr += static_cast<char>(offset / K);
-  return chr;
-}
-
-std::string VudImage(std::uint32_t mapper, const Shape& shape, const std::vector<std::uint8_t>& program) {
-  Vud::Api::Cartridge::VudHeader header;
-  header.version = Vud::Api::Cartridge::VudHeader::VERSION_VUD2;
-  header.prgRom = shape.prg;
-  header.chrRom = shape.chr;
-  header.chrRam = shape.chr ? 0 : 8 * K;
-  header.prgRam = 8 * K;
-  header.mapper = static_cast<std::uint16_t>(mapper);
-  header.subMapper = static_cast<std::uint8_t>(shape.submapper);
-  std::string image(16, '\0');
-  if (Vud::Failed(header.Export(&image[0], image.size()))) return std::string();
-  return image + Rom(shape.prg, program) + Chr(shape.chr);
-}
-
-std::string UnifImage(const char* board, const std::vector<std::uint8_t>& program) {
-  std::string image(32, '\0');
-  std::memcpy(&image[0], "UNIF", 4);
-  image[4] = 7;
-  AppendChunk(image, "MAPR", board, std::strlen(board) + 1);
-  const std::string prg = Rom(256 * K, program), chr = Chr(256 * K);
-  AppendChunk(image, "PRG0", prg.data(), prg.size());
-  AppendChunk(image, "CHR0", chr.data(), chr.size());
-  return image;
-}
+using ZvrTest::ImageShape;
 
 // The CRC of the states after each of a few frames, chained on crc; the CRC unchanged when
 // the image does not load.
@@ -111,12 +66,12 @@ const char* ClassOf(Vud::Core::Boards::BoardType::Id id) {
 
 std::map<std::string, std::uint32_t> StateCrcs() {
   const std::vector<std::uint8_t> program = Zvr::Tools::ReadFileBytes(ZVR_FIXTURE_DIR "/board_sweep.bin");
-  const Shape shapes[] = {{32 * K, 8 * K, 0}, {128 * K, 0, 0}, {256 * K, 256 * K, 0}, {512 * K, 128 * K, 1},
+  const ImageShape shapes[] = {{32 * K, 8 * K, 0}, {128 * K, 0, 0}, {256 * K, 256 * K, 0}, {512 * K, 128 * K, 1},
                           {128 * K, 128 * K, 2}};
   std::map<std::string, std::uint32_t> crcs;
   Machine machine;
   for (std::uint32_t mapper = 0; mapper <= BoardMappers::MAX_MAPPER; ++mapper) {
-    for (const Shape& shape : shapes) {
+    for (const ImageShape& shape : shapes) {
       BoardMappers::Facts facts{};
       facts.mapper = mapper;
       facts.submapper = shape.submapper;
@@ -127,12 +82,12 @@ std::map<std::string, std::uint32_t> StateCrcs() {
       BoardMappers::Result detected{};
       if (!BoardMappers::Detect(facts, detected)) continue;
       std::uint32_t& crc = crcs[ClassOf(detected.id)];
-      crc = RunAndSave(machine, VudImage(mapper, shape, program), crc);
+      crc = RunAndSave(machine, ZvrTest::SweepVudImage(mapper, shape, program), crc);
     }
   }
   for (const BoardNames::Entry& entry : BoardNames()) {
     std::uint32_t& crc = crcs[ClassOf(entry.id)];
-    crc = RunAndSave(machine, UnifImage(entry.name, program), crc);
+    crc = RunAndSave(machine, ZvrTest::SweepUnifImage(entry.name, program), crc);
   }
   return crcs;
 }

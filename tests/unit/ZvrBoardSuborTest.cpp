@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "ZvrBoardFamiliesHarness.hpp"
 #include "ZvrFpBoardHarness.hpp"
 
 namespace ZvrTest {
@@ -70,6 +71,43 @@ TEST(BoardSuborTest, StudyAndGameSwitches32k) {
   EXPECT_EQ(bench.PrgBank(0x8000), 20u);  // 32K bank 0x25 of 32
   bench.PowerOn();
   EXPECT_EQ(bench.PrgBank(0x8000), 0u);
+}
+
+// The checks every board family runs (ZvrBoardFamiliesHarness.hpp), on these classes:
+std::vector<BoardType::Id> FamilyIds() {
+  return IdsOf({"Subor::Type0", "Subor::Type1", "Subor::StudyNGame"});
+}
+
+const std::initializer_list<Program> FAMILY_PROGRAMS = {
+    {"subor", "SUBOR (b)"},
+    {"subor_study", "STUDY & GAME 32-IN-1"},
+};
+
+TEST(BoardSuborTest, EveryIdBuildsItsClass) {
+  EXPECT_EQ(FamilyIds().size(), 3u);
+  ExpectEachIdBuilds(FamilyIds());
+}
+
+TEST(BoardSuborTest, EveryStateComesBackByteForByte) { ExpectStatesRoundTrip(FamilyIds(), SPREAD_PORTS); }
+
+TEST(BoardSuborTest, BoardNamesAndMappersReachTheirIds) {
+  // Names with the declared W-RAM, mapper numbers with W-RAM granted as for an iVUD header.
+  ExpectDetections({
+      {nullptr, 167, 0, 128, 32, 0, 0xA7708280, true}, {nullptr, 166, 0, 128, 32, 0, 0xA6708280, true},
+      {nullptr, 39, 0, 128, 32, 0, 0x27708280, true},
+  });
+}
+
+TEST(BoardSuborTest, ProgramsPassThroughTheMachine) { ExpectProgramsPass(FAMILY_PROGRAMS); }
+
+TEST(BoardSuborTest, ProgramsReplayFromAState) { ExpectProgramsReplay(FAMILY_PROGRAMS); }
+
+TEST(BoardSuborTest, HostileRegisterBytesMapInsideTheRoms) {
+  ExpectHostileStatesBounded(FamilyIds(), SPREAD_PORTS, {"SBR"});
+}
+
+TEST(BoardSuborTest, BatteryWramComesBackThroughTheFileCallback) {
+  ExpectBatteryComesBack({{0xA7708280, 0x4000, 0x00}});
 }
 
 }  // namespace

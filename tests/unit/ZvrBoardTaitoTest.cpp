@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ZvrA12ProbeHarness.hpp"
+#include "ZvrBoardFamiliesHarness.hpp"
 #include "ZvrFpBoardHarness.hpp"
 #include "api/ZvrApiUser.hpp"
 #include "core/ZvrChips.hpp"
@@ -267,6 +268,49 @@ TEST(BoardTaitoTest, Pal16r4ZeroLatchFiresOnceAndCloseRisesCountOnce) {
   EXPECT_EQ(bench.IrqRecord(), std::string("\x01\x02\x02", 3));
   bench.PowerOn();
   EXPECT_EQ(bench.IrqRecord(), std::string(3, '\0'));
+}
+
+// The checks every board family runs (ZvrBoardFamiliesHarness.hpp), on these classes:
+std::vector<BoardType::Id> FamilyIds() {
+  return IdsOf({"Taito::X1005", "Taito::X1017", "Taito::Tc0190fmc", "Taito::Tc0190fmcPal16r4"});
+}
+
+const std::initializer_list<Program> FAMILY_PROGRAMS = {
+    {"taito_x1005", "TAITO X1-005 (a)"},
+    {"taito_x1017", "TAITO X1-017"},
+    {"taito_tc0190fmc", "TAITO TC0190FMC"},
+    {"taito_tc0190", "TAITO TC0190FMC +PAL16R4"},
+};
+
+TEST(BoardTaitoTest, EveryIdBuildsItsClass) {
+  EXPECT_EQ(FamilyIds().size(), 4u);
+  ExpectEachIdBuilds(FamilyIds());
+}
+
+TEST(BoardTaitoTest, EveryStateComesBackByteForByte) { ExpectStatesRoundTrip(FamilyIds(), MMC3_VARIANT_PORTS); }
+
+TEST(BoardTaitoTest, DetectionReachesTheseBoards) {
+  ExpectDetections({
+      {nullptr, 80, 0, 128, 128, 0, 0x50560000}, {nullptr, 207, 0, 128, 128, 0, 0x50560000},
+      {nullptr, 82, 0, 128, 128, 0, 0x52560010}, {nullptr, 33, 0, 128, 128, 0, 0x21560020},
+      {nullptr, 48, 0, 128, 128, 0, 0x30560020},
+  });
+}
+
+TEST(BoardTaitoTest, ProgramsPass) { ExpectProgramsPass(FAMILY_PROGRAMS); }
+
+TEST(BoardTaitoTest, StatesReplayTheSameFrames) { ExpectProgramsReplay(FAMILY_PROGRAMS); }
+
+TEST(BoardTaitoTest, HostileOrTruncatedStatesAreRefusedOrBounded) {
+  ExpectHostileStatesBounded(FamilyIds(), MMC3_VARIANT_PORTS, {});
+}
+
+// One rise a rendered line, 241 in a frame: latch 19 gives an IRQ every 20 of them, the first 20
+// rises after the reload (the PAL16R4's negated latch on the MMC3 unit).
+TEST(BoardTaitoTest, ScanlineCountersFireTwelveTimesAFrame) {
+  Zvr::Test::ProgramRunner runner(Zvr::Test::ProgramRunner::Fixture("taito_tc0190"));
+  ASSERT_EQ(runner.RunUntilSet(Zvr::Test::ProgramRunner::VERDICT, 10), 1u);
+  EXPECT_EQ(runner.Ram(0xF2), 12u);
 }
 
 }  // namespace

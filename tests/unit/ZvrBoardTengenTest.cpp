@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ZvrA12ProbeHarness.hpp"
+#include "ZvrBoardFamiliesHarness.hpp"
 #include "core/boards/tengen/ZvrBoardTengenRambo1.hpp"
 
 namespace ZvrTest {
@@ -189,6 +190,45 @@ TEST(BoardTengenT800008Test, LatchWithBusConflict) {
     EXPECT_EQ(bench.PrgBank(0x8000), c.prg);
     EXPECT_EQ(bench.ChrBank(0), c.chr);
   }
+}
+
+// The checks every board family runs (ZvrBoardFamiliesHarness.hpp), on these classes:
+std::vector<BoardType::Id> FamilyIds() {
+  return IdsOf({"Tengen::Rambo1", "Tengen::T800037", "Tengen::T800008"});
+}
+
+const std::initializer_list<Program> FAMILY_PROGRAMS = {
+    {"tengen_rambo1", "TENGEN 800032"},
+};
+
+TEST(BoardTengenTest, EveryIdBuildsItsClass) {
+  EXPECT_EQ(FamilyIds().size(), 3u);
+  ExpectEachIdBuilds(FamilyIds());
+}
+
+TEST(BoardTengenTest, EveryStateComesBackByteForByte) { ExpectStatesRoundTrip(FamilyIds(), MMC3_VARIANT_PORTS); }
+
+TEST(BoardTengenTest, DetectionReachesTheseBoards) {
+  ExpectDetections({
+      {nullptr, 64, 0, 128, 128, 0, 0x40460020}, {nullptr, 158, 0, 128, 128, 0, 0x9E450030},
+      {L"TENGEN-800008", 0, 0, 64, 64, 0, 0x03340000},
+  });
+}
+
+TEST(BoardTengenTest, ProgramsPass) { ExpectProgramsPass(FAMILY_PROGRAMS); }
+
+TEST(BoardTengenTest, StatesReplayTheSameFrames) { ExpectProgramsReplay(FAMILY_PROGRAMS); }
+
+TEST(BoardTengenTest, HostileOrTruncatedStatesAreRefusedOrBounded) {
+  ExpectHostileStatesBounded(FamilyIds(), MMC3_VARIANT_PORTS, {});
+}
+
+// One rise a rendered line, 241 in a frame: latch 19 gives an IRQ every 20 of them, the first 21
+// rises after the reload.
+TEST(BoardTengenTest, ScanlineCountersFireTwelveTimesAFrame) {
+  Zvr::Test::ProgramRunner runner(Zvr::Test::ProgramRunner::Fixture("tengen_rambo1"));
+  ASSERT_EQ(runner.RunUntilSet(Zvr::Test::ProgramRunner::VERDICT, 10), 1u);
+  EXPECT_EQ(runner.Ram(0xF2), 12u);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "ZvrBoardFamiliesHarness.hpp"
 #include "ZvrFpBoardHarness.hpp"
 
 namespace ZvrTest {
@@ -185,6 +186,42 @@ TEST(BoardWaixingTest, ResetsOfTheExtendedRegisters) {
   for (const auto& write : Reg(6, 0x30)) f.Poke(write.first, write.second);
   f.SoftReset();  // every reset
   EXPECT_EQ(f.PrgBank(0x8000), 0u);
+}
+
+// The checks every board family runs (ZvrBoardFamiliesHarness.hpp), on these classes:
+std::vector<BoardType::Id> FamilyIds() {
+  return IdsOf({"Waixing::TypeA", "Waixing::TypeB", "Waixing::TypeC", "Waixing::TypeD", "Waixing::TypeE",
+                "Waixing::TypeF", "Waixing::TypeG", "Waixing::TypeH", "Waixing::TypeI", "Waixing::TypeJ"});
+}
+
+const std::initializer_list<Program> FAMILY_PROGRAMS = {
+    {"waixing_a", "WAIXING (a)"},
+    {"waixing_c", "WAIXING (c)"},
+};
+
+TEST(BoardWaixingTest, EveryIdBuildsItsClass) {
+  EXPECT_EQ(FamilyIds().size(), 10u);
+  ExpectEachIdBuilds(FamilyIds());
+}
+
+TEST(BoardWaixingTest, EveryStateComesBackByteForByte) { ExpectStatesRoundTrip(FamilyIds(), MMC3_VARIANT_PORTS); }
+
+TEST(BoardWaixingTest, DetectionReachesTheseBoards) {
+  ExpectDetections({
+      {nullptr, 74, 0, 512, 256, 0, 0x4A768500}, {nullptr, 191, 0, 512, 256, 0, 0xBF668500},
+      {nullptr, 192, 0, 512, 256, 0, 0xC0668580}, {nullptr, 194, 0, 512, 256, 0, 0xC2668500},
+      {nullptr, 195, 0, 512, 256, 0, 0xC3668580}, {nullptr, 198, 0, 1024, 0, 0, 0xC6708680},
+      {nullptr, 199, 0, 512, 256, 0, 0xC7668680}, {nullptr, 245, 0, 1024, 256, 0, 0xF5768000},
+      {nullptr, 223, 0, 512, 256, 0, 0xDF668400}, {nullptr, 224, 0, 1024, 256, 0, 0xE0768400},
+  });
+}
+
+TEST(BoardWaixingTest, ProgramsPass) { ExpectProgramsPass(FAMILY_PROGRAMS); }
+
+TEST(BoardWaixingTest, StatesReplayTheSameFrames) { ExpectProgramsReplay(FAMILY_PROGRAMS); }
+
+TEST(BoardWaixingTest, HostileOrTruncatedStatesAreRefusedOrBounded) {
+  ExpectHostileStatesBounded(FamilyIds(), MMC3_VARIANT_PORTS, {});
 }
 
 }  // namespace

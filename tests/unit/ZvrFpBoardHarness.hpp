@@ -130,7 +130,11 @@ class FpBoardBench {
     board->Reset(false);
   }
 
-  // A CPU write a few cycles after the previous one, as a program would make it.
+  // A CPU write a few cycles after the previous one, as a program would make it. Each Poke
+  // first advances the CPU by 4 cycles, so a timing test counts 4 cycles per Poke on top of
+  // any it steals itself. After PowerOn or SoftReset a Timer::M2 counter has its first clock
+  // due on cycle 0, so its first catch-up (at the first Poke) clocks cycle 0 as well as the
+  // cycles the Poke advanced.
   void Poke(std::uint32_t address, std::uint32_t data) {
     cpu.StealCycles(cpu.GetClock(4));
     cpu.Poke(address, data);
