@@ -46,19 +46,20 @@ class Vrc2 : public Board {
   static constexpr std::uint32_t CHUNK_KV2 = AsciiId<'K', 'V', '2'>::V;
   static constexpr std::uint32_t CHUNK_SEC = AsciiId<'S', 'E', 'C'>::V;
 
+  // Only boards without W-RAM have the latch, and only they save it.
+  template <class Self, class Each>
+  static void Regs(Self& self, Each&& each) {
+    each(self.latch, 0x1);
+  }
+
  private:
   void SubReset(bool hard) override;
 
   void SubSave(State::Saver& saver) const override {
-    if (board.GetWram() == 0)
-      saver.Begin(CHUNK_KV2).Begin(CHUNK_SEC).Write8(static_cast<std::uint8_t>(latch)).End().End();
+    if (board.GetWram() == 0) SaveRegsOf(saver, CHUNK_KV2, *this, CHUNK_SEC);
   }
-
   void SubLoad(State::Loader& loader, std::uint32_t id) override {
-    if (id != CHUNK_KV2) return;
-    ReadChunks(loader, [&](std::uint32_t chunk) {
-      if (chunk == CHUNK_SEC) latch = loader.Read8() & 0x1;
-    });
+    if (id == CHUNK_KV2) LoadRegsOf(loader, *this, CHUNK_SEC);
   }
 
   std::uint32_t Peek_6000(std::uint32_t) { return latch; }
