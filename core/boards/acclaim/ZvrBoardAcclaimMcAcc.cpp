@@ -18,13 +18,7 @@ void McAcc::SubReset(bool hard) {
 
 }  // namespace Acclaim
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"Acclaim::McAcc", &BoardFactory::Make<Acclaim::McAcc>}};
-
-}  // namespace
-
-extern const BoardFactory::Family acclaimMcAccFamily{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(acclaimMcAccFamily, ZVR_BOARD_MAKER(Acclaim::McAcc));
 
 }  // namespace Boards
 }  // namespace Core

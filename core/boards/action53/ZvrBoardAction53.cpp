@@ -1,27 +1,73 @@
-#include "core/boards/action53/ZvrBoardAction53.hpp"
+// The Action 53 multicart: a register number chosen at $5000-$5FFF, the register written at
+// $8000-$FFFF. The registers give an 8K CHR-RAM bank, an inner and an outer PRG bank, a PRG
+// mode that plays 32K games and UNROM-like games of four outer sizes, and the mirroring.
 
-#include "core/ZvrCpu.hpp"
+#include <cstdint>
+
 #include "core/ZvrPpu.hpp"
+#include "core/ZvrState.hpp"
+#include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
 namespace Vud {
 namespace Core {
 namespace Boards {
 
-// Until the menu writes a register the banks stay those of the reset: first and last 16K.
-void Action53::SubReset(bool hard) {
-  if (hard) {
-    inner = INNER_BITS;
-    outer = OUTER_BITS;
+class Action53 : public Board {
+ public:
+  explicit Action53(const Context& context) : Board(context) {}
+
+  static constexpr std::uint32_t CHUNK_A53 = AsciiId<'A', '5', '3'>::V;
+
+  // The banks and the mirroring come back through the base's chunks.
+  template <class Self, class Each>
+  static void Regs(Self& self, Each&& each) {
+    each(self.chrReg, CHR_BITS);
+    each(self.inner, INNER_BITS);
+    each(self.mode, MODE_BITS);
+    each(self.outer, OUTER_BITS);
+    each(self.mirroring, MIRRORING_BITS);
+    each(self.select, SELECT_BITS);
   }
 
-  for (std::uint32_t address = 0x5000; address <= 0x5FFF; ++address)
-    cpu->Map(address).Set(&Io::Poker<Action53, &Action53::Poke_5000>);
-  for (std::uint32_t address = 0x8000; address <= 0xFFFF; ++address)
-    cpu->Map(address).Set(&Io::Poker<Action53, &Action53::Poke_8000>);
-}
+ private:
+  // Until the menu writes a register the banks stay those of the reset: first and last 16K.
+  void SubReset(bool hard) override {
+    if (hard) {
+      inner = INNER_BITS;
+      outer = OUTER_BITS;
+    }
+    MapPokes<Action53, &Action53::Poke_5000>(0x5000, 0x5FFF);
+    MapPokes<Action53, &Action53::Poke_8000>(0x8000, 0xFFFF);
+  }
 
-void Action53::Poke_5000(std::uint32_t, std::uint32_t data) { select = (data >> 6 & 0x2) | (data & 0x1); }
+  void SubSave(State::Saver& saver) const override { SaveRegsOf(saver, CHUNK_A53, *this); }
+  void SubLoad(State::Loader& loader, std::uint32_t id) override {
+    if (id == CHUNK_A53) LoadRegsOf(loader, *this);
+  }
+
+  void Poke_5000(std::uint32_t, std::uint32_t data) { select = (data >> 6 & 0x2) | (data & 0x1); }
+  void Poke_8000(std::uint32_t address, std::uint32_t data);
+
+  void UpdatePrg();
+  void UpdateMirroring();
+  // Registers 0 and 1 flip between the two one-screen pages while one of them is chosen.
+  void SetOneScreenPage(std::uint32_t data);
+
+  static constexpr std::uint32_t CHR_BITS = 0xFF;
+  static constexpr std::uint32_t INNER_BITS = 0x0F;
+  static constexpr std::uint32_t MODE_BITS = 0x3C;
+  static constexpr std::uint32_t OUTER_BITS = 0x3F;
+  static constexpr std::uint32_t MIRRORING_BITS = 0x03;
+  static constexpr std::uint32_t SELECT_BITS = 0x03;
+
+  std::uint32_t chrReg = 0;
+  std::uint32_t inner = 0;
+  std::uint32_t mode = 0;
+  std::uint32_t outer = 0;
+  std::uint32_t mirroring = 0;  // 0, 1 one-screen pages, 2 vertical, 3 horizontal
+  std::uint32_t select = 0;
+};
 
 void Action53::Poke_8000(std::uint32_t, std::uint32_t data) {
   ppu->Update();
@@ -83,28 +129,7 @@ void Action53::UpdatePrg() {
   }
 }
 
-void Action53::SubSave(State::Saver& saver) const {
-  SaveRegs(saver, CHUNK_A53, {chrReg, inner, mode, outer, mirroring, select});
-}
-
-// The banks and the mirroring come back through the base's chunks.
-void Action53::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id == CHUNK_A53)
-    LoadRegs(loader, {{chrReg, CHR_BITS},
-                      {inner, INNER_BITS},
-                      {mode, MODE_BITS},
-                      {outer, OUTER_BITS},
-                      {mirroring, MIRRORING_BITS},
-                      {select, SELECT_BITS}});
-}
-
-namespace {
-
-const BoardFactory::Maker makers[] = {{"Action53", &BoardFactory::Make<Action53>}};
-
-}  // namespace
-
-extern const BoardFactory::Family action53Family{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(action53Family, ZVR_BOARD_MAKER(Action53));
 
 }  // namespace Boards
 }  // namespace Core

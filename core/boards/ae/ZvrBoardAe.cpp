@@ -1,6 +1,10 @@
-#include "core/boards/ae/ZvrBoardAe.hpp"
+// Active Enterprises' multicart: the written address is the register, picking one of up to three
+// 512K PRG chips, a 32K or 16K bank in it, the CHR bank with two data bits, and the mirroring.
+
+#include <cstdint>
 
 #include "core/boards/ZvrBoardFactory.hpp"
+#include "core/boards/ZvrBoardLatch.hpp"
 
 namespace Vud {
 namespace Core {
@@ -21,15 +25,11 @@ LatchMap RuleStandard(std::uint32_t address, std::uint32_t data) {
   return LatchMap::Prg16k(bank * 4 + (address >> 5 & 0x2), chrBank, nmt);
 }
 
+using Standard = Latch<&RuleStandard>;
+
 }  // namespace Ae
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"Ae::Standard", &BoardFactory::Make<Ae::Standard>}};
-
-}  // namespace
-
-extern const BoardFactory::Family aeFamily{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(aeFamily, ZVR_BOARD_MAKER(Ae::Standard));
 
 }  // namespace Boards
 }  // namespace Core

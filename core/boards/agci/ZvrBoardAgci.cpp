@@ -1,7 +1,10 @@
-#include "core/boards/agci/ZvrBoardAgci.hpp"
+// AGCI 50282: one latch with a bus conflict on every bit but bit 0, which always comes from the
+// ROM; the low bits pick a 32K PRG bank, the high four an 8K CHR bank.
 
-#include "core/ZvrCpu.hpp"
+#include <cstdint>
+
 #include "core/ZvrPpu.hpp"
+#include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
 namespace Vud {
@@ -9,29 +12,27 @@ namespace Core {
 namespace Boards {
 namespace Agci {
 
-void A50282::SubReset(bool hard) {
-  if (hard) prg.SwapBank<SIZE_32K, 0x0000>(0);
+class A50282 : public Board {
+ public:
+  explicit A50282(const Context& context) : Board(context) {}
 
-  for (std::uint32_t address = 0x8000; address <= 0xFFFF; ++address)
-    cpu->Map(address).Set(&Io::Poker<A50282, &A50282::Poke_8000>);
-}
+ private:
+  void SubReset(bool hard) override {
+    if (hard) prg.SwapBank<SIZE_32K, 0x0000>(0);
+    MapPokes<A50282, &A50282::Poke_8000>(0x8000, 0xFFFF);
+  }
 
-void A50282::Poke_8000(std::uint32_t address, std::uint32_t data) {
-  const std::uint32_t latch = GetBusData(address, data | 0x1);
-  ppu->Update();
-  prg.SwapBank<SIZE_32K, 0x0000>(latch);
-  chr.SwapBank<SIZE_8K, 0x0000>(latch >> 4);
-}
+  void Poke_8000(std::uint32_t address, std::uint32_t data) {
+    const std::uint32_t latch = GetBusData(address, data | 0x1);
+    ppu->Update();
+    prg.SwapBank<SIZE_32K, 0x0000>(latch);
+    chr.SwapBank<SIZE_8K, 0x0000>(latch >> 4);
+  }
+};
 
 }  // namespace Agci
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"Agci::A50282", &BoardFactory::Make<Agci::A50282>}};
-
-}  // namespace
-
-extern const BoardFactory::Family agciFamily{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(agciFamily, ZVR_BOARD_MAKER(Agci::A50282));
 
 }  // namespace Boards
 }  // namespace Core

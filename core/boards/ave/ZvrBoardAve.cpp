@@ -1,7 +1,12 @@
-#include "core/boards/ave/ZvrBoardAve.hpp"
+// AVE's boards: the D-1012 with two registers that also latch on reads and a self-locking first
+// one, the NINA-001 with its registers at the top of the W-RAM window and the NINA-03/06 latch
+// in the expansion area.
 
-#include "core/ZvrCpu.hpp"
+#include <cstdint>
+
 #include "core/ZvrPpu.hpp"
+#include "core/ZvrState.hpp"
+#include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
 namespace Vud {
@@ -9,100 +14,112 @@ namespace Core {
 namespace Boards {
 namespace Ave {
 
-void D1012::SubReset(bool hard) {
-  if (hard) {
-    reg0 = 0;
-    reg1 = 0;
+class D1012 : public Board {
+ public:
+  explicit D1012(const Context& context) : Board(context) {}
+
+  static constexpr std::uint32_t CHUNK_AD1 = AsciiId<'A', 'D', '1'>::V;
+
+  template <class Self, class Each>
+  static void Regs(Self& self, Each&& each) {
+    each(self.reg0, 0xFF);
+    each(self.reg1, 0xFF);
+  }
+
+ private:
+  void SubReset(bool hard) override {
+    if (hard) {
+      reg0 = 0;
+      reg1 = 0;
+      Update();
+    }
+    MapPeeks<D1012, &D1012::Peek_FF80>(0xFF80, 0xFF9F);
+    MapPokes<D1012, &D1012::Poke_FF80>(0xFF80, 0xFF9F);
+    MapPeeks<D1012, &D1012::Peek_FFE8>(0xFFE8, 0xFFF7);
+    MapPokes<D1012, &D1012::Poke_FFE8>(0xFFE8, 0xFFF7);
+  }
+
+  void SubSave(State::Saver& saver) const override { SaveRegsOf(saver, CHUNK_AD1, *this); }
+  void SubLoad(State::Loader& loader, std::uint32_t id) override {
+    if (id == CHUNK_AD1) LoadRegsOf(loader, *this);
+  }
+
+  // A read latches the byte the ROM puts on the bus.
+  std::uint32_t Peek_FF80(std::uint32_t address) {
+    const std::uint32_t data = prg.Peek(address - 0x8000);
+    Poke_FF80(address, data);
+    return data;
+  }
+
+  void Poke_FF80(std::uint32_t, std::uint32_t data) {
+    if (reg0 & 0x3F) return;
+    reg0 = data & 0xFF;
+    ppu->SetMirroring(data & 0x80 ? Ppu::NMT_H : Ppu::NMT_V);
     Update();
   }
 
-  for (std::uint32_t address = 0xFF80; address <= 0xFF9F; ++address)
-    cpu->Map(address).Set(this, &Io::Peeker<D1012, &D1012::Peek_FF80>, &Io::Poker<D1012, &D1012::Poke_FF80>);
-  for (std::uint32_t address = 0xFFE8; address <= 0xFFF7; ++address)
-    cpu->Map(address).Set(this, &Io::Peeker<D1012, &D1012::Peek_FFE8>, &Io::Poker<D1012, &D1012::Poke_FFE8>);
-}
-
-// A read latches the byte the ROM puts on the bus.
-std::uint32_t D1012::Peek_FF80(std::uint32_t address) {
-  const std::uint32_t data = prg.Peek(address - 0x8000);
-  Poke_FF80(address, data);
-  return data;
-}
-
-void D1012::Poke_FF80(std::uint32_t, std::uint32_t data) {
-  if (reg0 & 0x3F) return;
-
-  reg0 = data & REG_BITS;
-  ppu->SetMirroring(data & 0x80 ? Ppu::NMT_H : Ppu::NMT_V);
-  Update();
-}
-
-std::uint32_t D1012::Peek_FFE8(std::uint32_t address) {
-  const std::uint32_t data = prg.Peek(address - 0x8000);
-  Poke_FFE8(address, data);
-  return data;
-}
-
-void D1012::Poke_FFE8(std::uint32_t, std::uint32_t data) {
-  reg1 = data & REG_BITS;
-  Update();
-}
-
-// Bit 6 of the first register moves one bank bit from the first register to the second.
-void D1012::Update() {
-  ppu->Update();
-  if (reg0 & 0x40) {
-    prg.SwapBank<SIZE_32K, 0x0000>((reg0 & 0x0E) | (reg1 & 0x01));
-    chr.SwapBank<SIZE_8K, 0x0000>((reg0 & 0x0E) << 2 | (reg1 >> 4 & 0x7));
-  } else {
-    prg.SwapBank<SIZE_32K, 0x0000>(reg0 & 0x0F);
-    chr.SwapBank<SIZE_8K, 0x0000>((reg0 & 0x0F) << 2 | (reg1 >> 4 & 0x3));
+  std::uint32_t Peek_FFE8(std::uint32_t address) {
+    const std::uint32_t data = prg.Peek(address - 0x8000);
+    Poke_FFE8(address, data);
+    return data;
   }
-}
 
-void D1012::SubSave(State::Saver& saver) const { SaveRegs(saver, CHUNK_AD1, {reg0, reg1}); }
-
-void D1012::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id == CHUNK_AD1) LoadRegs(loader, {{reg0, REG_BITS}, {reg1, REG_BITS}});
-}
-
-// The three registers take writes only: reads still reach the W-RAM, which keeps its bytes.
-void Nina001::SubReset(bool hard) {
-  if (hard) prg.SwapBank<SIZE_32K, 0x0000>(0);
-
-  Map(0x7FFD, 0x7FFD, PrgSwap32k());
-  Map(0x7FFE, 0x7FFE, ChrSwap4k0());
-  Map(0x7FFF, 0x7FFF, ChrSwap4k1());
-}
-
-// Decodes address bit 8 in $4100-$5FFF.
-void Nina06::SubReset(bool hard) {
-  if (hard) prg.SwapBank<SIZE_32K, 0x0000>(0);
-
-  for (std::uint32_t address = 0x4100; address <= 0x5FFF; ++address) {
-    if (address & 0x100) cpu->Map(address).Set(&Io::Poker<Nina06, &Nina06::Poke_4100>);
+  void Poke_FFE8(std::uint32_t, std::uint32_t data) {
+    reg1 = data & 0xFF;
+    Update();
   }
-}
 
-void Nina06::Poke_4100(std::uint32_t, std::uint32_t data) {
-  ppu->Update();
-  prg.SwapBank<SIZE_32K, 0x0000>(data >> 3);
-  chr.SwapBank<SIZE_8K, 0x0000>(data);
-}
+  // Bit 6 of the first register moves one bank bit from the first register to the second.
+  void Update() {
+    ppu->Update();
+    if (reg0 & 0x40) {
+      prg.SwapBank<SIZE_32K, 0x0000>((reg0 & 0x0E) | (reg1 & 0x01));
+      chr.SwapBank<SIZE_8K, 0x0000>((reg0 & 0x0E) << 2 | (reg1 >> 4 & 0x7));
+    } else {
+      prg.SwapBank<SIZE_32K, 0x0000>(reg0 & 0x0F);
+      chr.SwapBank<SIZE_8K, 0x0000>((reg0 & 0x0F) << 2 | (reg1 >> 4 & 0x3));
+    }
+  }
+
+  std::uint32_t reg0 = 0;  // $FF80: locks itself once it holds a bank
+  std::uint32_t reg1 = 0;  // $FFE8
+};
+
+class Nina001 : public Board {
+ public:
+  explicit Nina001(const Context& context) : Board(context) {}
+
+ private:
+  // The three registers take writes only: reads still reach the W-RAM, which keeps its bytes.
+  void SubReset(bool hard) override {
+    if (hard) prg.SwapBank<SIZE_32K, 0x0000>(0);
+    Map(0x7FFD, 0x7FFD, PrgSwap32k());
+    Map(0x7FFE, 0x7FFE, ChrSwap4k0());
+    Map(0x7FFF, 0x7FFF, ChrSwap4k1());
+  }
+};
+
+class Nina06 : public Board {
+ public:
+  explicit Nina06(const Context& context) : Board(context) {}
+
+ private:
+  // Decodes address bit 8 in $4100-$5FFF.
+  void SubReset(bool hard) override {
+    if (hard) prg.SwapBank<SIZE_32K, 0x0000>(0);
+    MapPokes<Nina06, &Nina06::Poke_4100>(0x4100, 0x5FFF, 0x100, 0x100);
+  }
+
+  void Poke_4100(std::uint32_t, std::uint32_t data) {
+    ppu->Update();
+    prg.SwapBank<SIZE_32K, 0x0000>(data >> 3);
+    chr.SwapBank<SIZE_8K, 0x0000>(data);
+  }
+};
 
 }  // namespace Ave
 
-namespace {
-
-const BoardFactory::Maker makers[] = {
-    {"Ave::D1012", &BoardFactory::Make<Ave::D1012>},
-    {"Ave::Nina001", &BoardFactory::Make<Ave::Nina001>},
-    {"Ave::Nina06", &BoardFactory::Make<Ave::Nina06>},
-};
-
-}  // namespace
-
-extern const BoardFactory::Family aveFamily{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(aveFamily, ZVR_BOARD_MAKER(Ave::D1012), ZVR_BOARD_MAKER(Ave::Nina001), ZVR_BOARD_MAKER(Ave::Nina06));
 
 }  // namespace Boards
 }  // namespace Core

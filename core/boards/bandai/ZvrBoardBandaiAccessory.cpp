@@ -15,10 +15,8 @@ void KaraokeStudio::SubReset(bool hard) {
   // Never switched afterwards.
   if (hard) prg.SwapBank<SIZE_16K, 0x4000>(7);
 
-  for (std::uint32_t address = 0x6000; address <= 0x7FFF; ++address)
-    cpu->Map(address).Set(&Io::Peeker<KaraokeStudio, &KaraokeStudio::Peek_6000>);
-  for (std::uint32_t address = 0x8000; address <= 0xFFFF; ++address)
-    cpu->Map(address).Set(&Io::Poker<KaraokeStudio, &KaraokeStudio::Poke_8000>);
+  MapPeeks<KaraokeStudio, &KaraokeStudio::Peek_6000>(0x6000, 0x7FFF);
+  MapPokes<KaraokeStudio, &KaraokeStudio::Poke_8000>(0x8000, 0xFFFF);
 }
 
 std::uint32_t KaraokeStudio::Peek_6000(std::uint32_t) { return buttons; }
@@ -46,8 +44,7 @@ OekaKids::~OekaKids() { ppu->SetAddressLineHook(Io::Line()); }
 void OekaKids::SubReset(bool hard) {
   ppu->SetAddressLineHook(Io::Line(this, &Line_Nmt));
 
-  for (std::uint32_t address = 0x8000; address <= 0xFFFF; ++address)
-    cpu->Map(address).Set(&Io::Poker<OekaKids, &OekaKids::Poke_8000>);
+  MapPokes<OekaKids, &OekaKids::Poke_8000>(0x8000, 0xFFFF);
 
   if (hard) Poke_8000(0x8000, 0x00);
 }
@@ -92,17 +89,8 @@ void AerobicsStudio::Poke_6000(std::uint32_t, std::uint32_t data) {
 
 }  // namespace Bandai
 
-namespace {
-
-const BoardFactory::Maker makers[] = {
-    {"Bandai::KaraokeStudio", &BoardFactory::Make<Bandai::KaraokeStudio>},
-    {"Bandai::OekaKids", &BoardFactory::Make<Bandai::OekaKids>},
-    {"Bandai::AerobicsStudio", &BoardFactory::Make<Bandai::AerobicsStudio>},
-};
-
-}  // namespace
-
-extern const BoardFactory::Family bandaiAccessoryFamily{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(bandaiAccessoryFamily, ZVR_BOARD_MAKER(Bandai::KaraokeStudio), ZVR_BOARD_MAKER(Bandai::OekaKids),
+                 ZVR_BOARD_MAKER(Bandai::AerobicsStudio));
 
 }  // namespace Boards
 }  // namespace Core

@@ -5,7 +5,7 @@ namespace Core {
 namespace Boards {
 namespace Bandai {
 
-void X24C0X<0u>::Reset() {
+void X24C0XBase::Reset() {
   scl = 0;
   sda = 0;
   mode = MODE_IDLE;
@@ -17,18 +17,18 @@ void X24C0X<0u>::Reset() {
   output = OUTPUT;
 }
 
-void X24C0X<0u>::Stop() {
+void X24C0XBase::Stop() {
   mode = MODE_IDLE;
   output = OUTPUT;
 }
 
-void X24C0X<0u>::Continue() {
+void X24C0XBase::Continue() {
   mode = next;
   count = 0;
   output = OUTPUT;
 }
 
-void X24C0X<0u>::SaveState(State::Saver& saver, std::uint32_t id, const std::uint8_t* mem, std::uint32_t size) const {
+void X24C0XBase::SaveState(State::Saver& saver, std::uint32_t id, const std::uint8_t* mem, std::uint32_t size) const {
   const std::uint8_t regs[6] = {static_cast<std::uint8_t>(scl | sda),
                                 static_cast<std::uint8_t>(mode | next << 4),
                                 static_cast<std::uint8_t>(address),
@@ -42,7 +42,7 @@ void X24C0X<0u>::SaveState(State::Saver& saver, std::uint32_t id, const std::uin
 }
 
 // Out-of-range modes leave the current ones; the bit count stops at a whole byte.
-void X24C0X<0u>::LoadState(State::Loader& loader, std::uint8_t* mem, std::uint32_t size) {
+void X24C0XBase::LoadState(State::Loader& loader, std::uint8_t* mem, std::uint32_t size) {
   while (const std::uint32_t chunk = loader.Begin()) {
     if (chunk == CHUNK_REG) {
       std::uint8_t regs[6];
@@ -63,37 +63,19 @@ void X24C0X<0u>::LoadState(State::Loader& loader, std::uint8_t* mem, std::uint32
   }
 }
 
-template <std::uint32_t N>
-void X24C0X<N>::Set(std::uint32_t newScl, std::uint32_t newSda) {
-  if (scl) {
-    if (newSda < sda)
-      Start();
-    else if (newSda > sda)
-      Stop();
-    else if (!newScl)
-      Fall();
-  } else if (newScl) {
-    Rise(newSda >> 6);
-  }
-  scl = newScl;
-  sda = newSda;
-}
-
-// 24C01.
-
-template <>
-void X24C0X<128u>::Start() {
-  mode = MODE_ADDRESS;
-  count = 0;
-  address = 0;
-  output = OUTPUT;
-}
-
-template <>
-void X24C0X<128u>::Rise(std::uint32_t bit) {
+// With no device select the address byte's eighth bit picks the direction, and a byte read
+// out ends the transfer; with one, the 24C02 takes the address byte whole and reads on while
+// the game acknowledges.
+template <class Rule>
+void X24C0X<Rule>::Rise(std::uint32_t bit) {
   switch (mode) {
+    case MODE_DEVICE:
+      if (Rule::DEVICE_SELECT && count < 8) Put(data, Rule::Bit(count++), bit);
+      break;
     case MODE_ADDRESS:
-      if (count < 7) {
+      if (Rule::DEVICE_SELECT) {
+        if (count < 8) Put(address, Rule::Bit(count++), bit);
+      } else if (count < 7) {
         Put(address, count++, bit);
       } else if (count == 7) {
         count = 8;
@@ -107,89 +89,27 @@ void X24C0X<128u>::Rise(std::uint32_t bit) {
       break;
     case MODE_READ:
       if (count < 8) {
-        output = (data >> count & 0x1) ? OUTPUT : 0;
+        output = (data >> Rule::Bit(count) & 0x1) ? OUTPUT : 0;
         ++count;
       }
       break;
     case MODE_WRITE:
-      if (count < 8) {
-        Put(data, count++, bit);
-      }
-      break;
-    case MODE_ACK:
-      output = 0;
-      break;
-    case MODE_ACK_WAIT:
-      if (!bit) next = MODE_IDLE;
-      break;
-    default:
-      break;
-  }
-}
-
-template <>
-void X24C0X<128u>::Fall() {
-  switch (mode) {
-    case MODE_ADDRESS:
-      if (count == 8) {
-        mode = MODE_ACK;
-        output = OUTPUT;
-      }
-      break;
-    case MODE_READ:
-      if (count == 8) EndRead();
-      break;
-    case MODE_WRITE:
-      if (count == 8) Store(MODE_IDLE);
-      break;
-    case MODE_ACK:
-      Continue();
-      break;
-    default:
-      break;
-  }
-}
-
-// 24C02.
-
-template <>
-void X24C0X<256u>::Start() {
-  mode = MODE_DEVICE;
-  count = 0;
-  output = OUTPUT;
-}
-
-template <>
-void X24C0X<256u>::Rise(std::uint32_t bit) {
-  switch (mode) {
-    case MODE_DEVICE:
-    case MODE_WRITE:
-      if (count < 8) {
-        Put(data, 7 - count++, bit);
-      }
-      break;
-    case MODE_ADDRESS:
-      if (count < 8) {
-        Put(address, 7 - count++, bit);
-      }
-      break;
-    case MODE_READ:
-      if (count < 8) {
-        output = (data >> (7 - count) & 0x1) ? OUTPUT : 0;
-        ++count;
-      }
+      if (count < 8) Put(data, Rule::Bit(count++), bit);
       break;
     case MODE_ACK:
       output = 0;
       break;
     case MODE_NOT_SELECTED:
-      output = OUTPUT;
+      if (Rule::DEVICE_SELECT) output = OUTPUT;
       break;
     case MODE_ACK_WAIT:
-      // The game acknowledged the byte read: the next one follows.
-      if (!bit) {
+      if (bit) break;
+      if (Rule::DEVICE_SELECT) {
+        // The game acknowledged the byte read: the next one follows.
         next = MODE_READ;
         data = mem[address];
+      } else {
+        next = MODE_IDLE;
       }
       break;
     default:
@@ -197,51 +117,57 @@ void X24C0X<256u>::Rise(std::uint32_t bit) {
   }
 }
 
-template <>
-void X24C0X<256u>::Fall() {
+template <class Rule>
+void X24C0X<Rule>::Fall() {
   switch (mode) {
     case MODE_DEVICE:
-      if (count == 8) {
-        if ((data & 0xA0) == 0xA0) {
-          count = 0;
-          mode = MODE_ACK;
-          rw = data & 0x1;
-          output = OUTPUT;
-          if (rw) {
-            next = MODE_READ;
-            data = mem[address];
-          } else {
-            next = MODE_ADDRESS;
-          }
+      if (!Rule::DEVICE_SELECT || count != 8) break;
+      if ((data & 0xA0) == 0xA0) {
+        count = 0;
+        mode = MODE_ACK;
+        rw = data & 0x1;
+        output = OUTPUT;
+        if (rw) {
+          next = MODE_READ;
+          data = mem[address];
         } else {
-          next = MODE_IDLE;
-          mode = MODE_NOT_SELECTED;
-          output = OUTPUT;
+          next = MODE_ADDRESS;
         }
+      } else {
+        next = MODE_IDLE;
+        mode = MODE_NOT_SELECTED;
+        output = OUTPUT;
       }
       break;
     case MODE_ADDRESS:
-      if (count == 8) {
+      if (count != 8) break;
+      if (Rule::DEVICE_SELECT) {
         count = 0;
         next = rw ? MODE_IDLE : MODE_WRITE;
-        mode = MODE_ACK;
-        output = OUTPUT;
       }
+      mode = MODE_ACK;
+      output = OUTPUT;
       break;
     case MODE_READ:
       if (count == 8) EndRead();
       break;
     case MODE_WRITE:
-      if (count == 8) {
+      if (count != 8) break;
+      if (Rule::DEVICE_SELECT) {
         count = 0;
         Store(MODE_WRITE);
+      } else {
+        Store(MODE_IDLE);
       }
       break;
     case MODE_ACK:
-    case MODE_ACK_WAIT:
       Continue();
       break;
+    case MODE_ACK_WAIT:
+      if (Rule::DEVICE_SELECT) Continue();
+      break;
     case MODE_NOT_SELECTED:
+      if (!Rule::DEVICE_SELECT) break;
       mode = MODE_IDLE;
       count = 0;
       output = OUTPUT;
@@ -251,8 +177,8 @@ void X24C0X<256u>::Fall() {
   }
 }
 
-template class X24C0X<128u>;
-template class X24C0X<256u>;
+template class X24C0X<Rule24C01>;
+template class X24C0X<Rule24C02>;
 
 }  // namespace Bandai
 }  // namespace Boards

@@ -13,12 +13,8 @@ namespace Core {
 namespace Boards {
 namespace Bandai {
 
-template <std::uint32_t N>
-class X24C0X;
-
 // The lines and the protocol state the two sizes share.
-template <>
-class X24C0X<0u> {
+class X24C0XBase {
  public:
   static constexpr std::uint32_t SCL = 0x20, SDA = 0x40, OUTPUT = 0x10;
   enum Mode : std::uint32_t {
@@ -64,60 +60,80 @@ class X24C0X<0u> {
   std::uint32_t output = OUTPUT;
 };
 
-template <std::uint32_t N>
-class X24C0X : public X24C0X<0u> {
-  static_assert(N == 128 || N == 256, "a 24C01 or a 24C02");
+// The 24C01: no device select; the address byte carries the read/write bit, one byte moves
+// per start, least significant bit first.
+struct Rule24C01 {
+  static constexpr std::uint32_t SIZE = 128;
+  static constexpr bool DEVICE_SELECT = false;
+  // The position of the count-th bit of a byte on the line.
+  static constexpr std::uint32_t Bit(std::uint32_t count) { return count; }
+};
 
+// The 24C02: a device select byte, then the address, then bytes in sequence, most significant
+// bit first.
+struct Rule24C02 {
+  static constexpr std::uint32_t SIZE = 256;
+  static constexpr bool DEVICE_SELECT = true;
+  static constexpr std::uint32_t Bit(std::uint32_t count) { return 7 - count; }
+};
+
+template <class Rule>
+class X24C0X : public X24C0XBase {
  public:
-  static constexpr std::uint32_t SIZE = N;
+  static constexpr std::uint32_t SIZE = Rule::SIZE;
 
   // One write of both lines: scl is 0 or SCL, sda 0 or SDA. A change of the data line while the
   // clock is high is a start (falling) or a stop (rising), never a clock edge.
-  void Set(std::uint32_t scl, std::uint32_t sda);
+  void Set(std::uint32_t newScl, std::uint32_t newSda) {
+    if (scl) {
+      if (newSda < sda)
+        Start();
+      else if (newSda > sda)
+        Stop();
+      else if (!newScl)
+        Fall();
+    } else if (newScl) {
+      Rise(newSda >> 6);
+    }
+    scl = newScl;
+    sda = newSda;
+  }
 
-  void SaveState(State::Saver& saver, std::uint32_t id) const { X24C0X<0u>::SaveState(saver, id, mem, N); }
-  void LoadState(State::Loader& loader) { X24C0X<0u>::LoadState(loader, mem, N); }
+  void SaveState(State::Saver& saver, std::uint32_t id) const { X24C0XBase::SaveState(saver, id, mem, SIZE); }
+  void LoadState(State::Loader& loader) { X24C0XBase::LoadState(loader, mem, SIZE); }
 
-  std::uint8_t mem[N] = {};
+  std::uint8_t mem[SIZE] = {};
 
  private:
-  void Start();
+  void Start() {
+    mode = Rule::DEVICE_SELECT ? MODE_DEVICE : MODE_ADDRESS;
+    count = 0;
+    if (!Rule::DEVICE_SELECT) address = 0;
+    output = OUTPUT;
+  }
+
   void Rise(std::uint32_t bit);
   void Fall();
 
   // A byte read out: the game's acknowledge follows, the address moves on.
   void EndRead() {
     mode = MODE_ACK_WAIT;
-    address = (address + 1) & (N - 1);
+    address = (address + 1) & (SIZE - 1);
   }
   // A byte shifted in is stored and the chip acknowledges it.
   void Store(std::uint32_t then) {
     mem[address] = static_cast<std::uint8_t>(data);
-    address = (address + 1) & (N - 1);
+    address = (address + 1) & (SIZE - 1);
     next = then;
     mode = MODE_ACK;
   }
 };
 
-using X24C01 = X24C0X<128u>;
-using X24C02 = X24C0X<256u>;
+using X24C01 = X24C0X<Rule24C01>;
+using X24C02 = X24C0X<Rule24C02>;
 
-// Where the two protocols differ.
-template <>
-void X24C01::Start();
-template <>
-void X24C01::Rise(std::uint32_t bit);
-template <>
-void X24C01::Fall();
-template <>
-void X24C02::Start();
-template <>
-void X24C02::Rise(std::uint32_t bit);
-template <>
-void X24C02::Fall();
-
-extern template class X24C0X<128u>;
-extern template class X24C0X<256u>;
+extern template class X24C0X<Rule24C01>;
+extern template class X24C0X<Rule24C02>;
 
 }  // namespace Bandai
 }  // namespace Boards

@@ -36,13 +36,19 @@ void Lz93d50::SubReset(bool hard) {
   const bool outerBank = IsOuterBankBoard();
   const bool chrRegisters = chr.GetSource(0).Size() > SIZE_8K;
 
-  for (std::uint32_t block = RegisterBase(); block <= 0xFFFF; block += 0x10) {
-    if (outerBank) {
-      for (std::uint32_t r = 0x0; r <= 0x7; ++r) cpu->Map(block + r).Set(&Io::Poker<Lz93d50, &Lz93d50::Poke_8000>);
-      cpu->Map(block + 0x8).Set(&Io::Poker<Lz93d50, &Lz93d50::Poke_8008>);
-    } else {
-      Map(block + 0x8, block + 0x8, PrgSwap16k0());
-    }
+  // Every register repeats in each 16-byte block; the CHR registers, installed after the outer
+  // line's, win where both sit.
+  const std::uint32_t base = RegisterBase();
+  if (outerBank) {
+    MapPokes<Lz93d50, &Lz93d50::Poke_8000>(base, 0xFFFF, 0x8, 0x0);
+    MapPokes<Lz93d50, &Lz93d50::Poke_8008>(base, 0xFFFF, 0xF, 0x8);
+  }
+  MapPokes<Lz93d50, &Lz93d50::Poke_800A>(base, 0xFFFF, 0xF, 0xA);
+  MapPokes<Lz93d50, &Lz93d50::Poke_800B>(base, 0xFFFF, 0xF, 0xB);
+  MapPokes<Lz93d50, &Lz93d50::Poke_800C>(base, 0xFFFF, 0xF, 0xC);
+  // The base's bank-switch handlers take no address mask: one block at a time.
+  for (std::uint32_t block = base; block <= 0xFFFF; block += 0x10) {
+    if (!outerBank) Map(block + 0x8, block + 0x8, PrgSwap16k0());
     if (chrRegisters) {
       Map(block + 0x0, block + 0x0, ChrSwap1k0());
       Map(block + 0x1, block + 0x1, ChrSwap1k1());
@@ -54,9 +60,6 @@ void Lz93d50::SubReset(bool hard) {
       Map(block + 0x7, block + 0x7, ChrSwap1k7());
     }
     Map(block + 0x9, block + 0x9, NmtSwapVh01());
-    cpu->Map(block + 0xA).Set(&Io::Poker<Lz93d50, &Lz93d50::Poke_800A>);
-    cpu->Map(block + 0xB).Set(&Io::Poker<Lz93d50, &Lz93d50::Poke_800B>);
-    cpu->Map(block + 0xC).Set(&Io::Poker<Lz93d50, &Lz93d50::Poke_800C>);
   }
 
   // The last bank of the first 256K half.
@@ -115,7 +118,7 @@ void Lz93d50::SubSave(State::Saver& saver) const {
 void Lz93d50::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_BLZ) return;
 
-  while (const std::uint32_t chunk = loader.Begin()) {
+  ReadChunks(loader, [&](std::uint32_t chunk) {
     if (chunk == CHUNK_REG && IsOuterBankBoard()) {
       for (std::uint32_t& reg : regs) reg = loader.Read8();
     } else if (chunk == CHUNK_IRQ) {
@@ -123,19 +126,12 @@ void Lz93d50::SubLoad(State::Loader& loader, std::uint32_t id) {
       irq.GetUnit().latch = static_cast<std::uint16_t>(loader.Read16());
       irq.GetUnit().count = loader.Read16();
     }
-    loader.End();
-  }
+  });
 }
 
 }  // namespace Bandai
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"Bandai::Lz93d50", &BoardFactory::Make<Bandai::Lz93d50>}};
-
-}  // namespace
-
-extern const BoardFactory::Family bandaiLz93d50Family{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(bandaiLz93d50Family, ZVR_BOARD_MAKER(Bandai::Lz93d50));
 
 }  // namespace Boards
 }  // namespace Core

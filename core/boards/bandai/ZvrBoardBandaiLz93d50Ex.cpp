@@ -27,27 +27,18 @@ void Lz93d50Ex::SubReset(bool hard) {
   if (x24c01) x24c01->Reset();
   if (x24c02) x24c02->Reset();
 
-  Io::Port::Peeker peek;
-  Io::Port::Poker poke;
+  // The data-out line reads at the first byte of every page of $6000-$7FFF, the lines are
+  // written at $x00D of every 16-byte block.
   if (x24c01 && x24c02) {
-    peek = &Io::Peeker<Lz93d50Ex, &Lz93d50Ex::Peek_6000_24c01_24c02>;
-    poke = &Io::Poker<Lz93d50Ex, &Lz93d50Ex::Poke_800D_24c01_24c02>;
+    MapPeeks<Lz93d50Ex, &Lz93d50Ex::Peek_6000_24c01_24c02>(0x6000, 0x7FFF, 0xFF, 0x00);
+    MapPokes<Lz93d50Ex, &Lz93d50Ex::Poke_800D_24c01_24c02>(0x6000, 0xFFFF, 0xF, 0xD);
+    MapPokes<Lz93d50Ex, &Lz93d50Ex::Poke_8000_24c01_24c02>(0x6000, 0xFFFF, 0x8, 0x0);
   } else if (x24c01) {
-    peek = &Io::Peeker<Lz93d50Ex, &Lz93d50Ex::Peek_6000_24c01>;
-    poke = &Io::Poker<Lz93d50Ex, &Lz93d50Ex::Poke_800D_24c01>;
+    MapPeeks<Lz93d50Ex, &Lz93d50Ex::Peek_6000_24c01>(0x6000, 0x7FFF, 0xFF, 0x00);
+    MapPokes<Lz93d50Ex, &Lz93d50Ex::Poke_800D_24c01>(0x6000, 0xFFFF, 0xF, 0xD);
   } else {
-    peek = &Io::Peeker<Lz93d50Ex, &Lz93d50Ex::Peek_6000_24c02>;
-    poke = &Io::Poker<Lz93d50Ex, &Lz93d50Ex::Poke_800D_24c02>;
-  }
-
-  for (std::uint32_t address = 0x6000; address <= 0x7FFF; address += 0x100) cpu->Map(address).Set(peek);
-
-  for (std::uint32_t block = 0x6000; block <= 0xFFFF; block += 0x10) {
-    cpu->Map(block + 0xD).Set(poke);
-    if (x24c01 && x24c02) {
-      for (std::uint32_t r = 0x0; r <= 0x7; ++r)
-        cpu->Map(block + r).Set(&Io::Poker<Lz93d50Ex, &Lz93d50Ex::Poke_8000_24c01_24c02>);
-    }
+    MapPeeks<Lz93d50Ex, &Lz93d50Ex::Peek_6000_24c02>(0x6000, 0x7FFF, 0xFF, 0x00);
+    MapPokes<Lz93d50Ex, &Lz93d50Ex::Poke_800D_24c02>(0x6000, 0xFFFF, 0xF, 0xD);
   }
 }
 
@@ -105,24 +96,17 @@ void Lz93d50Ex::SubLoad(State::Loader& loader, std::uint32_t id) {
     return;
   }
 
-  while (const std::uint32_t chunk = loader.Begin()) {
+  ReadChunks(loader, [&](std::uint32_t chunk) {
     if (chunk == CHUNK_C01 && x24c01)
       x24c01->LoadState(loader);
     else if (chunk == CHUNK_C02 && x24c02)
       x24c02->LoadState(loader);
-    loader.End();
-  }
+  });
 }
 
 }  // namespace Bandai
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"Bandai::Lz93d50Ex", &BoardFactory::Make<Bandai::Lz93d50Ex>}};
-
-}  // namespace
-
-extern const BoardFactory::Family bandaiLz93d50ExFamily{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(bandaiLz93d50ExFamily, ZVR_BOARD_MAKER(Bandai::Lz93d50Ex));
 
 }  // namespace Boards
 }  // namespace Core

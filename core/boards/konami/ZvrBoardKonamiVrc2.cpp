@@ -1,8 +1,15 @@
-#include "core/boards/konami/ZvrBoardKonamiVrc2.hpp"
+// Konami VRC2: two switchable 8K PRG banks, eight 1K CHR banks written as nibble pairs,
+// horizontal or vertical mirroring and, without W-RAM, a one-bit latch at $6000. The
+// register-select inputs and, on some cartridges, the CHR outputs are wired differently; the
+// chip description tells how.
+
+#include <cstdint>
 
 #include "core/ZvrChips.hpp"
 #include "core/ZvrCpu.hpp"
 #include "core/ZvrPins.hpp"
+#include "core/ZvrState.hpp"
+#include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 #include "core/boards/konami/ZvrBoardKonamiVrc4.hpp"
 
@@ -17,28 +24,64 @@ const wchar_t* const CHIP = L"Konami VRC II";
 
 }  // namespace
 
-Vrc2::Vrc2(const Context& context)
-    : Board(context),
-      chrShift(GetChrLineShift(context)),
-      prgLine1(GetPrgLineShift(context, 3, 1)),
-      prgLine0(GetPrgLineShift(context, 4, 0)) {}
+class Vrc2 : public Board {
+ public:
+  explicit Vrc2(const Context& context)
+      : Board(context),
+        chrShift(GetChrLineShift(context)),
+        prgLine1(GetPrgLineShift(context, 3, 1)),
+        prgLine0(GetPrgLineShift(context, 4, 0)) {}
 
-std::uint32_t Vrc2::GetPrgLineShift(const Context& context, std::uint32_t pin, std::uint32_t fallback) {
-  return Vrc4::GetLineShift(context, CHIP, pin, fallback);
-}
+  static std::uint32_t GetPrgLineShift(const Context& context, std::uint32_t pin, std::uint32_t fallback) {
+    return Vrc4::GetLineShift(context, CHIP, pin, fallback);
+  }
 
-std::uint32_t Vrc2::GetChrLineShift(const Context& context) {
-  const Chips::Type* const chip = context.chips.Find(CHIP);
-  if (!chip) return 0;
-  return Pins::ConstPinsProxy(chip->pins.GetContainer(), 21).Component().Line() == 10 ? 0 : 1;
-}
+  // 1 when the chip's CHR line 10 input is not on pin 21, so register data comes one bit up.
+  static std::uint32_t GetChrLineShift(const Context& context) {
+    const Chips::Type* const chip = context.chips.Find(CHIP);
+    if (!chip) return 0;
+    return Pins::ConstPinsProxy(chip->pins.GetContainer(), 21).Component().Line() == 10 ? 0 : 1;
+  }
+
+  static constexpr std::uint32_t CHUNK_KV2 = AsciiId<'K', 'V', '2'>::V;
+  static constexpr std::uint32_t CHUNK_SEC = AsciiId<'S', 'E', 'C'>::V;
+
+  // Only boards without W-RAM have the latch, and only they save it.
+  template <class Self, class Each>
+  static void Regs(Self& self, Each&& each) {
+    each(self.latch, 0x1);
+  }
+
+ private:
+  void SubReset(bool hard) override;
+
+  void SubSave(State::Saver& saver) const override {
+    if (board.GetWram() == 0) SaveRegsOf(saver, CHUNK_KV2, *this, CHUNK_SEC);
+  }
+  void SubLoad(State::Loader& loader, std::uint32_t id) override {
+    if (id == CHUNK_KV2) LoadRegsOf(loader, *this, CHUNK_SEC);
+  }
+
+  std::uint32_t Peek_6000(std::uint32_t) { return latch; }
+  void Poke_6000(std::uint32_t, std::uint32_t data) { latch = data & 0x1; }
+
+  template <std::uint32_t Slot, std::uint32_t Shift>
+  void Poke_Chr(std::uint32_t, std::uint32_t data) {
+    SwapChrNibble(*ppu, chr, Slot, Shift, data >> chrShift);
+  }
+
+  std::uint32_t latch = 0;
+  const std::uint32_t chrShift;
+  const std::uint32_t prgLine1;
+  const std::uint32_t prgLine0;
+};
 
 void Vrc2::SubReset(bool hard) {
   if (hard) latch = 0;
 
   if (board.GetWram() == 0) {
-    cpu->Map(0x6000).Set(&Io::Peeker<Vrc2, &Vrc2::Peek_6000>);
-    cpu->Map(0x6000).Set(&Io::Poker<Vrc2, &Vrc2::Poke_6000>);
+    MapPeeks<Vrc2, &Vrc2::Peek_6000>(0x6000, 0x6000);
+    MapPokes<Vrc2, &Vrc2::Poke_6000>(0x6000, 0x6000);
   }
 
   Map(0x8000, 0x8FFF, PrgSwap8k0());
@@ -55,42 +98,15 @@ void Vrc2::SubReset(bool hard) {
       {&Io::Poker<Vrc2, &Vrc2::Poke_Chr<6, 0>>, &Io::Poker<Vrc2, &Vrc2::Poke_Chr<6, 4>>,
        &Io::Poker<Vrc2, &Vrc2::Poke_Chr<7, 0>>, &Io::Poker<Vrc2, &Vrc2::Poke_Chr<7, 4>>}};
 
+  // The register-select lines come from the cartridge's wiring, known only at run time: the
+  // register of each address is worked out one address at a time.
   for (std::uint32_t address = 0xB000; address <= 0xEFFF; ++address)
     cpu->Map(address).Set(chrPokers[(address >> 12) - 0xB][Vrc4::RegisterOf(address, prgLine1, prgLine0)]);
 }
 
-std::uint32_t Vrc2::Peek_6000(std::uint32_t) { return latch; }
-
-void Vrc2::Poke_6000(std::uint32_t, std::uint32_t data) { latch = data & 0x1; }
-
-template <std::uint32_t Slot, std::uint32_t Shift>
-void Vrc2::Poke_Chr(std::uint32_t, std::uint32_t data) {
-  SwapChrNibble(*ppu, chr, Slot, Shift, data >> chrShift);
-}
-
-void Vrc2::SubSave(State::Saver& saver) const {
-  if (board.GetWram() == 0)
-    saver.Begin(CHUNK_KV2).Begin(CHUNK_SEC).Write8(static_cast<std::uint8_t>(latch)).End().End();
-}
-
-void Vrc2::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id != CHUNK_KV2) return;
-
-  while (const std::uint32_t chunk = loader.Begin()) {
-    if (chunk == CHUNK_SEC) latch = loader.Read8() & 0x1;
-    loader.End();
-  }
-}
-
 }  // namespace Konami
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"Konami::Vrc2", &BoardFactory::Make<Konami::Vrc2>}};
-
-}  // namespace
-
-extern const BoardFactory::Family konamiVrc2Family{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(konamiVrc2Family, ZVR_BOARD_MAKER(Konami::Vrc2));
 
 }  // namespace Boards
 }  // namespace Core

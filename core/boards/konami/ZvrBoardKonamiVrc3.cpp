@@ -1,68 +1,76 @@
-#include "core/boards/konami/ZvrBoardKonamiVrc3.hpp"
+// Konami VRC3: one switchable 16K PRG bank and a 16-bit CPU-cycle IRQ counter written one nibble
+// at a time straight into the running count.
+
+#include <cstdint>
 
 #include "core/ZvrCpu.hpp"
+#include "core/ZvrState.hpp"
+#include "core/ZvrTimer.hpp"
+#include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
+#include "core/boards/ZvrBoardWrapIrq.hpp"
 
 namespace Vud {
 namespace Core {
 namespace Boards {
 namespace Konami {
 
-Vrc3::Vrc3(const Context& context) : Board(context), irq(*context.cpu) {}
+class Vrc3 : public Board {
+ public:
+  explicit Vrc3(const Context& context) : Board(context), irq(*context.cpu) {}
 
-void Vrc3::SubReset(bool hard) {
-  irq.Reset(hard, true);
+  // Stops on the wrap until the program enables it again; enabled holds 0 or 2, as written.
+  using Irq = WrapIrq<16>;
 
-  for (std::uint32_t address = 0x0000; address <= 0x0FFF; ++address) {
-    cpu->Map(0x8000 + address).Set(&Io::Poker<Vrc3, &Vrc3::Poke_8000>);
-    cpu->Map(0x9000 + address).Set(&Io::Poker<Vrc3, &Vrc3::Poke_9000>);
-    cpu->Map(0xA000 + address).Set(&Io::Poker<Vrc3, &Vrc3::Poke_A000>);
-    cpu->Map(0xB000 + address).Set(&Io::Poker<Vrc3, &Vrc3::Poke_B000>);
-    cpu->Map(0xC000 + address).Set(&Io::Poker<Vrc3, &Vrc3::Poke_C000>);
-    cpu->Map(0xD000 + address).Set(&Io::Poker<Vrc3, &Vrc3::Poke_D000>);
+  static constexpr std::uint32_t CHUNK_KV3 = AsciiId<'K', 'V', '3'>::V;
+
+ private:
+  void SubReset(bool hard) override {
+    irq.Reset(hard, true);
+    MapPokes<Vrc3, &Vrc3::Poke_8000>(0x8000, 0x8FFF);
+    MapPokes<Vrc3, &Vrc3::Poke_9000>(0x9000, 0x9FFF);
+    MapPokes<Vrc3, &Vrc3::Poke_A000>(0xA000, 0xAFFF);
+    MapPokes<Vrc3, &Vrc3::Poke_B000>(0xB000, 0xBFFF);
+    MapPokes<Vrc3, &Vrc3::Poke_C000>(0xC000, 0xCFFF);
+    MapPokes<Vrc3, &Vrc3::Poke_D000>(0xD000, 0xDFFF);
+    Map(0xF000, 0xFFFF, PrgSwap16k0());
   }
-  Map(0xF000, 0xFFFF, PrgSwap16k0());
-}
 
-void Vrc3::WriteCount(std::uint32_t shift, std::uint32_t data) {
-  irq.Update();
-  Irq& unit = irq.GetUnit();
-  unit.count = (unit.count & ~(0xFU << shift)) | (data & 0x0F) << shift;
-}
+  void SubSave(State::Saver& saver) const override { irq.GetUnit().SaveChunk(saver, CHUNK_KV3); }
+  void SubLoad(State::Loader& loader, std::uint32_t id) override {
+    if (id == CHUNK_KV3) irq.GetUnit().LoadChunk(loader);
+  }
 
-void Vrc3::Poke_8000(std::uint32_t, std::uint32_t data) { WriteCount(0, data); }
-void Vrc3::Poke_9000(std::uint32_t, std::uint32_t data) { WriteCount(4, data); }
-void Vrc3::Poke_A000(std::uint32_t, std::uint32_t data) { WriteCount(8, data); }
-void Vrc3::Poke_B000(std::uint32_t, std::uint32_t data) { WriteCount(12, data); }
+  // shift: the position of the nibble within the count.
+  void WriteCount(std::uint32_t shift, std::uint32_t data) {
+    irq.Update();
+    Irq& unit = irq.GetUnit();
+    unit.count = (unit.count & ~(0xFU << shift)) | (data & 0x0F) << shift;
+  }
 
-void Vrc3::Poke_C000(std::uint32_t, std::uint32_t data) {
-  irq.Update();
-  irq.GetUnit().enabled = data & 0x2;
-  cpu->ClearIRQ(Cpu::IRQ_EXT);
-}
+  void Poke_8000(std::uint32_t, std::uint32_t data) { WriteCount(0, data); }
+  void Poke_9000(std::uint32_t, std::uint32_t data) { WriteCount(4, data); }
+  void Poke_A000(std::uint32_t, std::uint32_t data) { WriteCount(8, data); }
+  void Poke_B000(std::uint32_t, std::uint32_t data) { WriteCount(12, data); }
 
-void Vrc3::Poke_D000(std::uint32_t, std::uint32_t) {
-  irq.Update();
-  irq.GetUnit().enabled = 0;
-  cpu->ClearIRQ(Cpu::IRQ_EXT);
-}
+  void Poke_C000(std::uint32_t, std::uint32_t data) {
+    irq.Update();
+    irq.GetUnit().enabled = data & 0x2;
+    cpu->ClearIRQ(Cpu::IRQ_EXT);
+  }
 
-void Vrc3::SubSave(State::Saver& saver) const { irq.GetUnit().SaveChunk(saver, CHUNK_KV3); }
+  void Poke_D000(std::uint32_t, std::uint32_t) {
+    irq.Update();
+    irq.GetUnit().enabled = 0;
+    cpu->ClearIRQ(Cpu::IRQ_EXT);
+  }
 
-void Vrc3::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id != CHUNK_KV3) return;
-  irq.GetUnit().LoadChunk(loader);
-}
+  Timer::M2<Irq, 1u> irq;
+};
 
 }  // namespace Konami
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"Konami::Vrc3", &BoardFactory::Make<Konami::Vrc3>}};
-
-}  // namespace
-
-extern const BoardFactory::Family konamiVrc3Family{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(konamiVrc3Family, ZVR_BOARD_MAKER(Konami::Vrc3));
 
 }  // namespace Boards
 }  // namespace Core

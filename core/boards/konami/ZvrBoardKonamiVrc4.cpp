@@ -128,13 +128,10 @@ void Vrc4::SubReset(bool hard) {
   irq.Reset(hard);
 
   const std::uint32_t wram = board.GetWram() < SIZE_8K ? board.GetWram() : SIZE_8K;
-  for (std::uint32_t address = 0x6000; address < 0x6000 + wram; ++address) {
-    cpu->Map(address).Set(&Io::Peeker<Vrc4, &Vrc4::Peek_6000>);
-    cpu->Map(address).Set(&Io::Poker<Vrc4, &Vrc4::Poke_6000>);
-  }
+  MapPeeks<Vrc4, &Vrc4::Peek_6000>(0x6000, 0x6000 + wram - 1);
+  MapPokes<Vrc4, &Vrc4::Poke_6000>(0x6000, 0x6000 + wram - 1);
 
-  for (std::uint32_t address = 0x8000; address <= 0x8FFF; ++address)
-    cpu->Map(address).Set(&Io::Poker<Vrc4, &Vrc4::Poke_8000>);
+  MapPokes<Vrc4, &Vrc4::Poke_8000>(0x8000, 0x8FFF);
   Map(0xA000, 0xAFFF, PrgSwap8k1());
 
   static const Io::Port::Poker chrPokers[4][4] = {
@@ -150,6 +147,8 @@ void Vrc4::SubReset(bool hard) {
       &Io::Poker<Vrc4, &Vrc4::Poke_F000>, &Io::Poker<Vrc4, &Vrc4::Poke_F001>,
       &Io::Poker<Vrc4, &Vrc4::Poke_F002>, &Io::Poker<Vrc4, &Vrc4::Poke_F003>};
 
+  // The register-select lines come from the cartridge's wiring, known only at run time: the
+  // register of each address is worked out one address at a time.
   for (std::uint32_t address = 0x9000; address <= 0xFFFF; ++address) {
     const std::uint32_t r = RegisterOf(address, prgLine1, prgLine0);
     const std::uint32_t nibble = address >> 12;
@@ -205,24 +204,17 @@ void Vrc4::SubSave(State::Saver& saver) const {
 
 void Vrc4::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_KV4) return;
-  while (const std::uint32_t chunk = loader.Begin()) {
+  ReadChunks(loader, [&](std::uint32_t chunk) {
     if (chunk == CHUNK_REG)
       prgSwap = loader.Read8() & 0x2;
     else if (chunk == CHUNK_IRQ)
       irq.LoadState(loader);
-    loader.End();
-  }
+  });
 }
 
 }  // namespace Konami
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"Konami::Vrc4", &BoardFactory::Make<Konami::Vrc4>}};
-
-}  // namespace
-
-extern const BoardFactory::Family konamiVrc4Family{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(konamiVrc4Family, ZVR_BOARD_MAKER(Konami::Vrc4));
 
 }  // namespace Boards
 }  // namespace Core

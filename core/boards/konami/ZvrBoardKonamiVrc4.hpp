@@ -61,13 +61,12 @@ class Vrc4 : public Board {
 
     template <typename Sound>
     void LoadWithSound(State::Loader& loader, Sound& sound) {
-      while (const std::uint32_t chunk = loader.Begin()) {
+      ReadChunks(loader, [&](std::uint32_t chunk) {
         if (chunk == CHUNK_IRQ)
           LoadState(loader);
         else if (chunk == CHUNK_SND)
           sound.LoadState(loader);
-        loader.End();
-      }
+      });
     }
 
    private:

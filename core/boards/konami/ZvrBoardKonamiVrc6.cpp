@@ -36,6 +36,8 @@ void Vrc6::SubReset(bool hard) {
   static const Poker irqPokers[3] = {&Io::Poker<Vrc6, &Vrc6::Poke_F000>, &Io::Poker<Vrc6, &Vrc6::Poke_F001>,
                                      &Io::Poker<Vrc6, &Vrc6::Poke_F002>};
 
+  // The register-select lines come from the cartridge's wiring, known only at run time: the
+  // register of each address is worked out one address at a time.
   for (std::uint32_t address = 0x9000; address <= 0xFFFF; ++address) {
     const std::uint32_t r = Vrc4::RegisterOf(address, prgLine1, prgLine0);
     switch (address >> 12) {
@@ -252,49 +254,40 @@ void Vrc6::Sound::SaveState(State::Saver& saver, std::uint32_t id) const {
 }
 
 void Vrc6::Sound::LoadState(State::Loader& loader) {
-  while (const std::uint32_t chunk = loader.Begin()) {
-    if (chunk == CHUNK_SQ0 || chunk == CHUNK_SQ1 || chunk == CHUNK_SAW) {
-      while (const std::uint32_t reg = loader.Begin()) {
-        if (reg == CHUNK_REG) {
-          std::uint8_t data[4] = {};
-          loader.Read(data, chunk == CHUNK_SAW ? 3 : 4);
-          const std::uint32_t waveLength = (data[2] << 8 | data[1]) & WAVE_LENGTH_BITS;
-          if (chunk == CHUNK_SAW) {
-            saw.timer = 0;
-            saw.step = 0;
-            saw.amp = 0;
-            saw.phase = data[0] >> 1 & 0x3F;
-            saw.enabled = data[0] & 0x1;
-            saw.waveLength = waveLength;
-            saw.UpdateSettings(fixed);
-          } else {
-            Square& square = squares[chunk == CHUNK_SQ1];
-            square.timer = 0;
-            square.step = 0;
-            square.duty = (data[3] & 0x7) + 1;
-            square.volume = (data[3] >> 3 & 0x0F) << 9;
-            square.enabled = data[0] & 0x1;
-            square.digitized = data[0] & 0x2;
-            square.waveLength = waveLength;
-            square.UpdateSettings(fixed);
-          }
+  ReadChunks(loader, [&](std::uint32_t chunk) {
+    if (chunk != CHUNK_SQ0 && chunk != CHUNK_SQ1 && chunk != CHUNK_SAW) return;
+    ReadChunks(loader, [&](std::uint32_t reg) {
+      if (reg == CHUNK_REG) {
+        std::uint8_t data[4] = {};
+        loader.Read(data, chunk == CHUNK_SAW ? 3 : 4);
+        const std::uint32_t waveLength = (data[2] << 8 | data[1]) & WAVE_LENGTH_BITS;
+        if (chunk == CHUNK_SAW) {
+          saw.timer = 0;
+          saw.step = 0;
+          saw.amp = 0;
+          saw.phase = data[0] >> 1 & 0x3F;
+          saw.enabled = data[0] & 0x1;
+          saw.waveLength = waveLength;
+          saw.UpdateSettings(fixed);
+        } else {
+          Square& square = squares[chunk == CHUNK_SQ1];
+          square.timer = 0;
+          square.step = 0;
+          square.duty = (data[3] & 0x7) + 1;
+          square.volume = (data[3] >> 3 & 0x0F) << 9;
+          square.enabled = data[0] & 0x1;
+          square.digitized = data[0] & 0x2;
+          square.waveLength = waveLength;
+          square.UpdateSettings(fixed);
         }
-        loader.End();
       }
-    }
-    loader.End();
-  }
+    });
+  });
 }
 
 }  // namespace Konami
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"Konami::Vrc6", &BoardFactory::Make<Konami::Vrc6>}};
-
-}  // namespace
-
-extern const BoardFactory::Family konamiVrc6Family{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(konamiVrc6Family, ZVR_BOARD_MAKER(Konami::Vrc6));
 
 }  // namespace Boards
 }  // namespace Core

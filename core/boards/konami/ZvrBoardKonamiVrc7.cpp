@@ -35,6 +35,7 @@ void Vrc7::SubReset(bool hard) {
       {0xF000, &Io::Poker<Vrc7, &Vrc7::Poke_F000>},     {0xF008, &Io::Poker<Vrc7, &Vrc7::Poke_F008>},
       {0xF010, &Io::Poker<Vrc7, &Vrc7::Poke_F008>}};
 
+  // The base's bank handlers take no address mask: the table is matched address by address.
   for (std::uint32_t address = 0x8000; address <= 0xFFFF; ++address) {
     const std::uint32_t key = address & 0xF038;
     for (const Decode& decode : decodes)
@@ -375,7 +376,7 @@ void Vrc7::Sound::OpllChannel::SaveState(State::Saver& saver, std::uint32_t id) 
 }
 
 void Vrc7::Sound::OpllChannel::LoadState(State::Loader& loader, const Tables& tables) {
-  while (const std::uint32_t chunk = loader.Begin()) {
+  ReadChunks(loader, [&](std::uint32_t chunk) {
     if (chunk == CHUNK_REG) {
       std::uint8_t data[11];
       loader.Read(data, sizeof data);
@@ -400,8 +401,7 @@ void Vrc7::Sound::OpllChannel::LoadState(State::Loader& loader, const Tables& ta
       }
       feedback = std::clamp<std::int32_t>(static_cast<std::int16_t>(loader.Read16()), -2047, 2047);
     }
-    loader.End();
-  }
+  });
 }
 
 Vrc7::Sound::Sound(Apu& apu, bool connect) : Apu::Channel(apu), tables(Tables::Get()) {
@@ -488,7 +488,7 @@ void Vrc7::Sound::SaveState(State::Saver& saver, std::uint32_t id) const {
 
 void Vrc7::Sound::LoadState(State::Loader& loader) {
   Refresh();
-  while (const std::uint32_t chunk = loader.Begin()) {
+  ReadChunks(loader, [&](std::uint32_t chunk) {
     if (chunk == CHUNK_REG) {
       regSelect = loader.Read8();
     } else {
@@ -496,19 +496,12 @@ void Vrc7::Sound::LoadState(State::Loader& loader) {
       if ((chunk & 0xFFFF) == (CHUNK_CH0 & 0xFFFF) && (chunk & 0xFF000000) == 0 && i < NUM_CHANNELS)
         channels[i].LoadState(loader, tables);
     }
-    loader.End();
-  }
+  });
 }
 
 }  // namespace Konami
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"Konami::Vrc7", &BoardFactory::Make<Konami::Vrc7>}};
-
-}  // namespace
-
-extern const BoardFactory::Family konamiVrc7Family{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(konamiVrc7Family, ZVR_BOARD_MAKER(Konami::Vrc7));
 
 }  // namespace Boards
 }  // namespace Core

@@ -1,5 +1,7 @@
-#include "core/boards/konami/ZvrBoardKonamiVsSystem.hpp"
+// The Konami board of the VS arcade cartridges: three 8K PRG banks and two 4K CHR banks through
+// plain register writes.
 
+#include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
 namespace Vud {
@@ -7,25 +9,23 @@ namespace Core {
 namespace Boards {
 namespace Konami {
 
-VsSystem::VsSystem(const Context& context) : Board(context) {}
+class VsSystem : public Board {
+ public:
+  explicit VsSystem(const Context& context) : Board(context) {}
 
-void VsSystem::SubReset(bool) {
-  Map(0x8000, 0x8FFF, PrgSwap8k0());
-  Map(0xA000, 0xAFFF, PrgSwap8k1());
-  Map(0xC000, 0xCFFF, PrgSwap8k2());
-  Map(0xE000, 0xEFFF, ChrSwap4k0());
-  Map(0xF000, 0xFFFF, ChrSwap4k1());
-}
+ private:
+  void SubReset(bool) override {
+    Map(0x8000, 0x8FFF, PrgSwap8k0());
+    Map(0xA000, 0xAFFF, PrgSwap8k1());
+    Map(0xC000, 0xCFFF, PrgSwap8k2());
+    Map(0xE000, 0xEFFF, ChrSwap4k0());
+    Map(0xF000, 0xFFFF, ChrSwap4k1());
+  }
+};
 
 }  // namespace Konami
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"Konami::VsSystem", &BoardFactory::Make<Konami::VsSystem>}};
-
-}  // namespace
-
-extern const BoardFactory::Family konamiVsSystemFamily{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(konamiVsSystemFamily, ZVR_BOARD_MAKER(Konami::VsSystem));
 
 }  // namespace Boards
 }  // namespace Core
