@@ -149,25 +149,29 @@ void Fk23c::UpdateChr(unsigned address, unsigned bank) const {
 
 void Fk23c::SubSave(State::Saver& saver) const {
   const std::uint32_t value = cartSwitches ? cartSwitches->value : 0;
-  SaveOuter(saver, CHUNK_BFK,
-            {exRegs[0], exRegs[1], exRegs[2], exRegs[3], exRegs[4], exRegs[5], exRegs[6], exRegs[7],
-             chrLatch | value << 2});
+  Mmc3::SubSave(saver);
+  SaveRegs(saver, CHUNK_BFK,
+           {exRegs[0], exRegs[1], exRegs[2], exRegs[3], exRegs[4], exRegs[5], exRegs[6], exRegs[7],
+            chrLatch | value << 2});
 }
 
+// The last byte packs the CHR latch and the cartridge switches.
 void Fk23c::SubLoad(State::Loader& loader, std::uint32_t id) {
-  std::uint32_t packed = chrLatch | (cartSwitches ? cartSwitches->value : 0) << 2;
-  const bool own = LoadOuter(loader, id, CHUNK_BFK,
-                             {{exRegs[0], 0xFF},
-                              {exRegs[1], 0xFF},
-                              {exRegs[2], 0xFF},
-                              {exRegs[3], 0xFF},
-                              {exRegs[4], 0xFF},
-                              {exRegs[5], 0xFF},
-                              {exRegs[6], 0xFF},
-                              {exRegs[7], 0xFF},
-                              {packed, 0x1F}});
-  if (!own) return;
+  if (id != CHUNK_BFK) {
+    Mmc3::SubLoad(loader, id);
+    return;
+  }
 
+  std::uint32_t packed = chrLatch | (cartSwitches ? cartSwitches->value : 0) << 2;
+  LoadRegs(loader, {{exRegs[0], 0xFF},
+                    {exRegs[1], 0xFF},
+                    {exRegs[2], 0xFF},
+                    {exRegs[3], 0xFF},
+                    {exRegs[4], 0xFF},
+                    {exRegs[5], 0xFF},
+                    {exRegs[6], 0xFF},
+                    {exRegs[7], 0xFF},
+                    {packed, 0x1F}});
   chrLatch = packed & CHR_LATCH_BITS;
   if (cartSwitches) cartSwitches->Restore(packed >> 2);
 }

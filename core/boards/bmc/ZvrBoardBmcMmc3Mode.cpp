@@ -1,16 +1,80 @@
-#include "core/boards/bmc/ZvrBoardBmcMmc3Mode.hpp"
+// MMC3 multicarts whose extra registers do more than add an outer bank: the SPC009 card
+// (GoldenCard6in1) can scramble the MMC3's register map and fix a 16K PRG bank; the Powerjoy
+// card has fixed 16K/32K PRG modes, an 8K CHR mode and a lock on two of its registers.
+
+#include <cstddef>
+#include <cstdint>
 
 #include "core/ZvrCpu.hpp"
+#include "core/ZvrState.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
+#include "core/boards/vud/ZvrBoardMmc3Outer.hpp"
 
 namespace Vud {
 namespace Core {
 namespace Boards {
 namespace Bmc {
 
+class GoldenCard6in1 : public Mmc3Outer<GoldenCard6in1> {
+ public:
+  explicit GoldenCard6in1(const Context& context);
+
+  static constexpr std::uint32_t CHUNK = AsciiId<'B', 'G', 'C'>::V;
+
+  template <class Self, class Each>
+  static void Regs(Self& self, Each&& each) {
+    for (std::size_t i = 0; i < 3; ++i) each(self.exRegs[i], 0xFF);
+    each(self.exRegs[3], 0x1);
+  }
+
+ private:
+  void SubReset(bool hard) override;
+  void UpdatePrg(unsigned address, unsigned bank) override;
+  void UpdateChr(unsigned address, unsigned bank) const override;
+
+  void Poke_5000(std::uint32_t address, std::uint32_t data);
+  void Poke_5001(std::uint32_t address, std::uint32_t data);
+  void Poke_5007(std::uint32_t address, std::uint32_t data);
+  void Poke_8000(std::uint32_t address, std::uint32_t data);
+  void Poke_8001(std::uint32_t address, std::uint32_t data);
+  void Poke_A000(std::uint32_t address, std::uint32_t data);
+  void Poke_A001(std::uint32_t address, std::uint32_t data);
+
+  bool Scrambled() const { return exRegs[2] != 0; }
+
+  // [0] 16K mode and bank, [1] outer bank and masks, [2] scrambled map, [3] a select awaits its data.
+  std::uint32_t exRegs[4] = {};
+};
+
+class Powerjoy84in1 : public Mmc3Outer<Powerjoy84in1> {
+ public:
+  explicit Powerjoy84in1(const Context& context);
+
+  static constexpr std::uint32_t CHUNK = AsciiId<'B', 'P', 'J'>::V;
+
+  template <class Self, class Each>
+  static void Regs(Self& self, Each&& each) {
+    for (auto& reg : self.exRegs) each(reg, 0xFF);
+  }
+
+ private:
+  void SubReset(bool hard) override;
+  void UpdatePrg(unsigned address, unsigned bank) override;
+  void UpdateChr(unsigned address, unsigned bank) const override;
+
+  void Poke_6000(std::uint32_t address, std::uint32_t data);
+  void Poke_6001(std::uint32_t address, std::uint32_t data);
+
+  // The outer 1K CHR bits.
+  std::uint32_t GetExChrExBank() const;
+
+  // [0] outer bank and masks, [1] stored only, [2] outer CHR, [3] modes and, in bit 7, the lock.
+  std::uint32_t exRegs[4] = {};
+};
+
 // GoldenCard6in1
 
-GoldenCard6in1::GoldenCard6in1(const Context& context) : Mmc3(context, REV_B) {}
+GoldenCard6in1::GoldenCard6in1(const Context& context) : Mmc3Outer(context, REV_B) {}
 
 void GoldenCard6in1::SubReset(bool hard) {
   if (hard) {
@@ -102,17 +166,9 @@ void GoldenCard6in1::Poke_A001(std::uint32_t address, std::uint32_t data) {
     Mmc3::Poke_A001(address, data);
 }
 
-void GoldenCard6in1::SubSave(State::Saver& saver) const {
-  SaveOuter(saver, CHUNK_BGC, {exRegs[0], exRegs[1], exRegs[2], exRegs[3]});
-}
-
-void GoldenCard6in1::SubLoad(State::Loader& loader, std::uint32_t id) {
-  LoadOuter(loader, id, CHUNK_BGC, {{exRegs[0], 0xFF}, {exRegs[1], 0xFF}, {exRegs[2], 0xFF}, {exRegs[3], 0x1}});
-}
-
 // Powerjoy84in1
 
-Powerjoy84in1::Powerjoy84in1(const Context& context) : Mmc3(context, REV_C) {}
+Powerjoy84in1::Powerjoy84in1(const Context& context) : Mmc3Outer(context, REV_C) {}
 
 void Powerjoy84in1::SubReset(bool hard) {
   if (hard)
@@ -182,26 +238,9 @@ void Powerjoy84in1::UpdatePrg(unsigned address, unsigned bank) {
   }
 }
 
-void Powerjoy84in1::SubSave(State::Saver& saver) const {
-  SaveOuter(saver, CHUNK_BPJ, {exRegs[0], exRegs[1], exRegs[2], exRegs[3]});
-}
-
-void Powerjoy84in1::SubLoad(State::Loader& loader, std::uint32_t id) {
-  LoadOuter(loader, id, CHUNK_BPJ, {{exRegs[0], 0xFF}, {exRegs[1], 0xFF}, {exRegs[2], 0xFF}, {exRegs[3], 0xFF}});
-}
-
 }  // namespace Bmc
 
-namespace {
-
-const BoardFactory::Maker makers[] = {
-    {"Bmc::GoldenCard6in1", &BoardFactory::Make<Bmc::GoldenCard6in1>},
-    {"Bmc::Powerjoy84in1", &BoardFactory::Make<Bmc::Powerjoy84in1>},
-};
-
-}  // namespace
-
-extern const BoardFactory::Family bmcMmc3ModeFamily{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(bmcMmc3ModeFamily, ZVR_BOARD_MAKER(Bmc::GoldenCard6in1), ZVR_BOARD_MAKER(Bmc::Powerjoy84in1));
 
 }  // namespace Boards
 }  // namespace Core
