@@ -1,13 +1,105 @@
-#include "core/boards/bmc/ZvrBoardBmcMenuSize.hpp"
+// Multicarts whose switch tells the menu how many games to list, read back by the menu
+// through a CPU read: the address latches Game800in1, B8157 and Vt5201, the two-register
+// GamestarA and the data latch Super22Games.
 
-#include "core/ZvrCpu.hpp"
+#include <cstdint>
+
 #include "core/ZvrPpu.hpp"
+#include "core/ZvrState.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
+#include "core/boards/ZvrBoardMenuSwitch.hpp"
 
 namespace Vud {
 namespace Core {
 namespace Boards {
 namespace Bmc {
+
+class Game800in1 : public MenuSizeBoard {
+ public:
+  explicit Game800in1(const Context& context);
+
+  static constexpr std::uint32_t CHUNK_B81 = AsciiId<'B', '8', '1'>::V;
+
+ private:
+  void SubReset(bool hard) override;
+  void SubSave(State::Saver& saver) const override;
+  void SubLoad(State::Loader& loader, std::uint32_t id) override;
+
+  std::uint32_t Peek_8000(std::uint32_t address);
+  void Poke_8000(std::uint32_t address, std::uint32_t data);
+
+  std::uint32_t dipRead = 0;  // 1: reads show the switch in the low four address bits
+};
+
+class B8157 : public MenuSizeBoard {
+ public:
+  explicit B8157(const Context& context);
+
+  static constexpr std::uint32_t CHUNK_B81 = AsciiId<'B', '8', '1'>::V;
+
+ private:
+  void SubReset(bool hard) override;
+  void SubSave(State::Saver& saver) const override;
+  void SubLoad(State::Loader& loader, std::uint32_t id) override;
+
+  std::uint32_t Peek_8000(std::uint32_t address);
+  void Poke_8000(std::uint32_t address, std::uint32_t data);
+
+  // Value 0 ("4-in-1") wires address bit 8 to the ROMs' enable.
+  std::uint32_t Mask() const { return cartSwitches->value == 0 ? 0x100 : 0; }
+
+  std::uint32_t openBus = 0;  // 0 or 0xFF, ORed into every ROM read
+};
+
+class GamestarA : public MenuSizeBoard {
+ public:
+  explicit GamestarA(const Context& context);
+
+  static constexpr std::uint32_t CHUNK_BGA = AsciiId<'B', 'G', 'A'>::V;
+
+ private:
+  void SubReset(bool hard) override;
+  void SubSave(State::Saver& saver) const override;
+  void SubLoad(State::Loader& loader, std::uint32_t id) override;
+
+  std::uint32_t Peek_6000(std::uint32_t address);
+  void Poke_8000(std::uint32_t address, std::uint32_t data);
+  void Poke_8800(std::uint32_t address, std::uint32_t data);
+  void UpdateChr();
+
+  std::uint32_t regs[2] = {};  // the last $x800 and $x000 writes
+};
+
+class Super22Games : public MenuSizeBoard {
+ public:
+  explicit Super22Games(const Context& context);
+
+  static constexpr std::uint32_t CHUNK_B22 = AsciiId<'B', '2', '2'>::V;
+
+ private:
+  void SubReset(bool hard) override;
+  void SubSave(State::Saver& saver) const override;
+  void SubLoad(State::Loader& loader, std::uint32_t id) override;
+
+  void Poke_8000(std::uint32_t address, std::uint32_t data);
+};
+
+class Vt5201 : public MenuSizeBoard {
+ public:
+  explicit Vt5201(const Context& context);
+
+  static constexpr std::uint32_t CHUNK_BVT = AsciiId<'B', 'V', 'T'>::V;
+
+ private:
+  void SubReset(bool hard) override;
+  void SubSave(State::Saver& saver) const override;
+  void SubLoad(State::Loader& loader, std::uint32_t id) override;
+
+  std::uint32_t Peek_8000(std::uint32_t address);
+  void Poke_8000(std::uint32_t address, std::uint32_t data);
+
+  std::uint32_t dipRead = 0;  // 0 or 0x100: every ROM read shows the switch
+};
 
 namespace {
 
@@ -61,9 +153,8 @@ Game800in1::Game800in1(const Context& context)
 void Game800in1::SubReset(bool) {
   dipRead = 0;
 
-  for (std::uint32_t address = 0x8000; address <= 0xFFFF; ++address)
-    cpu->Map(address).Set(this, &Io::Peeker<Game800in1, &Game800in1::Peek_8000>,
-                          &Io::Poker<Game800in1, &Game800in1::Poke_8000>);
+  MapPeeks<Game800in1, &Game800in1::Peek_8000>(0x8000, 0xFFFF);
+  MapPokes<Game800in1, &Game800in1::Poke_8000>(0x8000, 0xFFFF);
 
   Poke_8000(0x8000, 0);
   Poke_8000(0xC000, 0);
@@ -124,8 +215,8 @@ B8157::B8157(const Context& context) : MenuSizeBoard(context, b8157Sizes) {}
 void B8157::SubReset(bool hard) {
   openBus = 0;
 
-  for (std::uint32_t address = 0x8000; address <= 0xFFFF; ++address)
-    cpu->Map(address).Set(this, &Io::Peeker<B8157, &B8157::Peek_8000>, &Io::Poker<B8157, &B8157::Poke_8000>);
+  MapPeeks<B8157, &B8157::Peek_8000>(0x8000, 0xFFFF);
+  MapPokes<B8157, &B8157::Poke_8000>(0x8000, 0xFFFF);
 
   if (hard) Poke_8000(0x8000, 0);
 }
@@ -156,14 +247,10 @@ void B8157::SubLoad(State::Loader& loader, std::uint32_t id) {
 GamestarA::GamestarA(const Context& context) : MenuSizeBoard(context, MenuSwitch::Find(gamestarASizes, context.prg)) {}
 
 void GamestarA::SubReset(bool hard) {
-  cpu->Map(0x6000).Set(&Io::Peeker<GamestarA, &GamestarA::Peek_6000>);
+  MapPeeks<GamestarA, &GamestarA::Peek_6000>(0x6000, 0x6000);
 
-  for (std::uint32_t address = 0x8000; address <= 0xFFFF; address += 0x1000) {
-    for (std::uint32_t offset = 0x000; offset < 0x800; ++offset) {
-      cpu->Map(address + offset).Set(&Io::Poker<GamestarA, &GamestarA::Poke_8000>);
-      cpu->Map(address + 0x800 + offset).Set(&Io::Poker<GamestarA, &GamestarA::Poke_8800>);
-    }
-  }
+  MapPokes<GamestarA, &GamestarA::Poke_8000>(0x8000, 0xFFFF, 0x0800, 0x0000);
+  MapPokes<GamestarA, &GamestarA::Poke_8800>(0x8000, 0xFFFF, 0x0800, 0x0800);
 
   if (hard) {
     regs[0] = regs[1] = 0;
@@ -213,8 +300,7 @@ Super22Games::Super22Games(const Context& context)
                                                                           : nullptr) {}
 
 void Super22Games::SubReset(bool) {
-  for (std::uint32_t address = 0x8000; address <= 0xFFFF; ++address)
-    cpu->Map(address).Set(&Io::Poker<Super22Games, &Super22Games::Poke_8000>);
+  MapPokes<Super22Games, &Super22Games::Poke_8000>(0x8000, 0xFFFF);
 
   Poke_8000(0x8000, 0);
 }
@@ -244,8 +330,8 @@ void Super22Games::SubLoad(State::Loader& loader, std::uint32_t id) {
 Vt5201::Vt5201(const Context& context) : MenuSizeBoard(context, MenuSwitch::Find(vt5201Sizes, context.prg)) {}
 
 void Vt5201::SubReset(bool hard) {
-  for (std::uint32_t address = 0x8000; address <= 0xFFFF; ++address)
-    cpu->Map(address).Set(this, &Io::Peeker<Vt5201, &Vt5201::Peek_8000>, &Io::Poker<Vt5201, &Vt5201::Poke_8000>);
+  MapPeeks<Vt5201, &Vt5201::Peek_8000>(0x8000, 0xFFFF);
+  MapPokes<Vt5201, &Vt5201::Poke_8000>(0x8000, 0xFFFF);
 
   if (hard) Poke_8000(0x8000, 0);
 }
@@ -280,19 +366,8 @@ void Vt5201::SubLoad(State::Loader& loader, std::uint32_t id) {
 
 }  // namespace Bmc
 
-namespace {
-
-const BoardFactory::Maker makers[] = {
-    {"Bmc::Game800in1", &BoardFactory::Make<Bmc::Game800in1>},
-    {"Bmc::B8157", &BoardFactory::Make<Bmc::B8157>},
-    {"Bmc::GamestarA", &BoardFactory::Make<Bmc::GamestarA>},
-    {"Bmc::Super22Games", &BoardFactory::Make<Bmc::Super22Games>},
-    {"Bmc::Vt5201", &BoardFactory::Make<Bmc::Vt5201>},
-};
-
-}  // namespace
-
-extern const BoardFactory::Family bmcMenuSizeFamily{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(bmcMenuSizeFamily, ZVR_BOARD_MAKER(Bmc::Game800in1), ZVR_BOARD_MAKER(Bmc::B8157),
+                 ZVR_BOARD_MAKER(Bmc::GamestarA), ZVR_BOARD_MAKER(Bmc::Super22Games), ZVR_BOARD_MAKER(Bmc::Vt5201));
 
 }  // namespace Boards
 }  // namespace Core

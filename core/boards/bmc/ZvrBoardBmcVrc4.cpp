@@ -1,22 +1,40 @@
-#include "core/boards/bmc/ZvrBoardBmcVrc4.hpp"
+// A VRC4 multicart: the CHR registers select a 256K PRG block instead, which moves the whole
+// 32K window, the fixed last bank included. Everything else is the Konami VRC4.
 
-#include "core/ZvrCpu.hpp"
+#include <cstdint>
+
 #include "core/boards/ZvrBoardFactory.hpp"
+#include "core/boards/konami/ZvrBoardKonamiVrc4.hpp"
 
 namespace Vud {
 namespace Core {
 namespace Boards {
 namespace Bmc {
 
+class Vrc4 : public Konami::Vrc4 {
+ public:
+  explicit Vrc4(const Context& context) : Konami::Vrc4(context) {}
+
+  static constexpr std::uint32_t BLOCK_BIT = 0x20;
+
+ protected:
+  void SubReset(bool hard) override;
+
+ private:
+  // The block bit of the bank at $8000, which the two PRG registers keep.
+  std::uint32_t Block() const { return prg.GetBank<SIZE_8K>(0x0000) & BLOCK_BIT; }
+
+  void Poke_8000(std::uint32_t address, std::uint32_t data);
+  void Poke_A000(std::uint32_t address, std::uint32_t data);
+  void Poke_B000(std::uint32_t address, std::uint32_t data);
+};
+
 void Vrc4::SubReset(bool hard) {
   Konami::Vrc4::SubReset(hard);
 
-  for (std::uint32_t address = 0x8000; address <= 0x8FFF; ++address)
-    cpu->Map(address).Set(&Io::Poker<Vrc4, &Vrc4::Poke_8000>);
-  for (std::uint32_t address = 0xA000; address <= 0xAFFF; ++address)
-    cpu->Map(address).Set(&Io::Poker<Vrc4, &Vrc4::Poke_A000>);
-  for (std::uint32_t address = 0xB000; address <= 0xEFFF; ++address)
-    cpu->Map(address).Set(&Io::Poker<Vrc4, &Vrc4::Poke_B000>);
+  MapPokes<Vrc4, &Vrc4::Poke_8000>(0x8000, 0x8FFF);
+  MapPokes<Vrc4, &Vrc4::Poke_A000>(0xA000, 0xAFFF);
+  MapPokes<Vrc4, &Vrc4::Poke_B000>(0xB000, 0xEFFF);
 }
 
 void Vrc4::Poke_8000(std::uint32_t, std::uint32_t data) {
@@ -35,13 +53,7 @@ void Vrc4::Poke_B000(std::uint32_t, std::uint32_t data) {
 
 }  // namespace Bmc
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"Bmc::Vrc4", &BoardFactory::Make<Bmc::Vrc4>}};
-
-}  // namespace
-
-extern const BoardFactory::Family bmcVrc4Family{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(bmcVrc4Family, ZVR_BOARD_MAKER(Bmc::Vrc4));
 
 }  // namespace Boards
 }  // namespace Core
