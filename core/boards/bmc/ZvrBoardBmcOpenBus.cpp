@@ -20,6 +20,11 @@ class Ch001 : public Board {
 
   static constexpr std::uint32_t CHUNK_BPF = AsciiId<'B', 'P', 'F'>::V;
 
+  template <class Self, class Each>
+  static void Regs(Self& self, Each&& each) {
+    each(self.openBus, 0x1);
+  }
+
  private:
   void SubReset(bool hard) override;
   void SubSave(State::Saver& saver) const override;
@@ -36,6 +41,11 @@ class Ctc65 : public Board {
   explicit Ctc65(const Context& context);
 
   static constexpr std::uint32_t CHUNK_BCT = AsciiId<'B', 'C', 'T'>::V;
+
+  template <class Self, class Each>
+  static void Regs(Self& self, Each&& each) {
+    for (auto& reg : self.regs) each(reg, 0xFF);
+  }
 
  private:
   void SubReset(bool hard) override;
@@ -57,6 +67,11 @@ class GoldenGame260in1 : public Board {
 
   static constexpr std::uint32_t CHUNK_BGG = AsciiId<'B', 'G', 'G'>::V;
   static constexpr std::uint32_t CHUNK_BUS = AsciiId<'B', 'U', 'S'>::V;
+
+  template <class Self, class Each>
+  static void Regs(Self& self, Each&& each) {
+    each(self.openBus, 0x1);
+  }
 
  private:
   void SubReset(bool hard) override;
@@ -80,6 +95,11 @@ class T262 : public Board {
 
   static constexpr std::uint32_t CHUNK_BT6 = AsciiId<'B', 'T', '6'>::V;
 
+  template <class Self, class Each>
+  static void Regs(Self& self, Each&& each) {
+    each(self.lock, 0x1);
+  }
+
  private:
   void SubReset(bool hard) override;
   void SubSave(State::Saver& saver) const override;
@@ -96,6 +116,11 @@ class Super40in1 : public Board {
   explicit Super40in1(const Context& context);
 
   static constexpr std::uint32_t CHUNK_BS4 = AsciiId<'B', 'S', '4'>::V;
+
+  template <class Self, class Each>
+  static void Regs(Self& self, Each&& each) {
+    each(self.lock, LOCK_BIT);
+  }
 
  private:
   void SubReset(bool hard) override;
@@ -149,10 +174,10 @@ void Ch001::Poke_8000(std::uint32_t a, std::uint32_t) {
   MirrorHorizontalIf(a & 0x1);
 }
 
-void Ch001::SubSave(State::Saver& saver) const { SaveRegs(saver, CHUNK_BPF, {openBus}); }
+void Ch001::SubSave(State::Saver& saver) const { SaveRegsOf(saver, CHUNK_BPF, *this); }
 
 void Ch001::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id == CHUNK_BPF) LoadRegs(loader, {{openBus, 0x1}});
+  if (id == CHUNK_BPF) LoadRegsOf(loader, *this);
 }
 
 // Ctc65
@@ -199,12 +224,12 @@ void Ctc65::UpdatePrg() {
   openBus = (mode & 0x80) && !(regs[1] & 0x1);
 }
 
-void Ctc65::SubSave(State::Saver& saver) const { SaveRegs(saver, CHUNK_BCT, {regs[0], regs[1]}); }
+void Ctc65::SubSave(State::Saver& saver) const { SaveRegsOf(saver, CHUNK_BCT, *this); }
 
 void Ctc65::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_BCT) return;
 
-  LoadRegs(loader, {{regs[0], 0xFF}, {regs[1], 0xFF}});
+  LoadRegsOf(loader, *this);
   UpdatePrg();
 }
 
@@ -272,11 +297,11 @@ void GoldenGame260in1::Poke_8000(std::uint32_t a, std::uint32_t) {
 }
 
 void GoldenGame260in1::SubSave(State::Saver& saver) const {
-  if (HasEmptySockets()) SaveRegs(saver, CHUNK_BGG, CHUNK_BUS, {openBus});
+  if (HasEmptySockets()) SaveRegsOf(saver, CHUNK_BGG, *this, CHUNK_BUS);
 }
 
 void GoldenGame260in1::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id == CHUNK_BGG && HasEmptySockets()) LoadRegs(loader, CHUNK_BUS, {{openBus, 0x1}});
+  if (id == CHUNK_BGG && HasEmptySockets()) LoadRegsOf(loader, *this, CHUNK_BUS);
 }
 
 // T262
@@ -307,10 +332,10 @@ void T262::SelectOuter(std::uint32_t a) {
   lock = 1;
 }
 
-void T262::SubSave(State::Saver& saver) const { SaveRegs(saver, CHUNK_BT6, {lock}); }
+void T262::SubSave(State::Saver& saver) const { SaveRegsOf(saver, CHUNK_BT6, *this); }
 
 void T262::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id == CHUNK_BT6) LoadRegs(loader, {{lock, 0x1}});
+  if (id == CHUNK_BT6) LoadRegsOf(loader, *this);
 }
 
 // Super40in1
@@ -343,10 +368,10 @@ void Super40in1::Poke_6001(std::uint32_t, std::uint32_t data) {
   chr.SwapBank<SIZE_8K, 0x0000>(data);
 }
 
-void Super40in1::SubSave(State::Saver& saver) const { SaveRegs(saver, CHUNK_BS4, {lock}); }
+void Super40in1::SubSave(State::Saver& saver) const { SaveRegsOf(saver, CHUNK_BS4, *this); }
 
 void Super40in1::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id == CHUNK_BS4) LoadRegs(loader, {{lock, LOCK_BIT}});
+  if (id == CHUNK_BS4) LoadRegsOf(loader, *this);
 }
 
 }  // namespace Bmc

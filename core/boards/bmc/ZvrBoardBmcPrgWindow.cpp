@@ -57,6 +57,11 @@ class SuperVision16in1 : public PrgWindowBoard {
 
   static constexpr std::uint32_t CHUNK_BSV = AsciiId<'B', 'S', 'V'>::V;
 
+  template <class Self, class Each>
+  static void Regs(Self& self, Each&& each) {
+    for (auto& reg : self.regs) each(reg, 0xFF);
+  }
+
  private:
   void SubReset(bool hard) override;
   void SubSave(State::Saver& saver) const override;
@@ -77,6 +82,11 @@ class B76in1 : public Board {
 
   static constexpr std::uint32_t CHUNK_B76 = AsciiId<'B', '7', '6'>::V;
 
+  template <class Self, class Each>
+  static void Regs(Self& self, Each&& each) {
+    for (auto& reg : self.regs) each(reg, 0xFF);
+  }
+
  private:
   void SubReset(bool hard) override;
   void SubSave(State::Saver& saver) const override;
@@ -92,6 +102,11 @@ class Y2k64in1 : public Board {
   explicit Y2k64in1(const Context& context);
 
   static constexpr std::uint32_t CHUNK_BY2 = AsciiId<'B', 'Y', '2'>::V;
+
+  template <class Self, class Each>
+  static void Regs(Self& self, Each&& each) {
+    for (auto& reg : self.regs) each(reg, 0xFF);
+  }
 
  private:
   void SubReset(bool hard) override;
@@ -213,12 +228,12 @@ void SuperVision16in1::UpdatePrg() {
     prg.SwapBanks<SIZE_16K, 0x0000>(0x80, 0x81);
 }
 
-void SuperVision16in1::SubSave(State::Saver& saver) const { SaveRegs(saver, CHUNK_BSV, {regs[0], regs[1]}); }
+void SuperVision16in1::SubSave(State::Saver& saver) const { SaveRegsOf(saver, CHUNK_BSV, *this); }
 
 void SuperVision16in1::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_BSV) return;
 
-  LoadRegs(loader, {{regs[0], 0xFF}, {regs[1], 0xFF}});
+  LoadRegsOf(loader, *this);
   UpdatePrg();
 }
 
@@ -247,10 +262,10 @@ void B76in1::Poke_8000(std::uint32_t address, std::uint32_t data) {
   ppu->SetMirroring((r0 & 0x40) ? Ppu::NMT_V : Ppu::NMT_H);
 }
 
-void B76in1::SubSave(State::Saver& saver) const { SaveRegs(saver, CHUNK_B76, {regs[0], regs[1]}); }
+void B76in1::SubSave(State::Saver& saver) const { SaveRegsOf(saver, CHUNK_B76, *this); }
 
 void B76in1::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id == CHUNK_B76) LoadRegs(loader, {{regs[0], 0xFF}, {regs[1], 0xFF}});
+  if (id == CHUNK_B76) LoadRegsOf(loader, *this);
 }
 
 // Y2k64in1
@@ -293,10 +308,10 @@ void Y2k64in1::Update() {
   chr.SwapBank<SIZE_8K, 0x0000>(regs[2] << 2 | (r0 >> 1 & 0x3));
 }
 
-void Y2k64in1::SubSave(State::Saver& saver) const { SaveRegs(saver, CHUNK_BY2, {regs[0], regs[1], regs[2], regs[3]}); }
+void Y2k64in1::SubSave(State::Saver& saver) const { SaveRegsOf(saver, CHUNK_BY2, *this); }
 
 void Y2k64in1::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id == CHUNK_BY2) LoadRegs(loader, {{regs[0], 0xFF}, {regs[1], 0xFF}, {regs[2], 0xFF}, {regs[3], 0xFF}});
+  if (id == CHUNK_BY2) LoadRegsOf(loader, *this);
 }
 
 }  // namespace Bmc

@@ -20,6 +20,11 @@ class ResetBased4in1 : public Board {
 
   static constexpr std::uint32_t CHUNK_BR4 = AsciiId<'B', 'R', '4'>::V;
 
+  template <class Self, class Each>
+  static void Regs(Self& self, Each&& each) {
+    each(self.game, GAME_BITS);
+  }
+
  private:
   void SubReset(bool hard) override;
   void SubSave(State::Saver& saver) const override;
@@ -37,6 +42,11 @@ class B22Games : public Board {
   explicit B22Games(const Context& context);
 
   static constexpr std::uint32_t CHUNK_B2G = AsciiId<'B', '2', 'G'>::V;
+
+  template <class Self, class Each>
+  static void Regs(Self& self, Each&& each) {
+    each(self.mode, MODE_BITS);
+  }
 
  private:
   void SubReset(bool hard) override;
@@ -62,10 +72,10 @@ void ResetBased4in1::SubReset(bool hard) {
   prg.SwapBanks<SIZE_16K, 0x0000>(game, game);
 }
 
-void ResetBased4in1::SubSave(State::Saver& saver) const { SaveRegs(saver, CHUNK_BR4, {game}); }
+void ResetBased4in1::SubSave(State::Saver& saver) const { SaveRegsOf(saver, CHUNK_BR4, *this); }
 
 void ResetBased4in1::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id == CHUNK_BR4) LoadRegs(loader, {{game, GAME_BITS}});
+  if (id == CHUNK_BR4) LoadRegsOf(loader, *this);
 }
 
 // B22Games
@@ -105,10 +115,10 @@ void B22Games::Poke_8000(std::uint32_t, std::uint32_t data) {
   ppu->SetMirroring((data & 0x40) ? Ppu::NMT_V : Ppu::NMT_H);
 }
 
-void B22Games::SubSave(State::Saver& saver) const { SaveRegs(saver, CHUNK_B2G, {mode}); }
+void B22Games::SubSave(State::Saver& saver) const { SaveRegsOf(saver, CHUNK_B2G, *this); }
 
 void B22Games::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id == CHUNK_B2G) LoadRegs(loader, {{mode, MODE_BITS}});
+  if (id == CHUNK_B2G) LoadRegsOf(loader, *this);
 }
 
 }  // namespace Bmc
