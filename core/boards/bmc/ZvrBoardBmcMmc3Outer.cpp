@@ -18,7 +18,9 @@ struct B15in1Outer {
   static constexpr std::uint32_t FIRST = 0x6800, LAST = 0x7FFF, MASK = 0x0800, MATCH = 0x0800;
   static constexpr std::uint32_t OUTER_BITS = 0x3;
 
-  static unsigned Prg(unsigned bank, std::uint32_t block) { return block << 4 | (bank & ((block & 0x2) ? 0x0F : 0x1F)); }
+  static unsigned Prg(unsigned bank, std::uint32_t block) {
+    return block << 4 | (bank & ((block & 0x2) ? 0x0F : 0x1F));
+  }
   static unsigned Chr(unsigned bank, std::uint32_t block) { return bank | block << 7; }
 };
 

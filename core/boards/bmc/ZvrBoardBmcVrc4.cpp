@@ -34,7 +34,9 @@ class Vrc4 : public Konami::Vrc4 {
     prg.Source(0).SwapBank<SIZE_8K>(prgSwap * SIZE_8K, Block() | (data & 0x1F));
   }
 
-  void Poke_A000(std::uint32_t, std::uint32_t data) { prg.Source(0).SwapBank<SIZE_8K>(0x2000, Block() | (data & 0x1F)); }
+  void Poke_A000(std::uint32_t, std::uint32_t data) {
+    prg.Source(0).SwapBank<SIZE_8K>(0x2000, Block() | (data & 0x1F));
+  }
 
   // The block moves all four 8K windows, the fixed ones too.
   void Poke_B000(std::uint32_t, std::uint32_t data) {
