@@ -1,13 +1,57 @@
-#include "core/boards/bmc/ZvrBoardBmcFk23c.hpp"
+// FK23C: an MMC3 with four outer registers at $5000-$5FFF that add an outer PRG and CHR bank,
+// fixed 16K and 32K PRG modes, an 8K CHR mode with a small CHR latch and an extended mode with
+// four more bank registers. A menu-size switch picks the address bit that opens the window.
 
-#include "core/ZvrCpu.hpp"
+#include <cstdint>
+#include <memory>
+
 #include "core/ZvrPpu.hpp"
+#include "core/ZvrState.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
+#include "core/boards/ZvrBoardMenuSwitch.hpp"
+#include "core/boards/vud/ZvrBoardMmc3.hpp"
 
 namespace Vud {
 namespace Core {
 namespace Boards {
 namespace Bmc {
+
+class Fk23c : public Mmc3 {
+ public:
+  explicit Fk23c(const Context& context);
+
+  using CartSwitches = MenuSwitch;
+
+  Device QueryDevice(DeviceType type) override;
+
+  static constexpr std::uint32_t CHUNK_BFK = AsciiId<'B', 'F', 'K'>::V;
+
+ private:
+  void SubReset(bool hard) override;
+  void SubSave(State::Saver& saver) const override;
+  void SubLoad(State::Loader& loader, std::uint32_t id) override;
+
+  void UpdatePrg(unsigned address, unsigned bank) override;
+  void UpdateChr(unsigned address, unsigned bank) const override;
+  void UpdatePrg();
+  void UpdateChr() const;
+
+  void Poke_5000(std::uint32_t address, std::uint32_t data);
+  void Poke_8000(std::uint32_t address, std::uint32_t data);
+
+  bool Extended() const { return exRegs[3] & 0x2; }
+  bool Chr8k() const { return exRegs[0] & 0x40; }
+  std::uint32_t PrgMode() const { return exRegs[0] & 0x7; }
+  std::uint32_t ChrOuter() const { return (exRegs[2] & 0x7F) << 3; }
+
+  enum : std::uint32_t { PRG_MODE_16K = 3, PRG_MODE_32K = 4 };
+  static constexpr std::uint32_t CHR_LATCH_BITS = 0x3;
+
+  // [0] modes, [1] outer PRG, [2] outer CHR, [3] extended mode; [4]-[7] the extended banks.
+  std::uint32_t exRegs[8] = {};
+  std::uint32_t chrLatch = 0;
+  std::unique_ptr<CartSwitches> cartSwitches;
+};
 
 namespace {
 
@@ -42,10 +86,8 @@ void Fk23c::SubReset(bool hard) {
 
   Mmc3::SubReset(hard);
 
-  for (std::uint32_t address = 0x5000; address <= 0x5FFF; ++address)
-    cpu->Map(address).Set(&Io::Poker<Fk23c, &Fk23c::Poke_5000>);
-  for (std::uint32_t address = 0x8000; address <= 0xFFFF; ++address)
-    cpu->Map(address).Set(&Io::Poker<Fk23c, &Fk23c::Poke_8000>);
+  MapPokes<Fk23c, &Fk23c::Poke_5000>(0x5000, 0x5FFF);
+  MapPokes<Fk23c, &Fk23c::Poke_8000>(0x8000, 0xFFFF);
 
   UpdatePrg();
   UpdateChr();
@@ -149,38 +191,36 @@ void Fk23c::UpdateChr(unsigned address, unsigned bank) const {
 
 void Fk23c::SubSave(State::Saver& saver) const {
   const std::uint32_t value = cartSwitches ? cartSwitches->value : 0;
-  SaveOuter(saver, CHUNK_BFK,
-            {exRegs[0], exRegs[1], exRegs[2], exRegs[3], exRegs[4], exRegs[5], exRegs[6], exRegs[7],
-             chrLatch | value << 2});
+  Mmc3::SubSave(saver);
+  SaveRegs(saver, CHUNK_BFK,
+           {exRegs[0], exRegs[1], exRegs[2], exRegs[3], exRegs[4], exRegs[5], exRegs[6], exRegs[7],
+            chrLatch | value << 2});
 }
 
+// The last byte packs the CHR latch and the cartridge switches.
 void Fk23c::SubLoad(State::Loader& loader, std::uint32_t id) {
-  std::uint32_t packed = chrLatch | (cartSwitches ? cartSwitches->value : 0) << 2;
-  const bool own = LoadOuter(loader, id, CHUNK_BFK,
-                             {{exRegs[0], 0xFF},
-                              {exRegs[1], 0xFF},
-                              {exRegs[2], 0xFF},
-                              {exRegs[3], 0xFF},
-                              {exRegs[4], 0xFF},
-                              {exRegs[5], 0xFF},
-                              {exRegs[6], 0xFF},
-                              {exRegs[7], 0xFF},
-                              {packed, 0x1F}});
-  if (!own) return;
+  if (id != CHUNK_BFK) {
+    Mmc3::SubLoad(loader, id);
+    return;
+  }
 
+  std::uint32_t packed = chrLatch | (cartSwitches ? cartSwitches->value : 0) << 2;
+  LoadRegs(loader, {{exRegs[0], 0xFF},
+                    {exRegs[1], 0xFF},
+                    {exRegs[2], 0xFF},
+                    {exRegs[3], 0xFF},
+                    {exRegs[4], 0xFF},
+                    {exRegs[5], 0xFF},
+                    {exRegs[6], 0xFF},
+                    {exRegs[7], 0xFF},
+                    {packed, 0x1F}});
   chrLatch = packed & CHR_LATCH_BITS;
   if (cartSwitches) cartSwitches->Restore(packed >> 2);
 }
 
 }  // namespace Bmc
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"Bmc::Fk23c", &BoardFactory::Make<Bmc::Fk23c>}};
-
-}  // namespace
-
-extern const BoardFactory::Family bmcFk23cFamily{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(bmcFk23cFamily, ZVR_BOARD_MAKER(Bmc::Fk23c));
 
 }  // namespace Boards
 }  // namespace Core

@@ -1,11 +1,57 @@
-#include "core/boards/bmc/ZvrBoardBmcLatch.hpp"
+// Latch multicarts: one write selects the PRG bank (16K or 32K layout), most of them also the
+// 8K CHR bank and the mirroring, decoded from the address lines of the write or from its data.
+// Their whole state is the base's banks. One decode rule per board.
+
+#include <cstdint>
 
 #include "core/boards/ZvrBoardFactory.hpp"
+#include "core/boards/ZvrBoardLatch.hpp"
 
 namespace Vud {
 namespace Core {
 namespace Boards {
 namespace Bmc {
+
+LatchMap RuleB110in1(std::uint32_t address, std::uint32_t data);
+LatchMap RuleB1200in1(std::uint32_t address, std::uint32_t data);
+LatchMap RuleB150in1(std::uint32_t address, std::uint32_t data);
+LatchMap RuleB20in1(std::uint32_t address, std::uint32_t data);
+LatchMap RuleB21in1(std::uint32_t address, std::uint32_t data);
+LatchMap RuleB31in1(std::uint32_t address, std::uint32_t data);
+LatchMap RuleB35in1(std::uint32_t address, std::uint32_t data);
+LatchMap RuleB36in1(std::uint32_t address, std::uint32_t data);
+LatchMap RuleB64in1(std::uint32_t address, std::uint32_t data);
+LatchMap RuleB72in1(std::uint32_t address, std::uint32_t data);
+LatchMap RuleB9999999in1(std::uint32_t address, std::uint32_t data);
+LatchMap RuleA65as(std::uint32_t address, std::uint32_t data);
+LatchMap RuleGamestarB(std::uint32_t address, std::uint32_t data);
+LatchMap RuleGolden190in1(std::uint32_t address, std::uint32_t data);
+LatchMap RuleNovelDiamond(std::uint32_t address, std::uint32_t data);
+LatchMap RuleSuperGun20in1(std::uint32_t address, std::uint32_t data);
+LatchMap RuleSuper700in1(std::uint32_t address, std::uint32_t data);
+LatchMap RuleSuperHiK300in1(std::uint32_t address, std::uint32_t data);
+
+using B110in1 = Latch<&RuleB110in1>;
+// Its reset line clears the latch: every reset selects the first banks again.
+using B1200in1 = Latch<&RuleB1200in1, 0x8000, 0xFFFF, false, &RuleB1200in1, 0x8000, true>;
+// Decodes every write from $4020 up.
+using B150in1 = Latch<&RuleB150in1, 0x4020, 0xFFFF, false, &RuleB150in1, 0x8000>;
+using B20in1 = Latch<&RuleB20in1>;
+using B21in1 = Latch<&RuleB21in1>;
+using B31in1 = Latch<&RuleB31in1>;
+using B35in1 = Latch<&RuleB35in1>;
+using B36in1 = Latch<&RuleB36in1>;
+using B64in1 = Latch<&RuleB64in1>;
+using B72in1 = Latch<&RuleB72in1>;
+using B9999999in1 = Latch<&RuleB9999999in1>;
+using A65as = Latch<&RuleA65as>;
+using GamestarB = Latch<&RuleGamestarB>;
+using Golden190in1 = Latch<&RuleGolden190in1>;
+using NovelDiamond = Latch<&RuleNovelDiamond>;
+using SuperGun20in1 = Latch<&RuleSuperGun20in1>;
+using Super700in1 = Latch<&RuleSuper700in1>;
+// Powers on in the last 32K with the last CHR bank, as a write to $FFFF selects them.
+using SuperHiK300in1 = Latch<&RuleSuperHiK300in1, 0x8000, 0xFFFF, false, &RuleSuperHiK300in1, 0xFFFF>;
 
 namespace {
 
@@ -95,32 +141,13 @@ Map RuleSuperHiK300in1(std::uint32_t a, std::uint32_t) {
 
 }  // namespace Bmc
 
-namespace {
-
-const BoardFactory::Maker makers[] = {
-    {"Bmc::B110in1", &BoardFactory::Make<Bmc::B110in1>},
-    {"Bmc::B1200in1", &BoardFactory::Make<Bmc::B1200in1>},
-    {"Bmc::B150in1", &BoardFactory::Make<Bmc::B150in1>},
-    {"Bmc::B20in1", &BoardFactory::Make<Bmc::B20in1>},
-    {"Bmc::B21in1", &BoardFactory::Make<Bmc::B21in1>},
-    {"Bmc::B31in1", &BoardFactory::Make<Bmc::B31in1>},
-    {"Bmc::B35in1", &BoardFactory::Make<Bmc::B35in1>},
-    {"Bmc::B36in1", &BoardFactory::Make<Bmc::B36in1>},
-    {"Bmc::B64in1", &BoardFactory::Make<Bmc::B64in1>},
-    {"Bmc::B72in1", &BoardFactory::Make<Bmc::B72in1>},
-    {"Bmc::B9999999in1", &BoardFactory::Make<Bmc::B9999999in1>},
-    {"Bmc::A65as", &BoardFactory::Make<Bmc::A65as>},
-    {"Bmc::GamestarB", &BoardFactory::Make<Bmc::GamestarB>},
-    {"Bmc::Golden190in1", &BoardFactory::Make<Bmc::Golden190in1>},
-    {"Bmc::NovelDiamond", &BoardFactory::Make<Bmc::NovelDiamond>},
-    {"Bmc::SuperGun20in1", &BoardFactory::Make<Bmc::SuperGun20in1>},
-    {"Bmc::Super700in1", &BoardFactory::Make<Bmc::Super700in1>},
-    {"Bmc::SuperHiK300in1", &BoardFactory::Make<Bmc::SuperHiK300in1>},
-};
-
-}  // namespace
-
-extern const BoardFactory::Family bmcLatchFamily{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(bmcLatchFamily, ZVR_BOARD_MAKER(Bmc::B110in1), ZVR_BOARD_MAKER(Bmc::B1200in1),
+                 ZVR_BOARD_MAKER(Bmc::B150in1), ZVR_BOARD_MAKER(Bmc::B20in1), ZVR_BOARD_MAKER(Bmc::B21in1),
+                 ZVR_BOARD_MAKER(Bmc::B31in1), ZVR_BOARD_MAKER(Bmc::B35in1), ZVR_BOARD_MAKER(Bmc::B36in1),
+                 ZVR_BOARD_MAKER(Bmc::B64in1), ZVR_BOARD_MAKER(Bmc::B72in1), ZVR_BOARD_MAKER(Bmc::B9999999in1),
+                 ZVR_BOARD_MAKER(Bmc::A65as), ZVR_BOARD_MAKER(Bmc::GamestarB), ZVR_BOARD_MAKER(Bmc::Golden190in1),
+                 ZVR_BOARD_MAKER(Bmc::NovelDiamond), ZVR_BOARD_MAKER(Bmc::SuperGun20in1),
+                 ZVR_BOARD_MAKER(Bmc::Super700in1), ZVR_BOARD_MAKER(Bmc::SuperHiK300in1));
 
 }  // namespace Boards
 }  // namespace Core

@@ -1,8 +1,13 @@
-#include "core/boards/bmc/ZvrBoardBmcMenuSize.hpp"
+// Multicarts whose switch tells the menu how many games to list, read back by the menu
+// through a CPU read: the address latches Game800in1, B8157 and Vt5201, the two-register
+// GamestarA and the data latch Super22Games.
 
-#include "core/ZvrCpu.hpp"
+#include <cstdint>
+
 #include "core/ZvrPpu.hpp"
+#include "core/ZvrState.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
+#include "core/boards/ZvrBoardMenuSwitch.hpp"
 
 namespace Vud {
 namespace Core {
@@ -53,246 +58,256 @@ constexpr std::uint32_t SUPER22_HALF = 32;  // the 16K bank where the second hal
 
 }  // namespace
 
-// Game800in1
+class Game800in1 : public MenuSizeBoard {
+ public:
+  explicit Game800in1(const Context& context)
+      : MenuSizeBoard(context, MenuSwitch::Find(game800in1Sizes, context.prg)) {}
 
-Game800in1::Game800in1(const Context& context)
-    : MenuSizeBoard(context, MenuSwitch::Find(game800in1Sizes, context.prg)) {}
+  static constexpr std::uint32_t CHUNK_B81 = AsciiId<'B', '8', '1'>::V;
 
-void Game800in1::SubReset(bool) {
-  dipRead = 0;
-
-  for (std::uint32_t address = 0x8000; address <= 0xFFFF; ++address)
-    cpu->Map(address).Set(this, &Io::Peeker<Game800in1, &Game800in1::Peek_8000>,
-                          &Io::Poker<Game800in1, &Game800in1::Poke_8000>);
-
-  Poke_8000(0x8000, 0);
-  Poke_8000(0xC000, 0);
-}
-
-std::uint32_t Game800in1::Peek_8000(std::uint32_t address) {
-  return prg.Peek(dipRead ? (address & 0x7FF0) | cartSwitches->value : address & 0x7FFF);
-}
-
-void Game800in1::Poke_8000(std::uint32_t address, std::uint32_t) {
-  const std::uint32_t low = prg.GetBank<SIZE_16K, 0x0000>();
-
-  if (address >= 0xC000) {
-    const std::uint32_t outer = low & 0x38;
+ private:
+  void SubReset(bool) override {
     dipRead = 0;
-    switch (address & 0x30) {
-      case 0x10:
-        dipRead = 1;
-        [[fallthrough]];
-      case 0x00:
-        prg.SwapBanks<SIZE_16K, 0x0000>(outer | (address & 0x7), outer | 0x7);
-        break;
-      case 0x20:
-        prg.SwapBanks<SIZE_16K, 0x0000>(outer | (address & 0x6), outer | (address & 0x6) | 0x1);
-        break;
-      default:
-        prg.SwapBanks<SIZE_16K, 0x0000>(outer | (address & 0x7), outer | (address & 0x7));
-        break;
-    }
-  } else {
-    MirrorHorizontalIf(address & 0x20);
-    if (chr.GetSource(0).GetType() == Ram::ROM) {
-      chr.SwapBank<SIZE_8K, 0x0000>(address & 0x7);
+
+    MapPeeks<Game800in1, &Game800in1::Peek_8000>(0x8000, 0xFFFF);
+    MapPokes<Game800in1, &Game800in1::Poke_8000>(0x8000, 0xFFFF);
+
+    Poke_8000(0x8000, 0);
+    Poke_8000(0xC000, 0);
+  }
+
+  void SubSave(State::Saver& saver) const override {
+    SaveRegs(saver, CHUNK_B81, {cartSwitches->value | dipRead << 4});
+  }
+
+  void SubLoad(State::Loader& loader, std::uint32_t id) override {
+    if (id != CHUNK_B81) return;
+
+    std::uint32_t packed = cartSwitches->value | dipRead << 4;
+    LoadRegs(loader, {{packed, 0x1F}});
+    dipRead = packed >> 4;
+    cartSwitches->value = packed & 0x0F;
+  }
+
+  std::uint32_t Peek_8000(std::uint32_t address) {
+    return prg.Peek(dipRead ? (address & 0x7FF0) | cartSwitches->value : address & 0x7FFF);
+  }
+
+  void Poke_8000(std::uint32_t address, std::uint32_t) {
+    const std::uint32_t low = prg.GetBank<SIZE_16K, 0x0000>();
+
+    if (address >= 0xC000) {
+      const std::uint32_t outer = low & 0x38;
+      dipRead = 0;
+      switch (address & 0x30) {
+        case 0x10:
+          dipRead = 1;
+          [[fallthrough]];
+        case 0x00:
+          prg.SwapBanks<SIZE_16K, 0x0000>(outer | (address & 0x7), outer | 0x7);
+          break;
+        case 0x20:
+          prg.SwapBanks<SIZE_16K, 0x0000>(outer | (address & 0x6), outer | (address & 0x6) | 0x1);
+          break;
+        default:
+          prg.SwapBanks<SIZE_16K, 0x0000>(outer | (address & 0x7), outer | (address & 0x7));
+          break;
+      }
     } else {
-      const std::uint32_t high = prg.GetBank<SIZE_16K, 0x4000>();
-      prg.SwapBanks<SIZE_16K, 0x0000>((low & 0x7) | (address & 0x7) << 3, (high & 0x7) | (address & 0x7) << 3);
-    }
-  }
-}
-
-void Game800in1::SubSave(State::Saver& saver) const {
-  SaveRegs(saver, CHUNK_B81, {cartSwitches->value | dipRead << 4});
-}
-
-void Game800in1::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id != CHUNK_B81) return;
-
-  std::uint32_t packed = cartSwitches->value | dipRead << 4;
-  LoadRegs(loader, {{packed, 0x1F}});
-  dipRead = packed >> 4;
-  cartSwitches->value = packed & 0x0F;
-}
-
-// B8157
-
-B8157::B8157(const Context& context) : MenuSizeBoard(context, b8157Sizes) {}
-
-void B8157::SubReset(bool hard) {
-  openBus = 0;
-
-  for (std::uint32_t address = 0x8000; address <= 0xFFFF; ++address)
-    cpu->Map(address).Set(this, &Io::Peeker<B8157, &B8157::Peek_8000>, &Io::Poker<B8157, &B8157::Poke_8000>);
-
-  if (hard) Poke_8000(0x8000, 0);
-}
-
-std::uint32_t B8157::Peek_8000(std::uint32_t address) { return prg.Peek(address & 0x7FFF) | openBus; }
-
-void B8157::Poke_8000(std::uint32_t address, std::uint32_t) {
-  openBus = (address & Mask()) ? 0xFF : 0x00;
-  prg.SwapBanks<SIZE_16K, 0x0000>(address >> 2 & 0x1F, (address >> 2 & 0x18) | ((address & 0x200) ? 0x7 : 0x0));
-  MirrorHorizontalIf(address & 0x2);
-}
-
-void B8157::SubSave(State::Saver& saver) const {
-  SaveRegs(saver, CHUNK_B81, {(openBus ? 0x2U : 0x0U) | (Mask() ? 0x1U : 0x0U)});
-}
-
-void B8157::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id != CHUNK_B81) return;
-
-  std::uint32_t packed = (openBus ? 0x2U : 0x0U) | (Mask() ? 0x1U : 0x0U);
-  LoadRegs(loader, {{packed, 0x3}});
-  openBus = (packed & 0x2) ? 0xFF : 0x00;
-  cartSwitches->value = (packed & 0x1) ? 0 : 1;
-}
-
-// GamestarA
-
-GamestarA::GamestarA(const Context& context) : MenuSizeBoard(context, MenuSwitch::Find(gamestarASizes, context.prg)) {}
-
-void GamestarA::SubReset(bool hard) {
-  cpu->Map(0x6000).Set(&Io::Peeker<GamestarA, &GamestarA::Peek_6000>);
-
-  for (std::uint32_t address = 0x8000; address <= 0xFFFF; address += 0x1000) {
-    for (std::uint32_t offset = 0x000; offset < 0x800; ++offset) {
-      cpu->Map(address + offset).Set(&Io::Poker<GamestarA, &GamestarA::Poke_8000>);
-      cpu->Map(address + 0x800 + offset).Set(&Io::Poker<GamestarA, &GamestarA::Poke_8800>);
+      MirrorHorizontalIf(address & 0x20);
+      if (chr.GetSource(0).GetType() == Ram::ROM) {
+        chr.SwapBank<SIZE_8K, 0x0000>(address & 0x7);
+      } else {
+        const std::uint32_t high = prg.GetBank<SIZE_16K, 0x4000>();
+        prg.SwapBanks<SIZE_16K, 0x0000>((low & 0x7) | (address & 0x7) << 3, (high & 0x7) | (address & 0x7) << 3);
+      }
     }
   }
 
-  if (hard) {
-    regs[0] = regs[1] = 0;
-    Poke_8800(0x8800, 0);
+  std::uint32_t dipRead = 0;  // 1: reads show the switch in the low four address bits
+};
+
+class B8157 : public MenuSizeBoard {
+ public:
+  explicit B8157(const Context& context) : MenuSizeBoard(context, b8157Sizes) {}
+
+  static constexpr std::uint32_t CHUNK_B81 = AsciiId<'B', '8', '1'>::V;
+
+ private:
+  void SubReset(bool hard) override {
+    openBus = 0;
+
+    MapPeeks<B8157, &B8157::Peek_8000>(0x8000, 0xFFFF);
+    MapPokes<B8157, &B8157::Poke_8000>(0x8000, 0xFFFF);
+
+    if (hard) Poke_8000(0x8000, 0);
   }
-}
 
-std::uint32_t GamestarA::Peek_6000(std::uint32_t) { return SwitchValue(); }
+  void SubSave(State::Saver& saver) const override {
+    SaveRegs(saver, CHUNK_B81, {(openBus ? 0x2U : 0x0U) | (Mask() ? 0x1U : 0x0U)});
+  }
 
-void GamestarA::Poke_8000(std::uint32_t, std::uint32_t data) {
-  regs[1] = data;
-  UpdateChr();
-}
+  void SubLoad(State::Loader& loader, std::uint32_t id) override {
+    if (id != CHUNK_B81) return;
 
-void GamestarA::Poke_8800(std::uint32_t, std::uint32_t data) {
-  regs[0] = data;
+    std::uint32_t packed = (openBus ? 0x2U : 0x0U) | (Mask() ? 0x1U : 0x0U);
+    LoadRegs(loader, {{packed, 0x3}});
+    openBus = (packed & 0x2) ? 0xFF : 0x00;
+    cartSwitches->value = (packed & 0x1) ? 0 : 1;
+  }
 
-  const std::uint32_t bank = data >> 5;
-  if (data & 0x80)
-    prg.SwapBanks<SIZE_16K, 0x0000>(bank & ~0x1U, bank | 0x1);
-  else
-    prg.SwapBanks<SIZE_16K, 0x0000>(bank, bank);
+  std::uint32_t Peek_8000(std::uint32_t address) { return prg.Peek(address & 0x7FFF) | openBus; }
+  void Poke_8000(std::uint32_t address, std::uint32_t) {
+    openBus = (address & Mask()) ? 0xFF : 0x00;
+    prg.SwapBanks<SIZE_16K, 0x0000>(address >> 2 & 0x1F, (address >> 2 & 0x18) | ((address & 0x200) ? 0x7 : 0x0));
+    MirrorHorizontalIf(address & 0x2);
+  }
 
-  MirrorHorizontalIf(data & 0x8);
-  UpdateChr();
-}
+  // Value 0 ("4-in-1") wires address bit 8 to the ROMs' enable.
+  std::uint32_t Mask() const { return cartSwitches->value == 0 ? 0x100 : 0; }
 
-void GamestarA::UpdateChr() {
-  ppu->Update();
-  chr.SwapBank<SIZE_8K, 0x0000>((regs[0] & 0x7) | (regs[1] & 0x3) | (regs[0] >> 1 & 0x8));
-}
+  std::uint32_t openBus = 0;  // 0 or 0xFF, ORed into every ROM read
+};
 
-void GamestarA::SubSave(State::Saver& saver) const { SaveRegs(saver, CHUNK_BGA, {SwitchValue(), regs[0], regs[1]}); }
+class GamestarA : public MenuSizeBoard {
+ public:
+  explicit GamestarA(const Context& context) : MenuSizeBoard(context, MenuSwitch::Find(gamestarASizes, context.prg)) {}
 
-void GamestarA::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id != CHUNK_BGA) return;
+  static constexpr std::uint32_t CHUNK_BGA = AsciiId<'B', 'G', 'A'>::V;
 
-  std::uint32_t value = SwitchValue();
-  LoadRegs(loader, {{value, 0x3}, {regs[0], 0xFF}, {regs[1], 0xFF}});
-  if (cartSwitches) cartSwitches->value = value;
-}
+ private:
+  void SubReset(bool hard) override {
+    MapPeeks<GamestarA, &GamestarA::Peek_6000>(0x6000, 0x6000);
 
-// Super22Games
+    MapPokes<GamestarA, &GamestarA::Poke_8000>(0x8000, 0xFFFF, 0x0800, 0x0000);
+    MapPokes<GamestarA, &GamestarA::Poke_8800>(0x8000, 0xFFFF, 0x0800, 0x0800);
 
-Super22Games::Super22Games(const Context& context)
-    : MenuSizeBoard(context, context.prg.Size() == SUPER22_SWITCHED_SIZE ? MenuSwitch::Find(super22Sizes, context.prg)
-                                                                          : nullptr) {}
+    if (hard) {
+      regs[0] = regs[1] = 0;
+      Poke_8800(0x8800, 0);
+    }
+  }
 
-void Super22Games::SubReset(bool) {
-  for (std::uint32_t address = 0x8000; address <= 0xFFFF; ++address)
-    cpu->Map(address).Set(&Io::Poker<Super22Games, &Super22Games::Poke_8000>);
+  void SubSave(State::Saver& saver) const override { SaveRegs(saver, CHUNK_BGA, {SwitchValue(), regs[0], regs[1]}); }
+  void SubLoad(State::Loader& loader, std::uint32_t id) override {
+    if (id != CHUNK_BGA) return;
 
-  Poke_8000(0x8000, 0);
-}
+    std::uint32_t value = SwitchValue();
+    LoadRegs(loader, {{value, 0x3}, {regs[0], 0xFF}, {regs[1], 0xFF}});
+    if (cartSwitches) cartSwitches->value = value;
+  }
 
-void Super22Games::Poke_8000(std::uint32_t, std::uint32_t data) {
-  const std::uint32_t offset = SwitchValue() ? SUPER22_HALF : 0;
+  std::uint32_t Peek_6000(std::uint32_t) { return SwitchValue(); }
+  void Poke_8000(std::uint32_t, std::uint32_t data) {
+    regs[1] = data;
+    UpdateChr();
+  }
 
-  if (data & 0x20)
-    prg.SwapBanks<SIZE_16K, 0x0000>(offset | (data & 0x1F), offset | (data & 0x1F));
-  else
-    prg.SwapBank<SIZE_32K, 0x0000>(offset >> 1 | (data >> 1 & 0x0F));
+  void Poke_8800(std::uint32_t, std::uint32_t data) {
+    regs[0] = data;
 
-  static const Ppu::NmtMirroring mirrorings[] = {Ppu::NMT_0, Ppu::NMT_V, Ppu::NMT_H, Ppu::NMT_1};
-  ppu->SetMirroring(mirrorings[data >> 6 & 0x3]);
-}
+    const std::uint32_t bank = data >> 5;
+    if (data & 0x80)
+      prg.SwapBanks<SIZE_16K, 0x0000>(bank & ~0x1U, bank | 0x1);
+    else
+      prg.SwapBanks<SIZE_16K, 0x0000>(bank, bank);
 
-void Super22Games::SubSave(State::Saver& saver) const {
-  if (cartSwitches) SaveRegs(saver, CHUNK_B22, {SwitchValue() != 0});
-}
+    MirrorHorizontalIf(data & 0x8);
+    UpdateChr();
+  }
 
-void Super22Games::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id == CHUNK_B22 && cartSwitches) LoadRegs(loader, {{cartSwitches->value, 0x1}});
-}
+  void UpdateChr() {
+    ppu->Update();
+    chr.SwapBank<SIZE_8K, 0x0000>((regs[0] & 0x7) | (regs[1] & 0x3) | (regs[0] >> 1 & 0x8));
+  }
 
-// Vt5201
+  std::uint32_t regs[2] = {};  // the last $x800 and $x000 writes
+};
 
-Vt5201::Vt5201(const Context& context) : MenuSizeBoard(context, MenuSwitch::Find(vt5201Sizes, context.prg)) {}
+class Super22Games : public MenuSizeBoard {
+ public:
+  explicit Super22Games(const Context& context)
+      : MenuSizeBoard(context, context.prg.Size() == SUPER22_SWITCHED_SIZE ? MenuSwitch::Find(super22Sizes, context.prg)
+                                                                            : nullptr) {}
 
-void Vt5201::SubReset(bool hard) {
-  for (std::uint32_t address = 0x8000; address <= 0xFFFF; ++address)
-    cpu->Map(address).Set(this, &Io::Peeker<Vt5201, &Vt5201::Peek_8000>, &Io::Poker<Vt5201, &Vt5201::Poke_8000>);
+  static constexpr std::uint32_t CHUNK_B22 = AsciiId<'B', '2', '2'>::V;
 
-  if (hard) Poke_8000(0x8000, 0);
-}
+ private:
+  void SubReset(bool) override {
+    MapPokes<Super22Games, &Super22Games::Poke_8000>(0x8000, 0xFFFF);
 
-std::uint32_t Vt5201::Peek_8000(std::uint32_t address) {
-  return dipRead ? cartSwitches->value : prg.Peek(address & 0x7FFF);
-}
+    Poke_8000(0x8000, 0);
+  }
 
-void Vt5201::Poke_8000(std::uint32_t address, std::uint32_t) {
-  dipRead = address & 0x100;
-  MirrorHorizontalIf(address & 0x8);
+  void SubSave(State::Saver& saver) const override {
+    if (cartSwitches) SaveRegs(saver, CHUNK_B22, {SwitchValue() != 0});
+  }
 
-  // Address bit 7 clear: one 32K bank; set: the same 16K bank in both halves.
-  const std::uint32_t pair = (address & 0x80) ? 0 : 1;
-  const std::uint32_t bank = address >> 4;
-  prg.SwapBanks<SIZE_16K, 0x0000>(bank & ~pair, bank | pair);
+  void SubLoad(State::Loader& loader, std::uint32_t id) override {
+    if (id == CHUNK_B22 && cartSwitches) LoadRegs(loader, {{cartSwitches->value, 0x1}});
+  }
 
-  ppu->Update();
-  chr.SwapBank<SIZE_8K, 0x0000>(address);
-}
+  void Poke_8000(std::uint32_t, std::uint32_t data) {
+    const std::uint32_t offset = SwitchValue() ? SUPER22_HALF : 0;
 
-void Vt5201::SubSave(State::Saver& saver) const { SaveRegs(saver, CHUNK_BVT, {cartSwitches->value | dipRead >> 1}); }
+    if (data & 0x20)
+      prg.SwapBanks<SIZE_16K, 0x0000>(offset | (data & 0x1F), offset | (data & 0x1F));
+    else
+      prg.SwapBank<SIZE_32K, 0x0000>(offset >> 1 | (data >> 1 & 0x0F));
 
-void Vt5201::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id != CHUNK_BVT) return;
+    static const Ppu::NmtMirroring mirrorings[] = {Ppu::NMT_0, Ppu::NMT_V, Ppu::NMT_H, Ppu::NMT_1};
+    ppu->SetMirroring(mirrorings[data >> 6 & 0x3]);
+  }
+};
 
-  std::uint32_t packed = cartSwitches->value | dipRead >> 1;
-  LoadRegs(loader, {{packed, 0x83}});
-  dipRead = packed << 1 & 0x100;
-  cartSwitches->value = packed & 0x3;
-}
+class Vt5201 : public MenuSizeBoard {
+ public:
+  explicit Vt5201(const Context& context) : MenuSizeBoard(context, MenuSwitch::Find(vt5201Sizes, context.prg)) {}
+
+  static constexpr std::uint32_t CHUNK_BVT = AsciiId<'B', 'V', 'T'>::V;
+
+ private:
+  void SubReset(bool hard) override {
+    MapPeeks<Vt5201, &Vt5201::Peek_8000>(0x8000, 0xFFFF);
+    MapPokes<Vt5201, &Vt5201::Poke_8000>(0x8000, 0xFFFF);
+
+    if (hard) Poke_8000(0x8000, 0);
+  }
+
+  void SubSave(State::Saver& saver) const override { SaveRegs(saver, CHUNK_BVT, {cartSwitches->value | dipRead >> 1}); }
+  void SubLoad(State::Loader& loader, std::uint32_t id) override {
+    if (id != CHUNK_BVT) return;
+
+    std::uint32_t packed = cartSwitches->value | dipRead >> 1;
+    LoadRegs(loader, {{packed, 0x83}});
+    dipRead = packed << 1 & 0x100;
+    cartSwitches->value = packed & 0x3;
+  }
+
+  std::uint32_t Peek_8000(std::uint32_t address) {
+    return dipRead ? cartSwitches->value : prg.Peek(address & 0x7FFF);
+  }
+
+  void Poke_8000(std::uint32_t address, std::uint32_t) {
+    dipRead = address & 0x100;
+    MirrorHorizontalIf(address & 0x8);
+
+    // Address bit 7 clear: one 32K bank; set: the same 16K bank in both halves.
+    const std::uint32_t pair = (address & 0x80) ? 0 : 1;
+    const std::uint32_t bank = address >> 4;
+    prg.SwapBanks<SIZE_16K, 0x0000>(bank & ~pair, bank | pair);
+
+    ppu->Update();
+    chr.SwapBank<SIZE_8K, 0x0000>(address);
+  }
+
+  std::uint32_t dipRead = 0;  // 0 or 0x100: every ROM read shows the switch
+};
 
 }  // namespace Bmc
 
-namespace {
-
-const BoardFactory::Maker makers[] = {
-    {"Bmc::Game800in1", &BoardFactory::Make<Bmc::Game800in1>},
-    {"Bmc::B8157", &BoardFactory::Make<Bmc::B8157>},
-    {"Bmc::GamestarA", &BoardFactory::Make<Bmc::GamestarA>},
-    {"Bmc::Super22Games", &BoardFactory::Make<Bmc::Super22Games>},
-    {"Bmc::Vt5201", &BoardFactory::Make<Bmc::Vt5201>},
-};
-
-}  // namespace
-
-extern const BoardFactory::Family bmcMenuSizeFamily{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(bmcMenuSizeFamily, ZVR_BOARD_MAKER(Bmc::Game800in1), ZVR_BOARD_MAKER(Bmc::B8157),
+                 ZVR_BOARD_MAKER(Bmc::GamestarA), ZVR_BOARD_MAKER(Bmc::Super22Games), ZVR_BOARD_MAKER(Bmc::Vt5201));
 
 }  // namespace Boards
 }  // namespace Core

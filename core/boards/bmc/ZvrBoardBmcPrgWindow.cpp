@@ -1,8 +1,12 @@
-#include "core/boards/bmc/ZvrBoardBmcPrgWindow.hpp"
+// Register multicarts with two to four registers of their own; Ballgames11in1 and
+// SuperVision16in1 also show a PRG-ROM bank in the $6000-$7FFF window.
 
-#include "core/ZvrCpu.hpp"
+#include <cstdint>
+
 #include "core/ZvrCrc32.hpp"
 #include "core/ZvrPpu.hpp"
+#include "core/ZvrState.hpp"
+#include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
 namespace Vud {
@@ -20,204 +24,249 @@ bool MenuFirst(const Ram& prg) {
 
 }  // namespace
 
-// Ballgames11in1
+// The part both window boards share: reads of $6000-$7FFF come from the PRG-ROM bank the
+// window shows, whatever W-RAM the board may have.
+class PrgWindowBoard : public Board {
+ protected:
+  explicit PrgWindowBoard(const Context& context) : Board(context) {}
 
-Ballgames11in1::Ballgames11in1(const Context& context) : PrgWindowBoard(context) {}
+  void MapWindow() const { MapPeeks<PrgWindowBoard, &PrgWindowBoard::Peek_6000>(0x6000, 0x7FFF); }
+  void ShowPrg(std::uint32_t bank8k) { wrk.Source(1).SwapBank<SIZE_8K, 0x0000>(bank8k); }
 
-void Ballgames11in1::SubReset(bool hard) {
-  MapWindow();
-  MapPokes<Ballgames11in1, &Ballgames11in1::Poke_6000>(0x6000, 0x7FFF);
-  MapPokes<Ballgames11in1, &Ballgames11in1::Poke_8000>(0x8000, 0xBFFF);
-  MapPokes<Ballgames11in1, &Ballgames11in1::Poke_C000>(0xC000, 0xDFFF);
-  MapPokes<Ballgames11in1, &Ballgames11in1::Poke_8000>(0xE000, 0xFFFF);
+ private:
+  std::uint32_t Peek_6000(std::uint32_t address) { return wrk.Peek(address - 0x6000); }
+};
 
-  if (hard) {
-    bank = 0;
-    mode = MODE_32K;
+class Ballgames11in1 : public PrgWindowBoard {
+ public:
+  explicit Ballgames11in1(const Context& context) : PrgWindowBoard(context) {}
+
+  static constexpr std::uint32_t CHUNK_BBG = AsciiId<'B', 'B', 'G'>::V;
+
+ private:
+  void SubReset(bool hard) override {
+    MapWindow();
+    MapPokes<Ballgames11in1, &Ballgames11in1::Poke_6000>(0x6000, 0x7FFF);
+    MapPokes<Ballgames11in1, &Ballgames11in1::Poke_8000>(0x8000, 0xBFFF);
+    MapPokes<Ballgames11in1, &Ballgames11in1::Poke_C000>(0xC000, 0xDFFF);
+    MapPokes<Ballgames11in1, &Ballgames11in1::Poke_8000>(0xE000, 0xFFFF);
+
+    if (hard) {
+      bank = 0;
+      mode = MODE_32K;
+      UpdateBanks();
+    }
+  }
+
+  void SubSave(State::Saver& saver) const override { SaveRegs(saver, CHUNK_BBG, {mode | bank << 4}); }
+  void SubLoad(State::Loader& loader, std::uint32_t id) override {
+    if (id != CHUNK_BBG) return;
+
+    std::uint32_t packed = mode | bank << 4;
+    LoadRegs(loader, {{packed, 0xFF}});
+    bank = packed >> 4 & BANK_BITS;
+    mode = packed & MODE_BITS;
     UpdateBanks();
   }
-}
 
-void Ballgames11in1::Poke_6000(std::uint32_t, std::uint32_t data) {
-  mode = (data >> 1 & 0x1) | (data >> 3 & 0x2);
-  UpdateBanks();
-}
-
-void Ballgames11in1::Poke_8000(std::uint32_t, std::uint32_t data) {
-  bank = data & BANK_BITS;
-  UpdateBanks();
-}
-
-void Ballgames11in1::Poke_C000(std::uint32_t, std::uint32_t data) {
-  bank = data & BANK_BITS;
-  mode = (mode & 0x1) | (data >> 3 & 0x2);
-  UpdateBanks();
-}
-
-void Ballgames11in1::UpdateBanks() {
-  if (mode & MODE_32K) {
-    prg.SwapBank<SIZE_32K, 0x0000>(bank);
-    ShowPrg(bank << 2 | 0x23);
-  } else {
-    prg.SwapBanks<SIZE_16K, 0x0000>(mode >> 1 | bank << 1, bank << 1 | 0x7);
-    ShowPrg(bank << 2 | 0x2F);
+  void Poke_6000(std::uint32_t, std::uint32_t data) {
+    mode = (data >> 1 & 0x1) | (data >> 3 & 0x2);
+    UpdateBanks();
   }
-  MirrorHorizontalIf(mode == MODE_HORIZONTAL);
-}
 
-void Ballgames11in1::SubSave(State::Saver& saver) const { SaveRegs(saver, CHUNK_BBG, {mode | bank << 4}); }
+  void Poke_8000(std::uint32_t, std::uint32_t data) {
+    bank = data & BANK_BITS;
+    UpdateBanks();
+  }
 
-void Ballgames11in1::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id != CHUNK_BBG) return;
+  void Poke_C000(std::uint32_t, std::uint32_t data) {
+    bank = data & BANK_BITS;
+    mode = (mode & 0x1) | (data >> 3 & 0x2);
+    UpdateBanks();
+  }
 
-  std::uint32_t packed = mode | bank << 4;
-  LoadRegs(loader, {{packed, 0xFF}});
-  bank = packed >> 4 & BANK_BITS;
-  mode = packed & MODE_BITS;
-  UpdateBanks();
-}
+  void UpdateBanks() {
+    if (mode & MODE_32K) {
+      prg.SwapBank<SIZE_32K, 0x0000>(bank);
+      ShowPrg(bank << 2 | 0x23);
+    } else {
+      prg.SwapBanks<SIZE_16K, 0x0000>(mode >> 1 | bank << 1, bank << 1 | 0x7);
+      ShowPrg(bank << 2 | 0x2F);
+    }
+    MirrorHorizontalIf(mode == MODE_HORIZONTAL);
+  }
 
-// SuperVision16in1
+  static constexpr std::uint32_t BANK_BITS = 0x0F;
+  static constexpr std::uint32_t MODE_BITS = 0x3;
+  enum : std::uint32_t { MODE_32K = 0x1, MODE_HORIZONTAL = 0x3 };
 
-SuperVision16in1::SuperVision16in1(const Context& context)
-    : PrgWindowBoard(context), menuFirst(MenuFirst(context.prg)) {}
+  std::uint32_t bank = 0;
+  std::uint32_t mode = 0;
+};
 
-void SuperVision16in1::SubReset(bool hard) {
-  MapWindow();
-  MapPokes<SuperVision16in1, &SuperVision16in1::Poke_6000>(0x6000, 0x7FFF);
-  MapPokes<SuperVision16in1, &SuperVision16in1::Poke_8000>(0x8000, 0xFFFF);
+class SuperVision16in1 : public PrgWindowBoard {
+ public:
+  explicit SuperVision16in1(const Context& context)
+      : PrgWindowBoard(context), menuFirst(MenuFirst(context.prg)) {}
 
-  if (hard) {
-    regs[0] = regs[1] = 0;
+  static constexpr std::uint32_t CHUNK_BSV = AsciiId<'B', 'S', 'V'>::V;
+
+  template <class Self, class Each>
+  static void Regs(Self& self, Each&& each) {
+    for (auto& reg : self.regs) each(reg, 0xFF);
+  }
+
+ private:
+  void SubReset(bool hard) override {
+    MapWindow();
+    MapPokes<SuperVision16in1, &SuperVision16in1::Poke_6000>(0x6000, 0x7FFF);
+    MapPokes<SuperVision16in1, &SuperVision16in1::Poke_8000>(0x8000, 0xFFFF);
+
+    if (hard) {
+      regs[0] = regs[1] = 0;
+      UpdatePrg();
+    }
+  }
+
+  void SubSave(State::Saver& saver) const override { SaveRegsOf(saver, CHUNK_BSV, *this); }
+  void SubLoad(State::Loader& loader, std::uint32_t id) override {
+    if (id != CHUNK_BSV) return;
+
+    LoadRegsOf(loader, *this);
     UpdatePrg();
   }
-}
 
-void SuperVision16in1::Poke_6000(std::uint32_t, std::uint32_t data) {
-  regs[0] = data;
-  UpdatePrg();
-  MirrorHorizontalIf(data & 0x20);
-}
-
-void SuperVision16in1::Poke_8000(std::uint32_t, std::uint32_t data) {
-  regs[1] = data;
-  UpdatePrg();
-}
-
-void SuperVision16in1::UpdatePrg() {
-  const std::uint32_t game = regs[0] & 0x0F;
-  const std::uint32_t skip = menuFirst ? 2 : 0;  // the menu's 32K before the games, in 16K banks
-
-  ShowPrg((game << 4) + 0x0F + (menuFirst ? 4 : 0));
-
-  if (regs[0] & 0x10)
-    prg.SwapBanks<SIZE_16K, 0x0000>((game << 3 | (regs[1] & 0x7)) + skip, (game << 3 | 0x7) + skip);
-  else if (menuFirst)
-    prg.SwapBanks<SIZE_16K, 0x0000>(0, 1);
-  else
-    prg.SwapBanks<SIZE_16K, 0x0000>(0x80, 0x81);
-}
-
-void SuperVision16in1::SubSave(State::Saver& saver) const { SaveRegs(saver, CHUNK_BSV, {regs[0], regs[1]}); }
-
-void SuperVision16in1::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id != CHUNK_BSV) return;
-
-  LoadRegs(loader, {{regs[0], 0xFF}, {regs[1], 0xFF}});
-  UpdatePrg();
-}
-
-// B76in1
-
-B76in1::B76in1(const Context& context) : Board(context) {}
-
-void B76in1::SubReset(bool hard) {
-  MapPokes<B76in1, &B76in1::Poke_8000>(0x8000, 0xFFFF);
-
-  if (hard) {
-    regs[0] = regs[1] = 0;
-    Poke_8000(0x0000, 0);
-  }
-}
-
-void B76in1::Poke_8000(std::uint32_t address, std::uint32_t data) {
-  regs[address & 0x1] = data;
-
-  const std::uint32_t r0 = regs[0], r1 = regs[1];
-  const std::uint32_t bank = (r0 >> 1 & 0x0F) | (r0 >> 3 & 0x10) | (r1 & 0x1) << 5;
-  if (r0 & 0x20)
-    prg.SwapBanks<SIZE_16K, 0x0000>(bank << 1 | (r0 & 0x1), bank << 1 | (r0 & 0x1));
-  else
-    prg.SwapBank<SIZE_32K, 0x0000>(bank);
-  ppu->SetMirroring((r0 & 0x40) ? Ppu::NMT_V : Ppu::NMT_H);
-}
-
-void B76in1::SubSave(State::Saver& saver) const { SaveRegs(saver, CHUNK_B76, {regs[0], regs[1]}); }
-
-void B76in1::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id == CHUNK_B76) LoadRegs(loader, {{regs[0], 0xFF}, {regs[1], 0xFF}});
-}
-
-// Y2k64in1
-
-Y2k64in1::Y2k64in1(const Context& context) : Board(context) {}
-
-void Y2k64in1::SubReset(bool) {
-  MapPokes<Y2k64in1, &Y2k64in1::Poke_5000>(0x5000, 0x5003);
-  MapPokes<Y2k64in1, &Y2k64in1::Poke_8000>(0x8000, 0xFFFF);
-
-  regs[0] = 0x80;
-  regs[1] = 0x43;
-  regs[2] = regs[3] = 0;
-  Update();
-}
-
-void Y2k64in1::Poke_5000(std::uint32_t address, std::uint32_t data) {
-  regs[address & 0x3] = data;
-  Update();
-}
-
-void Y2k64in1::Poke_8000(std::uint32_t, std::uint32_t data) {
-  regs[3] = data;
-  Update();
-}
-
-void Y2k64in1::Update() {
-  const std::uint32_t r0 = regs[0], r1 = regs[1];
-
-  if (r0 & r1 & 0x80) {
-    prg.SwapBank<SIZE_32K, 0x0000>(r1 & 0x1F);
-  } else {
-    const std::uint32_t bank = (r1 & 0x1F) << 1 | (r1 >> 6 & 0x1);
-    prg.SwapBank<SIZE_16K, 0x4000>(bank);
-    if (r0 & 0x80) prg.SwapBank<SIZE_16K, 0x0000>(bank);
+  void Poke_6000(std::uint32_t, std::uint32_t data) {
+    regs[0] = data;
+    UpdatePrg();
+    MirrorHorizontalIf(data & 0x20);
   }
 
-  MirrorHorizontalIf(r0 & 0x20);
-  ppu->Update();
-  chr.SwapBank<SIZE_8K, 0x0000>(regs[2] << 2 | (r0 >> 1 & 0x3));
-}
+  void Poke_8000(std::uint32_t, std::uint32_t data) {
+    regs[1] = data;
+    UpdatePrg();
+  }
 
-void Y2k64in1::SubSave(State::Saver& saver) const { SaveRegs(saver, CHUNK_BY2, {regs[0], regs[1], regs[2], regs[3]}); }
+  void UpdatePrg() {
+    const std::uint32_t game = regs[0] & 0x0F;
+    const std::uint32_t skip = menuFirst ? 2 : 0;  // the menu's 32K before the games, in 16K banks
 
-void Y2k64in1::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id == CHUNK_BY2) LoadRegs(loader, {{regs[0], 0xFF}, {regs[1], 0xFF}, {regs[2], 0xFF}, {regs[3], 0xFF}});
-}
+    ShowPrg((game << 4) + 0x0F + (menuFirst ? 4 : 0));
+
+    if (regs[0] & 0x10)
+      prg.SwapBanks<SIZE_16K, 0x0000>((game << 3 | (regs[1] & 0x7)) + skip, (game << 3 | 0x7) + skip);
+    else if (menuFirst)
+      prg.SwapBanks<SIZE_16K, 0x0000>(0, 1);
+    else
+      prg.SwapBanks<SIZE_16K, 0x0000>(0x80, 0x81);
+  }
+
+  std::uint32_t regs[2] = {};  // the last $6000-$7FFF and $8000-$FFFF writes
+  // The menu ROM comes first and the games after it; else it sits at 2 MB, after the games.
+  const bool menuFirst;
+};
+
+class B76in1 : public Board {
+ public:
+  explicit B76in1(const Context& context) : Board(context) {}
+
+  static constexpr std::uint32_t CHUNK_B76 = AsciiId<'B', '7', '6'>::V;
+
+  template <class Self, class Each>
+  static void Regs(Self& self, Each&& each) {
+    for (auto& reg : self.regs) each(reg, 0xFF);
+  }
+
+ private:
+  void SubReset(bool hard) override {
+    MapPokes<B76in1, &B76in1::Poke_8000>(0x8000, 0xFFFF);
+
+    if (hard) {
+      regs[0] = regs[1] = 0;
+      Poke_8000(0x0000, 0);
+    }
+  }
+
+  void SubSave(State::Saver& saver) const override { SaveRegsOf(saver, CHUNK_B76, *this); }
+  void SubLoad(State::Loader& loader, std::uint32_t id) override {
+    if (id == CHUNK_B76) LoadRegsOf(loader, *this);
+  }
+
+  void Poke_8000(std::uint32_t address, std::uint32_t data) {
+    regs[address & 0x1] = data;
+
+    const std::uint32_t r0 = regs[0], r1 = regs[1];
+    const std::uint32_t bank = (r0 >> 1 & 0x0F) | (r0 >> 3 & 0x10) | (r1 & 0x1) << 5;
+    if (r0 & 0x20)
+      prg.SwapBanks<SIZE_16K, 0x0000>(bank << 1 | (r0 & 0x1), bank << 1 | (r0 & 0x1));
+    else
+      prg.SwapBank<SIZE_32K, 0x0000>(bank);
+    ppu->SetMirroring((r0 & 0x40) ? Ppu::NMT_V : Ppu::NMT_H);
+  }
+
+  std::uint32_t regs[2] = {};  // the last even and odd writes
+};
+
+class Y2k64in1 : public Board {
+ public:
+  explicit Y2k64in1(const Context& context) : Board(context) {}
+
+  static constexpr std::uint32_t CHUNK_BY2 = AsciiId<'B', 'Y', '2'>::V;
+
+  template <class Self, class Each>
+  static void Regs(Self& self, Each&& each) {
+    for (auto& reg : self.regs) each(reg, 0xFF);
+  }
+
+ private:
+  void SubReset(bool) override {
+    MapPokes<Y2k64in1, &Y2k64in1::Poke_5000>(0x5000, 0x5003);
+    MapPokes<Y2k64in1, &Y2k64in1::Poke_8000>(0x8000, 0xFFFF);
+
+    regs[0] = 0x80;
+    regs[1] = 0x43;
+    regs[2] = regs[3] = 0;
+    Update();
+  }
+
+  void SubSave(State::Saver& saver) const override { SaveRegsOf(saver, CHUNK_BY2, *this); }
+  void SubLoad(State::Loader& loader, std::uint32_t id) override {
+    if (id == CHUNK_BY2) LoadRegsOf(loader, *this);
+  }
+
+  void Poke_5000(std::uint32_t address, std::uint32_t data) {
+    regs[address & 0x3] = data;
+    Update();
+  }
+
+  void Poke_8000(std::uint32_t, std::uint32_t data) {
+    regs[3] = data;
+    Update();
+  }
+
+  void Update() {
+    const std::uint32_t r0 = regs[0], r1 = regs[1];
+
+    if (r0 & r1 & 0x80) {
+      prg.SwapBank<SIZE_32K, 0x0000>(r1 & 0x1F);
+    } else {
+      const std::uint32_t bank = (r1 & 0x1F) << 1 | (r1 >> 6 & 0x1);
+      prg.SwapBank<SIZE_16K, 0x4000>(bank);
+      if (r0 & 0x80) prg.SwapBank<SIZE_16K, 0x0000>(bank);
+    }
+
+    MirrorHorizontalIf(r0 & 0x20);
+    ppu->Update();
+    chr.SwapBank<SIZE_8K, 0x0000>(regs[2] << 2 | (r0 >> 1 & 0x3));
+  }
+
+  std::uint32_t regs[4] = {};
+};
 
 }  // namespace Bmc
 
-namespace {
-
-const BoardFactory::Maker makers[] = {
-    {"Bmc::Ballgames11in1", &BoardFactory::Make<Bmc::Ballgames11in1>},
-    {"Bmc::SuperVision16in1", &BoardFactory::Make<Bmc::SuperVision16in1>},
-    {"Bmc::B76in1", &BoardFactory::Make<Bmc::B76in1>},
-    {"Bmc::Y2k64in1", &BoardFactory::Make<Bmc::Y2k64in1>},
-};
-
-}  // namespace
-
-extern const BoardFactory::Family bmcPrgWindowFamily{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(bmcPrgWindowFamily, ZVR_BOARD_MAKER(Bmc::Ballgames11in1), ZVR_BOARD_MAKER(Bmc::SuperVision16in1),
+                 ZVR_BOARD_MAKER(Bmc::B76in1), ZVR_BOARD_MAKER(Bmc::Y2k64in1));
 
 }  // namespace Boards
 }  // namespace Core

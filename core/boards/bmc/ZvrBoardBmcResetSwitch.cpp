@@ -1,7 +1,11 @@
-#include "core/boards/bmc/ZvrBoardBmcResetSwitch.hpp"
+// Multicarts whose game selection advances with each press of the reset button: a soft reset
+// moves on to the next game or mode, a power-on starts over.
 
-#include "core/ZvrCpu.hpp"
+#include <cstdint>
+
 #include "core/ZvrPpu.hpp"
+#include "core/ZvrState.hpp"
+#include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
 namespace Vud {
@@ -9,79 +13,93 @@ namespace Core {
 namespace Boards {
 namespace Bmc {
 
-// ResetBased4in1
+// No register at all: each reset maps the next of four 16K games with its 8K of CHR.
+class ResetBased4in1 : public Board {
+ public:
+  explicit ResetBased4in1(const Context& context) : Board(context) {}
 
-ResetBased4in1::ResetBased4in1(const Context& context) : Board(context) {}
+  static constexpr std::uint32_t CHUNK_BR4 = AsciiId<'B', 'R', '4'>::V;
 
-void ResetBased4in1::SubReset(bool hard) {
-  game = hard ? 0 : (game + 1) & GAME_BITS;
-
-  ppu->Update();
-  chr.SwapBank<SIZE_8K, 0x0000>(game);
-  prg.SwapBanks<SIZE_16K, 0x0000>(game, game);
-}
-
-void ResetBased4in1::SubSave(State::Saver& saver) const { SaveRegs(saver, CHUNK_BR4, {game}); }
-
-void ResetBased4in1::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id == CHUNK_BR4) LoadRegs(loader, {{game, GAME_BITS}});
-}
-
-// B22Games
-
-namespace {
-
-// The multicart part starts after the single game's eight 16K banks.
-constexpr std::uint32_t MULTICART_FIRST = 8;
-constexpr std::uint32_t MULTICART_LAST = 39;
-constexpr std::uint32_t SINGLE_GAME_LAST = 7;
-
-}  // namespace
-
-B22Games::B22Games(const Context& context) : Board(context) {}
-
-void B22Games::SubReset(bool hard) {
-  mode = hard ? MODE_MULTICART : mode ^ MODE_BITS;
-
-  if (mode == MODE_MULTICART) {
-    prg.SwapBanks<SIZE_16K, 0x0000>(MULTICART_FIRST, MULTICART_LAST);
-  } else {
-    prg.SwapBanks<SIZE_16K, 0x0000>(0, SINGLE_GAME_LAST);
-    ppu->SetMirroring(Ppu::NMT_V);
+  template <class Self, class Each>
+  static void Regs(Self& self, Each&& each) {
+    each(self.game, GAME_BITS);
   }
 
-  MapPokes<B22Games, &B22Games::Poke_8000>(0x8000, 0xFFFF);
-}
+ private:
+  void SubReset(bool hard) override {
+    game = hard ? 0 : (game + 1) & GAME_BITS;
 
-void B22Games::Poke_8000(std::uint32_t, std::uint32_t data) {
-  if (mode == MODE_SINGLE_GAME) {
-    prg.SwapBank<SIZE_16K, 0x0000>(data & 0x7);
-    return;
+    ppu->Update();
+    chr.SwapBank<SIZE_8K, 0x0000>(game);
+    prg.SwapBanks<SIZE_16K, 0x0000>(game, game);
   }
 
-  const std::uint32_t bank = (data & 0x1F) + MULTICART_FIRST;
-  prg.SwapBanks<SIZE_16K, 0x0000>(bank, (data & 0x20) ? bank : bank | 0x1);
-  ppu->SetMirroring((data & 0x40) ? Ppu::NMT_V : Ppu::NMT_H);
-}
+  void SubSave(State::Saver& saver) const override { SaveRegsOf(saver, CHUNK_BR4, *this); }
+  void SubLoad(State::Loader& loader, std::uint32_t id) override {
+    if (id == CHUNK_BR4) LoadRegsOf(loader, *this);
+  }
 
-void B22Games::SubSave(State::Saver& saver) const { SaveRegs(saver, CHUNK_B2G, {mode}); }
+  static constexpr std::uint32_t GAME_BITS = 0x3;
 
-void B22Games::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id == CHUNK_B2G) LoadRegs(loader, {{mode, MODE_BITS}});
-}
+  std::uint32_t game = 0;
+};
+
+// The reset button switches between the multicart part (menu and twenty games) and the single
+// game in the first 128K, a UxROM-like latch.
+class B22Games : public Board {
+ public:
+  explicit B22Games(const Context& context) : Board(context) {}
+
+  static constexpr std::uint32_t CHUNK_B2G = AsciiId<'B', '2', 'G'>::V;
+
+  template <class Self, class Each>
+  static void Regs(Self& self, Each&& each) {
+    each(self.mode, MODE_BITS);
+  }
+
+ private:
+  // The multicart part starts after the single game's eight 16K banks.
+  static constexpr std::uint32_t MULTICART_FIRST = 8;
+  static constexpr std::uint32_t MULTICART_LAST = 39;
+  static constexpr std::uint32_t SINGLE_GAME_LAST = 7;
+
+  void SubReset(bool hard) override {
+    mode = hard ? MODE_MULTICART : mode ^ MODE_BITS;
+
+    if (mode == MODE_MULTICART) {
+      prg.SwapBanks<SIZE_16K, 0x0000>(MULTICART_FIRST, MULTICART_LAST);
+    } else {
+      prg.SwapBanks<SIZE_16K, 0x0000>(0, SINGLE_GAME_LAST);
+      ppu->SetMirroring(Ppu::NMT_V);
+    }
+
+    MapPokes<B22Games, &B22Games::Poke_8000>(0x8000, 0xFFFF);
+  }
+
+  void SubSave(State::Saver& saver) const override { SaveRegsOf(saver, CHUNK_B2G, *this); }
+  void SubLoad(State::Loader& loader, std::uint32_t id) override {
+    if (id == CHUNK_B2G) LoadRegsOf(loader, *this);
+  }
+
+  void Poke_8000(std::uint32_t, std::uint32_t data) {
+    if (mode == MODE_SINGLE_GAME) {
+      prg.SwapBank<SIZE_16K, 0x0000>(data & 0x7);
+      return;
+    }
+
+    const std::uint32_t bank = (data & 0x1F) + MULTICART_FIRST;
+    prg.SwapBanks<SIZE_16K, 0x0000>(bank, (data & 0x20) ? bank : bank | 0x1);
+    ppu->SetMirroring((data & 0x40) ? Ppu::NMT_V : Ppu::NMT_H);
+  }
+
+  enum : std::uint32_t { MODE_MULTICART, MODE_SINGLE_GAME, MODE_BITS = 0x1 };
+
+  std::uint32_t mode = MODE_MULTICART;
+};
 
 }  // namespace Bmc
 
-namespace {
-
-const BoardFactory::Maker makers[] = {
-    {"Bmc::ResetBased4in1", &BoardFactory::Make<Bmc::ResetBased4in1>},
-    {"Bmc::B22Games", &BoardFactory::Make<Bmc::B22Games>},
-};
-
-}  // namespace
-
-extern const BoardFactory::Family bmcResetSwitchFamily{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(bmcResetSwitchFamily, ZVR_BOARD_MAKER(Bmc::ResetBased4in1), ZVR_BOARD_MAKER(Bmc::B22Games));
 
 }  // namespace Boards
 }  // namespace Core

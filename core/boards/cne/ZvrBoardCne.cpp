@@ -1,6 +1,11 @@
-#include "core/boards/cne/ZvrBoardCne.hpp"
+// Latch boards: Decathlon latches 32K PRG and 8K CHR from the address alone, Shlz both from one
+// byte written at $4020-$5FFF, and Psb has eight bank registers at $6000-$67FF beside its W-RAM.
 
+#include <cstdint>
+
+#include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
+#include "core/boards/ZvrBoardLatch.hpp"
 
 namespace Vud {
 namespace Core {
@@ -15,33 +20,27 @@ LatchMap RuleDecathlon(std::uint32_t address, std::uint32_t) {
 
 LatchMap RuleShlz(std::uint32_t, std::uint32_t data) { return LatchMap::Prg32k(data >> 4, data, LatchMap::NMT_KEEP); }
 
-Psb::Psb(const Context& context) : Board(context) {}
+using Decathlon = Latch<&RuleDecathlon, 0x8065, 0x80E4, false, &LatchPowerOnPrg32k0>;
+using Shlz = Latch<&RuleShlz, 0x4020, 0x5FFF, false, &LatchPowerOnKeep>;
 
-// Writes only: the W-RAM reads stay the base's.
-void Psb::SubReset(bool) {
-  for (std::uint32_t address = 0x6000; address <= 0x67FF; address += 8) {
-    Map(address + 0, address + 0, PrgSwap8k0());
-    Map(address + 1, address + 1, PrgSwap8k1());
-    Map(address + 2, address + 2, PrgSwap8k2());
-    Map(address + 3, address + 3, PrgSwap8k3());
-    Map(address + 4, address + 4, ChrSwap2k0());
-    Map(address + 5, address + 5, ChrSwap2k1());
-    Map(address + 6, address + 6, ChrSwap2k2());
-    Map(address + 7, address + 7, ChrSwap2k3());
+class Psb : public Board {
+ public:
+  explicit Psb(const Context& context) : Board(context) {}
+
+ private:
+  // Writes only: the W-RAM reads stay the base's. A0-A2 pick the register.
+  void SubReset(bool) override { MapPokes<Psb, &Psb::Poke_6000>(0x6000, 0x67FF); }
+
+  void Poke_6000(std::uint32_t address, std::uint32_t data) {
+    static constexpr Io::Port::Poker ports[8] = {&Poke_Prg_8k_0, &Poke_Prg_8k_1, &Poke_Prg_8k_2, &Poke_Prg_8k_3,
+                                                 &Poke_Chr_2k_0, &Poke_Chr_2k_1, &Poke_Chr_2k_2, &Poke_Chr_2k_3};
+    ports[address & 0x7](this, address, data);
   }
-}
+};
 
 }  // namespace Cne
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"Cne::Decathlon", &BoardFactory::Make<Cne::Decathlon>},
-                                      {"Cne::Psb", &BoardFactory::Make<Cne::Psb>},
-                                      {"Cne::Shlz", &BoardFactory::Make<Cne::Shlz>}};
-
-}  // namespace
-
-extern const BoardFactory::Family cneFamily{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(cneFamily, ZVR_BOARD_MAKER(Cne::Decathlon), ZVR_BOARD_MAKER(Cne::Psb), ZVR_BOARD_MAKER(Cne::Shlz));
 
 }  // namespace Boards
 }  // namespace Core

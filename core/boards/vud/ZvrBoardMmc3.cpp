@@ -107,20 +107,6 @@ void Mmc3::SetOuter(std::uint32_t& outer, std::uint32_t value) {
   UpdateChr();
 }
 
-void Mmc3::SaveOuter(State::Saver& saver, std::uint32_t id, std::initializer_list<std::uint32_t> values) const {
-  Mmc3::SubSave(saver);
-  SaveRegs(saver, id, values);
-}
-
-bool Mmc3::LoadOuter(State::Loader& loader, std::uint32_t chunk, std::uint32_t id, std::initializer_list<Reg> regs) {
-  if (chunk != id) {
-    Mmc3::SubLoad(loader, chunk);
-    return false;
-  }
-  LoadRegs(loader, regs);
-  return true;
-}
-
 void Mmc3::UpdatePrg() {
   const unsigned swap = regs.ctrl0 >> 5 & 0x2;
   UpdatePrg(0x0000, banks.prg[swap]);

@@ -59,12 +59,9 @@ class Mmc3 : public Board {
   void UpdateChr() const;
 
   // An outer bank register of the multicarts built on this chip: a changed value is stored
-  // and both windows are remapped through the derived board's UpdatePrg/UpdateChr.
+  // and both windows are remapped through the derived board's UpdatePrg/UpdateChr. Their
+  // state is Mmc3Outer's (ZvrBoardMmc3Outer.hpp).
   void SetOuter(std::uint32_t& outer, std::uint32_t value);
-  // The MMC3's chunk, then those outer registers in the board's own chunk id; the load reads
-  // them from that chunk (true) or hands any other chunk to the MMC3 (false).
-  void SaveOuter(State::Saver& saver, std::uint32_t id, std::initializer_list<std::uint32_t> values) const;
-  bool LoadOuter(State::Loader& loader, std::uint32_t chunk, std::uint32_t id, std::initializer_list<Reg> regs);
 
   void Poke_8000(std::uint32_t address, std::uint32_t data);
   void Poke_8001(std::uint32_t address, std::uint32_t data);

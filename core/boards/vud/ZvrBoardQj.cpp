@@ -1,18 +1,28 @@
-#include "core/boards/vud/ZvrBoardQj.hpp"
+// The two-game MMC3 board: one outer bit written at $6000-$7FFF picks the 128K half of
+// PRG and of CHR.
 
+#include <cstdint>
+
+#include "core/ZvrState.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
+#include "core/boards/vud/ZvrBoardMmc3Outer.hpp"
 
 namespace Vud {
 namespace Core {
 namespace Boards {
 
-namespace {
+struct QjOuter {
+  static constexpr std::uint32_t CHUNK = AsciiId<'Q', 'J'>::V;
+  static constexpr std::uint32_t FIRST = 0x6000, LAST = 0x7FFF, MASK = 0, MATCH = 0;
+  static constexpr std::uint32_t OUTER_BITS = 0x1;
 
-const BoardFactory::Maker makers[] = {{"Qj", &BoardFactory::Make<Qj>}};
+  static unsigned Prg(unsigned bank, std::uint32_t outer) { return (bank & 0x0F) | outer << 4; }
+  static unsigned Chr(unsigned bank, std::uint32_t outer) { return (bank & 0x7F) | outer << 7; }
+};
 
-}  // namespace
+using Qj = Mmc3OuterReg<QjOuter>;
 
-extern const BoardFactory::Family qjFamily{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(qjFamily, ZVR_BOARD_MAKER(Qj));
 
 }  // namespace Boards
 }  // namespace Core

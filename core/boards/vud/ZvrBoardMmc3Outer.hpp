@@ -1,0 +1,70 @@
+#pragma once
+// The MMC3 multicarts: outer registers beside the MMC3 that put a game's block above a masked
+// part of the MMC3's banks. Mmc3Outer saves and loads a board's outer registers, named once
+// in its Regs list, in the board's own chunk after the MMC3's; Mmc3OuterReg is the common
+// case of one register at one decoded port, where a board is only a rule: its chunk id, the
+// port's decode, the register's bits and the two formulas that join a bank and the register.
+
+#include <cstdint>
+
+#include "core/ZvrState.hpp"
+#include "core/boards/vud/ZvrBoardMmc3.hpp"
+
+namespace Vud {
+namespace Core {
+namespace Boards {
+
+// Self names its chunk id CHUNK and its outer registers in Regs(self, each).
+template <class Self>
+class Mmc3Outer : public Mmc3 {
+ public:
+  using Mmc3::Mmc3;
+
+ protected:
+  void SubSave(State::Saver& saver) const override {
+    Mmc3::SubSave(saver);
+    SaveRegsOf(saver, Self::CHUNK, static_cast<const Self&>(*this));
+  }
+  void SubLoad(State::Loader& loader, std::uint32_t id) override {
+    if (id == Self::CHUNK)
+      LoadRegsOf(loader, static_cast<Self&>(*this));
+    else
+      Mmc3::SubLoad(loader, id);
+  }
+};
+
+// Rule: CHUNK; the port's FIRST, LAST, MASK and MATCH as MapPokes takes them; OUTER_BITS, the
+// register's width; Prg(bank, outer) and Chr(bank, outer).
+template <class Rule>
+class Mmc3OuterReg : public Mmc3Outer<Mmc3OuterReg<Rule>> {
+ public:
+  explicit Mmc3OuterReg(const Mmc3::Context& context) : Mmc3Outer<Mmc3OuterReg>(context, Mmc3::REV_B) {}
+
+  static constexpr std::uint32_t CHUNK = Rule::CHUNK;
+
+  template <class Self, class Each>
+  static void Regs(Self& self, Each&& each) {
+    each(self.outer, Rule::OUTER_BITS);
+  }
+
+ private:
+  void SubReset(bool hard) override {
+    if (hard) outer = 0;
+
+    Mmc3::SubReset(hard);
+
+    this->template MapPokes<Mmc3OuterReg, &Mmc3OuterReg::Poke_Outer>(Rule::FIRST, Rule::LAST, Rule::MASK,
+                                                                     Rule::MATCH);
+  }
+
+  void UpdatePrg(unsigned address, unsigned bank) override { Mmc3::UpdatePrg(address, Rule::Prg(bank, outer)); }
+  void UpdateChr(unsigned address, unsigned bank) const override { Mmc3::UpdateChr(address, Rule::Chr(bank, outer)); }
+
+  void Poke_Outer(std::uint32_t, std::uint32_t data) { this->SetOuter(outer, data & Rule::OUTER_BITS); }
+
+  std::uint32_t outer = 0;
+};
+
+}  // namespace Boards
+}  // namespace Core
+}  // namespace Vud
