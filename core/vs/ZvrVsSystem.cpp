@@ -363,8 +363,8 @@ void VsSystem::Reset(bool) {
   cpu.Map(0x4016) = own4016;
   cpu.Map(0x4017) = own4017;
   cpu.Map(0x4020).Set(this, &Io::Peeker<VsSystem, &VsSystem::Peek_4020>, &Io::Poker<VsSystem, &VsSystem::Poke_4020>);
-  for (std::uint32_t address = 0x5000; address <= 0x5FFF; ++address)
-    cpu.Map(address).Set(this, &Io::Peeker<VsSystem, &VsSystem::Peek_Nop>, &Io::Poker<VsSystem, &VsSystem::Poke_Nop>);
+  cpu.Map(0x5000, 0x5FFF,
+          Io::Port(this, &Io::Peeker<VsSystem, &VsSystem::Peek_Nop>, &Io::Poker<VsSystem, &VsSystem::Poke_Nop>));
 
   Reset();
 }
