@@ -49,6 +49,7 @@ Mmc5::~Mmc5() {
   ppu->SetHBlankHook(Hook());
   chr.ResetAccessor();
   nmt.ResetAccessors();
+  // The picture unit's own port back on every mirror of $2001, its component with it.
   if (p2001.component) {
     for (std::uint32_t address = 0x2001; address < 0x4000; address += 8) cpu->Map(address) = p2001;
   }
@@ -72,12 +73,10 @@ void Mmc5::SubReset(bool hard) {
   ppu->SetHActiveHook(Hook(this, &Hooker<Mmc5, &Mmc5::Hook_HActive>));
   ppu->SetHBlankHook(Hook(this, &Hooker<Mmc5, &Mmc5::Hook_HBlank>));
 
-  cpu->Map(0x5000).Set(&Io::Poker<Mmc5, &Mmc5::Poke_5000>);
-  cpu->Map(0x5002).Set(&Io::Poker<Mmc5, &Mmc5::Poke_5002>);
-  cpu->Map(0x5003).Set(&Io::Poker<Mmc5, &Mmc5::Poke_5003>);
-  cpu->Map(0x5004).Set(&Io::Poker<Mmc5, &Mmc5::Poke_5000>);
-  cpu->Map(0x5006).Set(&Io::Poker<Mmc5, &Mmc5::Poke_5002>);
-  cpu->Map(0x5007).Set(&Io::Poker<Mmc5, &Mmc5::Poke_5003>);
+  // Bit 2 picks the pulse channel; its registers 1 ($5001, $5005) have no function.
+  MapPokes<Mmc5, &Mmc5::Poke_5000>(0x5000, 0x5007, 0x3, 0x0);
+  MapPokes<Mmc5, &Mmc5::Poke_5002>(0x5000, 0x5007, 0x3, 0x2);
+  MapPokes<Mmc5, &Mmc5::Poke_5003>(0x5000, 0x5007, 0x3, 0x3);
   cpu->Map(0x5010).Set(&Io::Poker<Mmc5, &Mmc5::Poke_5010>);
   cpu->Map(0x5011).Set(&Io::Poker<Mmc5, &Mmc5::Poke_5011>);
   cpu->Map(0x5015).Set(this, &Io::Peeker<Mmc5, &Mmc5::Peek_5015>, &Io::Poker<Mmc5, &Mmc5::Poke_5015>);
