@@ -1,10 +1,8 @@
 #pragma once
-// The protection counters that some VS games read at $5E00/$5E01: a read of $5E00 clears the
-// counter, each read of $5E01 answers by the count so far and advances it. A game's rule gives
-// its state chunk, the bits of the counter a state keeps and the answer to each count.
-//
-//   struct Cartridge::VsSystem::RbiBaseballRule { CHUNK, SAVED_BITS, Answer(count) };
-//   using RbiBaseball = CounterProtection<RbiBaseballRule>;   (in Cartridge::VsSystem)
+// The protection counters that RbiBaseball and TkoBoxing read at $5E00/$5E01: a read of $5E00
+// clears the counter, each read of $5E01 answers by the count so far and advances it. A game's
+// rule gives its state chunk, the bits of the counter a state keeps and the answer to each
+// count; Cartridge::VsSystem names each game as CounterProtection<its rule>.
 
 #include <cstdint>
 
@@ -44,6 +42,27 @@ class Cartridge::VsSystem::CounterProtection : public Cartridge::VsSystem {
   }
 
   std::uint32_t counter = 0;
+};
+
+struct Cartridge::VsSystem::RbiBaseballRule {
+  static constexpr std::uint32_t CHUNK = AsciiId<'R', 'B', 'I'>::V;
+  static constexpr std::uint32_t SAVED_BITS = 0xFF;
+
+  // The tenth read after the reset of the counter answers differently.
+  static std::uint32_t Answer(std::uint32_t count) { return count == 9 ? 0x6F : 0xB4; }
+};
+
+// A table of 32 answers, walked round.
+struct Cartridge::VsSystem::TkoBoxingRule {
+  static constexpr std::uint32_t CHUNK = AsciiId<'T', 'K', 'O'>::V;
+  static constexpr std::uint32_t SAVED_BITS = 0x1F;
+
+  static std::uint32_t Answer(std::uint32_t count) {
+    static constexpr std::uint8_t securityData[32] = {
+        0xFF, 0xBF, 0xB7, 0x97, 0x97, 0x17, 0x57, 0x4F, 0x6F, 0x6B, 0xEB, 0xA9, 0xB1, 0x90, 0x94, 0x14,
+        0x56, 0x4E, 0x6F, 0x6B, 0xEB, 0xA9, 0xB1, 0x90, 0xD4, 0x5C, 0x3E, 0x26, 0x87, 0x83, 0x13, 0x00};
+    return securityData[count & 0x1F];
+  }
 };
 
 }  // namespace Core

@@ -8,9 +8,8 @@
 #include "api/ZvrApiInput.hpp"
 #include "core/ZvrCpu.hpp"
 #include "core/vs/ZvrVsInputMapper.hpp"
-#include "core/vs/ZvrVsRbiBaseball.hpp"
+#include "core/vs/ZvrVsCounterProtection.hpp"
 #include "core/vs/ZvrVsSuperXevious.hpp"
-#include "core/vs/ZvrVsTkoBoxing.hpp"
 
 namespace Vud {
 namespace Core {
