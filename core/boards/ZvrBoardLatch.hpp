@@ -75,8 +75,7 @@ protected:
   void SubReset(bool hard) override {
     if (hard || EveryReset) Apply(PowerOn(ResetAddress, 0));
 
-    for (std::uint32_t address = First; address <= Last; ++address)
-      cpu->Map(address).Set(&Io::Poker<Latch, &Latch::Poke_8000>);
+    MapPokes<Latch, &Latch::Poke_8000>(First, Last);
   }
 
   void Poke_8000(std::uint32_t address, std::uint32_t data) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/ZvrState.hpp"
+#include "core/boards/ZvrBoard.hpp"
 
 namespace Vud {
 namespace Core {
@@ -54,14 +55,20 @@ class WrapIrq {
 
   // The children of the board chunk, its id already begun.
   void LoadChunk(State::Loader& loader) {
-    while (const std::uint32_t chunk = loader.Begin()) {
+    Walker::ReadChunks(loader, [&](std::uint32_t chunk) {
       if (chunk == CHUNK_IRQ) LoadState(loader);
-      loader.End();
-    }
+    });
   }
 
   std::uint32_t enabled = 0;
   std::uint32_t count = 0;
+
+ private:
+  // The board base's chunk walker, which this unit, not a board itself, reaches through a
+  // class that only makes it public.
+  struct Walker : Board {
+    using Board::ReadChunks;
+  };
 };
 
 }  // namespace Boards

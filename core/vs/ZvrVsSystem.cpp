@@ -8,9 +8,8 @@
 #include "api/ZvrApiInput.hpp"
 #include "core/ZvrCpu.hpp"
 #include "core/vs/ZvrVsInputMapper.hpp"
-#include "core/vs/ZvrVsRbiBaseball.hpp"
+#include "core/vs/ZvrVsCounterProtection.hpp"
 #include "core/vs/ZvrVsSuperXevious.hpp"
-#include "core/vs/ZvrVsTkoBoxing.hpp"
 
 namespace Vud {
 namespace Core {
@@ -363,8 +362,8 @@ void VsSystem::Reset(bool) {
   cpu.Map(0x4016) = own4016;
   cpu.Map(0x4017) = own4017;
   cpu.Map(0x4020).Set(this, &Io::Peeker<VsSystem, &VsSystem::Peek_4020>, &Io::Poker<VsSystem, &VsSystem::Poke_4020>);
-  for (std::uint32_t address = 0x5000; address <= 0x5FFF; ++address)
-    cpu.Map(address).Set(this, &Io::Peeker<VsSystem, &VsSystem::Peek_Nop>, &Io::Poker<VsSystem, &VsSystem::Poke_Nop>);
+  cpu.Map(0x5000, 0x5FFF,
+          Io::Port(this, &Io::Peeker<VsSystem, &VsSystem::Peek_Nop>, &Io::Poker<VsSystem, &VsSystem::Poke_Nop>));
 
   Reset();
 }

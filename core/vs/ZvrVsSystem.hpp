@@ -26,8 +26,13 @@ class Ppu;
 
 class Cartridge::VsSystem {
  public:
-  class RbiBaseball;
-  class TkoBoxing;
+  // The protection counters at $5E00/$5E01, one rule a game.
+  template <class Rule>
+  class CounterProtection;
+  struct RbiBaseballRule;
+  struct TkoBoxingRule;
+  using RbiBaseball = CounterProtection<RbiBaseballRule>;
+  using TkoBoxing = CounterProtection<TkoBoxingRule>;
   class SuperXevious;
 
   enum Protection : std::uint8_t {

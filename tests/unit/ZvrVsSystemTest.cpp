@@ -15,10 +15,9 @@
 #include "core/ZvrState.hpp"
 #include "core/input/ZvrInpControllers.hpp"
 #include "core/vs/ZvrVsInputMapper.hpp"
-#include "core/vs/ZvrVsRbiBaseball.hpp"
+#include "core/vs/ZvrVsCounterProtection.hpp"
 #include "core/vs/ZvrVsSuperXevious.hpp"
 #include "core/vs/ZvrVsSystem.hpp"
-#include "core/vs/ZvrVsTkoBoxing.hpp"
 
 namespace {
 

@@ -1,40 +1,42 @@
-#include "core/boards/vud/ZvrBoardAxRom.hpp"
+// AxROM: a 32K PRG latch whose bit 4 picks the one internal name-table page shown.
 
-#include "core/ZvrCpu.hpp"
+#include <cstdint>
+
 #include "core/ZvrPpu.hpp"
+#include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
 namespace Vud {
 namespace Core {
 namespace Boards {
 
-AxRom::AxRom(const Context& context) : Board(context) {}
+class AxRom : public Board {
+ public:
+  explicit AxRom(const Context& context) : Board(context) {}
 
-void AxRom::SubReset(bool hard) {
-  if (hard) prg.SwapBank<0x8000, 0x0000>(0);
+  static constexpr Type::Id AMROM = 0x074002B0;
 
-  // Only AMROM lets the ROM fight the written value.
-  const Io::Port::Poker poke =
-      board.id == AMROM ? &Io::Poker<AxRom, &AxRom::Poke_8000_1> : &Io::Poker<AxRom, &AxRom::Poke_8000_0>;
-  for (std::uint32_t address = 0x8000; address <= 0xFFFF; ++address) cpu->Map(address).Set(poke);
-}
+ private:
+  void SubReset(bool hard) override {
+    if (hard) prg.SwapBank<SIZE_32K, 0x0000>(0);
 
-void AxRom::Switch(std::uint32_t data) {
-  ppu->SetMirroring((data & 0x10) ? Ppu::NMT_1 : Ppu::NMT_0);
-  prg.SwapBank<0x8000, 0x0000>(data);
-}
+    // Only AMROM lets the ROM fight the written value.
+    if (board.id == AMROM)
+      MapPokes<AxRom, &AxRom::Poke_8000_1>(0x8000, 0xFFFF);
+    else
+      MapPokes<AxRom, &AxRom::Poke_8000_0>(0x8000, 0xFFFF);
+  }
 
-void AxRom::Poke_8000_0(std::uint32_t, std::uint32_t data) { Switch(data); }
+  void Poke_8000_0(std::uint32_t, std::uint32_t data) { Switch(data); }
+  void Poke_8000_1(std::uint32_t address, std::uint32_t data) { Switch(GetBusData(address, data)); }
 
-void AxRom::Poke_8000_1(std::uint32_t address, std::uint32_t data) { Switch(GetBusData(address, data)); }
+  void Switch(std::uint32_t data) {
+    ppu->SetMirroring((data & 0x10) ? Ppu::NMT_1 : Ppu::NMT_0);
+    prg.SwapBank<SIZE_32K, 0x0000>(data);
+  }
+};
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"AxRom", &BoardFactory::Make<AxRom>}};
-
-}  // namespace
-
-extern const BoardFactory::Family axRomFamily{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(axRomFamily, ZVR_BOARD_MAKER(AxRom));
 
 }  // namespace Boards
 }  // namespace Core

@@ -1,29 +1,31 @@
-#include "core/boards/vud/ZvrBoardBxRom.hpp"
+// BxROM: a plain 32K PRG latch.
 
+#include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
 namespace Vud {
 namespace Core {
 namespace Boards {
 
-BxRom::BxRom(const Context& context) : Board(context) {}
+class BxRom : public Board {
+ public:
+  explicit BxRom(const Context& context) : Board(context) {}
 
-void BxRom::SubReset(bool hard) {
-  if (hard) prg.SwapBank<0x8000, 0x0000>(0);
+  // The licensed board; the non-standard one found by mapper number has no bus conflict.
+  static constexpr Type::Id BNROM = 0x22400280;
 
-  if (board.id == BNROM)
-    Map(PrgSwap32kBc());
-  else
-    Map(0x8000, 0xFFFF, PrgSwap32k());
-}
+ private:
+  void SubReset(bool hard) override {
+    if (hard) prg.SwapBank<SIZE_32K, 0x0000>(0);
 
-namespace {
+    if (board.id == BNROM)
+      Map(PrgSwap32kBc());
+    else
+      Map(0x8000, 0xFFFF, PrgSwap32k());
+  }
+};
 
-const BoardFactory::Maker makers[] = {{"BxRom", &BoardFactory::Make<BxRom>}};
-
-}  // namespace
-
-extern const BoardFactory::Family bxRomFamily{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(bxRomFamily, ZVR_BOARD_MAKER(BxRom));
 
 }  // namespace Boards
 }  // namespace Core

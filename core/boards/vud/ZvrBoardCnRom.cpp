@@ -1,6 +1,5 @@
 #include "core/boards/vud/ZvrBoardCnRom.hpp"
 
-#include "core/ZvrCpu.hpp"
 #include "core/ZvrPpu.hpp"
 #include "core/ZvrRam.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
@@ -27,8 +26,7 @@ CnRom::CnRom(const Context& context) : Board(context), ce(context) {}
 
 void CnRom::SubReset(bool) {
   if (ce.mask) {
-    for (std::uint32_t address = 0x8000; address <= 0xFFFF; ++address)
-      cpu->Map(address).Set(&Io::Poker<CnRom, &CnRom::Poke_8000>);
+    MapPokes<CnRom, &CnRom::Poke_8000>(0x8000, 0xFFFF);
   } else if (board.id == CNROM) {
     Map(ChrSwap8kBc());
   } else {
@@ -49,13 +47,7 @@ void CnRom::Poke_8000(std::uint32_t address, std::uint32_t data) {
 
 std::uint32_t CnRom::Access_ChrOpenBus(void*, std::uint32_t) { return 0xFF; }
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"CnRom", &BoardFactory::Make<CnRom>}};
-
-}  // namespace
-
-extern const BoardFactory::Family cnRomFamily{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(cnRomFamily, ZVR_BOARD_MAKER(CnRom));
 
 }  // namespace Boards
 }  // namespace Core

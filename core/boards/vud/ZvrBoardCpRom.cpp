@@ -1,27 +1,26 @@
-#include "core/boards/vud/ZvrBoardCpRom.hpp"
+// CPROM: 16K of CHR-RAM; a latch picks the 4K bank at PPU $1000, $0000 stays on the first.
 
 #include "core/ZvrPpu.hpp"
+#include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
 namespace Vud {
 namespace Core {
 namespace Boards {
 
-CpRom::CpRom(const Context& context) : Board(context) {}
+class CpRom : public Board {
+ public:
+  explicit CpRom(const Context& context) : Board(context) {}
 
-void CpRom::SubReset(bool hard) {
-  if (hard) chr.SwapBank<0x1000, 0x1000>(0);
+ private:
+  void SubReset(bool hard) override {
+    if (hard) chr.SwapBank<SIZE_4K, 0x1000>(0);
 
-  Map(ChrSwap4k1Bc());
-}
+    Map(ChrSwap4k1Bc());
+  }
+};
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"CpRom", &BoardFactory::Make<CpRom>}};
-
-}  // namespace
-
-extern const BoardFactory::Family cpRomFamily{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(cpRomFamily, ZVR_BOARD_MAKER(CpRom));
 
 }  // namespace Boards
 }  // namespace Core

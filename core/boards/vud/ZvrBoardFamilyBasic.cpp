@@ -1,99 +1,97 @@
-#include "core/boards/vud/ZvrBoardFamilyBasic.hpp"
+// The Family BASIC cartridge: NROM banking plus 2K, 4K or 8K of battery W-RAM behind a
+// front "backup" switch. The switch position is the W-RAM window's writable flag, so the
+// base's window state carries it through save states.
 
-#include "core/ZvrCpu.hpp"
+#include <cstdint>
+
+#include "core/ZvrDipSwitches.hpp"
 #include "core/ZvrLog.hpp"
+#include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
 namespace Vud {
 namespace Core {
 namespace Boards {
 
-Fb::CartSwitch::CartSwitch(Wrk& wrk) : wrk(wrk) {}
+class Fb : public Board {
+  typedef Memory<SIZE_8K, SIZE_8K, 2> Wrk;
 
-std::uint32_t Fb::CartSwitch::NumDips() const { return 1; }
+ public:
+  explicit Fb(const Context& context) : Board(context), cartSwitch(wrk) {}
 
-std::uint32_t Fb::CartSwitch::NumValues(std::uint32_t) const { return 2; }
+  class CartSwitch : public DipSwitches {
+   public:
+    explicit CartSwitch(Wrk& wrk) : wrk(wrk) {}
 
-const char* Fb::CartSwitch::GetDipName(std::uint32_t) const { return "Backup Switch"; }
+    std::uint32_t NumDips() const override { return 1; }
+    std::uint32_t NumValues(std::uint32_t) const override { return 2; }
+    const char* GetDipName(std::uint32_t) const override { return "Backup Switch"; }
+    const char* GetValueName(std::uint32_t, std::uint32_t value) const override { return value ? "On" : "Off"; }
+    std::uint32_t GetValue(std::uint32_t) const override { return wrk.Source(0)->Writable() ? 0 : 1; }
+    void SetValue(std::uint32_t, std::uint32_t value) override { wrk.Source(0)->SetSecurity(true, value == 0); }
 
-const char* Fb::CartSwitch::GetValueName(std::uint32_t, std::uint32_t value) const { return value ? "On" : "Off"; }
+    void Reset(bool hard) {
+      if (firstReset)
+        firstReset = false;
+      else if (hard)
+        Flush();
+    }
 
-std::uint32_t Fb::CartSwitch::GetValue(std::uint32_t) const { return wrk.Source(0)->Writable() ? 0 : 1; }
+    // With the switch "Off" the W-RAM is not kept: it is zeroed.
+    void Flush() const {
+      if (wrk.Source(0)->Writable()) {
+        wrk.Source(0)->Fill(0x00);
+        Log() << "Fb: battery-switch OFF, discarding W-RAM..\n";
+      }
+    }
 
-void Fb::CartSwitch::SetValue(std::uint32_t, std::uint32_t value) { wrk.Source(0)->SetSecurity(true, value == 0); }
+   private:
+    Wrk& wrk;
+    // The power-on that follows loading must keep the battery data just loaded.
+    bool firstReset = true;
+  };
 
-void Fb::CartSwitch::Reset(bool hard) {
-  if (firstReset)
-    firstReset = false;
-  else if (hard)
-    Flush();
-}
-
-void Fb::CartSwitch::Flush() const {
-  if (wrk.Source(0)->Writable()) {
-    wrk.Source(0)->Fill(0x00);
-    Log() << "Fb: battery-switch OFF, discarding W-RAM..\n";
-  }
-}
-
-Fb::Fb(const Context& context) : Board(context), cartSwitch(wrk) {}
-
-Board::Device Fb::QueryDevice(DeviceType type) {
-  if (type == DEVICE_DIP_SWITCHES) return static_cast<DipSwitches*>(&cartSwitch);
-  return nullptr;
-}
-
-void Fb::SubReset(bool hard) {
-  cartSwitch.Reset(hard);
-
-  std::uint32_t first, last;
-  Io::Port::Peeker peek;
-  Io::Port::Poker poke;
-
-  switch (board.GetWram()) {
-    case 0x2000:
-    case 0x1000:
-      first = 0x6000;
-      last = 0x5FFF + board.GetWram();
-      peek = &Io::Peeker<Fb, &Fb::Peek_Wrk_6>;
-      poke = &Io::Poker<Fb, &Fb::Poke_Wrk_6>;
-      break;
-    case 0x0800:
-      first = 0x7000;
-      last = 0x77FF;
-      peek = &Io::Peeker<Fb, &Fb::Peek_Wrk_7>;
-      poke = &Io::Poker<Fb, &Fb::Poke_Wrk_7>;
-      break;
-    default:
-      return;
+  Device QueryDevice(DeviceType type) override {
+    if (type == DEVICE_DIP_SWITCHES) return static_cast<DipSwitches*>(&cartSwitch);
+    return nullptr;
   }
 
-  for (std::uint32_t address = first; address <= last; ++address) cpu->Map(address).Set(this, peek, poke);
-}
+ private:
+  void SubReset(bool hard) override {
+    cartSwitch.Reset(hard);
 
-std::uint32_t Fb::Peek_Wrk_6(std::uint32_t address) { return wrk[address - 0x6000]; }
+    switch (board.GetWram()) {
+      case 0x2000:
+      case 0x1000:
+        MapPeeks<Fb, &Fb::Peek_Wrk_6>(0x6000, 0x5FFF + board.GetWram());
+        MapPokes<Fb, &Fb::Poke_Wrk_6>(0x6000, 0x5FFF + board.GetWram());
+        break;
+      case 0x0800:
+        MapPeeks<Fb, &Fb::Peek_Wrk_7>(0x7000, 0x77FF);
+        MapPokes<Fb, &Fb::Poke_Wrk_7>(0x7000, 0x77FF);
+        break;
+      default:
+        break;
+    }
+  }
 
-void Fb::Poke_Wrk_6(std::uint32_t address, std::uint32_t data) {
-  if (wrk.Writable(0)) wrk.Poke(address - 0x6000, data);
-}
+  void Sync(Event event, Input::Controllers*) override {
+    if (event == EVENT_POWER_OFF) cartSwitch.Flush();
+  }
 
-std::uint32_t Fb::Peek_Wrk_7(std::uint32_t address) { return wrk[address - 0x7000]; }
+  std::uint32_t Peek_Wrk_6(std::uint32_t address) { return wrk[address - 0x6000]; }
+  void Poke_Wrk_6(std::uint32_t address, std::uint32_t data) {
+    if (wrk.Writable(0)) wrk.Poke(address - 0x6000, data);
+  }
+  std::uint32_t Peek_Wrk_7(std::uint32_t address) { return wrk[address - 0x7000]; }
+  void Poke_Wrk_7(std::uint32_t address, std::uint32_t data) {
+    if (wrk.Writable(0)) wrk.Poke(address - 0x7000, data);
+  }
 
-void Fb::Poke_Wrk_7(std::uint32_t address, std::uint32_t data) {
-  if (wrk.Writable(0)) wrk.Poke(address - 0x7000, data);
-}
+  CartSwitch cartSwitch;
+};
 
-void Fb::Sync(Event event, Input::Controllers*) {
-  if (event == EVENT_POWER_OFF) cartSwitch.Flush();
-}
-
-namespace {
-
-const BoardFactory::Maker makers[] = {{"Fb", &BoardFactory::Make<Fb>}};
-
-}  // namespace
-
-extern const BoardFactory::Family familyBasicFamily{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(familyBasicFamily, ZVR_BOARD_MAKER(Fb));
 
 }  // namespace Boards
 }  // namespace Core

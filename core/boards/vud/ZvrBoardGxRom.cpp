@@ -1,36 +1,35 @@
-#include "core/boards/vud/ZvrBoardGxRom.hpp"
+// GxROM: one latch, the high nibble a 32K PRG bank and the low nibble an 8K CHR bank.
 
-#include "core/ZvrCpu.hpp"
+#include <cstdint>
+
 #include "core/ZvrPpu.hpp"
+#include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
 namespace Vud {
 namespace Core {
 namespace Boards {
 
-GxRom::GxRom(const Context& context) : Board(context) {}
+class GxRom : public Board {
+ public:
+  explicit GxRom(const Context& context) : Board(context) {}
 
-void GxRom::SubReset(bool hard) {
-  if (hard) prg.SwapBank<0x8000, 0x0000>(0);
+ private:
+  void SubReset(bool hard) override {
+    if (hard) prg.SwapBank<SIZE_32K, 0x0000>(0);
 
-  for (std::uint32_t address = 0x8000; address <= 0xFFFF; ++address)
-    cpu->Map(address).Set(&Io::Poker<GxRom, &GxRom::Poke_8000>);
-}
+    MapPokes<GxRom, &GxRom::Poke_8000>(0x8000, 0xFFFF);
+  }
 
-void GxRom::Poke_8000(std::uint32_t address, std::uint32_t data) {
-  data = GetBusData(address, data);
-  ppu->Update();
-  chr.SwapBank<0x2000, 0x0000>(data);
-  prg.SwapBank<0x8000, 0x0000>(data >> 4);
-}
+  void Poke_8000(std::uint32_t address, std::uint32_t data) {
+    data = GetBusData(address, data);
+    ppu->Update();
+    chr.SwapBank<SIZE_8K, 0x0000>(data);
+    prg.SwapBank<SIZE_32K, 0x0000>(data >> 4);
+  }
+};
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"GxRom", &BoardFactory::Make<GxRom>}};
-
-}  // namespace
-
-extern const BoardFactory::Family gxRomFamily{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(gxRomFamily, ZVR_BOARD_MAKER(GxRom));
 
 }  // namespace Boards
 }  // namespace Core

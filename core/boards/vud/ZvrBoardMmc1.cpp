@@ -24,8 +24,7 @@ void Mmc1::ResetRegisters() {
 }
 
 void Mmc1::SubReset(bool hard) {
-  for (std::uint32_t address = 0x8000; address <= 0xFFFF; ++address)
-    cpu->Map(address).Set(&Io::Poker<Mmc1, &Mmc1::Poke_8000>);
+  MapPokes<Mmc1, &Mmc1::Poke_8000>(0x8000, 0xFFFF);
 
   // The chip ignores the port for the first cycles after a reset.
   blockStamp = cpu->GetClock(2);
@@ -151,15 +150,13 @@ void Mmc1::SubLoad(State::Loader& loader, std::uint32_t id) {
   blockStamp = 0;
   if (id != CHUNK_MM1) return;
 
-  while (const std::uint32_t chunk = loader.Begin()) {
-    if (chunk == CHUNK_REG) {
-      for (std::uint8_t& reg : regs) reg = loader.Read8() & 0x1F;
-      buffer = loader.Read8() & 0x1FU;
-      shifter = loader.Read8();
-      if (shifter > 4) shifter = 5;
-    }
-    loader.End();
-  }
+  ReadChunks(loader, [&](std::uint32_t chunk) {
+    if (chunk != CHUNK_REG) return;
+    for (std::uint8_t& reg : regs) reg = loader.Read8() & 0x1F;
+    buffer = loader.Read8() & 0x1FU;
+    shifter = loader.Read8();
+    if (shifter > 4) shifter = 5;
+  });
 }
 
 SxRom::SxRom(const Context& context) : Mmc1(context, RevisionOf(context)) {}
@@ -168,13 +165,7 @@ Mmc1::Revision SxRom::RevisionOf(const Context& context) {
   return static_cast<Revision>(BoardFactory::ChooseMmc1Revision(context.chips));
 }
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"SxRom", &BoardFactory::Make<SxRom>}};
-
-}  // namespace
-
-extern const BoardFactory::Family mmc1Family{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(mmc1Family, ZVR_BOARD_MAKER(SxRom));
 
 }  // namespace Boards
 }  // namespace Core

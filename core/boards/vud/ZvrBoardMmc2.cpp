@@ -1,6 +1,5 @@
 #include "core/boards/vud/ZvrBoardMmc2.hpp"
 
-#include "core/ZvrCpu.hpp"
 #include "core/ZvrPpu.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
@@ -24,8 +23,7 @@ void Mmc2::SubReset(bool hard) {
   chr.SetAccessor(this, &Mmc2::Access_Chr);
 
   Map(0xA000, 0xAFFF, PrgSwap8k0());
-  for (std::uint32_t address = 0xB000; address <= 0xEFFF; ++address)
-    cpu->Map(address).Set(&Io::Poker<Mmc2, &Mmc2::Poke_B000>);
+  MapPokes<Mmc2, &Mmc2::Poke_B000>(0xB000, 0xEFFF);
   Map(0xF000, 0xFFFF, NmtSwapHv());
 }
 
@@ -69,26 +67,18 @@ void Mmc2::SubSave(State::Saver& saver) const {
 void Mmc2::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_MM2) return;
 
-  while (const std::uint32_t chunk = loader.Begin()) {
-    if (chunk == CHUNK_REG) {
-      for (std::uint8_t& bank : banks) bank = loader.Read8();
-      const std::uint32_t flags = loader.Read8();
-      selector[0] = flags & 0x1;
-      selector[1] = (flags & 0x2) ? 3 : 2;
-    }
-    loader.End();
-  }
+  ReadChunks(loader, [&](std::uint32_t chunk) {
+    if (chunk != CHUNK_REG) return;
+    for (std::uint8_t& bank : banks) bank = loader.Read8();
+    const std::uint32_t flags = loader.Read8();
+    selector[0] = flags & 0x1;
+    selector[1] = (flags & 0x2) ? 3 : 2;
+  });
 }
 
 PxRom::PxRom(const Context& context) : Mmc2(context) {}
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"PxRom", &BoardFactory::Make<PxRom>}};
-
-}  // namespace
-
-extern const BoardFactory::Family mmc2Family{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(mmc2Family, ZVR_BOARD_MAKER(PxRom));
 
 }  // namespace Boards
 }  // namespace Core

@@ -71,25 +71,16 @@ void Mmc3::SubReset(bool hard) {
 
   irq.Reset(hard);
 
-  for (std::uint32_t address = 0x8000; address <= 0x9FFF; address += 2) {
-    cpu->Map(address + 0).Set(&Io::Poker<Mmc3, &Mmc3::Poke_8000>);
-    cpu->Map(address + 1).Set(&Io::Poker<Mmc3, &Mmc3::Poke_8001>);
-  }
-
-  for (std::uint32_t address = 0xA000; address <= 0xBFFF; address += 2) {
-    if (board.nmt != Type::NMT_FOURSCREEN) Map(address, address, NmtSwapHv());
-    cpu->Map(address + 1).Set(&Io::Poker<Mmc3, &Mmc3::Poke_A001>);
-  }
-
-  for (std::uint32_t address = 0xC000; address <= 0xDFFF; address += 2) {
-    cpu->Map(address + 0).Set(&Io::Poker<Mmc3, &Mmc3::Poke_C000>);
-    cpu->Map(address + 1).Set(&Io::Poker<Mmc3, &Mmc3::Poke_C001>);
-  }
-
-  for (std::uint32_t address = 0xE000; address <= 0xFFFF; address += 2) {
-    cpu->Map(address + 0).Set(&Io::Poker<Mmc3, &Mmc3::Poke_E000>);
-    cpu->Map(address + 1).Set(&Io::Poker<Mmc3, &Mmc3::Poke_E001>);
-  }
+  // Each pair of registers decodes A0 alone within its 8K.
+  MapPokes<Mmc3, &Mmc3::Poke_8000>(0x8000, 0x9FFF, 0x1, 0x0);
+  MapPokes<Mmc3, &Mmc3::Poke_8001>(0x8000, 0x9FFF, 0x1, 0x1);
+  // Four-screen boards wire the name tables themselves and leave the mirroring port open.
+  if (board.nmt != Type::NMT_FOURSCREEN) MapPokes<Mmc3, &Mmc3::Poke_A000>(0xA000, 0xBFFF, 0x1, 0x0);
+  MapPokes<Mmc3, &Mmc3::Poke_A001>(0xA000, 0xBFFF, 0x1, 0x1);
+  MapPokes<Mmc3, &Mmc3::Poke_C000>(0xC000, 0xDFFF, 0x1, 0x0);
+  MapPokes<Mmc3, &Mmc3::Poke_C001>(0xC000, 0xDFFF, 0x1, 0x1);
+  MapPokes<Mmc3, &Mmc3::Poke_E000>(0xE000, 0xFFFF, 0x1, 0x0);
+  MapPokes<Mmc3, &Mmc3::Poke_E001>(0xE000, 0xFFFF, 0x1, 0x1);
 
   UpdatePrg();
   UpdateChr();
@@ -171,6 +162,8 @@ void Mmc3::Poke_8001(std::uint32_t, std::uint32_t data) {
   }
 }
 
+void Mmc3::Poke_A000(std::uint32_t address, std::uint32_t data) { Poke_Nmt_Hv(this, address, data); }
+
 void Mmc3::Poke_A001(std::uint32_t, std::uint32_t data) {
   regs.ctrl1 = data;
   wrk.Source(0)->SetSecurity(data & 0x80, (data & 0xC0) == 0x80 && board.GetWram() != 0);
@@ -222,7 +215,7 @@ void Mmc3::SubSave(State::Saver& saver) const {
 void Mmc3::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_MM3) return;
 
-  while (const std::uint32_t chunk = loader.Begin()) {
+  ReadChunks(loader, [&](std::uint32_t chunk) {
     if (chunk == CHUNK_REG) {
       std::uint8_t data[12];
       loader.Read(data, sizeof data);
@@ -239,8 +232,7 @@ void Mmc3::SubLoad(State::Loader& loader, std::uint32_t id) {
     } else if (chunk == CHUNK_IRQ) {
       irq.GetUnit().LoadState(loader);
     }
-    loader.End();
-  }
+  });
 }
 
 TxRom::TxRom(const Context& context) : Mmc3(context, RevisionOf(context)) {}
@@ -257,8 +249,11 @@ TksRom::TksRom(const Context& context) : Mmc3(context, RevisionOf(context)) {}
 void TksRom::SubReset(bool hard) {
   Mmc3::SubReset(hard);
 
-  for (std::uint32_t address = 0xA000; address <= 0xBFFF; address += 2) Map(address, address, NopPoke());
+  MapPokes<TksRom, &TksRom::Poke_A000>(0xA000, 0xBFFF, 0x1, 0x0);
 }
+
+// The name tables follow the CHR banks, so the mirroring port does nothing.
+void TksRom::Poke_A000(std::uint32_t, std::uint32_t) {}
 
 void TksRom::UpdateChr(unsigned address, unsigned bank) const {
   if (address < 0x1000) nmt.Source(0).SwapBank<0x400>(address, (bank >> 7) ^ 0x1);
@@ -266,15 +261,7 @@ void TksRom::UpdateChr(unsigned address, unsigned bank) const {
   Mmc3::UpdateChr(address, bank);
 }
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"TxRom", &BoardFactory::Make<TxRom>},
-                                      {"TksRom", &BoardFactory::Make<TksRom>},
-                                      {"TqRom", &BoardFactory::Make<TqRom>}};
-
-}  // namespace
-
-extern const BoardFactory::Family mmc3Family{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(mmc3Family, ZVR_BOARD_MAKER(TxRom), ZVR_BOARD_MAKER(TksRom), ZVR_BOARD_MAKER(TqRom));
 
 }  // namespace Boards
 }  // namespace Core

@@ -1,27 +1,29 @@
-#include "core/boards/vud/ZvrBoardMmc4.hpp"
+// MMC4: the MMC2 with a 16K PRG bank at $8000. FxRom is the board family.
 
+#include "core/boards/vud/ZvrBoardMmc2.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
 namespace Vud {
 namespace Core {
 namespace Boards {
 
-Mmc4::Mmc4(const Context& context) : Mmc2(context) {}
+class Mmc4 : public Mmc2 {
+ public:
+  explicit Mmc4(const Context& context) : Mmc2(context) {}
 
-void Mmc4::SubReset(bool hard) {
-  Mmc2::SubReset(hard);
-  Map(0xA000, 0xAFFF, PrgSwap16k0());
-}
+ protected:
+  void SubReset(bool hard) override {
+    Mmc2::SubReset(hard);
+    Map(0xA000, 0xAFFF, PrgSwap16k0());
+  }
+};
 
-FxRom::FxRom(const Context& context) : Mmc4(context) {}
+class FxRom : public Mmc4 {
+ public:
+  explicit FxRom(const Context& context) : Mmc4(context) {}
+};
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"FxRom", &BoardFactory::Make<FxRom>}};
-
-}  // namespace
-
-extern const BoardFactory::Family mmc4Family{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(mmc4Family, ZVR_BOARD_MAKER(FxRom));
 
 }  // namespace Boards
 }  // namespace Core

@@ -49,6 +49,7 @@ Mmc5::~Mmc5() {
   ppu->SetHBlankHook(Hook());
   chr.ResetAccessor();
   nmt.ResetAccessors();
+  // The picture unit's own port back on every mirror of $2001, its component with it.
   if (p2001.component) {
     for (std::uint32_t address = 0x2001; address < 0x4000; address += 8) cpu->Map(address) = p2001;
   }
@@ -72,12 +73,10 @@ void Mmc5::SubReset(bool hard) {
   ppu->SetHActiveHook(Hook(this, &Hooker<Mmc5, &Mmc5::Hook_HActive>));
   ppu->SetHBlankHook(Hook(this, &Hooker<Mmc5, &Mmc5::Hook_HBlank>));
 
-  cpu->Map(0x5000).Set(&Io::Poker<Mmc5, &Mmc5::Poke_5000>);
-  cpu->Map(0x5002).Set(&Io::Poker<Mmc5, &Mmc5::Poke_5002>);
-  cpu->Map(0x5003).Set(&Io::Poker<Mmc5, &Mmc5::Poke_5003>);
-  cpu->Map(0x5004).Set(&Io::Poker<Mmc5, &Mmc5::Poke_5000>);
-  cpu->Map(0x5006).Set(&Io::Poker<Mmc5, &Mmc5::Poke_5002>);
-  cpu->Map(0x5007).Set(&Io::Poker<Mmc5, &Mmc5::Poke_5003>);
+  // Bit 2 picks the pulse channel; its registers 1 ($5001, $5005) have no function.
+  MapPokes<Mmc5, &Mmc5::Poke_5000>(0x5000, 0x5007, 0x3, 0x0);
+  MapPokes<Mmc5, &Mmc5::Poke_5002>(0x5000, 0x5007, 0x3, 0x2);
+  MapPokes<Mmc5, &Mmc5::Poke_5003>(0x5000, 0x5007, 0x3, 0x3);
   cpu->Map(0x5010).Set(&Io::Poker<Mmc5, &Mmc5::Poke_5010>);
   cpu->Map(0x5011).Set(&Io::Poker<Mmc5, &Mmc5::Poke_5011>);
   cpu->Map(0x5015).Set(this, &Io::Peeker<Mmc5, &Mmc5::Peek_5015>, &Io::Poker<Mmc5, &Mmc5::Poke_5015>);
@@ -90,12 +89,9 @@ void Mmc5::SubReset(bool hard) {
   cpu->Map(0x5106).Set(&Io::Poker<Mmc5, &Mmc5::Poke_5106>);
   cpu->Map(0x5107).Set(&Io::Poker<Mmc5, &Mmc5::Poke_5107>);
   cpu->Map(0x5113).Set(&Io::Poker<Mmc5, &Mmc5::Poke_5113>);
-  for (std::uint32_t address = 0x5114; address <= 0x5117; ++address)
-    cpu->Map(address).Set(&Io::Poker<Mmc5, &Mmc5::Poke_5114>);
-  for (std::uint32_t address = 0x5120; address <= 0x5127; ++address)
-    cpu->Map(address).Set(&Io::Poker<Mmc5, &Mmc5::Poke_5120>);
-  for (std::uint32_t address = 0x5128; address <= 0x512B; ++address)
-    cpu->Map(address).Set(&Io::Poker<Mmc5, &Mmc5::Poke_5128>);
+  MapPokes<Mmc5, &Mmc5::Poke_5114>(0x5114, 0x5117);
+  MapPokes<Mmc5, &Mmc5::Poke_5120>(0x5120, 0x5127);
+  MapPokes<Mmc5, &Mmc5::Poke_5128>(0x5128, 0x512B);
   cpu->Map(0x5130).Set(&Io::Poker<Mmc5, &Mmc5::Poke_5130>);
   cpu->Map(0x5200).Set(&Io::Poker<Mmc5, &Mmc5::Poke_5200>);
   cpu->Map(0x5201).Set(&Io::Poker<Mmc5, &Mmc5::Poke_5201>);
@@ -105,14 +101,15 @@ void Mmc5::SubReset(bool hard) {
   cpu->Map(0x5205).Set(this, &Io::Peeker<Mmc5, &Mmc5::Peek_5205>, &Io::Poker<Mmc5, &Mmc5::Poke_5205>);
   cpu->Map(0x5206).Set(this, &Io::Peeker<Mmc5, &Mmc5::Peek_5206>, &Io::Poker<Mmc5, &Mmc5::Poke_5206>);
 
-  for (std::uint32_t address = 0x5C00; address <= 0x5FFF; ++address)
-    cpu->Map(address).Set(this, &Io::Peeker<Mmc5, &Mmc5::Peek_5C00>, &Io::Poker<Mmc5, &Mmc5::Poke_5C00>);
-  for (std::uint32_t address = 0x6000; address <= 0x7FFF; ++address)
-    cpu->Map(address).Set(this, &Io::Peeker<Mmc5, &Mmc5::Peek_6000>, &Io::Poker<Mmc5, &Mmc5::Poke_6000>);
-  for (std::uint32_t address = 0x8000; address <= 0xDFFF; ++address)
-    cpu->Map(address).Set(this, &Io::Peeker<Mmc5, &Mmc5::Peek_8000>, &Io::Poker<Mmc5, &Mmc5::Poke_8000>);
+  MapPeeks<Mmc5, &Mmc5::Peek_5C00>(0x5C00, 0x5FFF);
+  MapPokes<Mmc5, &Mmc5::Poke_5C00>(0x5C00, 0x5FFF);
+  MapPeeks<Mmc5, &Mmc5::Peek_6000>(0x6000, 0x7FFF);
+  MapPokes<Mmc5, &Mmc5::Poke_6000>(0x6000, 0x7FFF);
+  MapPeeks<Mmc5, &Mmc5::Peek_8000>(0x8000, 0xDFFF);
+  MapPokes<Mmc5, &Mmc5::Poke_8000>(0x8000, 0xDFFF);
 
-  // The picture unit installed its own $2001 handlers in its reset; they are chained.
+  // The picture unit installed its own $2001 handlers in its reset; they are chained. The
+  // loop stays: these entries take this board as their component, which the installer keeps.
   p2001 = cpu->Map(0x2001);
   for (std::uint32_t address = 0x2001; address < 0x4000; address += 8)
     cpu->Map(address).Set(this, &Io::Peeker<Mmc5, &Mmc5::Peek_2001>, &Io::Poker<Mmc5, &Mmc5::Poke_2001>);
@@ -705,7 +702,7 @@ void Mmc5::SubSave(State::Saver& saver) const {
 void Mmc5::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_MM5) return;
 
-  while (const std::uint32_t chunk = loader.Begin()) {
+  ReadChunks(loader, [&](std::uint32_t chunk) {
     switch (chunk) {
       case CHUNK_REG: {
         std::uint8_t reg[32];
@@ -751,21 +748,14 @@ void Mmc5::SubLoad(State::Loader& loader, std::uint32_t id) {
       default:
         break;
     }
-    loader.End();
-  }
+  });
 
   UpdatePrg();
   UpdateChr();
   UpdateRenderMethod();
 }
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"ExRom", &BoardFactory::Make<ExRom>}};
-
-}  // namespace
-
-extern const BoardFactory::Family mmc5Family{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(mmc5Family, ZVR_BOARD_MAKER(ExRom));
 
 }  // namespace Boards
 }  // namespace Core

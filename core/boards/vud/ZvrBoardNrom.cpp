@@ -1,18 +1,22 @@
-#include "core/boards/vud/ZvrBoardNrom.hpp"
+// NROM: 16 or 32 KB of PRG-ROM and 8 KB of CHR with no mapper at all; the base board's
+// default map and banks are all it needs.
 
+#include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
 namespace Vud {
 namespace Core {
 namespace Boards {
 
-namespace {
+class NRom : public Board {
+ public:
+  explicit NRom(const Context& context) : Board(context) {}
 
-const BoardFactory::Maker makers[] = {{"NRom", &BoardFactory::Make<NRom>}};
+ private:
+  void SubReset(bool) override {}
+};
 
-}  // namespace
-
-extern const BoardFactory::Family nromFamily{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(nromFamily, ZVR_BOARD_MAKER(NRom));
 
 }  // namespace Boards
 }  // namespace Core

@@ -1,41 +1,48 @@
-#include "core/boards/vud/ZvrBoardVs.hpp"
+// The VS UniSystem game board: bit 2 of the controller strobe at $4016 switches the banks,
+// so the board sits in front of whatever served $4016 at reset and passes every access on.
+
+#include <cstdint>
 
 #include "core/ZvrCpu.hpp"
+#include "core/ZvrIoPort.hpp"
 #include "core/ZvrPpu.hpp"
+#include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
 namespace Vud {
 namespace Core {
 namespace Boards {
 
-VsSystem::VsSystem(const Context& context) : Board(context) {}
+class VsSystem : public Board {
+ public:
+  explicit VsSystem(const Context& context) : Board(context) {}
 
-void VsSystem::SubReset(bool hard) {
-  const Io::Port own(this, &Io::Peeker<VsSystem, &VsSystem::Peek_4016>, &Io::Poker<VsSystem, &VsSystem::Poke_4016>);
+ private:
+  void SubReset(bool hard) override {
+    const Io::Port own(this, &Io::Peeker<VsSystem, &VsSystem::Peek_4016>,
+                       &Io::Poker<VsSystem, &VsSystem::Poke_4016>);
 
-  // Keeping our own port would make every access call itself.
-  if (cpu->Map(0x4016) != own) p4016 = cpu->Map(0x4016);
-  cpu->Map(0x4016) = own;
+    // Keeping our own port would make every access call itself.
+    if (cpu->Map(0x4016) != own) p4016 = cpu->Map(0x4016);
+    cpu->Map(0x4016) = own;
 
-  if (hard) prg.SwapBank<0x8000, 0x0000>(0);
-}
+    if (hard) prg.SwapBank<SIZE_32K, 0x0000>(0);
+  }
 
-std::uint32_t VsSystem::Peek_4016(std::uint32_t address) { return p4016.Peek(address); }
+  std::uint32_t Peek_4016(std::uint32_t address) { return p4016.Peek(address); }
 
-void VsSystem::Poke_4016(std::uint32_t, std::uint32_t data) {
-  ppu->Update();
-  chr.SwapBank<0x2000, 0x0000>(data >> 2);
-  prg.SwapBank<0x2000, 0x0000>((data & 0x04) ? 4 : 0);
-  p4016.Poke(0x4016, data);
-}
+  void Poke_4016(std::uint32_t, std::uint32_t data) {
+    ppu->Update();
+    chr.SwapBank<SIZE_8K, 0x0000>(data >> 2);
+    prg.SwapBank<SIZE_8K, 0x0000>((data & 0x04) ? 4 : 0);
+    p4016.Poke(0x4016, data);
+  }
 
-namespace {
+  // The port that held $4016 before this board, taken again at every reset.
+  Io::Port p4016{};
+};
 
-const BoardFactory::Maker makers[] = {{"VsSystem", &BoardFactory::Make<VsSystem>}};
-
-}  // namespace
-
-extern const BoardFactory::Family vsFamily{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(vsFamily, ZVR_BOARD_MAKER(VsSystem));
 
 }  // namespace Boards
 }  // namespace Core
