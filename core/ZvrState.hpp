@@ -70,6 +70,15 @@ class Loader {
   std::uint32_t Begin();
   // Leaves the innermost chunk, skipping what was not read of it.
   void End();
+  // The children of the chunk just begun, each id given to read and then ended, which skips
+  // whatever read left unread.
+  template <class Read>
+  void ReadChunks(Read&& read) {
+    while (const std::uint32_t chunk = Begin()) {
+      read(chunk);
+      End();
+    }
+  }
 
   std::uint8_t Read8();
   std::uint16_t Read16();

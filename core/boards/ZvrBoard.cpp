@@ -117,7 +117,7 @@ void Board::SaveRegs(State::Saver& saver, std::uint32_t id, std::uint32_t sub,
 }
 
 void Board::LoadRegs(State::Loader& loader, std::uint32_t sub, std::initializer_list<Reg> regs) {
-  ReadChunks(loader, [&](std::uint32_t chunk) {
+  loader.ReadChunks([&](std::uint32_t chunk) {
     if (chunk == sub) {
       for (const Reg& reg : regs) reg.value = loader.Read8() & reg.mask;
     }
@@ -198,7 +198,7 @@ void Board::SaveState(State::Saver& saver, std::uint32_t id) const {
 }
 
 void Board::LoadState(State::Loader& loader) {
-  ReadChunks(loader, [&](std::uint32_t id) {
+  loader.ReadChunks([&](std::uint32_t id) {
     switch (id) {
       case CHUNK_PRG:
         prg.LoadState(loader);

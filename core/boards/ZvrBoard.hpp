@@ -143,16 +143,6 @@ protected:
   virtual void SubSave(State::Saver& saver) const;
   virtual void SubLoad(State::Loader& loader, std::uint32_t id);
 
-  // The children of the chunk just begun, each id given to read and then ended, which skips
-  // whatever read left unread.
-  template <class Read>
-  static void ReadChunks(State::Loader& loader, Read&& read) {
-    while (const std::uint32_t chunk = loader.Begin()) {
-      read(chunk);
-      loader.End();
-    }
-  }
-
   // A board's own one-byte registers, named once: T::Regs(board, each) calls each(field, width
   // mask) for every register in chunk order, and saving and loading both walk that one list,
   // so the two cannot drift. They sit in the sub-chunk sub of the board's chunk id; loading
@@ -165,7 +155,7 @@ protected:
   }
   template <class T>
   static void LoadRegsOf(State::Loader& loader, T& board, std::uint32_t sub = CHUNK_REG) {
-    ReadChunks(loader, [&](std::uint32_t chunk) {
+    loader.ReadChunks([&](std::uint32_t chunk) {
       if (chunk != sub) return;
       T::Regs(board, [&loader](auto& field, std::uint32_t mask) {
         field = static_cast<std::remove_reference_t<decltype(field)>>(loader.Read8() & mask);

@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "core/ZvrState.hpp"
-#include "core/boards/ZvrBoard.hpp"
 
 namespace Vud {
 namespace Core {
@@ -55,20 +54,13 @@ class WrapIrq {
 
   // The children of the board chunk, its id already begun.
   void LoadChunk(State::Loader& loader) {
-    Walker::ReadChunks(loader, [&](std::uint32_t chunk) {
+    loader.ReadChunks([&](std::uint32_t chunk) {
       if (chunk == CHUNK_IRQ) LoadState(loader);
     });
   }
 
   std::uint32_t enabled = 0;
   std::uint32_t count = 0;
-
- private:
-  // The board base's chunk walker, which this unit, not a board itself, reaches through a
-  // class that only makes it public.
-  struct Walker : Board {
-    using Board::ReadChunks;
-  };
 };
 
 }  // namespace Boards

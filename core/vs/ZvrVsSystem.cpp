@@ -385,10 +385,7 @@ void VsSystem::SaveState(State::Saver& saver, std::uint32_t id) const {
 
 void VsSystem::LoadState(State::Loader& loader) {
   latch4020 = loader.Read8();
-  while (const std::uint32_t id = loader.Begin()) {
-    SubLoad(loader, id);
-    loader.End();
-  }
+  loader.ReadChunks([&](std::uint32_t id) { SubLoad(loader, id); });
 }
 
 std::uint32_t VsSystem::Peek_4016(std::uint32_t address) { return (port4016.Peek(address) & 0x87) | dips.Reg4016(); }

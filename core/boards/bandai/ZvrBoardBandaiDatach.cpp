@@ -191,7 +191,7 @@ void Datach::Reader::LoadState(State::Loader& loader) {
   Reset(false);
   std::uint32_t wait = 0;
 
-  ReadChunks(loader, [&](std::uint32_t chunk) {
+  loader.ReadChunks([&](std::uint32_t chunk) {
     if (chunk == CHUNK_PTR) {
       position = loader.Read8();
     } else if (chunk == CHUNK_DAT) {
@@ -247,7 +247,7 @@ void Datach::SubLoad(State::Loader& loader, std::uint32_t id) {
 
   // Without a transfer in the state the reader is idle.
   reader.Reset(false);
-  ReadChunks(loader, [&](std::uint32_t chunk) {
+  loader.ReadChunks([&](std::uint32_t chunk) {
     if (chunk == CHUNK_BRC) reader.LoadState(loader);
   });
 }

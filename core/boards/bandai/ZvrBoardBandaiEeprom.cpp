@@ -43,7 +43,7 @@ void X24C0XBase::SaveState(State::Saver& saver, std::uint32_t id, const std::uin
 
 // Out-of-range modes leave the current ones; the bit count stops at a whole byte.
 void X24C0XBase::LoadState(State::Loader& loader, std::uint8_t* mem, std::uint32_t size) {
-  while (const std::uint32_t chunk = loader.Begin()) {
+  loader.ReadChunks([&](std::uint32_t chunk) {
     if (chunk == CHUNK_REG) {
       std::uint8_t regs[6];
       loader.Read(regs, sizeof regs);
@@ -59,8 +59,7 @@ void X24C0XBase::LoadState(State::Loader& loader, std::uint8_t* mem, std::uint32
     } else if (chunk == CHUNK_RAM) {
       loader.Uncompress(mem, size);
     }
-    loader.End();
-  }
+  });
 }
 
 // With no device select the address byte's eighth bit picks the direction, and a byte read

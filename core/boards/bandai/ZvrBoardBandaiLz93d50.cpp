@@ -118,7 +118,7 @@ void Lz93d50::SubSave(State::Saver& saver) const {
 void Lz93d50::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_BLZ) return;
 
-  ReadChunks(loader, [&](std::uint32_t chunk) {
+  loader.ReadChunks([&](std::uint32_t chunk) {
     if (chunk == CHUNK_REG && IsOuterBankBoard()) {
       for (std::uint32_t& reg : regs) reg = loader.Read8();
     } else if (chunk == CHUNK_IRQ) {

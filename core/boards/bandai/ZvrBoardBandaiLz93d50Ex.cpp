@@ -96,7 +96,7 @@ void Lz93d50Ex::SubLoad(State::Loader& loader, std::uint32_t id) {
     return;
   }
 
-  ReadChunks(loader, [&](std::uint32_t chunk) {
+  loader.ReadChunks([&](std::uint32_t chunk) {
     if (chunk == CHUNK_C01 && x24c01)
       x24c01->LoadState(loader);
     else if (chunk == CHUNK_C02 && x24c02)

@@ -601,7 +601,7 @@ void Standard::SubSave(State::Saver& saver) const {
 
 void Standard::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_JYC) return;
-  ReadChunks(loader, [&](std::uint32_t chunk) {
+  loader.ReadChunks([&](std::uint32_t chunk) {
     if (chunk == CHUNK_REG) {
       std::uint8_t data[35];
       loader.Read(data, sizeof data);

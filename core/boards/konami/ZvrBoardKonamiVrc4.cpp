@@ -204,7 +204,7 @@ void Vrc4::SubSave(State::Saver& saver) const {
 
 void Vrc4::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_KV4) return;
-  ReadChunks(loader, [&](std::uint32_t chunk) {
+  loader.ReadChunks([&](std::uint32_t chunk) {
     if (chunk == CHUNK_REG)
       prgSwap = loader.Read8() & 0x2;
     else if (chunk == CHUNK_IRQ)

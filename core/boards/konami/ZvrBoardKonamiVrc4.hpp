@@ -61,7 +61,7 @@ class Vrc4 : public Board {
 
     template <typename Sound>
     void LoadWithSound(State::Loader& loader, Sound& sound) {
-      ReadChunks(loader, [&](std::uint32_t chunk) {
+      loader.ReadChunks([&](std::uint32_t chunk) {
         if (chunk == CHUNK_IRQ)
           LoadState(loader);
         else if (chunk == CHUNK_SND)

@@ -254,9 +254,9 @@ void Vrc6::Sound::SaveState(State::Saver& saver, std::uint32_t id) const {
 }
 
 void Vrc6::Sound::LoadState(State::Loader& loader) {
-  ReadChunks(loader, [&](std::uint32_t chunk) {
+  loader.ReadChunks([&](std::uint32_t chunk) {
     if (chunk != CHUNK_SQ0 && chunk != CHUNK_SQ1 && chunk != CHUNK_SAW) return;
-    ReadChunks(loader, [&](std::uint32_t reg) {
+    loader.ReadChunks([&](std::uint32_t reg) {
       if (reg == CHUNK_REG) {
         std::uint8_t data[4] = {};
         loader.Read(data, chunk == CHUNK_SAW ? 3 : 4);

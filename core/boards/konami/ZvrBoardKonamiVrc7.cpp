@@ -376,7 +376,7 @@ void Vrc7::Sound::OpllChannel::SaveState(State::Saver& saver, std::uint32_t id) 
 }
 
 void Vrc7::Sound::OpllChannel::LoadState(State::Loader& loader, const Tables& tables) {
-  ReadChunks(loader, [&](std::uint32_t chunk) {
+  loader.ReadChunks([&](std::uint32_t chunk) {
     if (chunk == CHUNK_REG) {
       std::uint8_t data[11];
       loader.Read(data, sizeof data);
@@ -488,7 +488,7 @@ void Vrc7::Sound::SaveState(State::Saver& saver, std::uint32_t id) const {
 
 void Vrc7::Sound::LoadState(State::Loader& loader) {
   Refresh();
-  ReadChunks(loader, [&](std::uint32_t chunk) {
+  loader.ReadChunks([&](std::uint32_t chunk) {
     if (chunk == CHUNK_REG) {
       regSelect = loader.Read8();
     } else {

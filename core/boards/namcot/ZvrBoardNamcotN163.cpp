@@ -140,7 +140,7 @@ void N163::SubSave(State::Saver& saver) const {
 
 void N163::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_N63) return;
-  ReadChunks(loader, [&](std::uint32_t chunk) {
+  loader.ReadChunks([&](std::uint32_t chunk) {
     if (chunk == CHUNK_IRQ)
       irq.GetUnit().LoadState(loader);
     else if (chunk == CHUNK_SND)
@@ -271,7 +271,7 @@ void N163::Sound::SaveState(State::Saver& saver, std::uint32_t id) const {
 }
 
 void N163::Sound::LoadState(State::Loader& loader) {
-  ReadChunks(loader, [&](std::uint32_t chunk) {
+  loader.ReadChunks([&](std::uint32_t chunk) {
     if (chunk == CHUNK_REG) {
       const std::uint32_t data = loader.Read8();
       increment = data >> 7;

@@ -64,7 +64,7 @@ class N175 : public Board {
 
   void SubLoad(State::Loader& loader, std::uint32_t id) override {
     if (id != CHUNK_N63) return;
-    ReadChunks(loader, [&](std::uint32_t chunk) {
+    loader.ReadChunks([&](std::uint32_t chunk) {
       if (chunk == CHUNK_IRQ) irq.GetUnit().LoadState(loader);
     });
   }

@@ -105,7 +105,7 @@ class S3 : public Board {
 
   void SubLoad(State::Loader& loader, std::uint32_t id) override {
     if (id != CHUNK_S3) return;
-    ReadChunks(loader, [&](std::uint32_t chunk) {
+    loader.ReadChunks([&](std::uint32_t chunk) {
       if (chunk == CHUNK_IRQ) {
         Irq& unit = irq.GetUnit();
         const std::uint32_t flags = loader.Read8();
@@ -173,7 +173,7 @@ class S4 : public Board {
   void SubLoad(State::Loader& loader, std::uint32_t id) override {
     if (id != CHUNK_S4) return;
 
-    ReadChunks(loader, [&](std::uint32_t chunk) {
+    loader.ReadChunks([&](std::uint32_t chunk) {
       if (chunk == CHUNK_REG) {
         std::uint8_t data[3];
         loader.Read(data, sizeof data);
@@ -253,7 +253,7 @@ class Dcs : public S4 {
       return;
     }
 
-    ReadChunks(loader, [&](std::uint32_t chunk) {
+    loader.ReadChunks([&](std::uint32_t chunk) {
       if (chunk == CHUNK_DBC) {
         prgBank = loader.Read8() & 0x0F;
         counter = std::min<std::uint32_t>(loader.Read16(), SUB_ROM_READS);

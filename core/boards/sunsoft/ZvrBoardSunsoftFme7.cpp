@@ -97,7 +97,7 @@ void Fme7::SubSave(State::Saver& saver) const {
 
 void Fme7::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_SF7) return;
-  ReadChunks(loader, [&](std::uint32_t chunk) {
+  loader.ReadChunks([&](std::uint32_t chunk) {
     if (chunk == CHUNK_REG) {
       command = loader.Read8();
     } else if (chunk == CHUNK_IRQ) {
@@ -136,7 +136,7 @@ void S5b::SubLoad(State::Loader& loader, std::uint32_t id) {
     return;
   }
 
-  ReadChunks(loader, [&](std::uint32_t chunk) {
+  loader.ReadChunks([&](std::uint32_t chunk) {
     if (chunk == CHUNK_SND) sound.LoadState(loader);
   });
 }
@@ -434,12 +434,12 @@ void S5b::Sound::SaveState(State::Saver& saver, std::uint32_t id) const {
 }
 
 void S5b::Sound::LoadState(State::Loader& loader) {
-  ReadChunks(loader, [&](std::uint32_t chunk) {
+  loader.ReadChunks([&](std::uint32_t chunk) {
     if (chunk == CHUNK_REG) {
       regSelect = loader.Read8();
     } else if (chunk == CHUNK_ENV || chunk == CHUNK_NOI || chunk == CHUNK_SQ0 || chunk == CHUNK_SQ0 + (1U << 16) ||
                chunk == CHUNK_SQ0 + (2U << 16)) {
-      ReadChunks(loader, [&](std::uint32_t sub) {
+      loader.ReadChunks([&](std::uint32_t sub) {
         if (sub == CHUNK_REG) {
           if (chunk == CHUNK_ENV) {
             std::uint8_t data[4];

@@ -88,7 +88,7 @@ class Event : public Mmc1 {
       return;
     }
     irq.GetUnit().count = 0;
-    ReadChunks(loader, [&](std::uint32_t chunk) {
+    loader.ReadChunks([&](std::uint32_t chunk) {
       if (chunk == CHUNK_IRQ) irq.GetUnit().count = loader.Read32();
     });
   }

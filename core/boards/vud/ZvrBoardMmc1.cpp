@@ -150,7 +150,7 @@ void Mmc1::SubLoad(State::Loader& loader, std::uint32_t id) {
   blockStamp = 0;
   if (id != CHUNK_MM1) return;
 
-  ReadChunks(loader, [&](std::uint32_t chunk) {
+  loader.ReadChunks([&](std::uint32_t chunk) {
     if (chunk != CHUNK_REG) return;
     for (std::uint8_t& reg : regs) reg = loader.Read8() & 0x1F;
     buffer = loader.Read8() & 0x1FU;

@@ -67,7 +67,7 @@ void Mmc2::SubSave(State::Saver& saver) const {
 void Mmc2::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_MM2) return;
 
-  ReadChunks(loader, [&](std::uint32_t chunk) {
+  loader.ReadChunks([&](std::uint32_t chunk) {
     if (chunk != CHUNK_REG) return;
     for (std::uint8_t& bank : banks) bank = loader.Read8();
     const std::uint32_t flags = loader.Read8();

@@ -215,7 +215,7 @@ void Mmc3::SubSave(State::Saver& saver) const {
 void Mmc3::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_MM3) return;
 
-  ReadChunks(loader, [&](std::uint32_t chunk) {
+  loader.ReadChunks([&](std::uint32_t chunk) {
     if (chunk == CHUNK_REG) {
       std::uint8_t data[12];
       loader.Read(data, sizeof data);

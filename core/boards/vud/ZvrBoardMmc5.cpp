@@ -702,7 +702,7 @@ void Mmc5::SubSave(State::Saver& saver) const {
 void Mmc5::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_MM5) return;
 
-  ReadChunks(loader, [&](std::uint32_t chunk) {
+  loader.ReadChunks([&](std::uint32_t chunk) {
     switch (chunk) {
       case CHUNK_REG: {
         std::uint8_t reg[32];

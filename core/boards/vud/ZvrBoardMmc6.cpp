@@ -52,7 +52,7 @@ class Mmc6 : public Mmc3 {
       Mmc3::SubLoad(loader, id);
       return;
     }
-    ReadChunks(loader, [&](std::uint32_t chunk) {
+    loader.ReadChunks([&](std::uint32_t chunk) {
       if (chunk == CHUNK_REG)
         ramCtrl = loader.Read8();
       else if (chunk == CHUNK_RAM)

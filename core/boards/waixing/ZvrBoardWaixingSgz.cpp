@@ -47,7 +47,7 @@ class Sgz : public Board {
 
   void SubLoad(State::Loader& loader, std::uint32_t id) override {
     if (id != CHUNK_WSZ) return;
-    ReadChunks(loader, [&](std::uint32_t chunk) {
+    loader.ReadChunks([&](std::uint32_t chunk) {
       if (chunk == CHUNK_IRQ) irq.LoadState(loader);
     });
   }

@@ -42,7 +42,7 @@ class Sh2 : public Mmc3 {
       return;
     }
 
-    ReadChunks(loader, [&](std::uint32_t chunk) {
+    loader.ReadChunks([&](std::uint32_t chunk) {
       if (chunk == CHUNK_LTC) {
         const std::uint32_t bits = loader.Read8();
         latch[0] = (bits << 1) & 0x2;
