@@ -1,11 +1,20 @@
-#include "core/boards/txc/ZvrBoardTxcMxmdhtwo.hpp"
+// One 32K PRG register on every address of $8000-$FFFF.
 
+#include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
 namespace Vud {
 namespace Core {
 namespace Boards {
 namespace Txc {
+
+class Mxmdhtwo : public Board {
+ public:
+  explicit Mxmdhtwo(const Context& context);
+
+ private:
+  void SubReset(bool hard) override;
+};
 
 Mxmdhtwo::Mxmdhtwo(const Context& context) : Board(context) {}
 
@@ -16,13 +25,7 @@ void Mxmdhtwo::SubReset(bool hard) {
 
 }  // namespace Txc
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"Txc::Mxmdhtwo", &BoardFactory::Make<Txc::Mxmdhtwo>}};
-
-}  // namespace
-
-extern const BoardFactory::Family txcMxmdhtwoFamily{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(txcMxmdhtwoFamily, ZVR_BOARD_MAKER(Txc::Mxmdhtwo));
 
 }  // namespace Boards
 }  // namespace Core
