@@ -1,12 +1,43 @@
-#include "core/boards/kasing/ZvrBoardKasing.hpp"
+// The Kasing MMC3 board: an outer 32K PRG mode and a ninth CHR bank bit, written at $6000 and
+// $6001.
+
+#include <cstdint>
 
 #include "core/ZvrCpu.hpp"
+#include "core/ZvrState.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
+#include "core/boards/vud/ZvrBoardMmc3.hpp"
 
 namespace Vud {
 namespace Core {
 namespace Boards {
 namespace Kasing {
+
+class Standard : public Mmc3 {
+ public:
+  explicit Standard(const Context& context);
+
+  static constexpr std::uint32_t CHUNK_KAS = AsciiId<'K', 'A', 'S'>::V;
+
+  template <class Self, class Each>
+  static void Regs(Self& self, Each&& each) {
+    each(self.exPrg, 0xFF);
+    each(self.exChr, 0xFF);
+  }
+
+ private:
+  void SubReset(bool hard) override;
+  void SubSave(State::Saver& saver) const override;
+  void SubLoad(State::Loader& loader, std::uint32_t id) override;
+  void UpdatePrg(unsigned address, unsigned bank) override;
+  void UpdateChr(unsigned address, unsigned bank) const override;
+
+  void Poke_6000(std::uint32_t address, std::uint32_t data);
+  void Poke_6001(std::uint32_t address, std::uint32_t data);
+
+  std::uint32_t exPrg = 0;
+  std::uint32_t exChr = 0;
+};
 
 Standard::Standard(const Context& context) : Mmc3(context, REV_B) {}
 
@@ -38,25 +69,19 @@ void Standard::UpdateChr(unsigned address, unsigned bank) const { Mmc3::UpdateCh
 
 void Standard::SubSave(State::Saver& saver) const {
   Mmc3::SubSave(saver);
-  SaveRegs(saver, CHUNK_KAS, {exPrg, exChr});
+  SaveRegsOf(saver, CHUNK_KAS, *this);
 }
 
 void Standard::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id == CHUNK_KAS)
-    LoadRegs(loader, {{exPrg, 0xFF}, {exChr, 0xFF}});
+    LoadRegsOf(loader, *this);
   else
     Mmc3::SubLoad(loader, id);
 }
 
 }  // namespace Kasing
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"Kasing::Standard", &BoardFactory::Make<Kasing::Standard>}};
-
-}  // namespace
-
-extern const BoardFactory::Family kasingFamily{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(kasingFamily, ZVR_BOARD_MAKER(Kasing::Standard));
 
 }  // namespace Boards
 }  // namespace Core
