@@ -1,12 +1,41 @@
-#include "core/boards/bensheng/ZvrBoardBenshengBs5.hpp"
+// The BS-5 multicart: the written address alone selects 2K CHR and 8K PRG banks; the menu-size
+// switch picks which address bit lets a PRG write through.
+
+#include <cstdint>
 
 #include "core/ZvrCpu.hpp"
+#include "core/ZvrState.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
+#include "core/boards/ZvrBoardMenuSwitch.hpp"
 
 namespace Vud {
 namespace Core {
 namespace Boards {
 namespace Bensheng {
+
+class Bs5 : public MenuSizeBoard {
+ public:
+  explicit Bs5(const Context& context);
+
+  static constexpr std::uint32_t CHUNK_BS5 = AsciiId<'B', 'S', '5'>::V;
+  static constexpr std::uint32_t CHUNK_DIP = AsciiId<'D', 'I', 'P'>::V;
+
+  // Only with the menu switch: its setting.
+  template <class Self, class Each>
+  static void Regs(Self& self, Each&& each) {
+    each(self.cartSwitches->value, VALUE_BITS);
+  }
+
+ private:
+  void SubReset(bool hard) override;
+  void SubSave(State::Saver& saver) const override;
+  void SubLoad(State::Loader& loader, std::uint32_t id) override;
+
+  void Poke_8000(std::uint32_t address, std::uint32_t data);
+  void Poke_A000(std::uint32_t address, std::uint32_t data);
+
+  static constexpr std::uint32_t VALUE_BITS = 0x3;
+};
 
 namespace {
 
@@ -24,10 +53,8 @@ Bs5::Bs5(const Context& context) : MenuSizeBoard(context, MenuSwitch::Find(menuS
 void Bs5::SubReset(bool hard) {
   if (hard) prg.SwapBanks<SIZE_8K, 0x0000>(~0U, ~0U, ~0U, ~0U);
 
-  for (std::uint32_t address = 0x8000; address <= 0x8FFF; ++address)
-    cpu->Map(address).Set(&Io::Poker<Bs5, &Bs5::Poke_8000>);
-  for (std::uint32_t address = 0xA000; address <= 0xAFFF; ++address)
-    cpu->Map(address).Set(&Io::Poker<Bs5, &Bs5::Poke_A000>);
+  MapPokes<Bs5, &Bs5::Poke_8000>(0x8000, 0x8FFF);
+  MapPokes<Bs5, &Bs5::Poke_A000>(0xA000, 0xAFFF);
 }
 
 void Bs5::Poke_8000(std::uint32_t address, std::uint32_t) {
@@ -41,22 +68,16 @@ void Bs5::Poke_A000(std::uint32_t address, std::uint32_t) {
 }
 
 void Bs5::SubSave(State::Saver& saver) const {
-  if (cartSwitches) SaveRegs(saver, CHUNK_BS5, CHUNK_DIP, {cartSwitches->value});
+  if (cartSwitches) SaveRegsOf(saver, CHUNK_BS5, *this, CHUNK_DIP);
 }
 
 void Bs5::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id == CHUNK_BS5 && cartSwitches) LoadRegs(loader, CHUNK_DIP, {{cartSwitches->value, VALUE_BITS}});
+  if (id == CHUNK_BS5 && cartSwitches) LoadRegsOf(loader, *this, CHUNK_DIP);
 }
 
 }  // namespace Bensheng
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"Bensheng::Bs5", &BoardFactory::Make<Bensheng::Bs5>}};
-
-}  // namespace
-
-extern const BoardFactory::Family benshengFamily{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(benshengFamily, ZVR_BOARD_MAKER(Bensheng::Bs5));
 
 }  // namespace Boards
 }  // namespace Core
