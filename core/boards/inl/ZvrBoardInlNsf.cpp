@@ -1,11 +1,43 @@
-#include "core/boards/inl/ZvrBoardInlNsf.hpp"
+// Eight 4K PRG banks written at $5000-$5FFF, served through a read handler that points the 8K
+// page holding the address at the bank's 8K and reads its half.
+
+#include <cstdint>
 
 #include "core/ZvrCpu.hpp"
+#include "core/ZvrState.hpp"
+#include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
 namespace Vud {
 namespace Core {
 namespace Boards {
+
+class InlNsf : public Board {
+ public:
+  explicit InlNsf(const Context& context);
+
+  static constexpr std::uint32_t CHUNK_INL = AsciiId<'I', 'N', 'L'>::V;
+
+  template <class Self, class Each>
+  static void Regs(Self& self, Each&& each) {
+    for (auto& bank : self.banks) each(bank, BANK_BITS);
+  }
+
+ private:
+  void SubReset(bool hard) override;
+  void SubSave(State::Saver& saver) const override;
+  void SubLoad(State::Loader& loader, std::uint32_t id) override;
+
+  void Bank(std::uint32_t index, std::uint32_t data);
+
+  std::uint32_t Peek_8000(std::uint32_t address);
+  void Poke_5000(std::uint32_t address, std::uint32_t data);
+
+  static constexpr std::uint32_t BANK_BITS = 0xFF;
+
+  // One 4K bank number per 4K of $8000-$FFFF.
+  std::uint32_t banks[8] = {0, 0, 0, 0, 0, 0, 0, 0xFF};
+};
 
 InlNsf::InlNsf(const Context& context) : Board(context) {}
 
@@ -15,10 +47,8 @@ void InlNsf::SubReset(bool hard) {
     Bank(7, 0xFF);
   }
 
-  for (std::uint32_t address = 0x5000; address <= 0x5FFF; ++address)
-    cpu->Map(address).Set(&Io::Poker<InlNsf, &InlNsf::Poke_5000>);
-  for (std::uint32_t address = 0x8000; address <= 0xFFFF; ++address)
-    cpu->Map(address).Set(&Io::Peeker<InlNsf, &InlNsf::Peek_8000>);
+  MapPokes<InlNsf, &InlNsf::Poke_5000>(0x5000, 0x5FFF);
+  MapPeeks<InlNsf, &InlNsf::Peek_8000>(0x8000, 0xFFFF);
 }
 
 void InlNsf::Bank(std::uint32_t index, std::uint32_t data) { banks[index & 0x7] = data & BANK_BITS; }
@@ -34,28 +64,15 @@ std::uint32_t InlNsf::Peek_8000(std::uint32_t address) {
 }
 
 void InlNsf::SubSave(State::Saver& saver) const {
-  SaveRegs(saver, CHUNK_INL, {banks[0], banks[1], banks[2], banks[3], banks[4], banks[5], banks[6], banks[7]});
+  SaveRegsOf(saver, CHUNK_INL, *this);
 }
 
 void InlNsf::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id == CHUNK_INL)
-    LoadRegs(loader, {{banks[0], BANK_BITS},
-                      {banks[1], BANK_BITS},
-                      {banks[2], BANK_BITS},
-                      {banks[3], BANK_BITS},
-                      {banks[4], BANK_BITS},
-                      {banks[5], BANK_BITS},
-                      {banks[6], BANK_BITS},
-                      {banks[7], BANK_BITS}});
+    LoadRegsOf(loader, *this);
 }
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"InlNsf", &BoardFactory::Make<InlNsf>}};
-
-}  // namespace
-
-extern const BoardFactory::Family inlNsfFamily{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(inlNsfFamily, ZVR_BOARD_MAKER(InlNsf));
 
 }  // namespace Boards
 }  // namespace Core
