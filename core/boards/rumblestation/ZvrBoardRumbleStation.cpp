@@ -1,20 +1,33 @@
-#include "core/boards/rumblestation/ZvrBoardRumbleStation.hpp"
+// The RumbleStation multicart: an outer register at $6000 and an inner latch at $8000 each
+// supply some bits of the 32K PRG and 8K CHR banks, the others kept from the current banks.
+
+#include <cstdint>
 
 #include "core/ZvrCpu.hpp"
 #include "core/ZvrPpu.hpp"
+#include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
 namespace Vud {
 namespace Core {
 namespace Boards {
 
+class RumbleStation : public Board {
+ public:
+  explicit RumbleStation(const Context& context);
+
+ private:
+  void SubReset(bool hard) override;
+  void Poke_6000(std::uint32_t address, std::uint32_t data);
+  void Poke_8000(std::uint32_t address, std::uint32_t data);
+  void Swap(std::uint32_t prgBank, std::uint32_t chrBank);
+};
+
 RumbleStation::RumbleStation(const Context& context) : Board(context) {}
 
 void RumbleStation::SubReset(bool) {
-  for (std::uint32_t address = 0x6000; address < 0x8000; ++address)
-    cpu->Map(address).Set(&Io::Poker<RumbleStation, &RumbleStation::Poke_6000>);
-  for (std::uint32_t address = 0x8000; address <= 0xFFFF; ++address)
-    cpu->Map(address).Set(&Io::Poker<RumbleStation, &RumbleStation::Poke_8000>);
+  MapPokes<RumbleStation, &RumbleStation::Poke_6000>(0x6000, 0x7FFF);
+  MapPokes<RumbleStation, &RumbleStation::Poke_8000>(0x8000, 0xFFFF);
 
   prg.SwapBank<SIZE_32K, 0x0000>(0);
 }
@@ -39,13 +52,7 @@ void RumbleStation::Poke_8000(std::uint32_t address, std::uint32_t data) {
        (data >> 4 & 0x07) | (chr.GetBank<SIZE_8K, 0x0000>() & 0x78));
 }
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"RumbleStation", &BoardFactory::Make<RumbleStation>}};
-
-}  // namespace
-
-extern const BoardFactory::Family rumbleStationFamily{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(rumbleStationFamily, ZVR_BOARD_MAKER(RumbleStation));
 
 }  // namespace Boards
 }  // namespace Core
