@@ -164,7 +164,7 @@ void Standard::SubReset(bool hard) {
   }
 
   for (const std::uint32_t address : {0xB000U, 0xB0FFU, 0xB100U})
-    cpu->Map(address).Set(&Io::Poker<Standard, &Standard::Poke_8000>);
+    MapPokes<Standard, &Standard::Poke_8000>(address, address);
 }
 
 void Standard::UpdatePrg() {

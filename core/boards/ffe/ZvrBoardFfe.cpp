@@ -91,14 +91,14 @@ void Ffe::SubReset(bool hard) {
     for (std::uint32_t i = 0; i < Trainer::SIZE; ++i) ram[(TRAINER_OFFSET + i) & ram.Masking()] = trainer.data[i];
   }
 
-  cpu->Map(0x42FE).Set(&Io::Poker<Ffe, &Ffe::Poke_42FE>);
-  cpu->Map(0x42FF).Set(&Io::Poker<Ffe, &Ffe::Poke_42FF>);
+  MapPokes<Ffe, &Ffe::Poke_42FE>(0x42FE, 0x42FE);
+  MapPokes<Ffe, &Ffe::Poke_42FF>(0x42FF, 0x42FF);
 
   if (irq) {
     irq->Reset(hard, hard || irq->Connected());
-    cpu->Map(0x4501).Set(&Io::Poker<Ffe, &Ffe::Poke_4501>);
-    cpu->Map(0x4502).Set(&Io::Poker<Ffe, &Ffe::Poke_4502>);
-    cpu->Map(0x4503).Set(&Io::Poker<Ffe, &Ffe::Poke_4503>);
+    MapPokes<Ffe, &Ffe::Poke_4501>(0x4501, 0x4501);
+    MapPokes<Ffe, &Ffe::Poke_4502>(0x4502, 0x4502);
+    MapPokes<Ffe, &Ffe::Poke_4503>(0x4503, 0x4503);
   }
 
   switch (layout) {

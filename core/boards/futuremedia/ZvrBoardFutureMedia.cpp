@@ -74,11 +74,11 @@ void Standard::SubReset(bool hard) {
   Map(0xA005, 0xA005, ChrSwap1k5());
   Map(0xA006, 0xA006, ChrSwap1k6());
   Map(0xA007, 0xA007, ChrSwap1k7());
-  cpu->Map(0xC001).Set(&Io::Poker<Standard, &Standard::Poke_C001>);
-  cpu->Map(0xC002).Set(&Io::Poker<Standard, &Standard::Poke_C002>);
-  cpu->Map(0xC003).Set(&Io::Poker<Standard, &Standard::Poke_C003>);
+  MapPokes<Standard, &Standard::Poke_C001>(0xC001, 0xC001);
+  MapPokes<Standard, &Standard::Poke_C002>(0xC002, 0xC002);
+  MapPokes<Standard, &Standard::Poke_C003>(0xC003, 0xC003);
   Map(0xD000, 0xD000, NmtSwapHv());
-  cpu->Map(0xE000).Set(&Io::Poker<Standard, &Standard::Poke_E000>);
+  MapPokes<Standard, &Standard::Poke_E000>(0xE000, 0xE000);
 }
 
 void Standard::Poke_C001(std::uint32_t, std::uint32_t data) {

@@ -24,7 +24,7 @@ Jf13::Jf13(const Context& context) : Latch(context), sound(context) {}
 
 void Jf13::SubReset(bool hard) {
   Latch::SubReset(hard);
-  if (sound.Present()) cpu->Map(0x7000).Set(&Io::Poker<Jf13, &Jf13::Poke_7000>);
+  if (sound.Present()) MapPokes<Jf13, &Jf13::Poke_7000>(0x7000, 0x7000);
 }
 
 void Jf13::Poke_7000(std::uint32_t, std::uint32_t data) {

@@ -49,8 +49,8 @@ void Standard::SubReset(bool hard) {
 
   Mmc3::SubReset(hard);
 
-  cpu->Map(0x6000).Set(&Io::Poker<Standard, &Standard::Poke_6000>);
-  cpu->Map(0x6001).Set(&Io::Poker<Standard, &Standard::Poke_6001>);
+  MapPokes<Standard, &Standard::Poke_6000>(0x6000, 0x6000);
+  MapPokes<Standard, &Standard::Poke_6001>(0x6001, 0x6001);
 }
 
 void Standard::Poke_6000(std::uint32_t, std::uint32_t data) { SetOuter(exPrg, data); }

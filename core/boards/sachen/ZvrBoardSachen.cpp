@@ -205,8 +205,8 @@ Board::Device StreetHeroes::QueryDevice(DeviceType type) {
 void StreetHeroes::SubReset(bool hard) {
   if (hard) reg = 0;
   Mmc3::SubReset(hard);
-  cpu->Map(0x4100).Set(this, &Io::Peeker<StreetHeroes, &StreetHeroes::Peek_4100>,
-                       &Io::Poker<StreetHeroes, &StreetHeroes::Poke_4100>);
+  MapPeeks<StreetHeroes, &StreetHeroes::Peek_4100>(0x4100, 0x4100);
+  MapPokes<StreetHeroes, &StreetHeroes::Poke_4100>(0x4100, 0x4100);
 }
 
 std::uint32_t StreetHeroes::Peek_4100(std::uint32_t) { return cartSwitches.value; }

@@ -72,9 +72,9 @@ void Boogerman::SubReset(bool hard) {
 
   for (const std::uint32_t base : {0x5000U, 0x6000U}) {
     if (base == 0x6000 && !mirrorsAt6000) break;
-    cpu->Map(base + 0).Set(&Io::Poker<Boogerman, &Boogerman::Poke_5000>);
-    cpu->Map(base + 1).Set(&Io::Poker<Boogerman, &Boogerman::Poke_5001>);
-    cpu->Map(base + 7).Set(&Io::Poker<Boogerman, &Boogerman::Poke_5007>);
+    MapPokes<Boogerman, &Boogerman::Poke_5000>(base + 0, base + 0);
+    MapPokes<Boogerman, &Boogerman::Poke_5001>(base + 1, base + 1);
+    MapPokes<Boogerman, &Boogerman::Poke_5007>(base + 7, base + 7);
   }
 
   MapPokes<Boogerman, &Boogerman::Poke_8000>(0x8000, 0x9FFF, 0x1, 0x0);
