@@ -3,7 +3,6 @@
 
 #include <cstdint>
 
-#include "core/ZvrCpu.hpp"
 #include "core/ZvrState.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 #include "core/boards/vud/ZvrBoardMmc3.hpp"
@@ -15,7 +14,7 @@ namespace Kasing {
 
 class Standard : public Mmc3 {
  public:
-  explicit Standard(const Context& context);
+  explicit Standard(const Context& context) : Mmc3(context, REV_B) {}
 
   static constexpr std::uint32_t CHUNK_KAS = AsciiId<'K', 'A', 'S'>::V;
 
@@ -26,58 +25,44 @@ class Standard : public Mmc3 {
   }
 
  private:
-  void SubReset(bool hard) override;
-  void SubSave(State::Saver& saver) const override;
-  void SubLoad(State::Loader& loader, std::uint32_t id) override;
-  void UpdatePrg(unsigned address, unsigned bank) override;
-  void UpdateChr(unsigned address, unsigned bank) const override;
+  void SubReset(bool hard) override {
+    if (hard) {
+      exPrg = 0;
+      exChr = 0;
+    }
+    Mmc3::SubReset(hard);
+    MapPokes<Standard, &Standard::Poke_6000>(0x6000, 0x6000);
+    MapPokes<Standard, &Standard::Poke_6001>(0x6001, 0x6001);
+  }
 
-  void Poke_6000(std::uint32_t address, std::uint32_t data);
-  void Poke_6001(std::uint32_t address, std::uint32_t data);
+  void SubSave(State::Saver& saver) const override {
+    Mmc3::SubSave(saver);
+    SaveRegsOf(saver, CHUNK_KAS, *this);
+  }
+  void SubLoad(State::Loader& loader, std::uint32_t id) override {
+    if (id == CHUNK_KAS)
+      LoadRegsOf(loader, *this);
+    else
+      Mmc3::SubLoad(loader, id);
+  }
+
+  // Bit 7 of the outer register maps one 32K bank over the MMC3's four.
+  void UpdatePrg(unsigned address, unsigned bank) override {
+    if (exPrg & 0x80)
+      prg.SwapBank<SIZE_32K, 0x0000>(exPrg >> 1);
+    else
+      Mmc3::UpdatePrg(address, bank);
+  }
+  void UpdateChr(unsigned address, unsigned bank) const override {
+    Mmc3::UpdateChr(address, bank | (exChr & 0x1) << 8);
+  }
+
+  void Poke_6000(std::uint32_t, std::uint32_t data) { SetOuter(exPrg, data); }
+  void Poke_6001(std::uint32_t, std::uint32_t data) { SetOuter(exChr, data); }
 
   std::uint32_t exPrg = 0;
   std::uint32_t exChr = 0;
 };
-
-Standard::Standard(const Context& context) : Mmc3(context, REV_B) {}
-
-void Standard::SubReset(bool hard) {
-  if (hard) {
-    exPrg = 0;
-    exChr = 0;
-  }
-
-  Mmc3::SubReset(hard);
-
-  MapPokes<Standard, &Standard::Poke_6000>(0x6000, 0x6000);
-  MapPokes<Standard, &Standard::Poke_6001>(0x6001, 0x6001);
-}
-
-void Standard::Poke_6000(std::uint32_t, std::uint32_t data) { SetOuter(exPrg, data); }
-
-void Standard::Poke_6001(std::uint32_t, std::uint32_t data) { SetOuter(exChr, data); }
-
-// Bit 7 of the outer register maps one 32K bank over the MMC3's four.
-void Standard::UpdatePrg(unsigned address, unsigned bank) {
-  if (exPrg & 0x80)
-    prg.SwapBank<SIZE_32K, 0x0000>(exPrg >> 1);
-  else
-    Mmc3::UpdatePrg(address, bank);
-}
-
-void Standard::UpdateChr(unsigned address, unsigned bank) const { Mmc3::UpdateChr(address, bank | (exChr & 0x1) << 8); }
-
-void Standard::SubSave(State::Saver& saver) const {
-  Mmc3::SubSave(saver);
-  SaveRegsOf(saver, CHUNK_KAS, *this);
-}
-
-void Standard::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id == CHUNK_KAS)
-    LoadRegsOf(loader, *this);
-  else
-    Mmc3::SubLoad(loader, id);
-}
 
 }  // namespace Kasing
 

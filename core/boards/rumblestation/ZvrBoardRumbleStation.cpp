@@ -3,7 +3,6 @@
 
 #include <cstdint>
 
-#include "core/ZvrCpu.hpp"
 #include "core/ZvrPpu.hpp"
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
@@ -14,43 +13,35 @@ namespace Boards {
 
 class RumbleStation : public Board {
  public:
-  explicit RumbleStation(const Context& context);
+  explicit RumbleStation(const Context& context) : Board(context) {}
 
  private:
-  void SubReset(bool hard) override;
-  void Poke_6000(std::uint32_t address, std::uint32_t data);
-  void Poke_8000(std::uint32_t address, std::uint32_t data);
-  void Swap(std::uint32_t prgBank, std::uint32_t chrBank);
+  void SubReset(bool) override {
+    MapPokes<RumbleStation, &RumbleStation::Poke_6000>(0x6000, 0x7FFF);
+    MapPokes<RumbleStation, &RumbleStation::Poke_8000>(0x8000, 0xFFFF);
+    prg.SwapBank<SIZE_32K, 0x0000>(0);
+  }
+
+  // The bits a write does not supply come from the banks as mapped, so a bank wrapped at a
+  // small ROM is what the next write keeps.
+  void Poke_6000(std::uint32_t, std::uint32_t data) {
+    ppu->Update();
+    Swap((data & 0x0F) << 1 | (prg.GetBank<SIZE_32K, 0x0000>() & 0x01),
+         (data >> 4) << 3 | (chr.GetBank<SIZE_8K, 0x0000>() & 0x07));
+  }
+
+  void Poke_8000(std::uint32_t address, std::uint32_t data) {
+    ppu->Update();
+    data = GetBusData(address, data);
+    Swap((data & 0x01) | (prg.GetBank<SIZE_32K, 0x0000>() & 0x1E),
+         (data >> 4 & 0x07) | (chr.GetBank<SIZE_8K, 0x0000>() & 0x78));
+  }
+
+  void Swap(std::uint32_t prgBank, std::uint32_t chrBank) {
+    prg.SwapBank<SIZE_32K, 0x0000>(prgBank);
+    chr.SwapBank<SIZE_8K, 0x0000>(chrBank);
+  }
 };
-
-RumbleStation::RumbleStation(const Context& context) : Board(context) {}
-
-void RumbleStation::SubReset(bool) {
-  MapPokes<RumbleStation, &RumbleStation::Poke_6000>(0x6000, 0x7FFF);
-  MapPokes<RumbleStation, &RumbleStation::Poke_8000>(0x8000, 0xFFFF);
-
-  prg.SwapBank<SIZE_32K, 0x0000>(0);
-}
-
-void RumbleStation::Swap(std::uint32_t prgBank, std::uint32_t chrBank) {
-  prg.SwapBank<SIZE_32K, 0x0000>(prgBank);
-  chr.SwapBank<SIZE_8K, 0x0000>(chrBank);
-}
-
-// The bits a write does not supply come from the banks as mapped, so a bank wrapped at a small
-// ROM is what the next write keeps.
-void RumbleStation::Poke_6000(std::uint32_t, std::uint32_t data) {
-  ppu->Update();
-  Swap((data & 0x0F) << 1 | (prg.GetBank<SIZE_32K, 0x0000>() & 0x01),
-       (data >> 4) << 3 | (chr.GetBank<SIZE_8K, 0x0000>() & 0x07));
-}
-
-void RumbleStation::Poke_8000(std::uint32_t address, std::uint32_t data) {
-  ppu->Update();
-  data = GetBusData(address, data);
-  Swap((data & 0x01) | (prg.GetBank<SIZE_32K, 0x0000>() & 0x1E),
-       (data >> 4 & 0x07) | (chr.GetBank<SIZE_8K, 0x0000>() & 0x78));
-}
 
 ZVR_BOARD_FAMILY(rumbleStationFamily, ZVR_BOARD_MAKER(RumbleStation));
 
