@@ -13,8 +13,14 @@ namespace Core {
 namespace Boards {
 namespace Irem {
 
-LatchMap RuleHolyDiver(std::uint32_t address, std::uint32_t data);
-LatchMap RuleKaiketsu(std::uint32_t address, std::uint32_t data);
+LatchMap RuleHolyDiver(std::uint32_t, std::uint32_t data) {
+  return LatchMap::Prg16kPair(data, ~0U, data >> 4, LatchMap::VerticalIf(data & 0x08));
+}
+
+// $8000 keeps the last 16K; the latch switches $C000.
+LatchMap RuleKaiketsu(std::uint32_t, std::uint32_t data) {
+  return LatchMap::Prg16kPair(~0U, data, 0, LatchMap::VerticalIf(data & 0x80));
+}
 
 using HolyDiver = Latch<&RuleHolyDiver, 0x8000, 0xFFFF, true>;
 using Kaiketsu = Latch<&RuleKaiketsu, 0x8000, 0xBFFF, true>;
@@ -29,15 +35,6 @@ class Lrog017 : public Board {
   void SubReset(bool hard) override;
   void Poke_8000(std::uint32_t address, std::uint32_t data);
 };
-
-LatchMap RuleHolyDiver(std::uint32_t, std::uint32_t data) {
-  return LatchMap::Prg16kPair(data, ~0U, data >> 4, LatchMap::VerticalIf(data & 0x08));
-}
-
-// $8000 keeps the last 16K; the latch switches $C000.
-LatchMap RuleKaiketsu(std::uint32_t, std::uint32_t data) {
-  return LatchMap::Prg16kPair(~0U, data, 0, LatchMap::VerticalIf(data & 0x80));
-}
 
 Lrog017::Lrog017(const Context& context) : Board(context) {}
 

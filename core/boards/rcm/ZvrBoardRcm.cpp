@@ -59,9 +59,7 @@ Gs2004::Gs2004(const Context& context) : Board(context) {}
 // The window shows PRG-ROM, whatever its readable flag says.
 std::uint32_t Gs2004::Peek_6000(std::uint32_t address) { return wrk.Peek(address - 0x6000); }
 
-void Gs2004::MapWindow() const {
-  MapPeeks<Gs2004, &Gs2004::Peek_6000>(0x6000, 0x7FFF);
-}
+void Gs2004::MapWindow() const { MapPeeks<Gs2004, &Gs2004::Peek_6000>(0x6000, 0x7FFF); }
 
 void Gs2004::SubReset(bool hard) {
   if (hard) {

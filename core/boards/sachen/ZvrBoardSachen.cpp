@@ -17,8 +17,12 @@ namespace Core {
 namespace Boards {
 namespace Sachen {
 
-LatchMap RuleSa0036(std::uint32_t address, std::uint32_t data);
-LatchMap RuleSa0037(std::uint32_t address, std::uint32_t data);
+// The PRG banks stay the first and last 16K the power-on put there.
+LatchMap RuleSa0036(std::uint32_t, std::uint32_t data) {
+  return LatchMap::Prg16kPair(0, ~0U, data >> 7, LatchMap::NMT_KEEP);
+}
+
+LatchMap RuleSa0037(std::uint32_t, std::uint32_t data) { return LatchMap::Prg32k(data >> 3, data, LatchMap::NMT_KEEP); }
 
 using Sa0036 = Latch<&RuleSa0036>;
 using Sa0037 = Latch<&RuleSa0037, 0x8000, 0xFFFF, true>;
@@ -115,13 +119,6 @@ class StreetHeroes : public Mmc3 {
   std::uint32_t reg = 0;
   CartSwitches cartSwitches;
 };
-
-// The PRG banks stay the first and last 16K the power-on put there.
-LatchMap RuleSa0036(std::uint32_t, std::uint32_t data) {
-  return LatchMap::Prg16kPair(0, ~0U, data >> 7, LatchMap::NMT_KEEP);
-}
-
-LatchMap RuleSa0037(std::uint32_t, std::uint32_t data) { return LatchMap::Prg32k(data >> 3, data, LatchMap::NMT_KEEP); }
 
 Sa72007::Sa72007(const Context& context) : Board(context) {}
 

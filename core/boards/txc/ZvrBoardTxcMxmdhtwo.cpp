@@ -10,18 +10,14 @@ namespace Txc {
 
 class Mxmdhtwo : public Board {
  public:
-  explicit Mxmdhtwo(const Context& context);
+  explicit Mxmdhtwo(const Context& context) : Board(context) {}
 
  private:
-  void SubReset(bool hard) override;
+  void SubReset(bool hard) override {
+    if (hard) prg.SwapBank<SIZE_32K, 0x0000>(0);
+    Map(0x8000, 0xFFFF, PrgSwap32k());
+  }
 };
-
-Mxmdhtwo::Mxmdhtwo(const Context& context) : Board(context) {}
-
-void Mxmdhtwo::SubReset(bool hard) {
-  if (hard) prg.SwapBank<SIZE_32K, 0x0000>(0);
-  Map(0x8000, 0xFFFF, PrgSwap32k());
-}
 
 }  // namespace Txc
 

@@ -11,13 +11,11 @@ namespace Core {
 namespace Boards {
 namespace Txc {
 
-LatchMap RulePoliceman(std::uint32_t address, std::uint32_t data);
-
-using Policeman = Latch<&RulePoliceman, 0x8400, 0xFFFE, true, &LatchPowerOnPrg32k0>;
-
 LatchMap RulePoliceman(std::uint32_t, std::uint32_t data) {
   return LatchMap::Prg32k(data >> 4, data, LatchMap::NMT_KEEP);
 }
+
+using Policeman = Latch<&RulePoliceman, 0x8400, 0xFFFE, true, &LatchPowerOnPrg32k0>;
 
 }  // namespace Txc
 

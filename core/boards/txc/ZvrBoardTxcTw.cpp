@@ -3,7 +3,6 @@
 
 #include <cstdint>
 
-#include "core/ZvrCpu.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 #include "core/boards/vud/ZvrBoardMmc3.hpp"
 
@@ -14,28 +13,20 @@ namespace Txc {
 
 class Tw : public Mmc3 {
  public:
-  explicit Tw(const Context& context);
+  explicit Tw(const Context& context) : Mmc3(context, REV_B) {}
 
  private:
-  void SubReset(bool hard) override;
-  void UpdatePrg(unsigned address, unsigned bank) override;
+  void SubReset(bool hard) override {
+    Mmc3::SubReset(hard);
+    if (hard) prg.SwapBank<SIZE_32K, 0x0000>(0);
+    // Also $6000-$7FFF: the W-RAM gets no writes.
+    MapPokes<Tw, &Tw::Poke_4120>(0x4120, 0x7FFF);
+  }
 
-  void Poke_4120(std::uint32_t address, std::uint32_t data);
+  void UpdatePrg(unsigned, unsigned) override {}
+
+  void Poke_4120(std::uint32_t, std::uint32_t data) { prg.SwapBank<SIZE_32K, 0x0000>(data | (data >> 4)); }
 };
-
-Tw::Tw(const Context& context) : Mmc3(context, REV_B) {}
-
-void Tw::SubReset(bool hard) {
-  Mmc3::SubReset(hard);
-  if (hard) prg.SwapBank<SIZE_32K, 0x0000>(0);
-
-  // Also $6000-$7FFF: the W-RAM gets no writes.
-  MapPokes<Tw, &Tw::Poke_4120>(0x4120, 0x7FFF);
-}
-
-void Tw::UpdatePrg(unsigned, unsigned) {}
-
-void Tw::Poke_4120(std::uint32_t, std::uint32_t data) { prg.SwapBank<SIZE_32K, 0x0000>(data | (data >> 4)); }
 
 }  // namespace Txc
 
