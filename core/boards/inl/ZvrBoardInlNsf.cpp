@@ -3,7 +3,6 @@
 
 #include <cstdint>
 
-#include "core/ZvrCpu.hpp"
 #include "core/ZvrState.hpp"
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
@@ -14,7 +13,7 @@ namespace Boards {
 
 class InlNsf : public Board {
  public:
-  explicit InlNsf(const Context& context);
+  explicit InlNsf(const Context& context) : Board(context) {}
 
   static constexpr std::uint32_t CHUNK_INL = AsciiId<'I', 'N', 'L'>::V;
 
@@ -24,53 +23,37 @@ class InlNsf : public Board {
   }
 
  private:
-  void SubReset(bool hard) override;
-  void SubSave(State::Saver& saver) const override;
-  void SubLoad(State::Loader& loader, std::uint32_t id) override;
+  void SubReset(bool hard) override {
+    if (hard) {
+      for (std::uint32_t index = 0; index < 7; ++index) Bank(index, 0);
+      Bank(7, 0xFF);
+    }
+    MapPokes<InlNsf, &InlNsf::Poke_5000>(0x5000, 0x5FFF);
+    MapPeeks<InlNsf, &InlNsf::Peek_8000>(0x8000, 0xFFFF);
+  }
 
-  void Bank(std::uint32_t index, std::uint32_t data);
+  void SubSave(State::Saver& saver) const override { SaveRegsOf(saver, CHUNK_INL, *this); }
+  void SubLoad(State::Loader& loader, std::uint32_t id) override {
+    if (id == CHUNK_INL) LoadRegsOf(loader, *this);
+  }
 
-  std::uint32_t Peek_8000(std::uint32_t address);
-  void Poke_5000(std::uint32_t address, std::uint32_t data);
+  void Bank(std::uint32_t index, std::uint32_t data) { banks[index & 0x7] = data & BANK_BITS; }
+
+  void Poke_5000(std::uint32_t address, std::uint32_t data) { Bank(address, data); }
+
+  // The base's 8K pages follow the bank last read through them, which its "PRG" chunk records.
+  std::uint32_t Peek_8000(std::uint32_t address) {
+    const std::uint32_t bank = banks[(address >> 12) & 0x7];
+    const std::uint32_t page = (address >> 13) & 0x3;
+    prg.Source(0).SwapBank<SIZE_8K>(page << 13, bank >> 1);
+    return prg.GetPage(page)[((bank & 0x1) << 12) | (address & 0xFFF)];
+  }
 
   static constexpr std::uint32_t BANK_BITS = 0xFF;
 
   // One 4K bank number per 4K of $8000-$FFFF.
   std::uint32_t banks[8] = {0, 0, 0, 0, 0, 0, 0, 0xFF};
 };
-
-InlNsf::InlNsf(const Context& context) : Board(context) {}
-
-void InlNsf::SubReset(bool hard) {
-  if (hard) {
-    for (std::uint32_t index = 0; index < 7; ++index) Bank(index, 0);
-    Bank(7, 0xFF);
-  }
-
-  MapPokes<InlNsf, &InlNsf::Poke_5000>(0x5000, 0x5FFF);
-  MapPeeks<InlNsf, &InlNsf::Peek_8000>(0x8000, 0xFFFF);
-}
-
-void InlNsf::Bank(std::uint32_t index, std::uint32_t data) { banks[index & 0x7] = data & BANK_BITS; }
-
-void InlNsf::Poke_5000(std::uint32_t address, std::uint32_t data) { Bank(address, data); }
-
-// The base's 8K pages follow the bank last read through them, which its "PRG" chunk records.
-std::uint32_t InlNsf::Peek_8000(std::uint32_t address) {
-  const std::uint32_t bank = banks[(address >> 12) & 0x7];
-  const std::uint32_t page = (address >> 13) & 0x3;
-  prg.Source(0).SwapBank<SIZE_8K>(page << 13, bank >> 1);
-  return prg.GetPage(page)[((bank & 0x1) << 12) | (address & 0xFFF)];
-}
-
-void InlNsf::SubSave(State::Saver& saver) const {
-  SaveRegsOf(saver, CHUNK_INL, *this);
-}
-
-void InlNsf::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id == CHUNK_INL)
-    LoadRegsOf(loader, *this);
-}
 
 ZVR_BOARD_FAMILY(inlNsfFamily, ZVR_BOARD_MAKER(InlNsf));
 
