@@ -3,7 +3,6 @@
 
 #include <cstdint>
 
-#include "core/ZvrCpu.hpp"
 #include "core/ZvrState.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 #include "core/boards/vud/ZvrBoardMmc3.hpp"

@@ -1,6 +1,5 @@
 #include "core/boards/jaleco/ZvrBoardJalecoJf.hpp"
 
-#include "core/ZvrCpu.hpp"
 #include "core/ZvrPpu.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 

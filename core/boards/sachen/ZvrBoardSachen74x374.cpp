@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/ZvrCpu.hpp"
 #include "core/ZvrCrc32.hpp"
 #include "core/ZvrDipSwitches.hpp"
 #include "core/ZvrPpu.hpp"

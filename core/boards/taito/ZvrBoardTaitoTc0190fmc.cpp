@@ -1,6 +1,5 @@
 #include "core/boards/taito/ZvrBoardTaitoTc0190fmc.hpp"
 
-#include "core/ZvrCpu.hpp"
 #include "core/ZvrPpu.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 

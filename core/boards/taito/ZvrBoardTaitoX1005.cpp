@@ -1,7 +1,6 @@
 #include "core/boards/taito/ZvrBoardTaitoX1005.hpp"
 
 #include "core/ZvrChips.hpp"
-#include "core/ZvrCpu.hpp"
 #include "core/ZvrFile.hpp"
 #include "core/ZvrPins.hpp"
 #include "core/ZvrPpu.hpp"

@@ -3,7 +3,6 @@
 
 #include <cstdint>
 
-#include "core/ZvrCpu.hpp"
 #include "core/ZvrFile.hpp"
 #include "core/ZvrPpu.hpp"
 #include "core/ZvrState.hpp"
