@@ -12,30 +12,6 @@ namespace Core {
 namespace Boards {
 namespace Bensheng {
 
-class Bs5 : public MenuSizeBoard {
- public:
-  explicit Bs5(const Context& context);
-
-  static constexpr std::uint32_t CHUNK_BS5 = AsciiId<'B', 'S', '5'>::V;
-  static constexpr std::uint32_t CHUNK_DIP = AsciiId<'D', 'I', 'P'>::V;
-
-  // Only with the menu switch: its setting.
-  template <class Self, class Each>
-  static void Regs(Self& self, Each&& each) {
-    each(self.cartSwitches->value, VALUE_BITS);
-  }
-
- private:
-  void SubReset(bool hard) override;
-  void SubSave(State::Saver& saver) const override;
-  void SubLoad(State::Loader& loader, std::uint32_t id) override;
-
-  void Poke_8000(std::uint32_t address, std::uint32_t data);
-  void Poke_A000(std::uint32_t address, std::uint32_t data);
-
-  static constexpr std::uint32_t VALUE_BITS = 0x3;
-};
-
 namespace {
 
 const char* const sizes23[] = {"4-in-1", "23-in-1", "53-in-1", "163-in-1"};
@@ -47,32 +23,45 @@ const MenuSizes menuSizes[] = {MenuSizes::Of(0x01E54556, sizes23), MenuSizes::Of
 
 }  // namespace
 
-Bs5::Bs5(const Context& context) : MenuSizeBoard(context, MenuSwitch::Find(menuSizes, context.prg)) {}
+class Bs5 : public MenuSizeBoard {
+ public:
+  explicit Bs5(const Context& context) : MenuSizeBoard(context, MenuSwitch::Find(menuSizes, context.prg)) {}
 
-void Bs5::SubReset(bool hard) {
-  if (hard) prg.SwapBanks<SIZE_8K, 0x0000>(~0U, ~0U, ~0U, ~0U);
+  static constexpr std::uint32_t CHUNK_BS5 = AsciiId<'B', 'S', '5'>::V;
+  static constexpr std::uint32_t CHUNK_DIP = AsciiId<'D', 'I', 'P'>::V;
 
-  MapPokes<Bs5, &Bs5::Poke_8000>(0x8000, 0x8FFF);
-  MapPokes<Bs5, &Bs5::Poke_A000>(0xA000, 0xAFFF);
-}
+  // Only with the menu switch: its setting.
+  template <class Self, class Each>
+  static void Regs(Self& self, Each&& each) {
+    each(self.cartSwitches->value, VALUE_BITS);
+  }
 
-void Bs5::Poke_8000(std::uint32_t address, std::uint32_t) {
-  ppu->Update();
-  chr.Source(0).SwapBank<SIZE_2K>((address >> 10 & 0x3) << 11, address & 0x1F);
-}
+ private:
+  void SubReset(bool hard) override {
+    if (hard) prg.SwapBanks<SIZE_8K, 0x0000>(~0U, ~0U, ~0U, ~0U);
+    MapPokes<Bs5, &Bs5::Poke_8000>(0x8000, 0x8FFF);
+    MapPokes<Bs5, &Bs5::Poke_A000>(0xA000, 0xAFFF);
+  }
 
-void Bs5::Poke_A000(std::uint32_t address, std::uint32_t) {
-  const std::uint32_t enable = 4 + SwitchValue();
-  if (address >> enable & 0x1) prg.Source(0).SwapBank<SIZE_8K>((address >> 10 & 0x3) << 13, address & 0x0F);
-}
+  void SubSave(State::Saver& saver) const override {
+    if (cartSwitches) SaveRegsOf(saver, CHUNK_BS5, *this, CHUNK_DIP);
+  }
+  void SubLoad(State::Loader& loader, std::uint32_t id) override {
+    if (id == CHUNK_BS5 && cartSwitches) LoadRegsOf(loader, *this, CHUNK_DIP);
+  }
 
-void Bs5::SubSave(State::Saver& saver) const {
-  if (cartSwitches) SaveRegsOf(saver, CHUNK_BS5, *this, CHUNK_DIP);
-}
+  void Poke_8000(std::uint32_t address, std::uint32_t) {
+    ppu->Update();
+    chr.Source(0).SwapBank<SIZE_2K>((address >> 10 & 0x3) << 11, address & 0x1F);
+  }
 
-void Bs5::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id == CHUNK_BS5 && cartSwitches) LoadRegsOf(loader, *this, CHUNK_DIP);
-}
+  void Poke_A000(std::uint32_t address, std::uint32_t) {
+    const std::uint32_t enable = 4 + SwitchValue();
+    if (address >> enable & 0x1) prg.Source(0).SwapBank<SIZE_8K>((address >> 10 & 0x3) << 13, address & 0x0F);
+  }
+
+  static constexpr std::uint32_t VALUE_BITS = 0x3;
+};
 
 }  // namespace Bensheng
 
