@@ -1,7 +1,11 @@
-#include "core/boards/bensheng/ZvrBoardBenshengBs5.hpp"
+// The BS-5 multicart: the written address alone selects 2K CHR and 8K PRG banks; the menu-size
+// switch picks which address bit lets a PRG write through.
 
-#include "core/ZvrCpu.hpp"
+#include <cstdint>
+
+#include "core/ZvrState.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
+#include "core/boards/ZvrBoardMenuSwitch.hpp"
 
 namespace Vud {
 namespace Core {
@@ -19,44 +23,49 @@ const MenuSizes menuSizes[] = {MenuSizes::Of(0x01E54556, sizes23), MenuSizes::Of
 
 }  // namespace
 
-Bs5::Bs5(const Context& context) : MenuSizeBoard(context, MenuSwitch::Find(menuSizes, context.prg)) {}
+class Bs5 : public MenuSizeBoard {
+ public:
+  explicit Bs5(const Context& context) : MenuSizeBoard(context, MenuSwitch::Find(menuSizes, context.prg)) {}
 
-void Bs5::SubReset(bool hard) {
-  if (hard) prg.SwapBanks<SIZE_8K, 0x0000>(~0U, ~0U, ~0U, ~0U);
+  static constexpr std::uint32_t CHUNK_BS5 = AsciiId<'B', 'S', '5'>::V;
+  static constexpr std::uint32_t CHUNK_DIP = AsciiId<'D', 'I', 'P'>::V;
 
-  for (std::uint32_t address = 0x8000; address <= 0x8FFF; ++address)
-    cpu->Map(address).Set(&Io::Poker<Bs5, &Bs5::Poke_8000>);
-  for (std::uint32_t address = 0xA000; address <= 0xAFFF; ++address)
-    cpu->Map(address).Set(&Io::Poker<Bs5, &Bs5::Poke_A000>);
-}
+  // Only with the menu switch: its setting.
+  template <class Self, class Each>
+  static void Regs(Self& self, Each&& each) {
+    each(self.cartSwitches->value, VALUE_BITS);
+  }
 
-void Bs5::Poke_8000(std::uint32_t address, std::uint32_t) {
-  ppu->Update();
-  chr.Source(0).SwapBank<SIZE_2K>((address >> 10 & 0x3) << 11, address & 0x1F);
-}
+ private:
+  void SubReset(bool hard) override {
+    if (hard) prg.SwapBanks<SIZE_8K, 0x0000>(~0U, ~0U, ~0U, ~0U);
+    MapPokes<Bs5, &Bs5::Poke_8000>(0x8000, 0x8FFF);
+    MapPokes<Bs5, &Bs5::Poke_A000>(0xA000, 0xAFFF);
+  }
 
-void Bs5::Poke_A000(std::uint32_t address, std::uint32_t) {
-  const std::uint32_t enable = 4 + SwitchValue();
-  if (address >> enable & 0x1) prg.Source(0).SwapBank<SIZE_8K>((address >> 10 & 0x3) << 13, address & 0x0F);
-}
+  void SubSave(State::Saver& saver) const override {
+    if (cartSwitches) SaveRegsOf(saver, CHUNK_BS5, *this, CHUNK_DIP);
+  }
+  void SubLoad(State::Loader& loader, std::uint32_t id) override {
+    if (id == CHUNK_BS5 && cartSwitches) LoadRegsOf(loader, *this, CHUNK_DIP);
+  }
 
-void Bs5::SubSave(State::Saver& saver) const {
-  if (cartSwitches) SaveRegs(saver, CHUNK_BS5, CHUNK_DIP, {cartSwitches->value});
-}
+  void Poke_8000(std::uint32_t address, std::uint32_t) {
+    ppu->Update();
+    chr.Source(0).SwapBank<SIZE_2K>((address >> 10 & 0x3) << 11, address & 0x1F);
+  }
 
-void Bs5::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id == CHUNK_BS5 && cartSwitches) LoadRegs(loader, CHUNK_DIP, {{cartSwitches->value, VALUE_BITS}});
-}
+  void Poke_A000(std::uint32_t address, std::uint32_t) {
+    const std::uint32_t enable = 4 + SwitchValue();
+    if (address >> enable & 0x1) prg.Source(0).SwapBank<SIZE_8K>((address >> 10 & 0x3) << 13, address & 0x0F);
+  }
+
+  static constexpr std::uint32_t VALUE_BITS = 0x3;
+};
 
 }  // namespace Bensheng
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"Bensheng::Bs5", &BoardFactory::Make<Bensheng::Bs5>}};
-
-}  // namespace
-
-extern const BoardFactory::Family benshengFamily{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(benshengFamily, ZVR_BOARD_MAKER(Bensheng::Bs5));
 
 }  // namespace Boards
 }  // namespace Core

@@ -1,14 +1,89 @@
-#include "core/boards/cony/ZvrBoardConyStandard.hpp"
+// Cony: 16K or 8K PRG banking with an outer 256K block, a PRG window at $6000 on boards
+// without W-RAM, eight 1K CHR banks (four 2K banks with 512K of CHR), a 16-bit CPU-cycle IRQ
+// counter that counts up or down, a scratch byte at $5100 and, on three known games, a
+// region switch read at $5000.
+
+#include <cstdint>
+#include <memory>
 
 #include "core/ZvrCpu.hpp"
 #include "core/ZvrCrc32.hpp"
+#include "core/ZvrDipSwitches.hpp"
 #include "core/ZvrPpu.hpp"
+#include "core/ZvrState.hpp"
+#include "core/ZvrTimer.hpp"
+#include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
 namespace Vud {
 namespace Core {
 namespace Boards {
 namespace Cony {
+
+class Standard : public Board {
+ public:
+  explicit Standard(const Context& context);
+
+  // Runs from the written value towards 0 by the step; reaching 0 raises the IRQ and stops it.
+  class Irq {
+   public:
+    void Reset(bool hard);
+    bool Clock();
+
+    std::uint32_t enabled = 0;
+    std::uint32_t count = 0;
+    std::uint32_t step = 1;  // 1 up, 0xFFFF down (modulo the 16-bit count)
+  };
+
+  class CartSwitches : public DipSwitches {
+   public:
+    std::uint32_t NumDips() const override;
+    std::uint32_t NumValues(std::uint32_t dip) const override;
+    const char* GetDipName(std::uint32_t dip) const override;
+    const char* GetValueName(std::uint32_t dip, std::uint32_t value) const override;
+    std::uint32_t GetValue(std::uint32_t dip) const override;
+    void SetValue(std::uint32_t dip, std::uint32_t value) override;
+
+    std::uint32_t value = 0;  // 0 "US", 1 "Asia"
+  };
+
+  static constexpr std::uint32_t CHUNK_CNY = AsciiId<'C', 'N', 'Y'>::V;
+  static constexpr std::uint32_t CHUNK_PR8 = AsciiId<'P', 'R', '8'>::V;
+  static constexpr std::uint32_t CHUNK_IRQ = AsciiId<'I', 'R', 'Q'>::V;
+  static constexpr std::uint32_t CHUNK_LAN = AsciiId<'L', 'A', 'N'>::V;
+
+ private:
+  void SubReset(bool hard) override;
+  void SubSave(State::Saver& saver) const override;
+  void SubLoad(State::Loader& loader, std::uint32_t id) override;
+  Device QueryDevice(DeviceType type) override;
+
+  void UpdatePrg();
+
+  std::uint32_t Peek_5000(std::uint32_t address);
+  std::uint32_t Peek_5100(std::uint32_t address);
+  void Poke_5100(std::uint32_t address, std::uint32_t data);
+  std::uint32_t Peek_6000(std::uint32_t address);
+  void Poke_8000(std::uint32_t address, std::uint32_t data);
+  void Poke_8100(std::uint32_t address, std::uint32_t data);
+  void Poke_8200(std::uint32_t address, std::uint32_t data);
+  void Poke_8201(std::uint32_t address, std::uint32_t data);
+  void Poke_8300(std::uint32_t address, std::uint32_t data);
+  void Poke_8310_0(std::uint32_t address, std::uint32_t data);
+  void Poke_8310_1(std::uint32_t address, std::uint32_t data);
+
+  static constexpr std::uint32_t PRG_BITS = 0x1F;
+
+  struct Regs {
+    std::uint32_t ctrl = 0;
+    std::uint32_t prg[4] = {0, 0, 0, 0};
+    std::uint32_t base = 0;
+  } regs;
+
+  std::uint32_t scratch = 0;
+  Timer::M2<Irq, 1u> irq;
+  std::unique_ptr<CartSwitches> cartSwitches;
+};
 
 namespace {
 
@@ -68,38 +143,28 @@ void Standard::SubReset(bool hard) {
 
   UpdatePrg();
 
-  cpu->Map(0x5000).Set(&Io::Peeker<Standard, &Standard::Peek_5000>);
-  for (std::uint32_t address = 0x5100; address <= 0x51FF; ++address)
-    cpu->Map(address).Set(this, &Io::Peeker<Standard, &Standard::Peek_5100>,
-                          &Io::Poker<Standard, &Standard::Poke_5100>);
+  MapPeeks<Standard, &Standard::Peek_5000>(0x5000, 0x5000);
+  MapPeeks<Standard, &Standard::Peek_5100>(0x5100, 0x51FF);
+  MapPokes<Standard, &Standard::Poke_5100>(0x5100, 0x51FF);
 
-  if (!board.GetWram()) {
-    for (std::uint32_t address = 0x6000; address <= 0x7FFF; ++address)
-      cpu->Map(address).Set(&Io::Peeker<Standard, &Standard::Peek_6000>);
-  }
+  if (!board.GetWram()) MapPeeks<Standard, &Standard::Peek_6000>(0x6000, 0x7FFF);
 
-  const bool chr2k = chr.GetSource(0).Size() == 0x80000;
-  for (std::uint32_t block = 0x8000; block <= 0x8C00; block += 0x400) {
-    for (std::uint32_t offset = 0x00; offset <= 0xFF; ++offset) {
-      cpu->Map(block + offset).Set(&Io::Poker<Standard, &Standard::Poke_8000>);
-      cpu->Map(block + 0x100 + offset).Set(&Io::Poker<Standard, &Standard::Poke_8100>);
-      cpu->Map(block + 0x200 + offset)
-          .Set(offset & 0x1 ? &Io::Poker<Standard, &Standard::Poke_8201> : &Io::Poker<Standard, &Standard::Poke_8200>);
-
-      const std::uint32_t address = block + 0x300 + offset;
-      if (!(address & 0x10)) {
-        cpu->Map(address).Set(&Io::Poker<Standard, &Standard::Poke_8300>);
-      } else if (!(address & 0x08)) {
-        if (!chr2k)
-          cpu->Map(address).Set(&Io::Poker<Standard, &Standard::Poke_8310_0>);
-        else if ((address & 0x7) < 2 || (address & 0x7) > 5)
-          cpu->Map(address).Set(&Io::Poker<Standard, &Standard::Poke_8310_1>);
-      }
-    }
+  // Four pages repeat through $8000-$8FFF, picked by address bits 8-9.
+  MapPokes<Standard, &Standard::Poke_8000>(0x8000, 0x8FFF, 0x300, 0x000);
+  MapPokes<Standard, &Standard::Poke_8100>(0x8000, 0x8FFF, 0x300, 0x100);
+  MapPokes<Standard, &Standard::Poke_8200>(0x8000, 0x8FFF, 0x301, 0x200);
+  MapPokes<Standard, &Standard::Poke_8201>(0x8000, 0x8FFF, 0x301, 0x201);
+  MapPokes<Standard, &Standard::Poke_8300>(0x8000, 0x8FFF, 0x310, 0x300);
+  if (chr.GetSource(0).Size() != 0x80000) {
+    MapPokes<Standard, &Standard::Poke_8310_0>(0x8000, 0x8FFF, 0x318, 0x310);
+  } else {
+    // The 2K CHR banks answer at $8310-$8311 and $8316-$8317 only.
+    MapPokes<Standard, &Standard::Poke_8310_1>(0x8000, 0x8FFF, 0x31E, 0x310);
+    MapPokes<Standard, &Standard::Poke_8310_1>(0x8000, 0x8FFF, 0x31E, 0x316);
   }
 
   for (const std::uint32_t address : {0xB000U, 0xB0FFU, 0xB100U})
-    cpu->Map(address).Set(&Io::Poker<Standard, &Standard::Poke_8000>);
+    MapPokes<Standard, &Standard::Poke_8000>(address, address);
 }
 
 void Standard::UpdatePrg() {
@@ -199,7 +264,7 @@ void Standard::SubSave(State::Saver& saver) const {
 
 void Standard::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_CNY) return;
-  while (const std::uint32_t chunk = loader.Begin()) {
+  ReadChunks(loader, [&](std::uint32_t chunk) {
     if (chunk == CHUNK_REG) {
       regs.ctrl = loader.Read8();
       for (std::uint32_t& bank : regs.prg) bank = loader.Read8() & PRG_BITS;
@@ -215,19 +280,12 @@ void Standard::SubLoad(State::Loader& loader, std::uint32_t id) {
     } else if (chunk == CHUNK_LAN && cartSwitches) {
       cartSwitches->value = loader.Read8() & 0x1;
     }
-    loader.End();
-  }
+  });
 }
 
 }  // namespace Cony
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"Cony::Standard", &BoardFactory::Make<Cony::Standard>}};
-
-}  // namespace
-
-extern const BoardFactory::Family conyFamily{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(conyFamily, ZVR_BOARD_MAKER(Cony::Standard));
 
 }  // namespace Boards
 }  // namespace Core

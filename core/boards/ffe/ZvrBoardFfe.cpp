@@ -1,14 +1,66 @@
-#include "core/boards/ffe/ZvrBoardFfe.hpp"
+// The boards of a copier maker's images: two mirroring ports, a 512-byte trainer copied to
+// $7000 at every reset, a 16-bit CPU-cycle IRQ counter on two of the three, and one of three
+// bank layouts chosen by the type id (F3 and F4: one register for PRG and CHR; F8: twelve).
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 
 #include "core/ZvrCpu.hpp"
 #include "core/ZvrPpu.hpp"
+#include "core/ZvrState.hpp"
+#include "core/ZvrTimer.hpp"
+#include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
+#include "core/boards/ZvrBoardWrapIrq.hpp"
 
 namespace Vud {
 namespace Core {
 namespace Boards {
+
+class Ffe : public Board {
+ public:
+  explicit Ffe(const Context& context);
+
+  // Fires on the step from 0xFFFF to 0, 0x10000 - N cycles after N is written, then stops.
+  using Irq = WrapIrq<16>;
+
+  // The image's trainer when it holds a whole one.
+  struct Trainer {
+    explicit Trainer(const Ram& block);
+
+    static constexpr std::uint32_t SIZE = 512;
+
+    std::uint8_t data[SIZE] = {};
+    bool present = false;
+  };
+
+  static constexpr std::uint32_t CHUNK_FFE = AsciiId<'F', 'F', 'E'>::V;
+  static constexpr std::uint32_t CHUNK_IRQ = AsciiId<'I', 'R', 'Q'>::V;
+
+ private:
+  enum Layout : std::uint8_t { F4, F3, F8 };
+
+  void SubReset(bool hard) override;
+  void SubSave(State::Saver& saver) const override;
+  void SubLoad(State::Loader& loader, std::uint32_t id) override;
+
+  void Poke_42FE(std::uint32_t address, std::uint32_t data);
+  void Poke_42FF(std::uint32_t address, std::uint32_t data);
+  void Poke_4501(std::uint32_t address, std::uint32_t data);
+  void Poke_4502(std::uint32_t address, std::uint32_t data);
+  void Poke_4503(std::uint32_t address, std::uint32_t data);
+  void Poke_Prg_F3(std::uint32_t address, std::uint32_t data);
+  void Poke_Prg_F4(std::uint32_t address, std::uint32_t data);
+
+  static constexpr std::uint32_t MODE_BITS = 0x1;
+
+  const Layout layout;
+  std::unique_ptr<Timer::M2<Irq, 1u>> irq;
+  // F4: 1 turns PRG banking on and takes CHR from source 1.
+  std::uint32_t mode = 0;
+  const Trainer trainer;
+};
 
 namespace {
 
@@ -39,26 +91,24 @@ void Ffe::SubReset(bool hard) {
     for (std::uint32_t i = 0; i < Trainer::SIZE; ++i) ram[(TRAINER_OFFSET + i) & ram.Masking()] = trainer.data[i];
   }
 
-  cpu->Map(0x42FE).Set(&Io::Poker<Ffe, &Ffe::Poke_42FE>);
-  cpu->Map(0x42FF).Set(&Io::Poker<Ffe, &Ffe::Poke_42FF>);
+  MapPokes<Ffe, &Ffe::Poke_42FE>(0x42FE, 0x42FE);
+  MapPokes<Ffe, &Ffe::Poke_42FF>(0x42FF, 0x42FF);
 
   if (irq) {
     irq->Reset(hard, hard || irq->Connected());
-    cpu->Map(0x4501).Set(&Io::Poker<Ffe, &Ffe::Poke_4501>);
-    cpu->Map(0x4502).Set(&Io::Poker<Ffe, &Ffe::Poke_4502>);
-    cpu->Map(0x4503).Set(&Io::Poker<Ffe, &Ffe::Poke_4503>);
+    MapPokes<Ffe, &Ffe::Poke_4501>(0x4501, 0x4501);
+    MapPokes<Ffe, &Ffe::Poke_4502>(0x4502, 0x4502);
+    MapPokes<Ffe, &Ffe::Poke_4503>(0x4503, 0x4503);
   }
 
   switch (layout) {
     case F3:
       if (hard) prg.SwapBank<SIZE_32K, 0x0000>(0);
-      for (std::uint32_t address = 0x8000; address <= 0xFFFF; ++address)
-        cpu->Map(address).Set(&Io::Poker<Ffe, &Ffe::Poke_Prg_F3>);
+      MapPokes<Ffe, &Ffe::Poke_Prg_F3>(0x8000, 0xFFFF);
       break;
     case F4:
       if (hard) prg.SwapBank<SIZE_16K, 0x4000>(7);
-      for (std::uint32_t address = 0x8000; address <= 0xFFFF; ++address)
-        cpu->Map(address).Set(&Io::Poker<Ffe, &Ffe::Poke_Prg_F4>);
+      MapPokes<Ffe, &Ffe::Poke_Prg_F4>(0x8000, 0xFFFF);
       break;
     case F8:
       Map(0x4504, 0x4504, PrgSwap8k0());
@@ -128,22 +178,15 @@ void Ffe::SubSave(State::Saver& saver) const {
 
 void Ffe::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_FFE) return;
-  while (const std::uint32_t chunk = loader.Begin()) {
+  ReadChunks(loader, [&](std::uint32_t chunk) {
     if (chunk == CHUNK_REG && layout == F4)
       mode = loader.Read8() & MODE_BITS;
     else if (chunk == CHUNK_IRQ && irq)
       irq->GetUnit().LoadState(loader);
-    loader.End();
-  }
+  });
 }
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"Ffe", &BoardFactory::Make<Ffe>}};
-
-}  // namespace
-
-extern const BoardFactory::Family ffeFamily{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(ffeFamily, ZVR_BOARD_MAKER(Ffe));
 
 }  // namespace Boards
 }  // namespace Core

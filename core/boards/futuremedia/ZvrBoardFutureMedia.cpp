@@ -1,13 +1,50 @@
-#include "core/boards/futuremedia/ZvrBoardFutureMedia.hpp"
+// One port per register: four 8K PRG banks, eight 1K CHR banks, mirroring, and a scanline
+// down-counter (rising edges of the picture unit's A12) loaded from a latch.
+
+#include <cstdint>
 
 #include "core/ZvrCpu.hpp"
 #include "core/ZvrPpu.hpp"
+#include "core/ZvrState.hpp"
+#include "core/ZvrTimer.hpp"
+#include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
 namespace Vud {
 namespace Core {
 namespace Boards {
 namespace FutureMedia {
+
+class Standard : public Board {
+ public:
+  explicit Standard(const Context& context);
+
+  // Loaded with N it fires on the Nth counted edge, then rests at 0 until reloaded.
+  class Irq {
+   public:
+    void Reset(bool hard);
+    bool Clock();
+
+    std::uint32_t enabled = 0;
+    std::uint32_t count = 0;
+    std::uint32_t latch = 0;
+  };
+
+  static constexpr std::uint32_t CHUNK_FDA = AsciiId<'F', 'D', 'A'>::V;
+  static constexpr std::uint32_t CHUNK_IRQ = AsciiId<'I', 'R', 'Q'>::V;
+
+ private:
+  void SubReset(bool hard) override;
+  void SubSave(State::Saver& saver) const override;
+  void SubLoad(State::Loader& loader, std::uint32_t id) override;
+
+  void Poke_C001(std::uint32_t address, std::uint32_t data);
+  void Poke_C002(std::uint32_t address, std::uint32_t data);
+  void Poke_C003(std::uint32_t address, std::uint32_t data);
+  void Poke_E000(std::uint32_t address, std::uint32_t data);
+
+  Timer::A12<Irq, 16u, 0u> irq;
+};
 
 void Standard::Irq::Reset(bool) {
   enabled = 0;
@@ -37,11 +74,11 @@ void Standard::SubReset(bool hard) {
   Map(0xA005, 0xA005, ChrSwap1k5());
   Map(0xA006, 0xA006, ChrSwap1k6());
   Map(0xA007, 0xA007, ChrSwap1k7());
-  cpu->Map(0xC001).Set(&Io::Poker<Standard, &Standard::Poke_C001>);
-  cpu->Map(0xC002).Set(&Io::Poker<Standard, &Standard::Poke_C002>);
-  cpu->Map(0xC003).Set(&Io::Poker<Standard, &Standard::Poke_C003>);
+  MapPokes<Standard, &Standard::Poke_C001>(0xC001, 0xC001);
+  MapPokes<Standard, &Standard::Poke_C002>(0xC002, 0xC002);
+  MapPokes<Standard, &Standard::Poke_C003>(0xC003, 0xC003);
   Map(0xD000, 0xD000, NmtSwapHv());
-  cpu->Map(0xE000).Set(&Io::Poker<Standard, &Standard::Poke_E000>);
+  MapPokes<Standard, &Standard::Poke_E000>(0xE000, 0xE000);
 }
 
 void Standard::Poke_C001(std::uint32_t, std::uint32_t data) {
@@ -76,26 +113,19 @@ void Standard::SubSave(State::Saver& saver) const {
 void Standard::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_FDA) return;
 
-  while (const std::uint32_t chunk = loader.Begin()) {
+  ReadChunks(loader, [&](std::uint32_t chunk) {
     if (chunk == CHUNK_IRQ) {
       Irq& unit = irq.GetUnit();
       unit.enabled = loader.Read8() & 0x1;
       unit.latch = loader.Read8();
       unit.count = loader.Read8();
     }
-    loader.End();
-  }
+  });
 }
 
 }  // namespace FutureMedia
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"FutureMedia::Standard", &BoardFactory::Make<FutureMedia::Standard>}};
-
-}  // namespace
-
-extern const BoardFactory::Family futureMediaFamily{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(futureMediaFamily, ZVR_BOARD_MAKER(FutureMedia::Standard));
 
 }  // namespace Boards
 }  // namespace Core

@@ -1,12 +1,46 @@
-#include "core/boards/gouder/ZvrBoardGouderG37017.hpp"
+// An MMC3 board whose PRG is one 32K register at $4800, with four protection registers that
+// store each write XORed with a mask chosen by an index written at $5000.
 
-#include "core/ZvrCpu.hpp"
+#include <cstdint>
+
+#include "core/ZvrState.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
+#include "core/boards/vud/ZvrBoardMmc3.hpp"
 
 namespace Vud {
 namespace Core {
 namespace Boards {
 namespace Gouder {
+
+class G37017 : public Mmc3 {
+ public:
+  explicit G37017(const Context& context);
+
+  static constexpr std::uint32_t CHUNK_GDR = AsciiId<'G', 'D', 'R'>::V;
+
+  // The four protection registers, then the mask index.
+  template <class Self, class Each>
+  static void Regs(Self& self, Each&& each) {
+    for (auto& reg : self.exRegs) each(reg, BYTE_BITS);
+    each(self.index, BYTE_BITS);
+  }
+
+ private:
+  void SubReset(bool hard) override;
+  void SubSave(State::Saver& saver) const override;
+  void SubLoad(State::Loader& loader, std::uint32_t id) override;
+  void UpdatePrg(unsigned address, unsigned bank) override;
+
+  void Poke_4800(std::uint32_t address, std::uint32_t data);
+  void Poke_5000(std::uint32_t address, std::uint32_t data);
+  void Poke_5800(std::uint32_t address, std::uint32_t data);
+  std::uint32_t Peek_5800(std::uint32_t address);
+
+  static constexpr std::uint32_t BYTE_BITS = 0xFF;
+
+  std::uint32_t index = 0;
+  std::uint32_t exRegs[4] = {0, 0, 0, 0};
+};
 
 namespace {
 
@@ -41,12 +75,10 @@ void G37017::SubReset(bool hard) {
 
   Mmc3::SubReset(hard);
 
-  for (std::uint32_t address = 0x4800; address <= 0x4FFF; ++address)
-    cpu->Map(address).Set(&Io::Poker<G37017, &G37017::Poke_4800>);
-  for (std::uint32_t address = 0x5000; address <= 0x57FF; ++address)
-    cpu->Map(address).Set(&Io::Poker<G37017, &G37017::Poke_5000>);
-  for (std::uint32_t address = 0x5800; address <= 0x5FFF; ++address)
-    cpu->Map(address).Set(this, &Io::Peeker<G37017, &G37017::Peek_5800>, &Io::Poker<G37017, &G37017::Poke_5800>);
+  MapPokes<G37017, &G37017::Poke_4800>(0x4800, 0x4FFF);
+  MapPokes<G37017, &G37017::Poke_5000>(0x5000, 0x57FF);
+  MapPeeks<G37017, &G37017::Peek_5800>(0x5800, 0x5FFF);
+  MapPokes<G37017, &G37017::Poke_5800>(0x5800, 0x5FFF);
 }
 
 // PRG follows $4800 alone: the MMC3's PRG registers and mode bit move nothing.
@@ -65,29 +97,19 @@ std::uint32_t G37017::Peek_5800(std::uint32_t address) { return exRegs[address &
 
 void G37017::SubSave(State::Saver& saver) const {
   Mmc3::SubSave(saver);
-  SaveRegs(saver, CHUNK_GDR, {exRegs[0], exRegs[1], exRegs[2], exRegs[3], index});
+  SaveRegsOf(saver, CHUNK_GDR, *this);
 }
 
 void G37017::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id == CHUNK_GDR)
-    LoadRegs(loader, {{exRegs[0], BYTE_BITS},
-                      {exRegs[1], BYTE_BITS},
-                      {exRegs[2], BYTE_BITS},
-                      {exRegs[3], BYTE_BITS},
-                      {index, BYTE_BITS}});
+    LoadRegsOf(loader, *this);
   else
     Mmc3::SubLoad(loader, id);
 }
 
 }  // namespace Gouder
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"Gouder::G37017", &BoardFactory::Make<Gouder::G37017>}};
-
-}  // namespace
-
-extern const BoardFactory::Family gouderFamily{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(gouderFamily, ZVR_BOARD_MAKER(Gouder::G37017));
 
 }  // namespace Boards
 }  // namespace Core

@@ -1,13 +1,41 @@
-#include "core/boards/hosenkan/ZvrBoardHosenkan.hpp"
+// An index/data register pair for two 8K PRG banks, two 2K and four 1K CHR banks, mirroring,
+// and the MMC3's scanline counter armed by one write.
+
+#include <cstdint>
 
 #include "core/ZvrCpu.hpp"
 #include "core/ZvrPpu.hpp"
+#include "core/ZvrState.hpp"
+#include "core/ZvrTimer.hpp"
+#include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
+#include "core/boards/vud/ZvrBoardMmc3.hpp"
 
 namespace Vud {
 namespace Core {
 namespace Boards {
 namespace Hosenkan {
+
+class Standard : public Board {
+ public:
+  explicit Standard(const Context& context);
+
+  static constexpr std::uint32_t CHUNK_HSN = AsciiId<'H', 'S', 'N'>::V;
+  static constexpr std::uint32_t CHUNK_IRQ = AsciiId<'I', 'R', 'Q'>::V;
+
+ private:
+  void SubReset(bool hard) override;
+  void SubSave(State::Saver& saver) const override;
+  void SubLoad(State::Loader& loader, std::uint32_t id) override;
+
+  void Poke_A000(std::uint32_t address, std::uint32_t data);
+  void Poke_C000(std::uint32_t address, std::uint32_t data);
+  void Poke_E003(std::uint32_t address, std::uint32_t data);
+
+  std::uint32_t index = 0;
+  // Signals only on a count that reaches 0 from above.
+  Timer::A12<Mmc3::BaseIrq, 16u, 0u> irq;
+};
 
 Standard::Standard(const Context& context) : Board(context), irq(*context.cpu, *context.ppu) {}
 
@@ -15,24 +43,11 @@ void Standard::SubReset(bool hard) {
   if (hard) index = 0;
   irq.Reset(hard);
 
-  for (std::uint32_t address = 0x8000; address <= 0xFFFF; ++address) {
-    switch (address & 0xF003) {
-      case 0x8001:
-        Map(address, address, NmtSwapHv());
-        break;
-      case 0xA000:
-        cpu->Map(address).Set(&Io::Poker<Standard, &Standard::Poke_A000>);
-        break;
-      case 0xC000:
-        cpu->Map(address).Set(&Io::Poker<Standard, &Standard::Poke_C000>);
-        break;
-      case 0xE003:
-        cpu->Map(address).Set(&Io::Poker<Standard, &Standard::Poke_E003>);
-        break;
-      default:
-        break;
-    }
-  }
+  // The shared handler installs over plain ranges: one register every fourth address.
+  for (std::uint32_t address = 0x8001; address <= 0x8FFD; address += 0x4) Map(address, address, NmtSwapHv());
+  MapPokes<Standard, &Standard::Poke_A000>(0xA000, 0xAFFF, 0x3, 0x0);
+  MapPokes<Standard, &Standard::Poke_C000>(0xC000, 0xCFFF, 0x3, 0x0);
+  MapPokes<Standard, &Standard::Poke_E003>(0xE000, 0xEFFF, 0x3, 0x3);
 }
 
 void Standard::Poke_A000(std::uint32_t, std::uint32_t data) { index = data; }
@@ -91,24 +106,17 @@ void Standard::SubSave(State::Saver& saver) const {
 void Standard::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_HSN) return;
 
-  while (const std::uint32_t chunk = loader.Begin()) {
+  ReadChunks(loader, [&](std::uint32_t chunk) {
     if (chunk == CHUNK_REG)
       index = loader.Read8();
     else if (chunk == CHUNK_IRQ)
       irq.GetUnit().LoadState(loader);
-    loader.End();
-  }
+  });
 }
 
 }  // namespace Hosenkan
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"Hosenkan::Standard", &BoardFactory::Make<Hosenkan::Standard>}};
-
-}  // namespace
-
-extern const BoardFactory::Family hosenkanFamily{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(hosenkanFamily, ZVR_BOARD_MAKER(Hosenkan::Standard));
 
 }  // namespace Boards
 }  // namespace Core

@@ -1,13 +1,77 @@
-#include "core/boards/irem/ZvrBoardIrem.hpp"
+// Irem H-3001 (three 8K PRG and eight 1K CHR banks, mirroring and a CPU-cycle counter that
+// fires once per arming) and G-101 (two 8K PRG banks with a swap mode, eight 1K CHR banks and,
+// on the A form, mirroring).
+
+#include <cstdint>
 
 #include "core/ZvrCpu.hpp"
 #include "core/ZvrPpu.hpp"
+#include "core/ZvrState.hpp"
+#include "core/ZvrTimer.hpp"
+#include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
 namespace Vud {
 namespace Core {
 namespace Boards {
 namespace Irem {
+
+class H3001 : public Board {
+ public:
+  explicit H3001(const Context& context);
+
+  // Counts down while enabled; reaching 0 fires and disables it.
+  class Irq {
+   public:
+    void Reset(bool hard);
+    bool Clock();
+
+    bool enabled = false;
+    std::uint32_t count = 0;
+    std::uint32_t latch = 0;
+  };
+
+  static constexpr std::uint32_t CHUNK_IH3 = AsciiId<'I', 'H', '3'>::V;
+  static constexpr std::uint32_t CHUNK_IRQ = AsciiId<'I', 'R', 'Q'>::V;
+
+ private:
+  void SubReset(bool hard) override;
+  void SubSave(State::Saver& saver) const override;
+  void SubLoad(State::Loader& loader, std::uint32_t id) override;
+
+  void Poke_9001(std::uint32_t address, std::uint32_t data);
+  void Poke_9003(std::uint32_t address, std::uint32_t data);
+  void Poke_9004(std::uint32_t address, std::uint32_t data);
+  void Poke_9005(std::uint32_t address, std::uint32_t data);
+  void Poke_9006(std::uint32_t address, std::uint32_t data);
+
+  Timer::M2<Irq, 1> irq;
+};
+
+class G101 : public Board {
+ public:
+  explicit G101(const Context& context);
+
+  static constexpr std::uint32_t CHUNK_IG1 = AsciiId<'I', 'G', '1'>::V;
+
+  template <class Self, class Each>
+  static void Regs(Self& self, Each&& each) {
+    each(self.prgSelect, 0xFF);
+    each(self.mode, 0xFF);
+  }
+
+ private:
+  void SubReset(bool hard) override;
+  void SubSave(State::Saver& saver) const override;
+  void SubLoad(State::Loader& loader, std::uint32_t id) override;
+
+  void Poke_8000(std::uint32_t address, std::uint32_t data);
+  void Poke_9000(std::uint32_t address, std::uint32_t data);
+  void UpdatePrg();
+
+  std::uint32_t prgSelect = 0;
+  std::uint32_t mode = 0;
+};
 
 // H-3001.
 
@@ -35,11 +99,11 @@ void H3001::SubReset(bool hard) {
   Map(0x8000, 0x8000, PrgSwap8k0());
   Map(0xA000, 0xA000, PrgSwap8k1());
   Map(0xC000, 0xC000, PrgSwap8k2());
-  cpu->Map(0x9001).Set(&Io::Poker<H3001, &H3001::Poke_9001>);
-  cpu->Map(0x9003).Set(&Io::Poker<H3001, &H3001::Poke_9003>);
-  cpu->Map(0x9004).Set(&Io::Poker<H3001, &H3001::Poke_9004>);
-  cpu->Map(0x9005).Set(&Io::Poker<H3001, &H3001::Poke_9005>);
-  cpu->Map(0x9006).Set(&Io::Poker<H3001, &H3001::Poke_9006>);
+  MapPokes<H3001, &H3001::Poke_9001>(0x9001, 0x9001);
+  MapPokes<H3001, &H3001::Poke_9003>(0x9003, 0x9003);
+  MapPokes<H3001, &H3001::Poke_9004>(0x9004, 0x9004);
+  MapPokes<H3001, &H3001::Poke_9005>(0x9005, 0x9005);
+  MapPokes<H3001, &H3001::Poke_9006>(0x9006, 0x9006);
   Map(0xB000, 0xB000, ChrSwap1k0());
   Map(0xB001, 0xB001, ChrSwap1k1());
   Map(0xB002, 0xB002, ChrSwap1k2());
@@ -87,15 +151,14 @@ void H3001::SubSave(State::Saver& saver) const {
 
 void H3001::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_IH3) return;
-  while (const std::uint32_t chunk = loader.Begin()) {
+  ReadChunks(loader, [&](std::uint32_t chunk) {
     if (chunk == CHUNK_IRQ) {
       Irq& unit = irq.GetUnit();
       unit.enabled = loader.Read8() & 0x1;
       unit.latch = loader.Read16();
       unit.count = loader.Read16();
     }
-    loader.End();
-  }
+  });
 }
 
 // G-101.
@@ -116,11 +179,10 @@ void G101::SubReset(bool hard) {
     prg.SwapBanks<SIZE_8K, 0x0000>(0, ~0U, ~1U, ~0U);
   }
 
-  for (std::uint32_t address = 0x8000; address < 0x9000; ++address) {
-    cpu->Map(address).Set(&Io::Poker<G101, &G101::Poke_8000>);
-    cpu->Map(address + 0x1000).Set(&Io::Poker<G101, &G101::Poke_9000>);
-  }
+  MapPokes<G101, &G101::Poke_8000>(0x8000, 0x8FFF);
+  MapPokes<G101, &G101::Poke_9000>(0x9000, 0x9FFF);
   Map(0xA000, 0xAFFF, PrgSwap8k1());
+  // The shared CHR handlers from a table, each on every eighth address: a loop installs them.
   static const Io::Port::Poker chrPorts[8] = {&Poke_Chr_1k_0, &Poke_Chr_1k_1, &Poke_Chr_1k_2, &Poke_Chr_1k_3,
                                               &Poke_Chr_1k_4, &Poke_Chr_1k_5, &Poke_Chr_1k_6, &Poke_Chr_1k_7};
   for (std::uint32_t address = 0xB000; address < 0xC000; ++address) cpu->Map(address).Set(chrPorts[address & 0x7]);
@@ -144,22 +206,15 @@ void G101::UpdatePrg() {
   prg.Source(0).SwapBank<SIZE_8K>(swap ^ 0x4000, ~1U);
 }
 
-void G101::SubSave(State::Saver& saver) const { SaveRegs(saver, CHUNK_IG1, {prgSelect, mode}); }
+void G101::SubSave(State::Saver& saver) const { SaveRegsOf(saver, CHUNK_IG1, *this); }
 
 void G101::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id == CHUNK_IG1) LoadRegs(loader, {{prgSelect, 0xFF}, {mode, 0xFF}});
+  if (id == CHUNK_IG1) LoadRegsOf(loader, *this);
 }
 
 }  // namespace Irem
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"Irem::H3001", &BoardFactory::Make<Irem::H3001>},
-                                      {"Irem::G101", &BoardFactory::Make<Irem::G101>}};
-
-}  // namespace
-
-extern const BoardFactory::Family iremFamily{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(iremFamily, ZVR_BOARD_MAKER(Irem::H3001), ZVR_BOARD_MAKER(Irem::G101));
 
 }  // namespace Boards
 }  // namespace Core

@@ -1,8 +1,11 @@
-#include "core/boards/irem/ZvrBoardIremLatch.hpp"
+// Irem's one-latch boards; each write sees the bus conflict with the PRG-ROM byte under it.
 
-#include "core/ZvrCpu.hpp"
+#include <cstdint>
+
 #include "core/ZvrPpu.hpp"
+#include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
+#include "core/boards/ZvrBoardLatch.hpp"
 
 namespace Vud {
 namespace Core {
@@ -18,6 +21,20 @@ LatchMap RuleKaiketsu(std::uint32_t, std::uint32_t data) {
   return LatchMap::Prg16kPair(~0U, data, 0, LatchMap::VerticalIf(data & 0x80));
 }
 
+using HolyDiver = Latch<&RuleHolyDiver, 0x8000, 0xFFFF, true>;
+using Kaiketsu = Latch<&RuleKaiketsu, 0x8000, 0xBFFF, true>;
+
+// A 32K PRG bank and a 2K CHR-ROM bank at $0000; the rest of the patterns and the four name
+// tables are the board's own RAM.
+class Lrog017 : public Board {
+ public:
+  explicit Lrog017(const Context& context);
+
+ private:
+  void SubReset(bool hard) override;
+  void Poke_8000(std::uint32_t address, std::uint32_t data);
+};
+
 Lrog017::Lrog017(const Context& context) : Board(context) {}
 
 void Lrog017::SubReset(bool hard) {
@@ -25,8 +42,7 @@ void Lrog017::SubReset(bool hard) {
 
   for (std::uint32_t page = 0; page < 6; ++page) chr.Source(1).SwapBank<SIZE_1K>(SIZE_2K + page * SIZE_1K, page);
 
-  for (std::uint32_t address = 0x8000; address <= 0xFFFF; ++address)
-    cpu->Map(address).Set(&Io::Poker<Lrog017, &Lrog017::Poke_8000>);
+  MapPokes<Lrog017, &Lrog017::Poke_8000>(0x8000, 0xFFFF);
 }
 
 void Lrog017::Poke_8000(std::uint32_t address, std::uint32_t data) {
@@ -38,15 +54,8 @@ void Lrog017::Poke_8000(std::uint32_t address, std::uint32_t data) {
 
 }  // namespace Irem
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"Irem::HolyDiver", &BoardFactory::Make<Irem::HolyDiver>},
-                                      {"Irem::Kaiketsu", &BoardFactory::Make<Irem::Kaiketsu>},
-                                      {"Irem::Lrog017", &BoardFactory::Make<Irem::Lrog017>}};
-
-}  // namespace
-
-extern const BoardFactory::Family iremLatchFamily{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(iremLatchFamily, ZVR_BOARD_MAKER(Irem::HolyDiver), ZVR_BOARD_MAKER(Irem::Kaiketsu),
+                 ZVR_BOARD_MAKER(Irem::Lrog017));
 
 }  // namespace Boards
 }  // namespace Core

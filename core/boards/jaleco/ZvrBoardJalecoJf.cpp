@@ -1,6 +1,5 @@
 #include "core/boards/jaleco/ZvrBoardJalecoJf.hpp"
 
-#include "core/ZvrCpu.hpp"
 #include "core/ZvrPpu.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
@@ -24,7 +23,7 @@ Jf13::Jf13(const Context& context) : Latch(context), sound(context) {}
 
 void Jf13::SubReset(bool hard) {
   Latch::SubReset(hard);
-  if (sound.Present()) cpu->Map(0x7000).Set(&Io::Poker<Jf13, &Jf13::Poke_7000>);
+  if (sound.Present()) MapPokes<Jf13, &Jf13::Poke_7000>(0x7000, 0x7000);
 }
 
 void Jf13::Poke_7000(std::uint32_t, std::uint32_t data) {
@@ -38,8 +37,7 @@ Jf17::Jf17(const Context& context, std::uint32_t slot) : Board(context), prgSlot
 Jf19::Jf19(const Context& context) : Jf17(context, 0x4000) {}
 
 void Jf17::SubReset(bool) {
-  for (std::uint32_t address = 0x8000; address <= 0xFFFF; ++address)
-    cpu->Map(address).Set(&Io::Poker<Jf17, &Jf17::Poke_8000>);
+  MapPokes<Jf17, &Jf17::Poke_8000>(0x8000, 0xFFFF);
 }
 
 void Jf17::Poke_8000(std::uint32_t address, std::uint32_t data) {
@@ -55,16 +53,8 @@ void Jf17::Poke_8000(std::uint32_t address, std::uint32_t data) {
 
 }  // namespace Jaleco
 
-namespace {
-
-const BoardFactory::Maker makers[] = {
-    {"Jaleco::Jf11", &BoardFactory::Make<Jaleco::Jf11>}, {"Jaleco::Jf13", &BoardFactory::Make<Jaleco::Jf13>},
-    {"Jaleco::Jf16", &BoardFactory::Make<Jaleco::Jf16>}, {"Jaleco::Jf17", &BoardFactory::Make<Jaleco::Jf17>},
-    {"Jaleco::Jf19", &BoardFactory::Make<Jaleco::Jf19>}};
-
-}  // namespace
-
-extern const BoardFactory::Family jalecoJfFamily{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(jalecoJfFamily, ZVR_BOARD_MAKER(Jaleco::Jf11), ZVR_BOARD_MAKER(Jaleco::Jf13),
+                 ZVR_BOARD_MAKER(Jaleco::Jf16), ZVR_BOARD_MAKER(Jaleco::Jf17), ZVR_BOARD_MAKER(Jaleco::Jf19));
 
 }  // namespace Boards
 }  // namespace Core

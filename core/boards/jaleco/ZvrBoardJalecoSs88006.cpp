@@ -65,14 +65,10 @@ void Ss88006::SubReset(bool hard) {
        &Io::Poker<T, &T::Poke_E000<3>>},
       {&Io::Poker<T, &T::Poke_F000>, &Io::Poker<T, &T::Poke_F001>, &Poke_Nmt_Hv01, &Poke_Nop}};
 
-  for (std::uint32_t address = 0x8000; address <= 0xFFFF; ++address) {
-    if (address >= 0xF000 && (address & 0x3) == 3 && !sound.Present()) continue;
+  // The table is the decode (32 ports, some of them shared handlers), so a loop installs it.
+  for (std::uint32_t address = 0x8000; address <= 0xFFFF; ++address)
     cpu->Map(address).Set(ports[address >> 12 & 0x7][address & 0x3]);
-  }
-  if (sound.Present()) {
-    for (std::uint32_t address = 0xF003; address <= 0xFFFF; address += 4)
-      cpu->Map(address).Set(&Io::Poker<T, &T::Poke_F003>);
-  }
+  if (sound.Present()) MapPokes<T, &T::Poke_F003>(0xF000, 0xFFFF, 0x3, 0x3);
 }
 
 template <std::uint32_t Address, bool High>
@@ -133,7 +129,7 @@ void Ss88006::SubLoad(State::Loader& loader, std::uint32_t id) {
   // What played before the load belongs to another moment.
   sound.Stop();
   if (id != CHUNK_JS8) return;
-  while (const std::uint32_t chunk = loader.Begin()) {
+  ReadChunks(loader, [&](std::uint32_t chunk) {
     if (chunk == CHUNK_REG) {
       voice = loader.Read8();
     } else if (chunk == CHUNK_IRQ) {
@@ -144,19 +140,12 @@ void Ss88006::SubLoad(State::Loader& loader, std::uint32_t id) {
       unit.mask = MaskOf(flags);
       irq.Connect(flags & 0x1);
     }
-    loader.End();
-  }
+  });
 }
 
 }  // namespace Jaleco
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"Jaleco::Ss88006", &BoardFactory::Make<Jaleco::Ss88006>}};
-
-}  // namespace
-
-extern const BoardFactory::Family jalecoSs88006Family{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(jalecoSs88006Family, ZVR_BOARD_MAKER(Jaleco::Ss88006));
 
 }  // namespace Boards
 }  // namespace Core

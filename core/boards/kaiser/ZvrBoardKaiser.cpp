@@ -1,13 +1,74 @@
-#include "core/boards/kaiser/ZvrBoardKaiser.hpp"
+// Three small Kaiser boards: KS-7022 applies a latched bank when the CPU reads the reset
+// vector, KS-7031 serves its reads itself from four 2K windows at $6000 and a reversed run of
+// 2K banks above, KS-7058 switches two 4K CHR banks.
 
-#include "core/ZvrCpu.hpp"
+#include <cstdint>
+
 #include "core/ZvrPpu.hpp"
+#include "core/ZvrState.hpp"
+#include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
 namespace Vud {
 namespace Core {
 namespace Boards {
 namespace Kaiser {
+
+class Ks7022 : public Board {
+ public:
+  explicit Ks7022(const Context& context);
+
+  static constexpr std::uint32_t CHUNK_K72 = AsciiId<'K', '7', '2'>::V;
+
+  template <class Self, class Each>
+  static void Regs(Self& self, Each&& each) {
+    each(self.bank, BANK_BITS);
+  }
+
+ private:
+  void SubReset(bool hard) override;
+  void SubSave(State::Saver& saver) const override;
+  void SubLoad(State::Loader& loader, std::uint32_t id) override;
+
+  void Poke_8000(std::uint32_t address, std::uint32_t data);
+  void Poke_A000(std::uint32_t address, std::uint32_t data);
+  std::uint32_t Peek_FFFC(std::uint32_t address);
+
+  static constexpr std::uint32_t BANK_BITS = 0x0F;
+
+  std::uint32_t bank = 0;
+};
+
+class Ks7031 : public Board {
+ public:
+  explicit Ks7031(const Context& context);
+
+  static constexpr std::uint32_t CHUNK_K71 = AsciiId<'K', '7', '1'>::V;
+
+  template <class Self, class Each>
+  static void Regs(Self& self, Each&& each) {
+    for (auto& reg : self.regs) each(reg, 0xFF);
+  }
+
+ private:
+  void SubReset(bool hard) override;
+  void SubSave(State::Saver& saver) const override;
+  void SubLoad(State::Loader& loader, std::uint32_t id) override;
+
+  std::uint32_t Peek_6000(std::uint32_t address);
+  void Poke_8000(std::uint32_t address, std::uint32_t data);
+
+  const Ram& rom;
+  std::uint32_t regs[4] = {};
+};
+
+class Ks7058 : public Board {
+ public:
+  explicit Ks7058(const Context& context);
+
+ private:
+  void SubReset(bool hard) override;
+};
 
 // KS-7022.
 
@@ -17,9 +78,9 @@ void Ks7022::SubReset(bool hard) {
   bank = 0;
   if (hard) prg.SwapBanks<SIZE_16K, 0x0000>(0, 0);
 
-  cpu->Map(0x8000).Set(&Io::Poker<Ks7022, &Ks7022::Poke_8000>);
-  cpu->Map(0xA000).Set(&Io::Poker<Ks7022, &Ks7022::Poke_A000>);
-  cpu->Map(0xFFFC).Set(&Io::Peeker<Ks7022, &Ks7022::Peek_FFFC>);
+  MapPokes<Ks7022, &Ks7022::Poke_8000>(0x8000, 0x8000);
+  MapPokes<Ks7022, &Ks7022::Poke_A000>(0xA000, 0xA000);
+  MapPeeks<Ks7022, &Ks7022::Peek_FFFC>(0xFFFC, 0xFFFC);
 }
 
 void Ks7022::Poke_8000(std::uint32_t, std::uint32_t data) { ppu->SetMirroring((data & 0x4) ? Ppu::NMT_H : Ppu::NMT_V); }
@@ -34,10 +95,10 @@ std::uint32_t Ks7022::Peek_FFFC(std::uint32_t) {
   return prg.GetPage(3)[0x1FFC];
 }
 
-void Ks7022::SubSave(State::Saver& saver) const { SaveRegs(saver, CHUNK_K72, {bank}); }
+void Ks7022::SubSave(State::Saver& saver) const { SaveRegsOf(saver, CHUNK_K72, *this); }
 
 void Ks7022::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id == CHUNK_K72) LoadRegs(loader, {{bank, BANK_BITS}});
+  if (id == CHUNK_K72) LoadRegsOf(loader, *this);
 }
 
 // KS-7031.
@@ -47,10 +108,8 @@ Ks7031::Ks7031(const Context& context) : Board(context), rom(context.prg) {}
 void Ks7031::SubReset(bool) {
   for (std::uint32_t& reg : regs) reg = 0;
 
-  for (std::uint32_t address = 0x6000; address < 0xFFFF; ++address)
-    cpu->Map(address).Set(&Io::Peeker<Ks7031, &Ks7031::Peek_6000>);
-  for (std::uint32_t address = 0x8000; address <= 0xFFFF; ++address)
-    cpu->Map(address).Set(&Io::Poker<Ks7031, &Ks7031::Poke_8000>);
+  MapPeeks<Ks7031, &Ks7031::Peek_6000>(0x6000, 0xFFFE);
+  MapPokes<Ks7031, &Ks7031::Poke_8000>(0x8000, 0xFFFF);
 }
 
 // The banks wrap at the ROM's own size, also one that is not a power of two.
@@ -63,10 +122,10 @@ std::uint32_t Ks7031::Peek_6000(std::uint32_t address) {
 
 void Ks7031::Poke_8000(std::uint32_t address, std::uint32_t data) { regs[address >> 11 & 0x3] = data; }
 
-void Ks7031::SubSave(State::Saver& saver) const { SaveRegs(saver, CHUNK_K71, {regs[0], regs[1], regs[2], regs[3]}); }
+void Ks7031::SubSave(State::Saver& saver) const { SaveRegsOf(saver, CHUNK_K71, *this); }
 
 void Ks7031::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id == CHUNK_K71) LoadRegs(loader, {{regs[0], 0xFF}, {regs[1], 0xFF}, {regs[2], 0xFF}, {regs[3], 0xFF}});
+  if (id == CHUNK_K71) LoadRegsOf(loader, *this);
 }
 
 // KS-7058.
@@ -74,6 +133,7 @@ void Ks7031::SubLoad(State::Loader& loader, std::uint32_t id) {
 Ks7058::Ks7058(const Context& context) : Board(context) {}
 
 void Ks7058::SubReset(bool) {
+  // The shared handlers install over plain ranges: the low and high half of every page.
   for (std::uint32_t address = 0xF000; address <= 0xFFFF; address += 0x100) {
     Map(address, address + 0x7F, ChrSwap4k0());
     Map(address + 0x80, address + 0xFF, ChrSwap4k1());
@@ -82,15 +142,8 @@ void Ks7058::SubReset(bool) {
 
 }  // namespace Kaiser
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"Kaiser::Ks7022", &BoardFactory::Make<Kaiser::Ks7022>},
-                                      {"Kaiser::Ks7031", &BoardFactory::Make<Kaiser::Ks7031>},
-                                      {"Kaiser::Ks7058", &BoardFactory::Make<Kaiser::Ks7058>}};
-
-}  // namespace
-
-extern const BoardFactory::Family kaiserFamily{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(kaiserFamily, ZVR_BOARD_MAKER(Kaiser::Ks7022), ZVR_BOARD_MAKER(Kaiser::Ks7031),
+                 ZVR_BOARD_MAKER(Kaiser::Ks7058));
 
 }  // namespace Boards
 }  // namespace Core

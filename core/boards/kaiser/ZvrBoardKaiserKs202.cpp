@@ -1,13 +1,65 @@
-#include "core/boards/kaiser/ZvrBoardKaiserKs202.hpp"
+// Kaiser KS-202: a 16-bit CPU-cycle counter that counts up and reloads on overflow, a select
+// and data pair for three 8K PRG banks and the $6000 window, and, decoded from address bits
+// of $F000-$FFFF, the fifth PRG bank bit, mirroring and eight 1K CHR banks. The KS-7032 is the
+// same chip reading PRG-ROM through the $6000 window.
+
+#include <cstdint>
 
 #include "core/ZvrCpu.hpp"
 #include "core/ZvrPpu.hpp"
+#include "core/ZvrState.hpp"
+#include "core/ZvrTimer.hpp"
+#include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
 namespace Vud {
 namespace Core {
 namespace Boards {
 namespace Kaiser {
+
+class Ks202 : public Board {
+ public:
+  explicit Ks202(const Context& context);
+
+  class Irq {
+   public:
+    void Reset(bool hard);
+    bool Clock();
+
+    std::uint32_t count = 0;
+    std::uint32_t latch = 0;
+    std::uint32_t ctrl = 0;
+  };
+
+  static constexpr std::uint32_t CHUNK_K02 = AsciiId<'K', '0', '2'>::V;
+  static constexpr std::uint32_t CHUNK_IRQ = AsciiId<'I', 'R', 'Q'>::V;
+
+ protected:
+  void SubReset(bool hard) override;
+
+ private:
+  void SubSave(State::Saver& saver) const override;
+  void SubLoad(State::Loader& loader, std::uint32_t id) override;
+
+  template <std::uint32_t Nibble>
+  void Poke_8000(std::uint32_t address, std::uint32_t data);
+  void Poke_C000(std::uint32_t address, std::uint32_t data);
+  void Poke_D000(std::uint32_t address, std::uint32_t data);
+  void Poke_E000(std::uint32_t address, std::uint32_t data);
+  void Poke_F000(std::uint32_t address, std::uint32_t data);
+
+  std::uint32_t select = 0;
+  Timer::M2<Irq, 1> irq;
+};
+
+class Ks7032 : public Ks202 {
+ public:
+  explicit Ks7032(const Context& context);
+
+ private:
+  void SubReset(bool hard) override;
+  std::uint32_t Peek_6000(std::uint32_t address);
+};
 
 Ks202::Ks202(const Context& context) : Board(context), irq(*context.cpu) {}
 
@@ -32,13 +84,14 @@ void Ks202::SubReset(bool hard) {
   if (hard) select = 0;
   irq.Reset(hard, !hard && irq.Connected());
 
-  using T = Ks202;
-  static const Io::Port::Poker ports[8] = {
-      &Io::Poker<T, &T::Poke_8000<0>>, &Io::Poker<T, &T::Poke_8000<1>>, &Io::Poker<T, &T::Poke_8000<2>>,
-      &Io::Poker<T, &T::Poke_8000<3>>, &Io::Poker<T, &T::Poke_C000>,    &Io::Poker<T, &T::Poke_D000>,
-      &Io::Poker<T, &T::Poke_E000>,    &Io::Poker<T, &T::Poke_F000>};
-  for (std::uint32_t address = 0x8000; address <= 0xFFFF; ++address)
-    cpu->Map(address).Set(ports[address >> 12 & 0x7]);
+  MapPokes<Ks202, &Ks202::Poke_8000<0>>(0x8000, 0x8FFF);
+  MapPokes<Ks202, &Ks202::Poke_8000<1>>(0x9000, 0x9FFF);
+  MapPokes<Ks202, &Ks202::Poke_8000<2>>(0xA000, 0xAFFF);
+  MapPokes<Ks202, &Ks202::Poke_8000<3>>(0xB000, 0xBFFF);
+  MapPokes<Ks202, &Ks202::Poke_C000>(0xC000, 0xCFFF);
+  MapPokes<Ks202, &Ks202::Poke_D000>(0xD000, 0xDFFF);
+  MapPokes<Ks202, &Ks202::Poke_E000>(0xE000, 0xEFFF);
+  MapPokes<Ks202, &Ks202::Poke_F000>(0xF000, 0xFFFF);
 }
 
 // Latch nibbles, $8000 (bits 0-3) to $B000 (bits 12-15).
@@ -106,7 +159,7 @@ void Ks202::SubSave(State::Saver& saver) const {
 
 void Ks202::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_K02) return;
-  while (const std::uint32_t chunk = loader.Begin()) {
+  ReadChunks(loader, [&](std::uint32_t chunk) {
     if (chunk == CHUNK_REG) {
       select = loader.Read8();
     } else if (chunk == CHUNK_IRQ) {
@@ -116,16 +169,14 @@ void Ks202::SubLoad(State::Loader& loader, std::uint32_t id) {
       unit.latch = loader.Read16();
       irq.Connect(unit.ctrl & 0x0F);
     }
-    loader.End();
-  }
+  });
 }
 
 Ks7032::Ks7032(const Context& context) : Ks202(context) {}
 
 void Ks7032::SubReset(bool hard) {
   Ks202::SubReset(hard);
-  for (std::uint32_t address = 0x6000; address < 0x8000; ++address)
-    cpu->Map(address).Set(&Io::Peeker<Ks7032, &Ks7032::Peek_6000>);
+  MapPeeks<Ks7032, &Ks7032::Peek_6000>(0x6000, 0x7FFF);
 }
 
 // The window shows PRG-ROM on this board, whatever its readable flag says.
@@ -133,14 +184,7 @@ std::uint32_t Ks7032::Peek_6000(std::uint32_t address) { return wrk.Peek(address
 
 }  // namespace Kaiser
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"Kaiser::Ks202", &BoardFactory::Make<Kaiser::Ks202>},
-                                      {"Kaiser::Ks7032", &BoardFactory::Make<Kaiser::Ks7032>}};
-
-}  // namespace
-
-extern const BoardFactory::Family kaiserKs202Family{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(kaiserKs202Family, ZVR_BOARD_MAKER(Kaiser::Ks202), ZVR_BOARD_MAKER(Kaiser::Ks7032));
 
 }  // namespace Boards
 }  // namespace Core

@@ -1,62 +1,72 @@
-#include "core/boards/kasing/ZvrBoardKasing.hpp"
+// The Kasing MMC3 board: an outer 32K PRG mode and a ninth CHR bank bit, written at $6000 and
+// $6001.
 
-#include "core/ZvrCpu.hpp"
+#include <cstdint>
+
+#include "core/ZvrState.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
+#include "core/boards/vud/ZvrBoardMmc3.hpp"
 
 namespace Vud {
 namespace Core {
 namespace Boards {
 namespace Kasing {
 
-Standard::Standard(const Context& context) : Mmc3(context, REV_B) {}
+class Standard : public Mmc3 {
+ public:
+  explicit Standard(const Context& context) : Mmc3(context, REV_B) {}
 
-void Standard::SubReset(bool hard) {
-  if (hard) {
-    exPrg = 0;
-    exChr = 0;
+  static constexpr std::uint32_t CHUNK_KAS = AsciiId<'K', 'A', 'S'>::V;
+
+  template <class Self, class Each>
+  static void Regs(Self& self, Each&& each) {
+    each(self.exPrg, 0xFF);
+    each(self.exChr, 0xFF);
   }
 
-  Mmc3::SubReset(hard);
+ private:
+  void SubReset(bool hard) override {
+    if (hard) {
+      exPrg = 0;
+      exChr = 0;
+    }
+    Mmc3::SubReset(hard);
+    MapPokes<Standard, &Standard::Poke_6000>(0x6000, 0x6000);
+    MapPokes<Standard, &Standard::Poke_6001>(0x6001, 0x6001);
+  }
 
-  cpu->Map(0x6000).Set(&Io::Poker<Standard, &Standard::Poke_6000>);
-  cpu->Map(0x6001).Set(&Io::Poker<Standard, &Standard::Poke_6001>);
-}
+  void SubSave(State::Saver& saver) const override {
+    Mmc3::SubSave(saver);
+    SaveRegsOf(saver, CHUNK_KAS, *this);
+  }
+  void SubLoad(State::Loader& loader, std::uint32_t id) override {
+    if (id == CHUNK_KAS)
+      LoadRegsOf(loader, *this);
+    else
+      Mmc3::SubLoad(loader, id);
+  }
 
-void Standard::Poke_6000(std::uint32_t, std::uint32_t data) { SetOuter(exPrg, data); }
+  // Bit 7 of the outer register maps one 32K bank over the MMC3's four.
+  void UpdatePrg(unsigned address, unsigned bank) override {
+    if (exPrg & 0x80)
+      prg.SwapBank<SIZE_32K, 0x0000>(exPrg >> 1);
+    else
+      Mmc3::UpdatePrg(address, bank);
+  }
+  void UpdateChr(unsigned address, unsigned bank) const override {
+    Mmc3::UpdateChr(address, bank | (exChr & 0x1) << 8);
+  }
 
-void Standard::Poke_6001(std::uint32_t, std::uint32_t data) { SetOuter(exChr, data); }
+  void Poke_6000(std::uint32_t, std::uint32_t data) { SetOuter(exPrg, data); }
+  void Poke_6001(std::uint32_t, std::uint32_t data) { SetOuter(exChr, data); }
 
-// Bit 7 of the outer register maps one 32K bank over the MMC3's four.
-void Standard::UpdatePrg(unsigned address, unsigned bank) {
-  if (exPrg & 0x80)
-    prg.SwapBank<SIZE_32K, 0x0000>(exPrg >> 1);
-  else
-    Mmc3::UpdatePrg(address, bank);
-}
-
-void Standard::UpdateChr(unsigned address, unsigned bank) const { Mmc3::UpdateChr(address, bank | (exChr & 0x1) << 8); }
-
-void Standard::SubSave(State::Saver& saver) const {
-  Mmc3::SubSave(saver);
-  SaveRegs(saver, CHUNK_KAS, {exPrg, exChr});
-}
-
-void Standard::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id == CHUNK_KAS)
-    LoadRegs(loader, {{exPrg, 0xFF}, {exChr, 0xFF}});
-  else
-    Mmc3::SubLoad(loader, id);
-}
+  std::uint32_t exPrg = 0;
+  std::uint32_t exChr = 0;
+};
 
 }  // namespace Kasing
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"Kasing::Standard", &BoardFactory::Make<Kasing::Standard>}};
-
-}  // namespace
-
-extern const BoardFactory::Family kasingFamily{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(kasingFamily, ZVR_BOARD_MAKER(Kasing::Standard));
 
 }  // namespace Boards
 }  // namespace Core

@@ -1,12 +1,70 @@
-#include "core/boards/kay/ZvrBoardKay.hpp"
+// Kay's MMC3 boards with protection: H2288 (a 16K/32K PRG mode, a read-back pattern at $5000
+// and scrambled bank-select numbers) and PandaPrince (a read-back latch at $5000 and magic
+// values that override the two upper PRG banks).
 
-#include "core/ZvrCpu.hpp"
+#include <cstdint>
+
+#include "core/ZvrState.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
+#include "core/boards/vud/ZvrBoardMmc3.hpp"
 
 namespace Vud {
 namespace Core {
 namespace Boards {
 namespace Kay {
+
+class H2288 : public Mmc3 {
+ public:
+  explicit H2288(const Context& context);
+
+  static constexpr std::uint32_t CHUNK_KH2 = AsciiId<'K', 'H', '2'>::V;
+
+  template <class Self, class Each>
+  static void Regs(Self& self, Each&& each) {
+    for (auto& reg : self.exRegs) each(reg, 0xFF);
+  }
+
+ private:
+  void SubReset(bool hard) override;
+  void SubSave(State::Saver& saver) const override;
+  void SubLoad(State::Loader& loader, std::uint32_t id) override;
+  void UpdatePrg(unsigned address, unsigned bank) override;
+
+  std::uint32_t Peek_5000(std::uint32_t address);
+  void Poke_5800(std::uint32_t address, std::uint32_t data);
+  void Poke_8000(std::uint32_t address, std::uint32_t data);
+  void UpdatePrgMode();
+
+  std::uint32_t exRegs[2] = {};
+};
+
+class PandaPrince : public Mmc3 {
+ public:
+  explicit PandaPrince(const Context& context);
+
+  static constexpr std::uint32_t CHUNK_KPP = AsciiId<'K', 'P', 'P'>::V;
+
+  template <class Self, class Each>
+  static void Regs(Self& self, Each&& each) {
+    each(self.exPrg[0], 0xFF);
+    each(self.exPrg[1], 0xFF);
+    each(self.latch, 0xFF);
+  }
+
+ private:
+  void SubReset(bool hard) override;
+  void SubSave(State::Saver& saver) const override;
+  void SubLoad(State::Loader& loader, std::uint32_t id) override;
+  void UpdatePrg(unsigned address, unsigned bank) override;
+
+  std::uint32_t Peek_5000(std::uint32_t address);
+  void Poke_5000(std::uint32_t address, std::uint32_t data);
+  void Poke_8000(std::uint32_t address, std::uint32_t data);
+
+  // Overrides of the 8K banks at $C000 and $E000; 0 leaves the MMC3's.
+  std::uint32_t exPrg[2] = {};
+  std::uint32_t latch = 0;
+};
 
 // H2288.
 
@@ -20,12 +78,9 @@ void H2288::SubReset(bool hard) {
 
   Mmc3::SubReset(hard);
 
-  for (std::uint32_t address = 0x5000; address < 0x6000; ++address)
-    cpu->Map(address).Set(&Io::Peeker<H2288, &H2288::Peek_5000>);
-  for (std::uint32_t address = 0x5800; address < 0x6000; ++address)
-    cpu->Map(address).Set(&Io::Poker<H2288, &H2288::Poke_5800>);
-  for (std::uint32_t address = 0x8000; address < 0x9000; address += 2)
-    cpu->Map(address).Set(&Io::Poker<H2288, &H2288::Poke_8000>);
+  MapPeeks<H2288, &H2288::Peek_5000>(0x5000, 0x5FFF);
+  MapPokes<H2288, &H2288::Poke_5800>(0x5800, 0x5FFF);
+  MapPokes<H2288, &H2288::Poke_8000>(0x8000, 0x8FFF, 0x1, 0x0);
 }
 
 // The address high byte, its bit 0 cleared only at even addresses of odd pages.
@@ -64,12 +119,12 @@ void H2288::UpdatePrgMode() {
 
 void H2288::SubSave(State::Saver& saver) const {
   Mmc3::SubSave(saver);
-  SaveRegs(saver, CHUNK_KH2, {exRegs[0], exRegs[1]});
+  SaveRegsOf(saver, CHUNK_KH2, *this);
 }
 
 void H2288::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id == CHUNK_KH2)
-    LoadRegs(loader, {{exRegs[0], 0xFF}, {exRegs[1], 0xFF}});
+    LoadRegsOf(loader, *this);
   else
     Mmc3::SubLoad(loader, id);
 }
@@ -85,12 +140,9 @@ void PandaPrince::SubReset(bool hard) {
 
   Mmc3::SubReset(hard);
 
-  for (std::uint32_t address = 0x5000; address < 0x6000; ++address) {
-    cpu->Map(address).Set(this, &Io::Peeker<PandaPrince, &PandaPrince::Peek_5000>,
-                          &Io::Poker<PandaPrince, &PandaPrince::Poke_5000>);
-  }
-  for (std::uint32_t address = 0x8000; address < 0xA000; ++address)
-    cpu->Map(address).Set(&Io::Poker<PandaPrince, &PandaPrince::Poke_8000>);
+  MapPeeks<PandaPrince, &PandaPrince::Peek_5000>(0x5000, 0x5FFF);
+  MapPokes<PandaPrince, &PandaPrince::Poke_5000>(0x5000, 0x5FFF);
+  MapPokes<PandaPrince, &PandaPrince::Poke_8000>(0x8000, 0x9FFF);
 }
 
 std::uint32_t PandaPrince::Peek_5000(std::uint32_t) { return latch; }
@@ -132,26 +184,19 @@ void PandaPrince::UpdatePrg(unsigned address, unsigned bank) {
 
 void PandaPrince::SubSave(State::Saver& saver) const {
   Mmc3::SubSave(saver);
-  SaveRegs(saver, CHUNK_KPP, {exPrg[0], exPrg[1], latch});
+  SaveRegsOf(saver, CHUNK_KPP, *this);
 }
 
 void PandaPrince::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id == CHUNK_KPP)
-    LoadRegs(loader, {{exPrg[0], 0xFF}, {exPrg[1], 0xFF}, {latch, 0xFF}});
+    LoadRegsOf(loader, *this);
   else
     Mmc3::SubLoad(loader, id);
 }
 
 }  // namespace Kay
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"Kay::H2288", &BoardFactory::Make<Kay::H2288>},
-                                      {"Kay::PandaPrince", &BoardFactory::Make<Kay::PandaPrince>}};
-
-}  // namespace
-
-extern const BoardFactory::Family kayFamily{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(kayFamily, ZVR_BOARD_MAKER(Kay::H2288), ZVR_BOARD_MAKER(Kay::PandaPrince));
 
 }  // namespace Boards
 }  // namespace Core

@@ -1,13 +1,46 @@
-#include "core/boards/nanjing/ZvrBoardNanjing.hpp"
+// The Nanjing board: a 32K PRG latch over two registers in $5000-$5FFF, protection latches the
+// game reads back, and a split of the 8K CHR-RAM at scanlines 127 and 239, so that the top and
+// the bottom of the screen draw from different 4K halves.
 
-#include "core/ZvrCpu.hpp"
+#include <cstdint>
+
 #include "core/ZvrPpu.hpp"
+#include "core/ZvrState.hpp"
+#include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
 namespace Vud {
 namespace Core {
 namespace Boards {
 namespace Nanjing {
+
+class Standard : public Board {
+ public:
+  explicit Standard(const Context& context);
+  ~Standard() override;
+
+  static constexpr std::uint32_t CHUNK_NJN = AsciiId<'N', 'J', 'N'>::V;
+  static constexpr std::uint32_t CHUNK_SEC = AsciiId<'S', 'E', 'C'>::V;
+
+ private:
+  void SubReset(bool hard) override;
+  void SubSave(State::Saver& saver) const override;
+  void SubLoad(State::Loader& loader, std::uint32_t id) override;
+
+  std::uint32_t Peek_5000(std::uint32_t address);
+  std::uint32_t Peek_5100(std::uint32_t address);
+  std::uint32_t Peek_5500(std::uint32_t address);
+  void Poke_5000(std::uint32_t address, std::uint32_t data);
+  void Poke_5100(std::uint32_t address, std::uint32_t data);
+  void Poke_5101(std::uint32_t address, std::uint32_t data);
+  void Poke_5300(std::uint32_t address, std::uint32_t data);
+  void Hook_HBlank();
+
+  std::uint32_t regs[2] = {0xFF, 0x00};
+  std::uint32_t strobe = 0xFF;
+  std::uint32_t trigger = 0x00;
+  std::uint32_t security = 0x00;
+};
 
 Standard::Standard(const Context& context) : Board(context) {}
 
@@ -24,21 +57,13 @@ void Standard::SubReset(bool) {
   ppu->SetHBlankHook(Hook(this, &Hooker<Standard, &Standard::Hook_HBlank>));
 
   using T = Standard;
-  for (std::uint32_t address = 0x5000; address < 0x6000; ++address) {
-    const std::uint32_t offset = address & 0x7FF;
-    const std::uint32_t page = offset >> 8;
-    cpu->Map(address).Set(page == 1 ? &Io::Peeker<T, &T::Peek_5100>
-                          : page == 5 ? &Io::Peeker<T, &T::Peek_5500>
-                                      : &Io::Peeker<T, &T::Peek_5000>);
-    switch (address >> 8 & 0x3) {
-      case 0:
-      case 2: cpu->Map(address).Set(&Io::Poker<T, &T::Poke_5000>); break;
-      case 3: cpu->Map(address).Set(&Io::Poker<T, &T::Poke_5300>); break;
-      default: break;
-    }
-  }
-  cpu->Map(0x5100).Set(&Io::Poker<T, &T::Poke_5100>);
-  cpu->Map(0x5101).Set(&Io::Poker<T, &T::Poke_5101>);
+  MapPeeks<T, &T::Peek_5000>(0x5000, 0x5FFF);
+  MapPeeks<T, &T::Peek_5100>(0x5000, 0x5FFF, 0x700, 0x100);
+  MapPeeks<T, &T::Peek_5500>(0x5000, 0x5FFF, 0x700, 0x500);
+  MapPokes<T, &T::Poke_5000>(0x5000, 0x5FFF, 0x100, 0x000);
+  MapPokes<T, &T::Poke_5300>(0x5000, 0x5FFF, 0x300, 0x300);
+  MapPokes<T, &T::Poke_5100>(0x5100, 0x5100);
+  MapPokes<T, &T::Poke_5101>(0x5101, 0x5101);
 }
 
 std::uint32_t Standard::Peek_5000(std::uint32_t) { return 0x04; }
@@ -96,7 +121,7 @@ void Standard::SubSave(State::Saver& saver) const {
 void Standard::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_NJN) return;
 
-  while (const std::uint32_t chunk = loader.Begin()) {
+  ReadChunks(loader, [&](std::uint32_t chunk) {
     if (chunk == CHUNK_REG) {
       regs[0] = loader.Read8();
       regs[1] = loader.Read8();
@@ -105,19 +130,12 @@ void Standard::SubLoad(State::Loader& loader, std::uint32_t id) {
       trigger = (loader.Read8() & 0x1) ? 0xFF : 0x00;
       security = loader.Read8();
     }
-    loader.End();
-  }
+  });
 }
 
 }  // namespace Nanjing
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"Nanjing::Standard", &BoardFactory::Make<Nanjing::Standard>}};
-
-}  // namespace
-
-extern const BoardFactory::Family nanjingFamily{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(nanjingFamily, ZVR_BOARD_MAKER(Nanjing::Standard));
 
 }  // namespace Boards
 }  // namespace Core

@@ -1,13 +1,49 @@
-#include "core/boards/ntdec/ZvrBoardNtdec.hpp"
+// NTDEC boards: Asder (a command/parameter chip with two 8K PRG banks, two 2K and four 1K CHR
+// banks and a register of high CHR bits) and Fighting Hero (four registers at $6000).
 
-#include "core/ZvrCpu.hpp"
+#include <cstdint>
+
 #include "core/ZvrPpu.hpp"
+#include "core/ZvrState.hpp"
+#include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
 namespace Vud {
 namespace Core {
 namespace Boards {
 namespace Ntdec {
+
+class Asder : public Board {
+ public:
+  explicit Asder(const Context& context);
+
+  static constexpr std::uint32_t CHUNK_NAS = AsciiId<'N', 'A', 'S'>::V;
+  static constexpr std::uint32_t CHUNK_BNK = AsciiId<'B', 'N', 'K'>::V;
+
+ private:
+  void SubReset(bool hard) override;
+  void SubSave(State::Saver& saver) const override;
+  void SubLoad(State::Loader& loader, std::uint32_t id) override;
+
+  void Poke_8000(std::uint32_t address, std::uint32_t data);
+  void Poke_A000(std::uint32_t address, std::uint32_t data);
+  void Poke_C000(std::uint32_t address, std::uint32_t data);
+  void Poke_E000(std::uint32_t address, std::uint32_t data);
+  void UpdateChr() const;
+
+  std::uint32_t command = 0;
+  // High bits, control, the two 2K banks (halved), the four 1K banks.
+  std::uint8_t regs[8] = {};
+};
+
+class FightingHero : public Board {
+ public:
+  explicit FightingHero(const Context& context);
+
+ private:
+  void SubReset(bool hard) override;
+  void Poke_6000(std::uint32_t address, std::uint32_t data);
+};
 
 Asder::Asder(const Context& context) : Board(context) {}
 
@@ -17,12 +53,10 @@ void Asder::SubReset(bool hard) {
     for (std::uint8_t& reg : regs) reg = 0;
   }
 
-  for (std::uint32_t address = 0x8000; address < 0xA000; address += 2) {
-    cpu->Map(address + 0x0000).Set(&Io::Poker<Asder, &Asder::Poke_8000>);
-    cpu->Map(address + 0x2000).Set(&Io::Poker<Asder, &Asder::Poke_A000>);
-    cpu->Map(address + 0x4000).Set(&Io::Poker<Asder, &Asder::Poke_C000>);
-    cpu->Map(address + 0x6000).Set(&Io::Poker<Asder, &Asder::Poke_E000>);
-  }
+  MapPokes<Asder, &Asder::Poke_8000>(0x8000, 0x9FFF, 0x1, 0x0);
+  MapPokes<Asder, &Asder::Poke_A000>(0xA000, 0xBFFF, 0x1, 0x0);
+  MapPokes<Asder, &Asder::Poke_C000>(0xC000, 0xDFFF, 0x1, 0x0);
+  MapPokes<Asder, &Asder::Poke_E000>(0xE000, 0xFFFF, 0x1, 0x0);
 }
 
 void Asder::Poke_8000(std::uint32_t, std::uint32_t data) { command = data; }
@@ -67,21 +101,19 @@ void Asder::SubSave(State::Saver& saver) const {
 void Asder::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_NAS) return;
 
-  while (const std::uint32_t chunk = loader.Begin()) {
+  ReadChunks(loader, [&](std::uint32_t chunk) {
     if (chunk == CHUNK_REG)
       command = loader.Read8();
     else if (chunk == CHUNK_BNK)
       loader.Read(regs, sizeof regs);
-    loader.End();
-  }
+  });
 }
 
 FightingHero::FightingHero(const Context& context) : Board(context) {}
 
 void FightingHero::SubReset(bool hard) {
   if (hard) prg.SwapBanks<SIZE_8K, 0x0000>(~3U, ~2U, ~1U, ~0U);
-  for (std::uint32_t address = 0x6000; address < 0x8000; ++address)
-    cpu->Map(address).Set(&Io::Poker<FightingHero, &FightingHero::Poke_6000>);
+  MapPokes<FightingHero, &FightingHero::Poke_6000>(0x6000, 0x7FFF);
 }
 
 void FightingHero::Poke_6000(std::uint32_t address, std::uint32_t data) {
@@ -96,14 +128,7 @@ void FightingHero::Poke_6000(std::uint32_t address, std::uint32_t data) {
 
 }  // namespace Ntdec
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"Ntdec::Asder", &BoardFactory::Make<Ntdec::Asder>},
-                                      {"Ntdec::FightingHero", &BoardFactory::Make<Ntdec::FightingHero>}};
-
-}  // namespace
-
-extern const BoardFactory::Family ntdecFamily{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(ntdecFamily, ZVR_BOARD_MAKER(Ntdec::Asder), ZVR_BOARD_MAKER(Ntdec::FightingHero));
 
 }  // namespace Boards
 }  // namespace Core

@@ -1,7 +1,10 @@
-#include "core/boards/rcm/ZvrBoardRcm.hpp"
+// RCM's multicarts: discrete latches over a large PRG-ROM, two of them with a PRG-ROM page at
+// $6000, one switched by the address alone.
 
-#include "core/ZvrCpu.hpp"
+#include <cstdint>
+
 #include "core/ZvrPpu.hpp"
+#include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
 namespace Vud {
@@ -9,92 +12,96 @@ namespace Core {
 namespace Boards {
 namespace Rcm {
 
-Gs2004::Gs2004(const Context& context) : Board(context) {}
+// A 32K latch with the last 8K of PRG-ROM in the $6000 window.
+class Gs2004 : public Board {
+ public:
+  explicit Gs2004(const Context& context) : Board(context) {}
 
-// The window shows PRG-ROM, whatever its readable flag says.
-std::uint32_t Gs2004::Peek_6000(std::uint32_t address) { return wrk.Peek(address - 0x6000); }
+ protected:
+  // The window shows PRG-ROM, whatever its readable flag says.
+  std::uint32_t Peek_6000(std::uint32_t address) { return wrk.Peek(address - 0x6000); }
+  void MapWindow() const { MapPeeks<Gs2004, &Gs2004::Peek_6000>(0x6000, 0x7FFF); }
 
-void Gs2004::MapWindow() const {
-  for (std::uint32_t address = 0x6000; address < 0x8000; ++address)
-    cpu->Map(address).Set(&Io::Peeker<Gs2004, &Gs2004::Peek_6000>);
-}
-
-void Gs2004::SubReset(bool hard) {
-  if (hard) {
-    wrk.Source(0).SwapBank<SIZE_8K, 0x0000>(~0U);
-    prg.SwapBank<SIZE_32K, 0x0000>(prg.GetSource(0).Size() / SIZE_32K - 1);
+ private:
+  void SubReset(bool hard) override {
+    if (hard) {
+      wrk.Source(0).SwapBank<SIZE_8K, 0x0000>(~0U);
+      prg.SwapBank<SIZE_32K, 0x0000>(prg.GetSource(0).Size() / SIZE_32K - 1);
+    }
+    MapWindow();
+    Map(0x8000, 0xFFFF, PrgSwap32k());
   }
-  MapWindow();
-  Map(0x8000, 0xFFFF, PrgSwap32k());
-}
+};
 
-Gs2013::Gs2013(const Context& context) : Gs2004(context) {}
+// As the GS-2004 with bit 3 of the latch keeping bit 0 and dropping bits 1-2.
+class Gs2013 : public Gs2004 {
+ public:
+  explicit Gs2013(const Context& context) : Gs2004(context) {}
 
-void Gs2013::SubReset(bool hard) {
-  if (hard) {
-    wrk.Source(0).SwapBank<SIZE_8K, 0x0000>(31);
-    prg.SwapBank<SIZE_32K, 0x0000>(~0U);
+ private:
+  void SubReset(bool hard) override {
+    if (hard) {
+      wrk.Source(0).SwapBank<SIZE_8K, 0x0000>(31);
+      prg.SwapBank<SIZE_32K, 0x0000>(~0U);
+    }
+    MapWindow();
+    MapPokes<Gs2013, &Gs2013::Poke_8000>(0x8000, 0xFFFF);
   }
-  MapWindow();
-  for (std::uint32_t address = 0x8000; address <= 0xFFFF; ++address)
-    cpu->Map(address).Set(&Io::Poker<Gs2013, &Gs2013::Poke_8000>);
-}
 
-void Gs2013::Poke_8000(std::uint32_t, std::uint32_t data) {
-  prg.SwapBank<SIZE_32K, 0x0000>((data & 0x08) ? data & 0x09 : data & 0x07);
-}
+  void Poke_8000(std::uint32_t, std::uint32_t data) {
+    prg.SwapBank<SIZE_32K, 0x0000>((data & 0x08) ? data & 0x09 : data & 0x07);
+  }
+};
 
-Gs2015::Gs2015(const Context& context) : Board(context) {}
+class Gs2015 : public Board {
+ public:
+  explicit Gs2015(const Context& context) : Board(context) {}
 
-void Gs2015::SubReset(bool hard) {
-  if (hard) prg.SwapBank<SIZE_32K, 0x0000>(0);
-  for (std::uint32_t address = 0x8000; address <= 0xFFFF; ++address)
-    cpu->Map(address).Set(&Io::Poker<Gs2015, &Gs2015::Poke_8000>);
-}
+ private:
+  void SubReset(bool hard) override {
+    if (hard) prg.SwapBank<SIZE_32K, 0x0000>(0);
+    MapPokes<Gs2015, &Gs2015::Poke_8000>(0x8000, 0xFFFF);
+  }
 
-// The address is the latch; the data does not matter.
-void Gs2015::Poke_8000(std::uint32_t address, std::uint32_t) {
-  ppu->Update();
-  prg.SwapBank<SIZE_32K, 0x0000>(address);
-  chr.SwapBank<SIZE_8K, 0x0000>(address >> 1);
-}
+  // The address is the latch; the data does not matter.
+  void Poke_8000(std::uint32_t address, std::uint32_t) {
+    ppu->Update();
+    prg.SwapBank<SIZE_32K, 0x0000>(address);
+    chr.SwapBank<SIZE_8K, 0x0000>(address >> 1);
+  }
+};
 
-TetrisFamily::TetrisFamily(const Context& context) : Board(context) {}
+class TetrisFamily : public Board {
+ public:
+  explicit TetrisFamily(const Context& context) : Board(context) {}
 
-void TetrisFamily::SubReset(bool hard) {
-  if (hard) prg.SwapBank<SIZE_32K, 0x0000>(0);
-  for (std::uint32_t address = 0x8000; address <= 0xFFFF; ++address)
-    cpu->Map(address).Set(&Io::Poker<TetrisFamily, &TetrisFamily::Poke_8000>);
-}
+ private:
+  void SubReset(bool hard) override {
+    if (hard) prg.SwapBank<SIZE_32K, 0x0000>(0);
+    MapPokes<TetrisFamily, &TetrisFamily::Poke_8000>(0x8000, 0xFFFF);
+  }
 
-// Address bits 4-5 pick 32K or 16K; bit 5 is then the 16K bank's low bit.
-void TetrisFamily::Poke_8000(std::uint32_t address, std::uint32_t) {
-  ppu->SetMirroring((address & 0x80) ? Ppu::NMT_H : Ppu::NMT_V);
-  switch (address & 0x30) {
-    case 0x00:
-    case 0x30:
-      prg.SwapBank<SIZE_32K, 0x0000>(address & 0x0F);
-      break;
-    default: {
-      const std::uint32_t bank = (address & 0x0F) << 1 | (address >> 5 & 0x1);
-      prg.SwapBanks<SIZE_16K, 0x0000>(bank, bank);
-      break;
+  // Address bits 4-5 pick 32K or 16K; bit 5 is then the 16K bank's low bit.
+  void Poke_8000(std::uint32_t address, std::uint32_t) {
+    ppu->SetMirroring((address & 0x80) ? Ppu::NMT_H : Ppu::NMT_V);
+    switch (address & 0x30) {
+      case 0x00:
+      case 0x30:
+        prg.SwapBank<SIZE_32K, 0x0000>(address & 0x0F);
+        break;
+      default: {
+        const std::uint32_t bank = (address & 0x0F) << 1 | (address >> 5 & 0x1);
+        prg.SwapBanks<SIZE_16K, 0x0000>(bank, bank);
+        break;
+      }
     }
   }
-}
+};
 
 }  // namespace Rcm
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"Rcm::Gs2004", &BoardFactory::Make<Rcm::Gs2004>},
-                                      {"Rcm::Gs2013", &BoardFactory::Make<Rcm::Gs2013>},
-                                      {"Rcm::Gs2015", &BoardFactory::Make<Rcm::Gs2015>},
-                                      {"Rcm::TetrisFamily", &BoardFactory::Make<Rcm::TetrisFamily>}};
-
-}  // namespace
-
-extern const BoardFactory::Family rcmFamily{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(rcmFamily, ZVR_BOARD_MAKER(Rcm::Gs2004), ZVR_BOARD_MAKER(Rcm::Gs2013), ZVR_BOARD_MAKER(Rcm::Gs2015),
+                 ZVR_BOARD_MAKER(Rcm::TetrisFamily));
 
 }  // namespace Boards
 }  // namespace Core

@@ -1,13 +1,76 @@
-#include "core/boards/rexsoft/ZvrBoardRexSoft.hpp"
+// RexSoft's MMC3 boards, both adding a ninth CHR bank bit from an extra register: DBZ5 (a
+// register in $4100-$5FFF, reads of $4100-$7FFF answering 1) and SL-1632, which can also act
+// as a VRC2, switched by a mode register at $A131.
 
-#include "core/ZvrCpu.hpp"
+#include <cstdint>
+
 #include "core/ZvrPpu.hpp"
+#include "core/ZvrState.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
+#include "core/boards/vud/ZvrBoardMmc3.hpp"
 
 namespace Vud {
 namespace Core {
 namespace Boards {
 namespace RexSoft {
+
+class Dbz5 : public Mmc3 {
+ public:
+  explicit Dbz5(const Context& context);
+
+  static constexpr std::uint32_t CHUNK_RZ5 = AsciiId<'R', 'Z', '5'>::V;
+
+  template <class Self, class Each>
+  static void Regs(Self& self, Each&& each) {
+    each(self.exReg, 0xFF);
+  }
+
+ private:
+  void SubReset(bool hard) override;
+  void SubSave(State::Saver& saver) const override;
+  void SubLoad(State::Loader& loader, std::uint32_t id) override;
+  void UpdateChr(unsigned address, unsigned bank) const override;
+
+  std::uint32_t Peek_4100(std::uint32_t address);
+  void Poke_4100(std::uint32_t address, std::uint32_t data);
+
+  std::uint32_t exReg = 0;
+};
+
+class Sl1632 : public Mmc3 {
+ public:
+  explicit Sl1632(const Context& context);
+
+  static constexpr std::uint32_t CHUNK_R12 = AsciiId<'R', '1', '2'>::V;
+
+  // The mode, then the VRC2 mode's registers.
+  template <class Self, class Each>
+  static void Regs(Self& self, Each&& each) {
+    each(self.mode, 0xFF);
+    for (auto& bank : self.vrc2.prg) each(bank, 0xFF);
+    for (auto& bank : self.vrc2.chr) each(bank, 0xFF);
+    each(self.vrc2.nmt, 0xFF);
+  }
+
+ private:
+  void SubReset(bool hard) override;
+  void SubSave(State::Saver& saver) const override;
+  void SubLoad(State::Loader& loader, std::uint32_t id) override;
+  void UpdatePrg(unsigned address, unsigned bank) override;
+  void UpdateChr(unsigned address, unsigned bank) const override;
+
+  void Poke_8000(std::uint32_t address, std::uint32_t data);
+  void PokeVrc2(std::uint32_t address, std::uint32_t data);
+  bool IsMmc3() const { return mode & 0x02; }
+
+  // Bit 1: MMC3 mode; bits 3, 5, 7: CHR bank bit 8 of the 2K, first 1K and second 1K pairs.
+  std::uint32_t mode = 0;
+  struct Vrc2 {
+    std::uint32_t prg[2] = {};
+    std::uint32_t chr[8] = {};
+    std::uint32_t nmt = 0;
+  } vrc2;
+};
 
 // DBZ5.
 
@@ -17,10 +80,8 @@ void Dbz5::SubReset(bool hard) {
   if (hard) exReg = 0;
   Mmc3::SubReset(hard);
 
-  for (std::uint32_t address = 0x4100; address < 0x6000; ++address)
-    cpu->Map(address).Set(this, &Io::Peeker<Dbz5, &Dbz5::Peek_4100>, &Io::Poker<Dbz5, &Dbz5::Poke_4100>);
-  for (std::uint32_t address = 0x6000; address < 0x8000; ++address)
-    cpu->Map(address).Set(&Io::Peeker<Dbz5, &Dbz5::Peek_4100>);
+  MapPeeks<Dbz5, &Dbz5::Peek_4100>(0x4100, 0x7FFF);
+  MapPokes<Dbz5, &Dbz5::Poke_4100>(0x4100, 0x5FFF);
 }
 
 // The protection answers 1 wherever the game looks.
@@ -35,12 +96,12 @@ void Dbz5::UpdateChr(unsigned address, unsigned bank) const {
 
 void Dbz5::SubSave(State::Saver& saver) const {
   Mmc3::SubSave(saver);
-  SaveRegs(saver, CHUNK_RZ5, {exReg});
+  SaveRegsOf(saver, CHUNK_RZ5, *this);
 }
 
 void Dbz5::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id == CHUNK_RZ5)
-    LoadRegs(loader, {{exReg, 0xFF}});
+    LoadRegsOf(loader, *this);
   else
     Mmc3::SubLoad(loader, id);
 }
@@ -55,8 +116,7 @@ void Sl1632::SubReset(bool hard) {
 
   Mmc3::SubReset(hard);
 
-  for (std::uint32_t address = 0x8000; address <= 0xFFFF; ++address)
-    cpu->Map(address).Set(&Io::Poker<Sl1632, &Sl1632::Poke_8000>);
+  MapPokes<Sl1632, &Sl1632::Poke_8000>(0x8000, 0xFFFF);
 }
 
 void Sl1632::Poke_8000(std::uint32_t address, std::uint32_t data) {
@@ -132,9 +192,7 @@ void Sl1632::UpdateChr(unsigned address, unsigned bank) const {
 
 void Sl1632::SubSave(State::Saver& saver) const {
   Mmc3::SubSave(saver);
-  SaveRegs(saver, CHUNK_R12,
-           {mode, vrc2.prg[0], vrc2.prg[1], vrc2.chr[0], vrc2.chr[1], vrc2.chr[2], vrc2.chr[3], vrc2.chr[4], vrc2.chr[5],
-            vrc2.chr[6], vrc2.chr[7], vrc2.nmt});
+  SaveRegsOf(saver, CHUNK_R12, *this);
 }
 
 void Sl1632::SubLoad(State::Loader& loader, std::uint32_t id) {
@@ -142,30 +200,12 @@ void Sl1632::SubLoad(State::Loader& loader, std::uint32_t id) {
     Mmc3::SubLoad(loader, id);
     return;
   }
-  LoadRegs(loader, {{mode, 0xFF},
-                    {vrc2.prg[0], 0xFF},
-                    {vrc2.prg[1], 0xFF},
-                    {vrc2.chr[0], 0xFF},
-                    {vrc2.chr[1], 0xFF},
-                    {vrc2.chr[2], 0xFF},
-                    {vrc2.chr[3], 0xFF},
-                    {vrc2.chr[4], 0xFF},
-                    {vrc2.chr[5], 0xFF},
-                    {vrc2.chr[6], 0xFF},
-                    {vrc2.chr[7], 0xFF},
-                    {vrc2.nmt, 0xFF}});
+  LoadRegsOf(loader, *this);
 }
 
 }  // namespace RexSoft
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"RexSoft::Dbz5", &BoardFactory::Make<RexSoft::Dbz5>},
-                                      {"RexSoft::Sl1632", &BoardFactory::Make<RexSoft::Sl1632>}};
-
-}  // namespace
-
-extern const BoardFactory::Family rexSoftFamily{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(rexSoftFamily, ZVR_BOARD_MAKER(RexSoft::Dbz5), ZVR_BOARD_MAKER(RexSoft::Sl1632));
 
 }  // namespace Boards
 }  // namespace Core

@@ -1,8 +1,16 @@
-#include "core/boards/sachen/ZvrBoardSachen.hpp"
+// Sachen's small boards: write latches for PRG and CHR banks, some with a protection
+// read-back, and Street Heroes, an MMC3 with an extra CHR register and a region switch.
+
+#include <cstdint>
 
 #include "core/ZvrCpu.hpp"
+#include "core/ZvrDipSwitches.hpp"
 #include "core/ZvrPpu.hpp"
+#include "core/ZvrState.hpp"
+#include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
+#include "core/boards/ZvrBoardLatch.hpp"
+#include "core/boards/vud/ZvrBoardMmc3.hpp"
 
 namespace Vud {
 namespace Core {
@@ -16,13 +24,108 @@ LatchMap RuleSa0036(std::uint32_t, std::uint32_t data) {
 
 LatchMap RuleSa0037(std::uint32_t, std::uint32_t data) { return LatchMap::Prg32k(data >> 3, data, LatchMap::NMT_KEEP); }
 
+using Sa0036 = Latch<&RuleSa0036>;
+using Sa0037 = Latch<&RuleSa0037, 0x8000, 0xFFFF, true>;
+
+// The CHR latch in $4100-$4200, $4300-$4400, ... $5F00-$6000, each range taking the next $xx00.
+class Sa72007 : public Board {
+ public:
+  explicit Sa72007(const Context& context);
+
+ private:
+  void SubReset(bool hard) override;
+  void Poke_4100(std::uint32_t address, std::uint32_t data);
+};
+
+class Sa72008 : public Board {
+ public:
+  explicit Sa72008(const Context& context);
+
+ private:
+  void SubReset(bool hard) override;
+  void Poke_4100(std::uint32_t address, std::uint32_t data);
+};
+
+// A plain 32K board that answers reads in $4100-$5FFF and leaves a RAM pattern at power-on.
+class Tca01 : public Board {
+ public:
+  explicit Tca01(const Context& context);
+
+ private:
+  void SubReset(bool hard) override;
+  std::uint32_t Peek_4100(std::uint32_t address);
+};
+
+class Tcu01 : public Board {
+ public:
+  explicit Tcu01(const Context& context);
+
+ private:
+  void SubReset(bool hard) override;
+  void Poke_4102(std::uint32_t address, std::uint32_t data);
+};
+
+class Tcu02 : public Board {
+ public:
+  explicit Tcu02(const Context& context);
+
+  static constexpr std::uint32_t CHUNK_S02 = AsciiId<'S', '0', '2'>::V;
+
+  template <class Self, class Each>
+  static void Regs(Self& self, Each&& each) {
+    each(self.reg, 0x3F);
+  }
+
+ private:
+  void SubReset(bool hard) override;
+  void SubSave(State::Saver& saver) const override;
+  void SubLoad(State::Loader& loader, std::uint32_t id) override;
+  std::uint32_t Peek_4100(std::uint32_t address);
+  void Poke_4102(std::uint32_t address, std::uint32_t data);
+
+  std::uint32_t reg = 0;
+};
+
+class StreetHeroes : public Mmc3 {
+ public:
+  explicit StreetHeroes(const Context& context);
+
+  class CartSwitches : public DipSwitches {
+   public:
+    std::uint32_t NumDips() const override { return 1; }
+    std::uint32_t NumValues(std::uint32_t) const override { return 2; }
+    const char* GetDipName(std::uint32_t) const override { return "Region"; }
+    const char* GetValueName(std::uint32_t, std::uint32_t value) const override { return value ? "Asia" : "US"; }
+    std::uint32_t GetValue(std::uint32_t) const override { return value ? 1 : 0; }
+    void SetValue(std::uint32_t, std::uint32_t data) override { value = data ? 0xFF : 0x00; }
+
+    // What $4100 reads: 0x00 "US", 0xFF "Asia".
+    std::uint32_t value = 0x00;
+  };
+
+  Device QueryDevice(DeviceType type) override;
+
+  static constexpr std::uint32_t CHUNK_SSH = AsciiId<'S', 'S', 'H'>::V;
+
+ private:
+  void SubReset(bool hard) override;
+  void SubSave(State::Saver& saver) const override;
+  void SubLoad(State::Loader& loader, std::uint32_t id) override;
+  void UpdateChr(unsigned address, unsigned bank) const override;
+
+  std::uint32_t Peek_4100(std::uint32_t address);
+  void Poke_4100(std::uint32_t address, std::uint32_t data);
+
+  std::uint32_t reg = 0;
+  CartSwitches cartSwitches;
+};
+
 Sa72007::Sa72007(const Context& context) : Board(context) {}
 
 void Sa72007::SubReset(bool) {
-  for (std::uint32_t block = 0x4100; block < 0x6000; block += 0x200) {
-    for (std::uint32_t address = block; address <= block + 0x100; ++address)
-      cpu->Map(address).Set(&Io::Poker<Sa72007, &Sa72007::Poke_4100>);
-  }
+  // Each range ends on the first address of the next $200 block as well.
+  MapPokes<Sa72007, &Sa72007::Poke_4100>(0x4100, 0x5FFF, 0x100, 0x100);
+  MapPokes<Sa72007, &Sa72007::Poke_4100>(0x4200, 0x6000, 0x1FF, 0x000);
 }
 
 void Sa72007::Poke_4100(std::uint32_t, std::uint32_t data) { Poke_Chr_8k(this, 0, data >> 7); }
@@ -30,8 +133,7 @@ void Sa72007::Poke_4100(std::uint32_t, std::uint32_t data) { Poke_Chr_8k(this, 0
 Sa72008::Sa72008(const Context& context) : Board(context) {}
 
 void Sa72008::SubReset(bool) {
-  for (std::uint32_t address = 0x4100; address <= 0x6000; ++address)
-    cpu->Map(address).Set(&Io::Poker<Sa72008, &Sa72008::Poke_4100>);
+  MapPokes<Sa72008, &Sa72008::Poke_4100>(0x4100, 0x6000);
 }
 
 void Sa72008::Poke_4100(std::uint32_t, std::uint32_t data) {
@@ -51,10 +153,7 @@ void Tca01::SubReset(bool hard) {
     cpu->Poke(0x000B, 0xBF);
   }
 
-  for (std::uint32_t block = 0x4100; block < 0x6000; block += 0x200) {
-    for (std::uint32_t address = block; address < block + 0x100; ++address)
-      cpu->Map(address).Set(&Io::Peeker<Tca01, &Tca01::Peek_4100>);
-  }
+  MapPeeks<Tca01, &Tca01::Peek_4100>(0x4100, 0x5FFF, 0x100, 0x100);
 }
 
 std::uint32_t Tca01::Peek_4100(std::uint32_t address) { return (~address & 0x3F) | 0x40; }
@@ -63,9 +162,7 @@ Tcu01::Tcu01(const Context& context) : Board(context) {}
 
 void Tcu01::SubReset(bool hard) {
   if (hard) prg.SwapBank<SIZE_32K, 0x0000>(0);
-  for (std::uint32_t address = 0x4102; address <= 0xFFFF; address += 4) {
-    if ((address & 0x103) == 0x102) cpu->Map(address).Set(&Io::Poker<Tcu01, &Tcu01::Poke_4102>);
-  }
+  MapPokes<Tcu01, &Tcu01::Poke_4102>(0x4100, 0xFFFF, 0x103, 0x102);
 }
 
 void Tcu01::Poke_4102(std::uint32_t, std::uint32_t data) {
@@ -77,12 +174,8 @@ Tcu02::Tcu02(const Context& context) : Board(context) {}
 
 void Tcu02::SubReset(bool hard) {
   if (hard) reg = 0;
-  for (std::uint32_t block = 0x4100; block < 0x6000; block += 0x200) {
-    for (std::uint32_t address = block; address < block + 0x100; address += 4) {
-      cpu->Map(address).Set(&Io::Peeker<Tcu02, &Tcu02::Peek_4100>);
-      cpu->Map(address + 2).Set(&Io::Poker<Tcu02, &Tcu02::Poke_4102>);
-    }
-  }
+  MapPeeks<Tcu02, &Tcu02::Peek_4100>(0x4100, 0x5FFF, 0x103, 0x100);
+  MapPokes<Tcu02, &Tcu02::Poke_4102>(0x4100, 0x5FFF, 0x103, 0x102);
 }
 
 std::uint32_t Tcu02::Peek_4100(std::uint32_t) { return reg | 0x40; }
@@ -92,10 +185,10 @@ void Tcu02::Poke_4102(std::uint32_t, std::uint32_t data) {
   Poke_Chr_8k(this, 0, reg);
 }
 
-void Tcu02::SubSave(State::Saver& saver) const { SaveRegs(saver, CHUNK_S02, {reg}); }
+void Tcu02::SubSave(State::Saver& saver) const { SaveRegsOf(saver, CHUNK_S02, *this); }
 
 void Tcu02::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id == CHUNK_S02) LoadRegs(loader, {{reg, REG_BITS}});
+  if (id == CHUNK_S02) LoadRegsOf(loader, *this);
 }
 
 // Street Heroes.
@@ -109,8 +202,8 @@ Board::Device StreetHeroes::QueryDevice(DeviceType type) {
 void StreetHeroes::SubReset(bool hard) {
   if (hard) reg = 0;
   Mmc3::SubReset(hard);
-  cpu->Map(0x4100).Set(this, &Io::Peeker<StreetHeroes, &StreetHeroes::Peek_4100>,
-                       &Io::Poker<StreetHeroes, &StreetHeroes::Poke_4100>);
+  MapPeeks<StreetHeroes, &StreetHeroes::Peek_4100>(0x4100, 0x4100);
+  MapPokes<StreetHeroes, &StreetHeroes::Poke_4100>(0x4100, 0x4100);
 }
 
 std::uint32_t StreetHeroes::Peek_4100(std::uint32_t) { return cartSwitches.value; }
@@ -150,18 +243,9 @@ void StreetHeroes::SubLoad(State::Loader& loader, std::uint32_t id) {
 
 }  // namespace Sachen
 
-namespace {
-
-const BoardFactory::Maker makers[] = {
-    {"Sachen::Sa0036", &BoardFactory::Make<Sachen::Sa0036>},   {"Sachen::Sa0037", &BoardFactory::Make<Sachen::Sa0037>},
-    {"Sachen::Sa72007", &BoardFactory::Make<Sachen::Sa72007>}, {"Sachen::Sa72008", &BoardFactory::Make<Sachen::Sa72008>},
-    {"Sachen::Tca01", &BoardFactory::Make<Sachen::Tca01>},     {"Sachen::Tcu01", &BoardFactory::Make<Sachen::Tcu01>},
-    {"Sachen::Tcu02", &BoardFactory::Make<Sachen::Tcu02>},
-    {"Sachen::StreetHeroes", &BoardFactory::Make<Sachen::StreetHeroes>}};
-
-}  // namespace
-
-extern const BoardFactory::Family sachenFamily{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(sachenFamily, ZVR_BOARD_MAKER(Sachen::Sa0036), ZVR_BOARD_MAKER(Sachen::Sa0037),
+                 ZVR_BOARD_MAKER(Sachen::Sa72007), ZVR_BOARD_MAKER(Sachen::Sa72008), ZVR_BOARD_MAKER(Sachen::Tca01),
+                 ZVR_BOARD_MAKER(Sachen::Tcu01), ZVR_BOARD_MAKER(Sachen::Tcu02), ZVR_BOARD_MAKER(Sachen::StreetHeroes));
 
 }  // namespace Boards
 }  // namespace Core

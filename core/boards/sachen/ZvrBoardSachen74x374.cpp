@@ -1,14 +1,107 @@
-#include "core/boards/sachen/ZvrBoardSachen74x374.hpp"
+// Sachen's register-file chips: eight internal registers behind an index port and a data
+// port in $4100-$5FFF (the 8259 up to $7FFF), switching 32K PRG, 8K or 2K/1K CHR and the
+// name tables; the 74LS374N also answers a protection read-back.
 
-#include "core/ZvrCpu.hpp"
+#include <cstdint>
+#include <memory>
+
 #include "core/ZvrCrc32.hpp"
+#include "core/ZvrDipSwitches.hpp"
 #include "core/ZvrPpu.hpp"
+#include "core/ZvrState.hpp"
+#include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
 namespace Vud {
 namespace Core {
 namespace Boards {
 namespace Sachen {
+
+class S74x374a : public Board {
+ public:
+  explicit S74x374a(const Context& context);
+
+  static constexpr std::uint32_t CHUNK_S7A = AsciiId<'S', '7', 'A'>::V;
+
+  template <class Self, class Each>
+  static void Regs(Self& self, Each&& each) {
+    each(self.index, 0xFF);
+  }
+
+ protected:
+  void SubReset(bool hard) override;
+  void SubSave(State::Saver& saver) const override;
+  void SubLoad(State::Loader& loader, std::uint32_t id) override;
+
+  // The 8K CHR bank as mapped: bits beyond the CHR-ROM do not survive.
+  std::uint32_t ChrBank() const { return chr.GetBank<SIZE_8K, 0x0000>(); }
+  void SwapChr(std::uint32_t bank) const;
+  // Rows: vertical, horizontal, three slots on page 1, one-screen page 0.
+  void UpdateNmt(std::uint32_t row) const;
+
+  std::uint32_t index = 0;
+
+ private:
+  void Poke_4100(std::uint32_t address, std::uint32_t data);
+  void Poke_4101(std::uint32_t address, std::uint32_t data);
+};
+
+class S74x374b : public S74x374a {
+ public:
+  explicit S74x374b(const Context& context);
+
+  class CartSwitches : public DipSwitches {
+   public:
+    std::uint32_t NumDips() const override { return 1; }
+    std::uint32_t NumValues(std::uint32_t) const override { return 2; }
+    const char* GetDipName(std::uint32_t) const override { return "Copyright"; }
+    const char* GetValueName(std::uint32_t, std::uint32_t value) const override {
+      return value ? "Sachen & Hacker" : "Sachen";
+    }
+    std::uint32_t GetValue(std::uint32_t) const override { return value ^ 1; }
+    void SetValue(std::uint32_t, std::uint32_t data) override { value = (data & 1) ^ 1; }
+
+    // 1 "Sachen", 0 "Sachen & Hacker": XOR-ed into the read-back.
+    std::uint32_t value = 1;
+  };
+
+  Device QueryDevice(DeviceType type) override;
+
+  static constexpr std::uint32_t CHUNK_S7B = AsciiId<'S', '7', 'B'>::V;
+  static constexpr std::uint32_t CHUNK_DIP = AsciiId<'D', 'I', 'P'>::V;
+
+ private:
+  void SubReset(bool hard) override;
+  void SubSave(State::Saver& saver) const override;
+  void SubLoad(State::Loader& loader, std::uint32_t id) override;
+
+  std::uint32_t Peek_4100(std::uint32_t address);
+  void Poke_4101(std::uint32_t address, std::uint32_t data);
+
+  std::unique_ptr<CartSwitches> cartSwitches;
+};
+
+class S8259 : public Board {
+ public:
+  explicit S8259(const Context& context);
+
+  static constexpr std::uint32_t CHUNK_S82 = AsciiId<'S', '8', '2'>::V;
+
+ private:
+  enum Variant : std::uint8_t { VARIANT_A, VARIANT_B, VARIANT_C, VARIANT_D };
+
+  void SubReset(bool hard) override;
+  void SubSave(State::Saver& saver) const override;
+  void SubLoad(State::Loader& loader, std::uint32_t id) override;
+
+  void Poke_4100(std::uint32_t address, std::uint32_t data);
+  void Poke_4101(std::uint32_t address, std::uint32_t data);
+  void UpdateChr() const;
+
+  const Variant variant;
+  std::uint32_t index = 0;
+  std::uint8_t regs[8] = {};
+};
 
 namespace {
 
@@ -30,12 +123,8 @@ void S74x374a::SubReset(bool hard) {
     prg.SwapBank<SIZE_32K, 0x0000>(0);
   }
 
-  for (std::uint32_t block = 0x4100; block < 0x6000; block += 0x200) {
-    for (std::uint32_t address = block; address < block + 0x100; address += 2) {
-      cpu->Map(address + 0).Set(&Io::Poker<S74x374a, &S74x374a::Poke_4100>);
-      cpu->Map(address + 1).Set(&Io::Poker<S74x374a, &S74x374a::Poke_4101>);
-    }
-  }
+  MapPokes<S74x374a, &S74x374a::Poke_4100>(0x4100, 0x5FFF, 0x101, 0x100);
+  MapPokes<S74x374a, &S74x374a::Poke_4101>(0x4100, 0x5FFF, 0x101, 0x101);
 }
 
 void S74x374a::SwapChr(std::uint32_t bank) const {
@@ -62,10 +151,10 @@ void S74x374a::Poke_4101(std::uint32_t, std::uint32_t data) {
   }
 }
 
-void S74x374a::SubSave(State::Saver& saver) const { SaveRegs(saver, CHUNK_S7A, {index}); }
+void S74x374a::SubSave(State::Saver& saver) const { SaveRegsOf(saver, CHUNK_S7A, *this); }
 
 void S74x374a::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id == CHUNK_S7A) LoadRegs(loader, {{index, 0xFF}});
+  if (id == CHUNK_S7A) LoadRegsOf(loader, *this);
 }
 
 // 74LS374N (b).
@@ -81,12 +170,8 @@ Board::Device S74x374b::QueryDevice(DeviceType type) {
 void S74x374b::SubReset(bool hard) {
   S74x374a::SubReset(hard);
 
-  for (std::uint32_t block = 0x4100; block < 0x6000; block += 0x200) {
-    for (std::uint32_t address = block; address < block + 0x100; ++address) {
-      cpu->Map(address).Set(&Io::Peeker<S74x374b, &S74x374b::Peek_4100>);
-      if (address & 0x1) cpu->Map(address).Set(&Io::Poker<S74x374b, &S74x374b::Poke_4101>);
-    }
-  }
+  MapPeeks<S74x374b, &S74x374b::Peek_4100>(0x4100, 0x5FFF, 0x100, 0x100);
+  MapPokes<S74x374b, &S74x374b::Poke_4101>(0x4100, 0x5FFF, 0x101, 0x101);
 }
 
 std::uint32_t S74x374b::Peek_4100(std::uint32_t) {
@@ -119,10 +204,9 @@ void S74x374b::SubLoad(State::Loader& loader, std::uint32_t id) {
     S74x374a::SubLoad(loader, id);
     return;
   }
-  while (const std::uint32_t chunk = loader.Begin()) {
+  ReadChunks(loader, [&](std::uint32_t chunk) {
     if (chunk == CHUNK_DIP && cartSwitches) cartSwitches->value = loader.Read8() & 0x1;
-    loader.End();
-  }
+  });
 }
 
 // 8259.
@@ -152,12 +236,8 @@ void S8259::SubReset(bool hard) {
   // The D board keeps its upper pattern table on the last 4K of CHR-ROM.
   if (variant == VARIANT_D && !chr.GetSource(0).Writable()) chr.SwapBanks<SIZE_1K, 0x1000>(~3U, ~2U, ~1U, ~0U);
 
-  for (std::uint32_t block = 0x4100; block < 0x8000; block += 0x200) {
-    for (std::uint32_t address = block; address < block + 0x100; address += 2) {
-      cpu->Map(address + 0).Set(&Io::Poker<S8259, &S8259::Poke_4100>);
-      cpu->Map(address + 1).Set(&Io::Poker<S8259, &S8259::Poke_4101>);
-    }
-  }
+  MapPokes<S8259, &S8259::Poke_4100>(0x4100, 0x7FFF, 0x101, 0x100);
+  MapPokes<S8259, &S8259::Poke_4101>(0x4100, 0x7FFF, 0x101, 0x101);
 }
 
 void S8259::Poke_4100(std::uint32_t, std::uint32_t data) { index = data; }
@@ -204,26 +284,18 @@ void S8259::SubSave(State::Saver& saver) const {
 
 void S8259::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_S82) return;
-  while (const std::uint32_t chunk = loader.Begin()) {
+  ReadChunks(loader, [&](std::uint32_t chunk) {
     if (chunk == CHUNK_REG) {
       index = loader.Read8();
       loader.Read(regs, sizeof regs);
     }
-    loader.End();
-  }
+  });
 }
 
 }  // namespace Sachen
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"Sachen::S74x374a", &BoardFactory::Make<Sachen::S74x374a>},
-                                      {"Sachen::S74x374b", &BoardFactory::Make<Sachen::S74x374b>},
-                                      {"Sachen::S8259", &BoardFactory::Make<Sachen::S8259>}};
-
-}  // namespace
-
-extern const BoardFactory::Family sachen74x374Family{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(sachen74x374Family, ZVR_BOARD_MAKER(Sachen::S74x374a), ZVR_BOARD_MAKER(Sachen::S74x374b),
+                 ZVR_BOARD_MAKER(Sachen::S8259));
 
 }  // namespace Boards
 }  // namespace Core

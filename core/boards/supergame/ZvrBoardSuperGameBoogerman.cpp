@@ -1,12 +1,57 @@
-#include "core/boards/supergame/ZvrBoardSuperGameBoogerman.hpp"
+// The MMC3 behind a register decoder that starts in a scrambled mode: its registers moved to
+// other addresses, the register number permuted, bank data accepted once per bank select; and
+// outer PRG/CHR bits with a mode of one 16K bank that bypasses the MMC3.
 
-#include "core/ZvrCpu.hpp"
+#include <cstdint>
+
+#include "core/ZvrState.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
+#include "core/boards/vud/ZvrBoardMmc3.hpp"
 
 namespace Vud {
 namespace Core {
 namespace Boards {
 namespace SuperGame {
+
+class Boogerman : public Mmc3 {
+ public:
+  explicit Boogerman(const Context& context);
+
+  static constexpr std::uint32_t CHUNK_SBG = AsciiId<'S', 'B', 'G'>::V;
+
+  template <class Self, class Each>
+  static void Regs(Self& self, Each&& each) {
+    each(self.exRegs[0], 0xFF);
+    each(self.exRegs[1], 0xFF);
+    each(self.exRegs[2], 0xFF);
+    each(self.exRegs[3], 0x1);
+  }
+
+ private:
+  void SubReset(bool hard) override;
+  void SubSave(State::Saver& saver) const override;
+  void SubLoad(State::Loader& loader, std::uint32_t id) override;
+  void UpdatePrg(unsigned address, unsigned bank) override;
+  void UpdateChr(unsigned address, unsigned bank) const override;
+
+  // The 16K mode, or the MMC3's full PRG update.
+  void UpdatePrg();
+
+  void Poke_5000(std::uint32_t address, std::uint32_t data);
+  void Poke_5001(std::uint32_t address, std::uint32_t data);
+  void Poke_5007(std::uint32_t address, std::uint32_t data);
+  void Poke_8000(std::uint32_t address, std::uint32_t data);
+  void Poke_8001(std::uint32_t address, std::uint32_t data);
+  void Poke_A000(std::uint32_t address, std::uint32_t data);
+  void Poke_C000(std::uint32_t address, std::uint32_t data);
+  void Poke_C001(std::uint32_t address, std::uint32_t data);
+  void Poke_E001(std::uint32_t address, std::uint32_t data);
+
+  // Whether the extra registers also answer at $6000, $6001 and $6007.
+  const bool mirrorsAt6000;
+  // The 16K mode and bank, the outer bits, the scrambled mode, the bank-data gate.
+  std::uint32_t exRegs[4] = {0, 0xFF, 4, 0};
+};
 
 namespace {
 
@@ -26,19 +71,17 @@ void Boogerman::SubReset(bool hard) {
 
   for (const std::uint32_t base : {0x5000U, 0x6000U}) {
     if (base == 0x6000 && !mirrorsAt6000) break;
-    cpu->Map(base + 0).Set(&Io::Poker<Boogerman, &Boogerman::Poke_5000>);
-    cpu->Map(base + 1).Set(&Io::Poker<Boogerman, &Boogerman::Poke_5001>);
-    cpu->Map(base + 7).Set(&Io::Poker<Boogerman, &Boogerman::Poke_5007>);
+    MapPokes<Boogerman, &Boogerman::Poke_5000>(base + 0, base + 0);
+    MapPokes<Boogerman, &Boogerman::Poke_5001>(base + 1, base + 1);
+    MapPokes<Boogerman, &Boogerman::Poke_5007>(base + 7, base + 7);
   }
 
-  for (std::uint32_t address = 0x8000; address <= 0x9FFE; address += 2) {
-    cpu->Map(address).Set(&Io::Poker<Boogerman, &Boogerman::Poke_8000>);
-    cpu->Map(address + 1).Set(&Io::Poker<Boogerman, &Boogerman::Poke_8001>);
-    cpu->Map(address + 0x2000).Set(&Io::Poker<Boogerman, &Boogerman::Poke_A000>);
-    cpu->Map(address + 0x4000).Set(&Io::Poker<Boogerman, &Boogerman::Poke_C000>);
-    cpu->Map(address + 0x4001).Set(&Io::Poker<Boogerman, &Boogerman::Poke_C001>);
-    cpu->Map(address + 0x6001).Set(&Io::Poker<Boogerman, &Boogerman::Poke_E001>);
-  }
+  MapPokes<Boogerman, &Boogerman::Poke_8000>(0x8000, 0x9FFF, 0x1, 0x0);
+  MapPokes<Boogerman, &Boogerman::Poke_8001>(0x8000, 0x9FFF, 0x1, 0x1);
+  MapPokes<Boogerman, &Boogerman::Poke_A000>(0xA000, 0xBFFF, 0x1, 0x0);
+  MapPokes<Boogerman, &Boogerman::Poke_C000>(0xC000, 0xDFFF, 0x1, 0x0);
+  MapPokes<Boogerman, &Boogerman::Poke_C001>(0xC000, 0xDFFF, 0x1, 0x1);
+  MapPokes<Boogerman, &Boogerman::Poke_E001>(0xE000, 0xFFFF, 0x1, 0x1);
 }
 
 void Boogerman::UpdatePrg() {
@@ -127,25 +170,19 @@ void Boogerman::Poke_E001(std::uint32_t address, std::uint32_t data) {
 
 void Boogerman::SubSave(State::Saver& saver) const {
   Mmc3::SubSave(saver);
-  SaveRegs(saver, CHUNK_SBG, {exRegs[0], exRegs[1], exRegs[2], exRegs[3]});
+  SaveRegsOf(saver, CHUNK_SBG, *this);
 }
 
 void Boogerman::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id == CHUNK_SBG)
-    LoadRegs(loader, {{exRegs[0], BYTE_BITS}, {exRegs[1], BYTE_BITS}, {exRegs[2], BYTE_BITS}, {exRegs[3], 0x1}});
+    LoadRegsOf(loader, *this);
   else
     Mmc3::SubLoad(loader, id);
 }
 
 }  // namespace SuperGame
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"SuperGame::Boogerman", &BoardFactory::Make<SuperGame::Boogerman>}};
-
-}  // namespace
-
-extern const BoardFactory::Family superGameBoogermanFamily{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(superGameBoogermanFamily, ZVR_BOARD_MAKER(SuperGame::Boogerman));
 
 }  // namespace Boards
 }  // namespace Core

@@ -1,12 +1,42 @@
-#include "core/boards/supergame/ZvrBoardSuperGameLionKing.hpp"
+// The MMC3 with its bank select at $A000 (register number permuted), bank data at $C000 once per
+// bank select, mirroring at $8000, and an outer register with a 16K mode.
 
-#include "core/ZvrCpu.hpp"
+#include <cstdint>
+
+#include "core/ZvrState.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
+#include "core/boards/vud/ZvrBoardMmc3.hpp"
 
 namespace Vud {
 namespace Core {
 namespace Boards {
 namespace SuperGame {
+
+class LionKing : public Mmc3 {
+ public:
+  explicit LionKing(const Context& context);
+
+  static constexpr std::uint32_t CHUNK_SLK = AsciiId<'S', 'L', 'K'>::V;
+
+  template <class Self, class Each>
+  static void Regs(Self& self, Each&& each) {
+    each(self.exReg, 0xFF);
+    each(self.cmd, 0x1);
+  }
+
+ private:
+  void SubReset(bool hard) override;
+  void SubSave(State::Saver& saver) const override;
+  void SubLoad(State::Loader& loader, std::uint32_t id) override;
+
+  void Poke_5000(std::uint32_t address, std::uint32_t data);
+  void Poke_A000(std::uint32_t address, std::uint32_t data);
+  void Poke_C000(std::uint32_t address, std::uint32_t data);
+  void Poke_E003(std::uint32_t address, std::uint32_t data);
+
+  std::uint32_t exReg = 0;
+  std::uint32_t cmd = 0;  // a bank select has come
+};
 
 LionKing::LionKing(const Context& context) : Mmc3(context, REV_B) {}
 
@@ -16,16 +46,13 @@ void LionKing::SubReset(bool hard) {
 
   Mmc3::SubReset(hard);
 
-  for (std::uint32_t address = 0x5000; address <= 0x7FFF; ++address)
-    cpu->Map(address).Set(&Io::Poker<LionKing, &LionKing::Poke_5000>);
+  MapPokes<LionKing, &LionKing::Poke_5000>(0x5000, 0x7FFF);
   Map(0x8000, 0x9FFF, NmtSwapHv());
-  for (std::uint32_t address = 0xA000; address <= 0xBFFF; ++address)
-    cpu->Map(address).Set(&Io::Poker<LionKing, &LionKing::Poke_A000>);
-  for (std::uint32_t address = 0xC000; address <= 0xDFFF; ++address)
-    cpu->Map(address).Set(&Io::Poker<LionKing, &LionKing::Poke_C000>);
+  MapPokes<LionKing, &LionKing::Poke_A000>(0xA000, 0xBFFF);
+  MapPokes<LionKing, &LionKing::Poke_C000>(0xC000, 0xDFFF);
   Map(0xE000, 0xFFFF, NopPoke());
-  cpu->Map(0xE002).Set(&Io::Poker<Mmc3, &LionKing::Poke_E000>);
-  cpu->Map(0xE003).Set(&Io::Poker<LionKing, &LionKing::Poke_E003>);
+  MapPokes<Mmc3, &LionKing::Poke_E000>(0xE002, 0xE002);
+  MapPokes<LionKing, &LionKing::Poke_E003>(0xE003, 0xE003);
 }
 
 // No change test: every write applies.
@@ -58,25 +85,19 @@ void LionKing::Poke_E003(std::uint32_t address, std::uint32_t data) {
 
 void LionKing::SubSave(State::Saver& saver) const {
   Mmc3::SubSave(saver);
-  SaveRegs(saver, CHUNK_SLK, {exReg, cmd});
+  SaveRegsOf(saver, CHUNK_SLK, *this);
 }
 
 void LionKing::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id == CHUNK_SLK)
-    LoadRegs(loader, {{exReg, 0xFF}, {cmd, 0x1}});
+    LoadRegsOf(loader, *this);
   else
     Mmc3::SubLoad(loader, id);
 }
 
 }  // namespace SuperGame
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"SuperGame::LionKing", &BoardFactory::Make<SuperGame::LionKing>}};
-
-}  // namespace
-
-extern const BoardFactory::Family superGameLionKingFamily{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(superGameLionKingFamily, ZVR_BOARD_MAKER(SuperGame::LionKing));
 
 }  // namespace Boards
 }  // namespace Core

@@ -1,12 +1,47 @@
-#include "core/boards/supergame/ZvrBoardSuperGamePocahontas2.hpp"
+// The MMC3 with its bank select at $A000 (register number permuted), bank data at $C000 once per
+// bank select, mirroring at $8000, an outer register with 16K and 32K modes and a CHR outer bit.
 
-#include "core/ZvrCpu.hpp"
+#include <cstdint>
+
+#include "core/ZvrState.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
+#include "core/boards/vud/ZvrBoardMmc3.hpp"
 
 namespace Vud {
 namespace Core {
 namespace Boards {
 namespace SuperGame {
+
+class Pocahontas2 : public Mmc3 {
+ public:
+  explicit Pocahontas2(const Context& context);
+
+  static constexpr std::uint32_t CHUNK_SP2 = AsciiId<'S', 'P', '2'>::V;
+
+  template <class Self, class Each>
+  static void Regs(Self& self, Each&& each) {
+    each(self.exRegs[0], 0xFF);
+    each(self.exRegs[1], 0xFF);
+    each(self.cmd, 0x1);
+  }
+
+ private:
+  void SubReset(bool hard) override;
+  void SubSave(State::Saver& saver) const override;
+  void SubLoad(State::Loader& loader, std::uint32_t id) override;
+  void UpdatePrg(unsigned address, unsigned bank) override;
+  void UpdateChr(unsigned address, unsigned bank) const override;
+
+  void Poke_5000(std::uint32_t address, std::uint32_t data);
+  void Poke_5001(std::uint32_t address, std::uint32_t data);
+  void Poke_8000(std::uint32_t address, std::uint32_t data);
+  void Poke_A000(std::uint32_t address, std::uint32_t data);
+  void Poke_C000(std::uint32_t address, std::uint32_t data);
+  void Poke_F000(std::uint32_t address, std::uint32_t data);
+
+  std::uint32_t exRegs[2] = {0, 0};
+  std::uint32_t cmd = 0;  // a bank select has come
+};
 
 Pocahontas2::Pocahontas2(const Context& context) : Mmc3(context, REV_B) {}
 
@@ -19,18 +54,13 @@ void Pocahontas2::SubReset(bool hard) {
 
   Mmc3::SubReset(hard);
 
-  cpu->Map(0x5000).Set(&Io::Poker<Pocahontas2, &Pocahontas2::Poke_5000>);
-  cpu->Map(0x5001).Set(&Io::Poker<Pocahontas2, &Pocahontas2::Poke_5001>);
-  for (std::uint32_t address = 0x8000; address <= 0x9FFF; ++address)
-    cpu->Map(address).Set(&Io::Poker<Pocahontas2, &Pocahontas2::Poke_8000>);
-  for (std::uint32_t address = 0xA000; address <= 0xBFFF; ++address)
-    cpu->Map(address).Set(&Io::Poker<Pocahontas2, &Pocahontas2::Poke_A000>);
-  for (std::uint32_t address = 0xC000; address <= 0xDFFF; ++address)
-    cpu->Map(address).Set(&Io::Poker<Pocahontas2, &Pocahontas2::Poke_C000>);
-  for (std::uint32_t address = 0xE000; address <= 0xEFFF; ++address)
-    cpu->Map(address).Set(&Io::Poker<Mmc3, &Pocahontas2::Poke_E000>);
-  for (std::uint32_t address = 0xF000; address <= 0xFFFF; ++address)
-    cpu->Map(address).Set(&Io::Poker<Pocahontas2, &Pocahontas2::Poke_F000>);
+  MapPokes<Pocahontas2, &Pocahontas2::Poke_5000>(0x5000, 0x5000);
+  MapPokes<Pocahontas2, &Pocahontas2::Poke_5001>(0x5001, 0x5001);
+  MapPokes<Pocahontas2, &Pocahontas2::Poke_8000>(0x8000, 0x9FFF);
+  MapPokes<Pocahontas2, &Pocahontas2::Poke_A000>(0xA000, 0xBFFF);
+  MapPokes<Pocahontas2, &Pocahontas2::Poke_C000>(0xC000, 0xDFFF);
+  MapPokes<Mmc3, &Pocahontas2::Poke_E000>(0xE000, 0xEFFF);
+  MapPokes<Pocahontas2, &Pocahontas2::Poke_F000>(0xF000, 0xFFFF);
 }
 
 void Pocahontas2::UpdatePrg(unsigned address, unsigned bank) {
@@ -82,25 +112,19 @@ void Pocahontas2::Poke_F000(std::uint32_t address, std::uint32_t data) {
 
 void Pocahontas2::SubSave(State::Saver& saver) const {
   Mmc3::SubSave(saver);
-  SaveRegs(saver, CHUNK_SP2, {exRegs[0], exRegs[1], cmd});
+  SaveRegsOf(saver, CHUNK_SP2, *this);
 }
 
 void Pocahontas2::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id == CHUNK_SP2)
-    LoadRegs(loader, {{exRegs[0], 0xFF}, {exRegs[1], 0xFF}, {cmd, 0x1}});
+    LoadRegsOf(loader, *this);
   else
     Mmc3::SubLoad(loader, id);
 }
 
 }  // namespace SuperGame
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"SuperGame::Pocahontas2", &BoardFactory::Make<SuperGame::Pocahontas2>}};
-
-}  // namespace
-
-extern const BoardFactory::Family superGamePocahontas2Family{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(superGamePocahontas2Family, ZVR_BOARD_MAKER(SuperGame::Pocahontas2));
 
 }  // namespace Boards
 }  // namespace Core

@@ -1,6 +1,5 @@
 #include "core/boards/taito/ZvrBoardTaitoTc0190fmc.hpp"
 
-#include "core/ZvrCpu.hpp"
 #include "core/ZvrPpu.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
@@ -10,8 +9,9 @@ namespace Boards {
 namespace Taito {
 
 void Tc0190fmc::SubReset(bool) {
+  MapPokes<Tc0190fmc, &Tc0190fmc::Poke_8000>(0x8000, 0x8FFF, 0x3, 0x0);
+  // The shared bank handlers install over plain ranges: one register every fourth address.
   for (std::uint32_t address = 0x8000; address <= 0x8FFC; address += 0x4) {
-    cpu->Map(address).Set(&Io::Poker<Tc0190fmc, &Tc0190fmc::Poke_8000>);
     Map(address + 0x1, address + 0x1, PrgSwap8k1());
     Map(address + 0x2, address + 0x2, ChrSwap2k0());
     Map(address + 0x3, address + 0x3, ChrSwap2k1());
@@ -32,13 +32,7 @@ void Tc0190fmc::Poke_8000(std::uint32_t, std::uint32_t data) {
 
 }  // namespace Taito
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"Taito::Tc0190fmc", &BoardFactory::Make<Taito::Tc0190fmc>}};
-
-}  // namespace
-
-extern const BoardFactory::Family taitoTc0190fmcFamily{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(taitoTc0190fmcFamily, ZVR_BOARD_MAKER(Taito::Tc0190fmc));
 
 }  // namespace Boards
 }  // namespace Core

@@ -18,14 +18,13 @@ void Tc0190fmcPal16r4::SubReset(bool hard) {
   Tc0190fmc::SubReset(hard);
   irq.Reset(hard);
 
-  for (std::uint32_t address = 0x8000; address <= 0x8FFC; address += 0x4) {
-    Map(address, address, PrgSwap8k0());
-    cpu->Map(address + 0x4000).Set(&Io::Poker<Tc0190fmcPal16r4, &Tc0190fmcPal16r4::Poke_C000>);
-    cpu->Map(address + 0x4001).Set(&Io::Poker<Tc0190fmcPal16r4, &Tc0190fmcPal16r4::Poke_C001>);
-    cpu->Map(address + 0x4002).Set(&Io::Poker<Tc0190fmcPal16r4, &Tc0190fmcPal16r4::Poke_C002>);
-    cpu->Map(address + 0x4003).Set(&Io::Poker<Tc0190fmcPal16r4, &Tc0190fmcPal16r4::Poke_C003>);
-    cpu->Map(address + 0x6000).Set(&Io::Poker<Tc0190fmcPal16r4, &Tc0190fmcPal16r4::Poke_E000>);
-  }
+  // The shared bank handler installs over plain ranges: one register every fourth address.
+  for (std::uint32_t address = 0x8000; address <= 0x8FFC; address += 0x4) Map(address, address, PrgSwap8k0());
+  MapPokes<Tc0190fmcPal16r4, &Tc0190fmcPal16r4::Poke_C000>(0xC000, 0xCFFF, 0x3, 0x0);
+  MapPokes<Tc0190fmcPal16r4, &Tc0190fmcPal16r4::Poke_C001>(0xC000, 0xCFFF, 0x3, 0x1);
+  MapPokes<Tc0190fmcPal16r4, &Tc0190fmcPal16r4::Poke_C002>(0xC000, 0xCFFF, 0x3, 0x2);
+  MapPokes<Tc0190fmcPal16r4, &Tc0190fmcPal16r4::Poke_C003>(0xC000, 0xCFFF, 0x3, 0x3);
+  MapPokes<Tc0190fmcPal16r4, &Tc0190fmcPal16r4::Poke_E000>(0xE000, 0xEFFF, 0x3, 0x0);
 }
 
 // The chip counts up to 0x100 from the value written: the unit counts down from its negation.
@@ -61,21 +60,14 @@ void Tc0190fmcPal16r4::SubSave(State::Saver& saver) const {
 void Tc0190fmcPal16r4::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_TTC) return;
 
-  while (const std::uint32_t chunk = loader.Begin()) {
+  ReadChunks(loader, [&](std::uint32_t chunk) {
     if (chunk == CHUNK_IRQ) irq.GetUnit().LoadState(loader);
-    loader.End();
-  }
+  });
 }
 
 }  // namespace Taito
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"Taito::Tc0190fmcPal16r4", &BoardFactory::Make<Taito::Tc0190fmcPal16r4>}};
-
-}  // namespace
-
-extern const BoardFactory::Family taitoTc0190fmcPal16r4Family{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(taitoTc0190fmcPal16r4Family, ZVR_BOARD_MAKER(Taito::Tc0190fmcPal16r4));
 
 }  // namespace Boards
 }  // namespace Core

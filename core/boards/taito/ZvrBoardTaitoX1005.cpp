@@ -1,7 +1,6 @@
 #include "core/boards/taito/ZvrBoardTaitoX1005.hpp"
 
 #include "core/ZvrChips.hpp"
-#include "core/ZvrCpu.hpp"
 #include "core/ZvrFile.hpp"
 #include "core/ZvrPins.hpp"
 #include "core/ZvrPpu.hpp"
@@ -27,14 +26,11 @@ void X1005::SubReset(bool hard) {
   if (hard) security = 0;
 
   if (version) {
-    for (std::uint32_t address = 0x7EF0; address <= 0x7EF1; ++address)
-      cpu->Map(address).Set(&Io::Poker<X1005, &X1005::Poke_7EF0_1>);
-    for (std::uint32_t address = 0x7EF2; address <= 0x7EF5; ++address)
-      cpu->Map(address).Set(&Io::Poker<X1005, &X1005::Poke_7EF2>);
+    MapPokes<X1005, &X1005::Poke_7EF0_1>(0x7EF0, 0x7EF1);
+    MapPokes<X1005, &X1005::Poke_7EF2>(0x7EF2, 0x7EF5);
     ppu->SetMirroring(Ppu::NMT_0);
   } else {
-    for (std::uint32_t address = 0x7EF0; address <= 0x7EF1; ++address)
-      cpu->Map(address).Set(&Io::Poker<X1005, &X1005::Poke_7EF0_0>);
+    MapPokes<X1005, &X1005::Poke_7EF0_0>(0x7EF0, 0x7EF1);
     Map(0x7EF2, 0x7EF2, ChrSwap1k4());
     Map(0x7EF3, 0x7EF3, ChrSwap1k5());
     Map(0x7EF4, 0x7EF4, ChrSwap1k6());
@@ -43,13 +39,13 @@ void X1005::SubReset(bool hard) {
     ppu->SetMirroring(Ppu::NMT_H);
   }
 
-  for (std::uint32_t address = 0x7EF8; address <= 0x7EF9; ++address)
-    cpu->Map(address).Set(this, &Io::Peeker<X1005, &X1005::Peek_7EF8>, &Io::Poker<X1005, &X1005::Poke_7EF8>);
+  MapPeeks<X1005, &X1005::Peek_7EF8>(0x7EF8, 0x7EF9);
+  MapPokes<X1005, &X1005::Poke_7EF8>(0x7EF8, 0x7EF9);
   Map(0x7EFA, 0x7EFB, PrgSwap8k0());
   Map(0x7EFC, 0x7EFD, PrgSwap8k1());
   Map(0x7EFE, 0x7EFF, PrgSwap8k2());
-  for (std::uint32_t address = 0x7F00; address <= 0x7FFF; ++address)
-    cpu->Map(address).Set(this, &Io::Peeker<X1005, &X1005::Peek_7F00>, &Io::Poker<X1005, &X1005::Poke_7F00>);
+  MapPeeks<X1005, &X1005::Peek_7F00>(0x7F00, 0x7FFF);
+  MapPokes<X1005, &X1005::Poke_7F00>(0x7F00, 0x7FFF);
 }
 
 void X1005::Poke_7EF0_0(std::uint32_t address, std::uint32_t data) {
@@ -101,24 +97,17 @@ void X1005::SubSave(State::Saver& saver) const {
 void X1005::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_TX1) return;
 
-  while (const std::uint32_t chunk = loader.Begin()) {
+  ReadChunks(loader, [&](std::uint32_t chunk) {
     if (chunk == CHUNK_REG)
       security = loader.Read8();
     else if (chunk == CHUNK_RAM)
       loader.Uncompress(ram, RAM_SIZE);
-    loader.End();
-  }
+  });
 }
 
 }  // namespace Taito
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"Taito::X1005", &BoardFactory::Make<Taito::X1005>}};
-
-}  // namespace
-
-extern const BoardFactory::Family taitoX1005Family{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(taitoX1005Family, ZVR_BOARD_MAKER(Taito::X1005));
 
 }  // namespace Boards
 }  // namespace Core

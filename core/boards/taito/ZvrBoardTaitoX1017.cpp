@@ -1,14 +1,57 @@
-#include "core/boards/taito/ZvrBoardTaitoX1017.hpp"
+// Taito X1-017: registers at the top of the $6000 window, two 2K and four 1K CHR banks whose halves
+// swap, and 5K of battery RAM inside the chip at $6000-$73FF.
 
-#include "core/ZvrCpu.hpp"
+#include <cstdint>
+
 #include "core/ZvrFile.hpp"
 #include "core/ZvrPpu.hpp"
+#include "core/ZvrState.hpp"
+#include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
 namespace Vud {
 namespace Core {
 namespace Boards {
 namespace Taito {
+
+class X1017 : public Board {
+ public:
+  explicit X1017(const Context& context) : Board(context) {}
+
+  void Load(File& file) override;
+  void Save(File& file) const override;
+
+  static constexpr std::uint32_t RAM_SIZE = 0x1400;
+  static constexpr std::uint32_t CHUNK_T17 = AsciiId<'T', '1', '7'>::V;
+  static constexpr std::uint32_t CHUNK_RAM = AsciiId<'R', 'A', 'M'>::V;
+
+ private:
+  void SubReset(bool hard) override;
+  void SubSave(State::Saver& saver) const override;
+  void SubLoad(State::Loader& loader, std::uint32_t id) override;
+
+  std::uint32_t Peek_6000(std::uint32_t address);
+  void Poke_6000(std::uint32_t address, std::uint32_t data);
+  void Poke_7EF0(std::uint32_t address, std::uint32_t data);
+  void Poke_7EF2(std::uint32_t address, std::uint32_t data);
+  void Poke_7EF6(std::uint32_t address, std::uint32_t data);
+  void Poke_7EF7(std::uint32_t address, std::uint32_t data);
+  void Poke_7EFA(std::uint32_t address, std::uint32_t data);
+  void Poke_7EFD(std::uint32_t address, std::uint32_t data);
+
+  void SetChr(std::uint8_t& reg, std::uint32_t bank);
+  void UpdateChr() const;
+  // The CHR registers from the banks mapped now: they are not part of the saved record.
+  void StoreChr();
+  std::uint32_t ChrHalf() const { return (ctrl & 0x2) ? 0x1000 : 0x0000; }
+
+  std::uint32_t ctrl = 0;  // bit 0 mirroring, bit 1 CHR half swap
+  std::uint8_t security[3] = {};
+  std::uint8_t irq[3] = {};  // stored and saved; they drive no counter
+  std::uint8_t chr2k[2] = {};
+  std::uint8_t chr1k[4] = {};
+  std::uint8_t ram[RAM_SIZE] = {};
+};
 
 void X1017::SubReset(bool hard) {
   if (hard) {
@@ -18,19 +61,14 @@ void X1017::SubReset(bool hard) {
     StoreChr();
   }
 
-  for (std::uint32_t address = 0x6000; address < 0x6000 + RAM_SIZE; ++address)
-    cpu->Map(address).Set(this, &Io::Peeker<X1017, &X1017::Peek_6000>, &Io::Poker<X1017, &X1017::Poke_6000>);
-  for (std::uint32_t address = 0x7EF0; address <= 0x7EF1; ++address)
-    cpu->Map(address).Set(&Io::Poker<X1017, &X1017::Poke_7EF0>);
-  for (std::uint32_t address = 0x7EF2; address <= 0x7EF5; ++address)
-    cpu->Map(address).Set(&Io::Poker<X1017, &X1017::Poke_7EF2>);
-  cpu->Map(0x7EF6).Set(&Io::Poker<X1017, &X1017::Poke_7EF6>);
-  for (std::uint32_t address = 0x7EF7; address <= 0x7EF9; ++address)
-    cpu->Map(address).Set(&Io::Poker<X1017, &X1017::Poke_7EF7>);
-  for (std::uint32_t address = 0x7EFA; address <= 0x7EFC; ++address)
-    cpu->Map(address).Set(&Io::Poker<X1017, &X1017::Poke_7EFA>);
-  for (std::uint32_t address = 0x7EFD; address <= 0x7EFF; ++address)
-    cpu->Map(address).Set(&Io::Poker<X1017, &X1017::Poke_7EFD>);
+  MapPeeks<X1017, &X1017::Peek_6000>(0x6000, 0x6000 + RAM_SIZE - 1);
+  MapPokes<X1017, &X1017::Poke_6000>(0x6000, 0x6000 + RAM_SIZE - 1);
+  MapPokes<X1017, &X1017::Poke_7EF0>(0x7EF0, 0x7EF1);
+  MapPokes<X1017, &X1017::Poke_7EF2>(0x7EF2, 0x7EF5);
+  MapPokes<X1017, &X1017::Poke_7EF6>(0x7EF6, 0x7EF6);
+  MapPokes<X1017, &X1017::Poke_7EF7>(0x7EF7, 0x7EF9);
+  MapPokes<X1017, &X1017::Poke_7EFA>(0x7EFA, 0x7EFC);
+  MapPokes<X1017, &X1017::Poke_7EFD>(0x7EFD, 0x7EFF);
 }
 
 std::uint32_t X1017::Peek_6000(std::uint32_t address) { return ram[address - 0x6000]; }
@@ -98,7 +136,7 @@ void X1017::SubSave(State::Saver& saver) const {
 void X1017::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_T17) return;
 
-  while (const std::uint32_t chunk = loader.Begin()) {
+  ReadChunks(loader, [&](std::uint32_t chunk) {
     if (chunk == CHUNK_REG) {
       std::uint8_t regs[7];
       loader.Read(regs, sizeof regs);
@@ -108,20 +146,13 @@ void X1017::SubLoad(State::Loader& loader, std::uint32_t id) {
     } else if (chunk == CHUNK_RAM) {
       loader.Uncompress(ram, RAM_SIZE);
     }
-    loader.End();
-  }
+  });
   StoreChr();
 }
 
 }  // namespace Taito
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"Taito::X1017", &BoardFactory::Make<Taito::X1017>}};
-
-}  // namespace
-
-extern const BoardFactory::Family taitoX1017Family{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(taitoX1017Family, ZVR_BOARD_MAKER(Taito::X1017));
 
 }  // namespace Boards
 }  // namespace Core

@@ -1,17 +1,40 @@
-#include "core/boards/tengen/ZvrBoardTengen.hpp"
+// Tengen's other boards: the 800037, a RAMBO-1 whose CHR bank registers' bit 7 pick the name-table
+// pages, and the discrete 800008 latch.
 
-#include "core/ZvrCpu.hpp"
+#include <cstdint>
+
 #include "core/ZvrPpu.hpp"
+#include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
+#include "core/boards/tengen/ZvrBoardTengenRambo1.hpp"
 
 namespace Vud {
 namespace Core {
 namespace Boards {
 namespace Tengen {
 
+class T800037 : public Rambo1 {
+ public:
+  explicit T800037(const Context& context) : Rambo1(context) {}
+
+ private:
+  void SubReset(bool hard) override;
+  void UpdateChr() const override;
+};
+
+class T800008 : public Board {
+ public:
+  explicit T800008(const Context& context) : Board(context) {}
+
+ private:
+  void SubReset(bool hard) override;
+  void Poke_8000(std::uint32_t address, std::uint32_t data);
+};
+
 // No mirroring register: the name tables follow the CHR registers.
 void T800037::SubReset(bool hard) {
   Rambo1::SubReset(hard);
+  // The shared handler installs over plain ranges: one register every second address.
   for (std::uint32_t address = 0xA000; address <= 0xAFFE; address += 0x2) Map(address, address, NopPoke());
 }
 
@@ -27,8 +50,7 @@ void T800037::UpdateChr() const {
 }
 
 void T800008::SubReset(bool) {
-  for (std::uint32_t address = 0x8000; address <= 0xFFFF; ++address)
-    cpu->Map(address).Set(&Io::Poker<T800008, &T800008::Poke_8000>);
+  MapPokes<T800008, &T800008::Poke_8000>(0x8000, 0xFFFF);
 }
 
 void T800008::Poke_8000(std::uint32_t address, std::uint32_t data) {
@@ -40,16 +62,7 @@ void T800008::Poke_8000(std::uint32_t address, std::uint32_t data) {
 
 }  // namespace Tengen
 
-namespace {
-
-const BoardFactory::Maker makers[] = {
-    {"Tengen::T800037", &BoardFactory::Make<Tengen::T800037>},
-    {"Tengen::T800008", &BoardFactory::Make<Tengen::T800008>},
-};
-
-}  // namespace
-
-extern const BoardFactory::Family tengenFamily{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(tengenFamily, ZVR_BOARD_MAKER(Tengen::T800037), ZVR_BOARD_MAKER(Tengen::T800008));
 
 }  // namespace Boards
 }  // namespace Core

@@ -74,15 +74,14 @@ void Rambo1::SubReset(bool hard) {
   if (hard) regs.Reset();
 
   // Only the lower 4K of each 8K window decodes.
-  for (std::uint32_t address = 0x8000; address <= 0x8FFF; address += 0x2) {
-    cpu->Map(address + 0x0000).Set(&Io::Poker<Rambo1, &Rambo1::Poke_8000>);
-    cpu->Map(address + 0x0001).Set(&Io::Poker<Rambo1, &Rambo1::Poke_8001>);
-    Map(address + 0x2000, address + 0x2000, NmtSwapHv());
-    cpu->Map(address + 0x4000).Set(&Io::Poker<Rambo1, &Rambo1::Poke_C000>);
-    cpu->Map(address + 0x4001).Set(&Io::Poker<Rambo1, &Rambo1::Poke_C001>);
-    cpu->Map(address + 0x6000).Set(&Io::Poker<Rambo1, &Rambo1::Poke_E000>);
-    cpu->Map(address + 0x6001).Set(&Io::Poker<Rambo1, &Rambo1::Poke_E001>);
-  }
+  MapPokes<Rambo1, &Rambo1::Poke_8000>(0x8000, 0x8FFF, 0x1, 0x0);
+  MapPokes<Rambo1, &Rambo1::Poke_8001>(0x8000, 0x8FFF, 0x1, 0x1);
+  // The shared handler installs over plain ranges: one register every second address.
+  for (std::uint32_t address = 0xA000; address <= 0xAFFE; address += 0x2) Map(address, address, NmtSwapHv());
+  MapPokes<Rambo1, &Rambo1::Poke_C000>(0xC000, 0xCFFF, 0x1, 0x0);
+  MapPokes<Rambo1, &Rambo1::Poke_C001>(0xC000, 0xCFFF, 0x1, 0x1);
+  MapPokes<Rambo1, &Rambo1::Poke_E000>(0xE000, 0xEFFF, 0x1, 0x0);
+  MapPokes<Rambo1, &Rambo1::Poke_E001>(0xE000, 0xEFFF, 0x1, 0x1);
 
   UpdateChr();
   UpdatePrg();
@@ -181,7 +180,7 @@ void Rambo1::SubLoad(State::Loader& loader, std::uint32_t id) {
 
   // A state without the clock's phase starts the four-cycle group on the next cycle.
   irq.m2.SetPhase(1);
-  while (const std::uint32_t chunk = loader.Begin()) {
+  ReadChunks(loader, [&](std::uint32_t chunk) {
     if (chunk == CHUNK_REG) {
       std::uint8_t data[12];
       loader.Read(data, sizeof data);
@@ -199,19 +198,12 @@ void Rambo1::SubLoad(State::Loader& loader, std::uint32_t id) {
     } else if (chunk == CHUNK_CLK) {
       irq.m2.SetPhase(loader.Read8());
     }
-    loader.End();
-  }
+  });
 }
 
 }  // namespace Tengen
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"Tengen::Rambo1", &BoardFactory::Make<Tengen::Rambo1>}};
-
-}  // namespace
-
-extern const BoardFactory::Family tengenRambo1Family{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(tengenRambo1Family, ZVR_BOARD_MAKER(Tengen::Rambo1));
 
 }  // namespace Boards
 }  // namespace Core

@@ -1,7 +1,12 @@
-#include "core/boards/txc/ZvrBoardTxc.hpp"
+// The 22211 chip family: four registers at $4100-$4103, a protection value read back at $4100,
+// and any write at $8000-$FFFF applying register 2 to the 32K PRG and the 8K CHR bank. The B
+// form scrambles the CHR bank from the written value, the C form sets one more read-back bit.
 
-#include "core/ZvrCpu.hpp"
+#include <cstdint>
+
 #include "core/ZvrPpu.hpp"
+#include "core/ZvrState.hpp"
+#include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
 namespace Vud {
@@ -15,6 +20,51 @@ constexpr std::uint32_t REG_BITS = 0xFF;
 
 }  // namespace
 
+class T22211A : public Board {
+ public:
+  explicit T22211A(const Context& context);
+
+  static constexpr std::uint32_t CHUNK_T21 = AsciiId<'T', '2', '1'>::V;
+
+  template <class Self, class Each>
+  static void Regs(Self& self, Each&& each) {
+    for (auto& reg : self.regs) each(reg, REG_BITS);
+  }
+
+ protected:
+  void SubReset(bool hard) override;
+
+  std::uint32_t regs[4] = {0, 0, 0, 0};
+
+ private:
+  void SubSave(State::Saver& saver) const override;
+  void SubLoad(State::Loader& loader, std::uint32_t id) override;
+
+  std::uint32_t Peek_4100(std::uint32_t address);
+  void Poke_4100(std::uint32_t address, std::uint32_t data);
+  void Poke_8000(std::uint32_t address, std::uint32_t data);
+};
+
+class T22211B : public T22211A {
+ public:
+  explicit T22211B(const Context& context);
+
+ private:
+  void SubReset(bool hard) override;
+
+  void Poke_8000(std::uint32_t address, std::uint32_t data);
+};
+
+class T22211C : public T22211A {
+ public:
+  explicit T22211C(const Context& context);
+
+ private:
+  void SubReset(bool hard) override;
+
+  std::uint32_t Peek_4100(std::uint32_t address);
+};
+
 T22211A::T22211A(const Context& context) : Board(context) {}
 
 void T22211A::SubReset(bool hard) {
@@ -23,11 +73,9 @@ void T22211A::SubReset(bool hard) {
     prg.SwapBank<SIZE_32K, 0x0000>(0);
   }
 
-  cpu->Map(0x4100).Set(&Io::Peeker<T22211A, &T22211A::Peek_4100>);
-  for (std::uint32_t address = 0x4100; address <= 0x4103; ++address)
-    cpu->Map(address).Set(&Io::Poker<T22211A, &T22211A::Poke_4100>);
-  for (std::uint32_t address = 0x8000; address <= 0xFFFF; ++address)
-    cpu->Map(address).Set(&Io::Poker<T22211A, &T22211A::Poke_8000>);
+  MapPeeks<T22211A, &T22211A::Peek_4100>(0x4100, 0x4100);
+  MapPokes<T22211A, &T22211A::Poke_4100>(0x4100, 0x4103);
+  MapPokes<T22211A, &T22211A::Poke_8000>(0x8000, 0xFFFF);
 }
 
 std::uint32_t T22211A::Peek_4100(std::uint32_t) { return ((regs[2] ^ regs[1]) | 0x40) & REG_BITS; }
@@ -41,19 +89,17 @@ void T22211A::Poke_8000(std::uint32_t, std::uint32_t) {
   chr.SwapBank<SIZE_8K, 0x0000>(regs[2]);
 }
 
-void T22211A::SubSave(State::Saver& saver) const { SaveRegs(saver, CHUNK_T21, {regs[0], regs[1], regs[2], regs[3]}); }
+void T22211A::SubSave(State::Saver& saver) const { SaveRegsOf(saver, CHUNK_T21, *this); }
 
 void T22211A::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id == CHUNK_T21)
-    LoadRegs(loader, {{regs[0], REG_BITS}, {regs[1], REG_BITS}, {regs[2], REG_BITS}, {regs[3], REG_BITS}});
+  if (id == CHUNK_T21) LoadRegsOf(loader, *this);
 }
 
 T22211B::T22211B(const Context& context) : T22211A(context) {}
 
 void T22211B::SubReset(bool hard) {
   T22211A::SubReset(hard);
-  for (std::uint32_t address = 0x8000; address <= 0xFFFF; ++address)
-    cpu->Map(address).Set(&Io::Poker<T22211B, &T22211B::Poke_8000>);
+  MapPokes<T22211B, &T22211B::Poke_8000>(0x8000, 0xFFFF);
 }
 
 // Bit 5 of the written value against register 2 is CHR bank bit 0, bit 4 bank bit 1.
@@ -68,22 +114,15 @@ T22211C::T22211C(const Context& context) : T22211A(context) {}
 
 void T22211C::SubReset(bool hard) {
   T22211A::SubReset(hard);
-  cpu->Map(0x4100).Set(&Io::Peeker<T22211C, &T22211C::Peek_4100>);
+  MapPeeks<T22211C, &T22211C::Peek_4100>(0x4100, 0x4100);
 }
 
 std::uint32_t T22211C::Peek_4100(std::uint32_t) { return ((regs[2] ^ regs[1]) | 0x41) & REG_BITS; }
 
 }  // namespace Txc
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"Txc::T22211A", &BoardFactory::Make<Txc::T22211A>},
-                                      {"Txc::T22211B", &BoardFactory::Make<Txc::T22211B>},
-                                      {"Txc::T22211C", &BoardFactory::Make<Txc::T22211C>}};
-
-}  // namespace
-
-extern const BoardFactory::Family txc22211Family{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(txc22211Family, ZVR_BOARD_MAKER(Txc::T22211A), ZVR_BOARD_MAKER(Txc::T22211B),
+                 ZVR_BOARD_MAKER(Txc::T22211C));
 
 }  // namespace Boards
 }  // namespace Core

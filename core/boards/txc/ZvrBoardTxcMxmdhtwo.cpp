@@ -1,5 +1,6 @@
-#include "core/boards/txc/ZvrBoardTxcMxmdhtwo.hpp"
+// One 32K PRG register on every address of $8000-$FFFF.
 
+#include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
 namespace Vud {
@@ -7,22 +8,20 @@ namespace Core {
 namespace Boards {
 namespace Txc {
 
-Mxmdhtwo::Mxmdhtwo(const Context& context) : Board(context) {}
+class Mxmdhtwo : public Board {
+ public:
+  explicit Mxmdhtwo(const Context& context) : Board(context) {}
 
-void Mxmdhtwo::SubReset(bool hard) {
-  if (hard) prg.SwapBank<SIZE_32K, 0x0000>(0);
-  Map(0x8000, 0xFFFF, PrgSwap32k());
-}
+ private:
+  void SubReset(bool hard) override {
+    if (hard) prg.SwapBank<SIZE_32K, 0x0000>(0);
+    Map(0x8000, 0xFFFF, PrgSwap32k());
+  }
+};
 
 }  // namespace Txc
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"Txc::Mxmdhtwo", &BoardFactory::Make<Txc::Mxmdhtwo>}};
-
-}  // namespace
-
-extern const BoardFactory::Family txcMxmdhtwoFamily{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(txcMxmdhtwoFamily, ZVR_BOARD_MAKER(Txc::Mxmdhtwo));
 
 }  // namespace Boards
 }  // namespace Core

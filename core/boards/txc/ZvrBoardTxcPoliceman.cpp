@@ -1,6 +1,10 @@
-#include "core/boards/txc/ZvrBoardTxcPoliceman.hpp"
+// A latch with bus conflicts at $8400-$FFFE: the high nibble picks the 32K PRG bank, the byte
+// the 8K CHR bank.
+
+#include <cstdint>
 
 #include "core/boards/ZvrBoardFactory.hpp"
+#include "core/boards/ZvrBoardLatch.hpp"
 
 namespace Vud {
 namespace Core {
@@ -11,15 +15,11 @@ LatchMap RulePoliceman(std::uint32_t, std::uint32_t data) {
   return LatchMap::Prg32k(data >> 4, data, LatchMap::NMT_KEEP);
 }
 
+using Policeman = Latch<&RulePoliceman, 0x8400, 0xFFFE, true, &LatchPowerOnPrg32k0>;
+
 }  // namespace Txc
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"Txc::Policeman", &BoardFactory::Make<Txc::Policeman>}};
-
-}  // namespace
-
-extern const BoardFactory::Family txcPolicemanFamily{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(txcPolicemanFamily, ZVR_BOARD_MAKER(Txc::Policeman));
 
 }  // namespace Boards
 }  // namespace Core

@@ -1,37 +1,36 @@
-#include "core/boards/txc/ZvrBoardTxcTw.hpp"
+// The MMC3 with its PRG registers left unconnected: PRG is one 32K register written anywhere
+// in $4120-$7FFF.
 
-#include "core/ZvrCpu.hpp"
+#include <cstdint>
+
 #include "core/boards/ZvrBoardFactory.hpp"
+#include "core/boards/vud/ZvrBoardMmc3.hpp"
 
 namespace Vud {
 namespace Core {
 namespace Boards {
 namespace Txc {
 
-Tw::Tw(const Context& context) : Mmc3(context, REV_B) {}
+class Tw : public Mmc3 {
+ public:
+  explicit Tw(const Context& context) : Mmc3(context, REV_B) {}
 
-void Tw::SubReset(bool hard) {
-  Mmc3::SubReset(hard);
-  if (hard) prg.SwapBank<SIZE_32K, 0x0000>(0);
+ private:
+  void SubReset(bool hard) override {
+    Mmc3::SubReset(hard);
+    if (hard) prg.SwapBank<SIZE_32K, 0x0000>(0);
+    // Also $6000-$7FFF: the W-RAM gets no writes.
+    MapPokes<Tw, &Tw::Poke_4120>(0x4120, 0x7FFF);
+  }
 
-  // Also $6000-$7FFF: the W-RAM gets no writes.
-  for (std::uint32_t address = 0x4120; address <= 0x7FFF; ++address)
-    cpu->Map(address).Set(&Io::Poker<Tw, &Tw::Poke_4120>);
-}
+  void UpdatePrg(unsigned, unsigned) override {}
 
-void Tw::UpdatePrg(unsigned, unsigned) {}
-
-void Tw::Poke_4120(std::uint32_t, std::uint32_t data) { prg.SwapBank<SIZE_32K, 0x0000>(data | (data >> 4)); }
+  void Poke_4120(std::uint32_t, std::uint32_t data) { prg.SwapBank<SIZE_32K, 0x0000>(data | (data >> 4)); }
+};
 
 }  // namespace Txc
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"Txc::Tw", &BoardFactory::Make<Txc::Tw>}};
-
-}  // namespace
-
-extern const BoardFactory::Family txcTwFamily{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(txcTwFamily, ZVR_BOARD_MAKER(Txc::Tw));
 
 }  // namespace Boards
 }  // namespace Core
