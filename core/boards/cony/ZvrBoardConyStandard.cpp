@@ -264,7 +264,7 @@ void Standard::SubSave(State::Saver& saver) const {
 
 void Standard::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_CNY) return;
-  ReadChunks(loader, [&](std::uint32_t chunk) {
+  loader.ReadChunks([&](std::uint32_t chunk) {
     if (chunk == CHUNK_REG) {
       regs.ctrl = loader.Read8();
       for (std::uint32_t& bank : regs.prg) bank = loader.Read8() & PRG_BITS;

@@ -178,7 +178,7 @@ void Ffe::SubSave(State::Saver& saver) const {
 
 void Ffe::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_FFE) return;
-  ReadChunks(loader, [&](std::uint32_t chunk) {
+  loader.ReadChunks([&](std::uint32_t chunk) {
     if (chunk == CHUNK_REG && layout == F4)
       mode = loader.Read8() & MODE_BITS;
     else if (chunk == CHUNK_IRQ && irq)

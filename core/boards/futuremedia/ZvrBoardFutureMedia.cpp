@@ -113,7 +113,7 @@ void Standard::SubSave(State::Saver& saver) const {
 void Standard::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_FDA) return;
 
-  ReadChunks(loader, [&](std::uint32_t chunk) {
+  loader.ReadChunks([&](std::uint32_t chunk) {
     if (chunk == CHUNK_IRQ) {
       Irq& unit = irq.GetUnit();
       unit.enabled = loader.Read8() & 0x1;

@@ -151,7 +151,7 @@ void H3001::SubSave(State::Saver& saver) const {
 
 void H3001::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_IH3) return;
-  ReadChunks(loader, [&](std::uint32_t chunk) {
+  loader.ReadChunks([&](std::uint32_t chunk) {
     if (chunk == CHUNK_IRQ) {
       Irq& unit = irq.GetUnit();
       unit.enabled = loader.Read8() & 0x1;

@@ -129,7 +129,7 @@ void Ss88006::SubLoad(State::Loader& loader, std::uint32_t id) {
   // What played before the load belongs to another moment.
   sound.Stop();
   if (id != CHUNK_JS8) return;
-  ReadChunks(loader, [&](std::uint32_t chunk) {
+  loader.ReadChunks([&](std::uint32_t chunk) {
     if (chunk == CHUNK_REG) {
       voice = loader.Read8();
     } else if (chunk == CHUNK_IRQ) {

@@ -159,7 +159,7 @@ void Ks202::SubSave(State::Saver& saver) const {
 
 void Ks202::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_K02) return;
-  ReadChunks(loader, [&](std::uint32_t chunk) {
+  loader.ReadChunks([&](std::uint32_t chunk) {
     if (chunk == CHUNK_REG) {
       select = loader.Read8();
     } else if (chunk == CHUNK_IRQ) {

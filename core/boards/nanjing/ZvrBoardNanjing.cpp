@@ -121,7 +121,7 @@ void Standard::SubSave(State::Saver& saver) const {
 void Standard::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_NJN) return;
 
-  ReadChunks(loader, [&](std::uint32_t chunk) {
+  loader.ReadChunks([&](std::uint32_t chunk) {
     if (chunk == CHUNK_REG) {
       regs[0] = loader.Read8();
       regs[1] = loader.Read8();

@@ -101,7 +101,7 @@ void Asder::SubSave(State::Saver& saver) const {
 void Asder::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_NAS) return;
 
-  ReadChunks(loader, [&](std::uint32_t chunk) {
+  loader.ReadChunks([&](std::uint32_t chunk) {
     if (chunk == CHUNK_REG)
       command = loader.Read8();
     else if (chunk == CHUNK_BNK)

@@ -204,7 +204,7 @@ void S74x374b::SubLoad(State::Loader& loader, std::uint32_t id) {
     S74x374a::SubLoad(loader, id);
     return;
   }
-  ReadChunks(loader, [&](std::uint32_t chunk) {
+  loader.ReadChunks([&](std::uint32_t chunk) {
     if (chunk == CHUNK_DIP && cartSwitches) cartSwitches->value = loader.Read8() & 0x1;
   });
 }
@@ -284,7 +284,7 @@ void S8259::SubSave(State::Saver& saver) const {
 
 void S8259::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_S82) return;
-  ReadChunks(loader, [&](std::uint32_t chunk) {
+  loader.ReadChunks([&](std::uint32_t chunk) {
     if (chunk == CHUNK_REG) {
       index = loader.Read8();
       loader.Read(regs, sizeof regs);

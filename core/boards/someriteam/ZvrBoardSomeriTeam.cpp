@@ -307,7 +307,7 @@ void Sl12::SubSave(State::Saver& saver) const {
 
 void Sl12::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id == CHUNK_S12) {
-    ReadChunks(loader, [&](std::uint32_t chunk) {
+    loader.ReadChunks([&](std::uint32_t chunk) {
       if (chunk == CHUNK_REG) {
         mode = loader.Read8();
       } else if (chunk == CHUNK_VR2) {

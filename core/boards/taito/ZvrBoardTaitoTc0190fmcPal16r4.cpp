@@ -60,7 +60,7 @@ void Tc0190fmcPal16r4::SubSave(State::Saver& saver) const {
 void Tc0190fmcPal16r4::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_TTC) return;
 
-  ReadChunks(loader, [&](std::uint32_t chunk) {
+  loader.ReadChunks([&](std::uint32_t chunk) {
     if (chunk == CHUNK_IRQ) irq.GetUnit().LoadState(loader);
   });
 }

@@ -97,7 +97,7 @@ void X1005::SubSave(State::Saver& saver) const {
 void X1005::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_TX1) return;
 
-  ReadChunks(loader, [&](std::uint32_t chunk) {
+  loader.ReadChunks([&](std::uint32_t chunk) {
     if (chunk == CHUNK_REG)
       security = loader.Read8();
     else if (chunk == CHUNK_RAM)

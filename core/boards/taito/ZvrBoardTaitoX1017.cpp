@@ -136,7 +136,7 @@ void X1017::SubSave(State::Saver& saver) const {
 void X1017::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_T17) return;
 
-  ReadChunks(loader, [&](std::uint32_t chunk) {
+  loader.ReadChunks([&](std::uint32_t chunk) {
     if (chunk == CHUNK_REG) {
       std::uint8_t regs[7];
       loader.Read(regs, sizeof regs);

@@ -180,7 +180,7 @@ void Rambo1::SubLoad(State::Loader& loader, std::uint32_t id) {
 
   // A state without the clock's phase starts the four-cycle group on the next cycle.
   irq.m2.SetPhase(1);
-  ReadChunks(loader, [&](std::uint32_t chunk) {
+  loader.ReadChunks([&](std::uint32_t chunk) {
     if (chunk == CHUNK_REG) {
       std::uint8_t data[12];
       loader.Read(data, sizeof data);
