@@ -183,39 +183,20 @@ protected:
   enum : std::uint32_t { SIZE_1K = 0x400, SIZE_2K = 0x800, SIZE_4K = 0x1000, SIZE_8K = 0x2000,
                          SIZE_16K = 0x4000, SIZE_32K = 0x8000 };
 
-  // Each stores one handler over [first, last], keeping the ports' components.
-  void Map(std::uint32_t first, std::uint32_t last, PrgSwap8k0) const { MapPoke(first, last, &Poke_Prg_8k_0); }
-  void Map(std::uint32_t first, std::uint32_t last, PrgSwap8k1) const { MapPoke(first, last, &Poke_Prg_8k_1); }
-  void Map(std::uint32_t first, std::uint32_t last, PrgSwap8k2) const { MapPoke(first, last, &Poke_Prg_8k_2); }
-  void Map(std::uint32_t first, std::uint32_t last, PrgSwap8k3) const { MapPoke(first, last, &Poke_Prg_8k_3); }
-  void Map(std::uint32_t first, std::uint32_t last, PrgSwap16k0) const { MapPoke(first, last, &Poke_Prg_16k_0); }
-  void Map(std::uint32_t first, std::uint32_t last, PrgSwap16k1) const { MapPoke(first, last, &Poke_Prg_16k_1); }
-  void Map(std::uint32_t first, std::uint32_t last, PrgSwap32k) const { MapPoke(first, last, &Poke_Prg_32k); }
-  void Map(std::uint32_t first, std::uint32_t last, ChrSwap1k0) const { MapPoke(first, last, &Poke_Chr_1k_0); }
-  void Map(std::uint32_t first, std::uint32_t last, ChrSwap1k1) const { MapPoke(first, last, &Poke_Chr_1k_1); }
-  void Map(std::uint32_t first, std::uint32_t last, ChrSwap1k2) const { MapPoke(first, last, &Poke_Chr_1k_2); }
-  void Map(std::uint32_t first, std::uint32_t last, ChrSwap1k3) const { MapPoke(first, last, &Poke_Chr_1k_3); }
-  void Map(std::uint32_t first, std::uint32_t last, ChrSwap1k4) const { MapPoke(first, last, &Poke_Chr_1k_4); }
-  void Map(std::uint32_t first, std::uint32_t last, ChrSwap1k5) const { MapPoke(first, last, &Poke_Chr_1k_5); }
-  void Map(std::uint32_t first, std::uint32_t last, ChrSwap1k6) const { MapPoke(first, last, &Poke_Chr_1k_6); }
-  void Map(std::uint32_t first, std::uint32_t last, ChrSwap1k7) const { MapPoke(first, last, &Poke_Chr_1k_7); }
-  void Map(std::uint32_t first, std::uint32_t last, ChrSwap2k0) const { MapPoke(first, last, &Poke_Chr_2k_0); }
-  void Map(std::uint32_t first, std::uint32_t last, ChrSwap2k1) const { MapPoke(first, last, &Poke_Chr_2k_1); }
-  void Map(std::uint32_t first, std::uint32_t last, ChrSwap2k2) const { MapPoke(first, last, &Poke_Chr_2k_2); }
-  void Map(std::uint32_t first, std::uint32_t last, ChrSwap2k3) const { MapPoke(first, last, &Poke_Chr_2k_3); }
-  void Map(std::uint32_t first, std::uint32_t last, ChrSwap4k0) const { MapPoke(first, last, &Poke_Chr_4k_0); }
-  void Map(std::uint32_t first, std::uint32_t last, ChrSwap4k1) const { MapPoke(first, last, &Poke_Chr_4k_1); }
-  void Map(std::uint32_t first, std::uint32_t last, ChrSwap8k) const { MapPoke(first, last, &Poke_Chr_8k); }
-  void Map(std::uint32_t first, std::uint32_t last, NmtSwapHv) const { MapPoke(first, last, &Poke_Nmt_Hv); }
-  void Map(std::uint32_t first, std::uint32_t last, NmtSwapVh) const { MapPoke(first, last, &Poke_Nmt_Vh); }
-  void Map(std::uint32_t first, std::uint32_t last, NmtSwapHv01) const { MapPoke(first, last, &Poke_Nmt_Hv01); }
-  void Map(std::uint32_t first, std::uint32_t last, NmtSwapVh01) const { MapPoke(first, last, &Poke_Nmt_Vh01); }
-  void Map(std::uint32_t first, std::uint32_t last, NopPeek) const { MapPeek(first, last, &Peek_Nop); }
-  void Map(std::uint32_t first, std::uint32_t last, NopPoke) const { MapPoke(first, last, &Poke_Nop); }
+  // Each stores one handler over the addresses of [first, last] whose bits under mask equal match
+  // (mask 0: every address), as the board decodes them, keeping the ports' components.
+  template <class Tag>
+  void Map(std::uint32_t first, std::uint32_t last, Tag tag, std::uint32_t mask = 0, std::uint32_t match = 0) const {
+    MapPoke(first, last, mask, match, PokerOf(tag));
+  }
+  void Map(std::uint32_t first, std::uint32_t last, NopPeek, std::uint32_t mask = 0, std::uint32_t match = 0) const {
+    MapPeek(first, last, mask, match, &Peek_Nop);
+  }
   void Map(std::uint32_t first, std::uint32_t last, NopPeekPoke) const {
     MapPeek(first, last, &Peek_Nop);
     MapPoke(first, last, &Poke_Nop);
   }
+
   void Map(PrgSwap8k0Bc) const { MapPoke(0x8000, 0xFFFF, &Poke_Prg_8k_0_bc); }
   void Map(PrgSwap16k0Bc) const { MapPoke(0x8000, 0xFFFF, &Poke_Prg_16k_0_bc); }
   void Map(PrgSwap32kBc) const { MapPoke(0x8000, 0xFFFF, &Poke_Prg_32k_bc); }
@@ -290,6 +271,35 @@ protected:
   const Type board;
 
 private:
+  // The ready-made write handler of each tag.
+  static constexpr Io::Port::Poker PokerOf(PrgSwap8k0) { return &Poke_Prg_8k_0; }
+  static constexpr Io::Port::Poker PokerOf(PrgSwap8k1) { return &Poke_Prg_8k_1; }
+  static constexpr Io::Port::Poker PokerOf(PrgSwap8k2) { return &Poke_Prg_8k_2; }
+  static constexpr Io::Port::Poker PokerOf(PrgSwap8k3) { return &Poke_Prg_8k_3; }
+  static constexpr Io::Port::Poker PokerOf(PrgSwap16k0) { return &Poke_Prg_16k_0; }
+  static constexpr Io::Port::Poker PokerOf(PrgSwap16k1) { return &Poke_Prg_16k_1; }
+  static constexpr Io::Port::Poker PokerOf(PrgSwap32k) { return &Poke_Prg_32k; }
+  static constexpr Io::Port::Poker PokerOf(ChrSwap1k0) { return &Poke_Chr_1k_0; }
+  static constexpr Io::Port::Poker PokerOf(ChrSwap1k1) { return &Poke_Chr_1k_1; }
+  static constexpr Io::Port::Poker PokerOf(ChrSwap1k2) { return &Poke_Chr_1k_2; }
+  static constexpr Io::Port::Poker PokerOf(ChrSwap1k3) { return &Poke_Chr_1k_3; }
+  static constexpr Io::Port::Poker PokerOf(ChrSwap1k4) { return &Poke_Chr_1k_4; }
+  static constexpr Io::Port::Poker PokerOf(ChrSwap1k5) { return &Poke_Chr_1k_5; }
+  static constexpr Io::Port::Poker PokerOf(ChrSwap1k6) { return &Poke_Chr_1k_6; }
+  static constexpr Io::Port::Poker PokerOf(ChrSwap1k7) { return &Poke_Chr_1k_7; }
+  static constexpr Io::Port::Poker PokerOf(ChrSwap2k0) { return &Poke_Chr_2k_0; }
+  static constexpr Io::Port::Poker PokerOf(ChrSwap2k1) { return &Poke_Chr_2k_1; }
+  static constexpr Io::Port::Poker PokerOf(ChrSwap2k2) { return &Poke_Chr_2k_2; }
+  static constexpr Io::Port::Poker PokerOf(ChrSwap2k3) { return &Poke_Chr_2k_3; }
+  static constexpr Io::Port::Poker PokerOf(ChrSwap4k0) { return &Poke_Chr_4k_0; }
+  static constexpr Io::Port::Poker PokerOf(ChrSwap4k1) { return &Poke_Chr_4k_1; }
+  static constexpr Io::Port::Poker PokerOf(ChrSwap8k) { return &Poke_Chr_8k; }
+  static constexpr Io::Port::Poker PokerOf(NmtSwapHv) { return &Poke_Nmt_Hv; }
+  static constexpr Io::Port::Poker PokerOf(NmtSwapVh) { return &Poke_Nmt_Vh; }
+  static constexpr Io::Port::Poker PokerOf(NmtSwapHv01) { return &Poke_Nmt_Hv01; }
+  static constexpr Io::Port::Poker PokerOf(NmtSwapVh01) { return &Poke_Nmt_Vh01; }
+  static constexpr Io::Port::Poker PokerOf(NopPoke) { return &Poke_Nop; }
+
   void MapPeek(std::uint32_t first, std::uint32_t last, Io::Port::Peeker peek) const {
     MapPeek(first, last, 0, 0, peek);
   }

@@ -43,8 +43,7 @@ void Standard::SubReset(bool hard) {
   if (hard) index = 0;
   irq.Reset(hard);
 
-  // The shared handler installs over plain ranges: one register every fourth address.
-  for (std::uint32_t address = 0x8001; address <= 0x8FFD; address += 0x4) Map(address, address, NmtSwapHv());
+  Map(0x8000, 0x8FFF, NmtSwapHv(), 0x3, 0x1);
   MapPokes<Standard, &Standard::Poke_A000>(0xA000, 0xAFFF, 0x3, 0x0);
   MapPokes<Standard, &Standard::Poke_C000>(0xC000, 0xCFFF, 0x3, 0x0);
   MapPokes<Standard, &Standard::Poke_E003>(0xE000, 0xEFFF, 0x3, 0x3);

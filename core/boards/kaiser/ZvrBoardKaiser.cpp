@@ -133,11 +133,8 @@ void Ks7031::SubLoad(State::Loader& loader, std::uint32_t id) {
 Ks7058::Ks7058(const Context& context) : Board(context) {}
 
 void Ks7058::SubReset(bool) {
-  // The shared handlers install over plain ranges: the low and high half of every page.
-  for (std::uint32_t address = 0xF000; address <= 0xFFFF; address += 0x100) {
-    Map(address, address + 0x7F, ChrSwap4k0());
-    Map(address + 0x80, address + 0xFF, ChrSwap4k1());
-  }
+  Map(0xF000, 0xFFFF, ChrSwap4k0(), 0x80, 0x00);
+  Map(0xF000, 0xFFFF, ChrSwap4k1(), 0x80, 0x80);
 }
 
 }  // namespace Kaiser

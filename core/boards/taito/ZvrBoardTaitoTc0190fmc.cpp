@@ -10,16 +10,13 @@ namespace Taito {
 
 void Tc0190fmc::SubReset(bool) {
   MapPokes<Tc0190fmc, &Tc0190fmc::Poke_8000>(0x8000, 0x8FFF, 0x3, 0x0);
-  // The shared bank handlers install over plain ranges: one register every fourth address.
-  for (std::uint32_t address = 0x8000; address <= 0x8FFC; address += 0x4) {
-    Map(address + 0x1, address + 0x1, PrgSwap8k1());
-    Map(address + 0x2, address + 0x2, ChrSwap2k0());
-    Map(address + 0x3, address + 0x3, ChrSwap2k1());
-    Map(address + 0x2000, address + 0x2000, ChrSwap1k4());
-    Map(address + 0x2001, address + 0x2001, ChrSwap1k5());
-    Map(address + 0x2002, address + 0x2002, ChrSwap1k6());
-    Map(address + 0x2003, address + 0x2003, ChrSwap1k7());
-  }
+  Map(0x8000, 0x8FFF, PrgSwap8k1(), 0x3, 0x1);
+  Map(0x8000, 0x8FFF, ChrSwap2k0(), 0x3, 0x2);
+  Map(0x8000, 0x8FFF, ChrSwap2k1(), 0x3, 0x3);
+  Map(0xA000, 0xAFFF, ChrSwap1k4(), 0x3, 0x0);
+  Map(0xA000, 0xAFFF, ChrSwap1k5(), 0x3, 0x1);
+  Map(0xA000, 0xAFFF, ChrSwap1k6(), 0x3, 0x2);
+  Map(0xA000, 0xAFFF, ChrSwap1k7(), 0x3, 0x3);
 }
 
 void Tc0190fmc::SetMirroring(std::uint32_t data) { ppu->SetMirroring((data & 0x40) ? Ppu::NMT_H : Ppu::NMT_V); }

@@ -18,8 +18,7 @@ void Tc0190fmcPal16r4::SubReset(bool hard) {
   Tc0190fmc::SubReset(hard);
   irq.Reset(hard);
 
-  // The shared bank handler installs over plain ranges: one register every fourth address.
-  for (std::uint32_t address = 0x8000; address <= 0x8FFC; address += 0x4) Map(address, address, PrgSwap8k0());
+  Map(0x8000, 0x8FFF, PrgSwap8k0(), 0x3, 0x0);
   MapPokes<Tc0190fmcPal16r4, &Tc0190fmcPal16r4::Poke_C000>(0xC000, 0xCFFF, 0x3, 0x0);
   MapPokes<Tc0190fmcPal16r4, &Tc0190fmcPal16r4::Poke_C001>(0xC000, 0xCFFF, 0x3, 0x1);
   MapPokes<Tc0190fmcPal16r4, &Tc0190fmcPal16r4::Poke_C002>(0xC000, 0xCFFF, 0x3, 0x2);

@@ -34,8 +34,7 @@ class T800008 : public Board {
 // No mirroring register: the name tables follow the CHR registers.
 void T800037::SubReset(bool hard) {
   Rambo1::SubReset(hard);
-  // The shared handler installs over plain ranges: one register every second address.
-  for (std::uint32_t address = 0xA000; address <= 0xAFFE; address += 0x2) Map(address, address, NopPoke());
+  Map(0xA000, 0xAFFF, NopPoke(), 0x1, 0x0);
 }
 
 // Bit 7 clear selects page 1 of the console's name-table RAM, set page 0.

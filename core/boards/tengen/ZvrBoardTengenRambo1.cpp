@@ -76,8 +76,7 @@ void Rambo1::SubReset(bool hard) {
   // Only the lower 4K of each 8K window decodes.
   MapPokes<Rambo1, &Rambo1::Poke_8000>(0x8000, 0x8FFF, 0x1, 0x0);
   MapPokes<Rambo1, &Rambo1::Poke_8001>(0x8000, 0x8FFF, 0x1, 0x1);
-  // The shared handler installs over plain ranges: one register every second address.
-  for (std::uint32_t address = 0xA000; address <= 0xAFFE; address += 0x2) Map(address, address, NmtSwapHv());
+  Map(0xA000, 0xAFFF, NmtSwapHv(), 0x1, 0x0);
   MapPokes<Rambo1, &Rambo1::Poke_C000>(0xC000, 0xCFFF, 0x1, 0x0);
   MapPokes<Rambo1, &Rambo1::Poke_C001>(0xC000, 0xCFFF, 0x1, 0x1);
   MapPokes<Rambo1, &Rambo1::Poke_E000>(0xE000, 0xEFFF, 0x1, 0x0);

@@ -75,7 +75,7 @@ void Mmc3::SubReset(bool hard) {
   MapPokes<Mmc3, &Mmc3::Poke_8000>(0x8000, 0x9FFF, 0x1, 0x0);
   MapPokes<Mmc3, &Mmc3::Poke_8001>(0x8000, 0x9FFF, 0x1, 0x1);
   // Four-screen boards wire the name tables themselves and leave the mirroring port open.
-  if (board.nmt != Type::NMT_FOURSCREEN) MapPokes<Mmc3, &Mmc3::Poke_A000>(0xA000, 0xBFFF, 0x1, 0x0);
+  if (board.nmt != Type::NMT_FOURSCREEN) Map(0xA000, 0xBFFF, NmtSwapHv(), 0x1, 0x0);
   MapPokes<Mmc3, &Mmc3::Poke_A001>(0xA000, 0xBFFF, 0x1, 0x1);
   MapPokes<Mmc3, &Mmc3::Poke_C000>(0xC000, 0xDFFF, 0x1, 0x0);
   MapPokes<Mmc3, &Mmc3::Poke_C001>(0xC000, 0xDFFF, 0x1, 0x1);
@@ -162,8 +162,6 @@ void Mmc3::Poke_8001(std::uint32_t, std::uint32_t data) {
   }
 }
 
-void Mmc3::Poke_A000(std::uint32_t address, std::uint32_t data) { Poke_Nmt_Hv(this, address, data); }
-
 void Mmc3::Poke_A001(std::uint32_t, std::uint32_t data) {
   regs.ctrl1 = data;
   wrk.Source(0)->SetSecurity(data & 0x80, (data & 0xC0) == 0x80 && board.GetWram() != 0);
@@ -249,11 +247,9 @@ TksRom::TksRom(const Context& context) : Mmc3(context, RevisionOf(context)) {}
 void TksRom::SubReset(bool hard) {
   Mmc3::SubReset(hard);
 
-  MapPokes<TksRom, &TksRom::Poke_A000>(0xA000, 0xBFFF, 0x1, 0x0);
+  // The name tables follow the CHR banks, so the mirroring port does nothing.
+  Map(0xA000, 0xBFFF, NopPoke(), 0x1, 0x0);
 }
-
-// The name tables follow the CHR banks, so the mirroring port does nothing.
-void TksRom::Poke_A000(std::uint32_t, std::uint32_t) {}
 
 void TksRom::UpdateChr(unsigned address, unsigned bank) const {
   if (address < 0x1000) nmt.Source(0).SwapBank<0x400>(address, (bank >> 7) ^ 0x1);

@@ -65,7 +65,6 @@ class Mmc3 : public Board {
 
   void Poke_8000(std::uint32_t address, std::uint32_t data);
   void Poke_8001(std::uint32_t address, std::uint32_t data);
-  void Poke_A000(std::uint32_t address, std::uint32_t data);
   void Poke_A001(std::uint32_t address, std::uint32_t data);
   void Poke_C000(std::uint32_t address, std::uint32_t data);
   void Poke_C001(std::uint32_t address, std::uint32_t data);
@@ -107,8 +106,6 @@ class TksRom : public Mmc3 {
  private:
   void SubReset(bool hard) override;
   void UpdateChr(unsigned address, unsigned bank) const override;
-
-  void Poke_A000(std::uint32_t address, std::uint32_t data);
 };
 
 }  // namespace Boards

@@ -75,8 +75,8 @@ class TypeA : public TypeI {
   // $A001 is not decoded, so the W-RAM stays enabled.
   void SubReset(bool hard) override {
     TypeI::SubReset(hard);
-    Map(0xA000, 0xBFFF, NmtSwapVh01());
-    MapPokes<TypeA, &TypeA::Poke_A001>(0xA000, 0xBFFF, 0x1, 0x1);
+    Map(0xA000, 0xBFFF, NmtSwapVh01(), 0x1, 0x0);
+    Map(0xA000, 0xBFFF, NopPoke(), 0x1, 0x1);
   }
 
   // A bank number of the CHR-RAM wraps within it.
@@ -86,9 +86,6 @@ class TypeA : public TypeI {
 
   // 0: CHR-ROM, 1: CHR-RAM, for a 1K bank number.
   virtual unsigned GetChrSource(unsigned bank) const { return bank == 8 || bank == 9; }
-
- private:
-  void Poke_A001(std::uint32_t, std::uint32_t) {}
 };
 
 // The same board with another rule for which 1K bank numbers select CHR-RAM.
@@ -238,7 +235,8 @@ class TypeH : public Mmc3 {
     Mmc3::SubReset(hard);
     wrk.Source(0)->SetSecurity(true, true);
     MapPokes<TypeH, &TypeH::Poke_8001>(0x8000, 0x9FFF, 0x1, 0x1);
-    MapPokes<TypeH, &TypeH::Poke_A001>(0xA000, 0xBFFF, 0x1, 0x1);
+    // The W-RAM enable is not decoded.
+    Map(0xA000, 0xBFFF, NopPoke(), 0x1, 0x1);
   }
 
   void SubLoad(State::Loader& loader, std::uint32_t id) override {
@@ -263,9 +261,6 @@ class TypeH : public Mmc3 {
     }
     Mmc3::Poke_8001(address, data);
   }
-
-  // The W-RAM enable is not decoded.
-  void Poke_A001(std::uint32_t, std::uint32_t) {}
 
   static constexpr std::uint32_t OUTER_BIT = 0x40;
 
