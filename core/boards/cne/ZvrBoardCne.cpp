@@ -29,12 +29,15 @@ class Psb : public Board {
 
  private:
   // Writes only: the W-RAM reads stay the base's. A0-A2 pick the register.
-  void SubReset(bool) override { MapPokes<Psb, &Psb::Poke_6000>(0x6000, 0x67FF); }
-
-  void Poke_6000(std::uint32_t address, std::uint32_t data) {
-    static constexpr Io::Port::Poker ports[8] = {&Poke_Prg_8k_0, &Poke_Prg_8k_1, &Poke_Prg_8k_2, &Poke_Prg_8k_3,
-                                                 &Poke_Chr_2k_0, &Poke_Chr_2k_1, &Poke_Chr_2k_2, &Poke_Chr_2k_3};
-    ports[address & 0x7](this, address, data);
+  void SubReset(bool) override {
+    Map(0x6000, 0x67FF, PrgSwap8k0(), 0x7, 0x0);
+    Map(0x6000, 0x67FF, PrgSwap8k1(), 0x7, 0x1);
+    Map(0x6000, 0x67FF, PrgSwap8k2(), 0x7, 0x2);
+    Map(0x6000, 0x67FF, PrgSwap8k3(), 0x7, 0x3);
+    Map(0x6000, 0x67FF, ChrSwap2k0(), 0x7, 0x4);
+    Map(0x6000, 0x67FF, ChrSwap2k1(), 0x7, 0x5);
+    Map(0x6000, 0x67FF, ChrSwap2k2(), 0x7, 0x6);
+    Map(0x6000, 0x67FF, ChrSwap2k3(), 0x7, 0x7);
   }
 };
 

@@ -22,17 +22,15 @@ class MagicKidGoogoo : public Board {
 
     // $8000-$9FFF and $C000-$DFFF (A13 clear) pick PRG, $A000-$BFFF the CHR register A0-A1 name.
     MapPokes<MagicKidGoogoo, &MagicKidGoogoo::Poke_8000>(0x8000, 0xDFFF, 0x2000, 0x0000);
-    MapPokes<MagicKidGoogoo, &MagicKidGoogoo::Poke_A000>(0xA000, 0xBFFF);
+    Map(0xA000, 0xBFFF, ChrSwap2k0(), 0x3, 0x0);
+    Map(0xA000, 0xBFFF, ChrSwap2k1(), 0x3, 0x1);
+    Map(0xA000, 0xBFFF, ChrSwap2k2(), 0x3, 0x2);
+    Map(0xA000, 0xBFFF, ChrSwap2k3(), 0x3, 0x3);
   }
 
   // Address bits 11-14 reach the bank number too, OR-ed with the data's low three bits.
   void Poke_8000(std::uint32_t address, std::uint32_t data) {
     prg.SwapBank<SIZE_16K, 0x0000>(address >> 11 | (data & 0x7));
-  }
-
-  void Poke_A000(std::uint32_t address, std::uint32_t data) {
-    static constexpr Io::Port::Poker ports[4] = {&Poke_Chr_2k_0, &Poke_Chr_2k_1, &Poke_Chr_2k_2, &Poke_Chr_2k_3};
-    ports[address & 0x3](this, address, data);
   }
 };
 
