@@ -53,7 +53,8 @@ class MarioBaby : public Board {
     irq.Reset(hard, !hard && irq.Connected());
     if (hard) prg.SwapBank<SIZE_32K, 0x0000>(~0U);
 
-    MapPeeks<MarioBaby, &MarioBaby::Peek_6000>(0x6000, 0x7FFF);
+    // The base's window reader whatever the W-RAM size; a static handler, so installed by hand.
+    for (std::uint32_t address = 0x6000; address <= 0x7FFF; ++address) cpu->Map(address).Set(&Peek_Wram_6);
     // The shared CHR handler installs over a plain range, so one address at a time.
     for (std::uint32_t address = 0x8000; address <= 0x9FFF; address += 4) Map(address, address, ChrSwap8k());
     MapPokes<MarioBaby, &MarioBaby::Poke_E000>(0xE000, 0xFFFF, 0x3, 0x0);
@@ -81,8 +82,6 @@ class MarioBaby : public Board {
       }
     });
   }
-
-  std::uint32_t Peek_6000(std::uint32_t address) { return Peek_Wram_6(static_cast<Board*>(this), address); }
 
   void Poke_E000(std::uint32_t, std::uint32_t data) { wrk.SwapBank<SIZE_8K, 0x0000>(data & 0x0F); }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "core/ZvrCpu.hpp"
 #include "core/ZvrPpu.hpp"
 #include "core/ZvrState.hpp"
 #include "core/boards/ZvrBoard.hpp"
@@ -106,10 +107,10 @@ class TobidaseDaisakusen : public Board {
   void SubReset(bool hard) override {
     if (hard) prg.SwapBanks<SIZE_8K, 0x0000>(8, 9, 10, 11);
     MapPokes<TobidaseDaisakusen, &TobidaseDaisakusen::Poke_41FF>(0x4100, 0x5FFF, 0xE3C0, 0x41C0);
-    MapPeeks<TobidaseDaisakusen, &TobidaseDaisakusen::Peek_6000>(0x6000, 0x7FFF);
+    // The base's window reader whatever the W-RAM size; a static handler, so installed by hand.
+    for (std::uint32_t address = 0x6000; address <= 0x7FFF; ++address) cpu->Map(address).Set(&Peek_Wram_6);
   }
 
-  std::uint32_t Peek_6000(std::uint32_t address) { return Peek_Wram_6(static_cast<Board*>(this), address); }
   void Poke_41FF(std::uint32_t, std::uint32_t data) { wrk.SwapBank<SIZE_8K, 0x0000>(data & 0x7); }
 };
 

@@ -51,7 +51,8 @@ class ShuiGuanPipe : public Board {
   void SubReset(bool hard) override {
     irq.Reset(hard, true);
 
-    MapPeeks<ShuiGuanPipe, &ShuiGuanPipe::Peek_6000>(0x6000, 0x7FFF);
+    // The base's window reader whatever the W-RAM size; a static handler, so installed by hand.
+    for (std::uint32_t address = 0x6000; address <= 0x7FFF; ++address) cpu->Map(address).Set(&Peek_Wram_6);
     // The shared bank handlers install over a plain range, so one run of four at a time.
     for (std::uint32_t offset = 0x000; offset < 0x800; offset += 0x10) {
       Map(0x8800 + offset, 0x8803 + offset, PrgSwap8k0());
@@ -91,8 +92,6 @@ class ShuiGuanPipe : public Board {
   void Sync(Event event, Input::Controllers*) override {
     if (event == EVENT_END_FRAME) irq.GetUnit().prescaler = 0;
   }
-
-  std::uint32_t Peek_6000(std::uint32_t address) { return Peek_Wram_6(static_cast<Board*>(this), address); }
 
   // Address bit 2 picks the nibble; the other half of the bank number stays.
   void Poke_B000(std::uint32_t address, std::uint32_t data) {

@@ -100,7 +100,8 @@ class Smb2a : public Board {
       prg.SwapBanks<SIZE_8K, 0x0000>(4, 5, 0, 7);
       wrk.SwapBank<SIZE_8K, 0x0000>(6);
     }
-    MapPeeks<Smb2a, &Smb2a::Peek_6000>(0x6000, 0x7FFF);
+    // The base's window reader whatever the W-RAM size; a static handler, so installed by hand.
+    for (std::uint32_t address = 0x6000; address <= 0x7FFF; ++address) cpu->Map(address).Set(&Peek_Wram_6);
     MapPokes<Smb2a, &Smb2a::Poke_8000>(0x8000, 0x9FFF);
     MapPokes<Smb2a, &Smb2a::Poke_A000>(0xA000, 0xBFFF);
     Map(0xE000, 0xFFFF, PrgSwap8k2());
@@ -110,8 +111,6 @@ class Smb2a : public Board {
   void SubLoad(State::Loader& loader, std::uint32_t id) override {
     if (id == CHUNK_B2A) irq.GetUnit().LoadChunk(loader);
   }
-
-  std::uint32_t Peek_6000(std::uint32_t address) { return Peek_Wram_6(static_cast<Board*>(this), address); }
 
   void Poke_8000(std::uint32_t, std::uint32_t) {
     irq.Update();
@@ -161,7 +160,8 @@ class Smb2b : public Board {
     MapPokes<Smb2b, &Smb2b::Poke_4020>(0x4020, 0x5FFF, 0x17F, 0x040);
     MapPokes<Smb2b, &Smb2b::Poke_4120>(0x4020, 0x5FFF, 0x160, 0x120);
     MapPokes<Smb2b, &Smb2b::Poke_4120>(0x4020, 0x5FFF, 0x17F, 0x140);
-    MapPeeks<Smb2b, &Smb2b::Peek_6000>(0x6000, 0x7FFF);
+    // The base's window reader whatever the W-RAM size; a static handler, so installed by hand.
+    for (std::uint32_t address = 0x6000; address <= 0x7FFF; ++address) cpu->Map(address).Set(&Peek_Wram_6);
   }
 
   void SubSave(State::Saver& saver) const override {
@@ -186,8 +186,6 @@ class Smb2b : public Board {
   void Sync(Event event, Input::Controllers*) override {
     if (event == EVENT_END_FRAME) irq.GetUnit().count = 0;
   }
-
-  std::uint32_t Peek_6000(std::uint32_t address) { return Peek_Wram_6(static_cast<Board*>(this), address); }
 
   // Data bit 0 is bank bit 2, bits 1-2 are bank bits 0-1.
   void Poke_4020(std::uint32_t, std::uint32_t data) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/ZvrCpu.hpp"
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
@@ -18,11 +19,11 @@ class W2706 : public Board {
   // The window's source 0 is PRG-ROM on this board, which has no W-RAM; its writes stay ignored.
   void SubReset(bool hard) override {
     if (hard) prg.SwapBank<SIZE_32K, 0x0000>(~0U);
-    MapPeeks<W2706, &W2706::Peek_6000>(0x6000, 0x7FFF);
+    // The base's window reader whatever the W-RAM size; a static handler, so installed by hand.
+    for (std::uint32_t address = 0x6000; address <= 0x7FFF; ++address) cpu->Map(address).Set(&Peek_Wram_6);
     MapPokes<W2706, &W2706::Poke_8FFF>(0x8FFF, 0x8FFF);
   }
 
-  std::uint32_t Peek_6000(std::uint32_t address) { return Peek_Wram_6(static_cast<Board*>(this), address); }
   void Poke_8FFF(std::uint32_t, std::uint32_t data) { wrk.SwapBank<SIZE_8K, 0x0000>(data); }
 };
 
