@@ -1,7 +1,10 @@
-#include "core/boards/btl/ZvrBoardBtlAx5705.hpp"
+// A bootleg board on the VRC pattern: two 8K PRG registers and eight 1K CHR banks written as
+// nibble pairs, with some data bits exchanged on the way in. Its banks are the base's state.
 
-#include "core/ZvrCpu.hpp"
+#include <cstdint>
+
 #include "core/ZvrPpu.hpp"
+#include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
 namespace Vud {
@@ -9,52 +12,58 @@ namespace Core {
 namespace Boards {
 namespace Btl {
 
-void Ax5705::SubReset(bool) {
-  using Poker = Io::Port::Poker;
-  struct Decode {
-    std::uint32_t key;
-    Poker poker;
-  };
-  // By address AND 0xF00F; other addresses ignore writes.
-  static const Decode decodes[] = {
-      {0x8000, &Io::Poker<Ax5705, &Ax5705::Poke_8000>},       {0xA000, &Io::Poker<Ax5705, &Ax5705::Poke_8000>},
-      {0x8008, &Poke_Nmt_Hv},
-      {0xA008, &Io::Poker<Ax5705, &Ax5705::Poke_Chr<0, false>>}, {0xA009, &Io::Poker<Ax5705, &Ax5705::Poke_Chr<0, true>>},
-      {0xA00A, &Io::Poker<Ax5705, &Ax5705::Poke_Chr<1, false>>}, {0xA00B, &Io::Poker<Ax5705, &Ax5705::Poke_Chr<1, true>>},
-      {0xC000, &Io::Poker<Ax5705, &Ax5705::Poke_Chr<2, false>>}, {0xC001, &Io::Poker<Ax5705, &Ax5705::Poke_Chr<2, true>>},
-      {0xC002, &Io::Poker<Ax5705, &Ax5705::Poke_Chr<3, false>>}, {0xC003, &Io::Poker<Ax5705, &Ax5705::Poke_Chr<3, true>>},
-      {0xC008, &Io::Poker<Ax5705, &Ax5705::Poke_Chr<4, false>>}, {0xC009, &Io::Poker<Ax5705, &Ax5705::Poke_Chr<4, true>>},
-      {0xC00A, &Io::Poker<Ax5705, &Ax5705::Poke_Chr<5, false>>}, {0xC00B, &Io::Poker<Ax5705, &Ax5705::Poke_Chr<5, true>>},
-      {0xE000, &Io::Poker<Ax5705, &Ax5705::Poke_Chr<6, false>>}, {0xE001, &Io::Poker<Ax5705, &Ax5705::Poke_Chr<6, true>>},
-      {0xE002, &Io::Poker<Ax5705, &Ax5705::Poke_Chr<7, false>>}, {0xE003, &Io::Poker<Ax5705, &Ax5705::Poke_Chr<7, true>>}};
+class Ax5705 : public Board {
+ public:
+  explicit Ax5705(const Context& context) : Board(context) {}
 
-  for (std::uint32_t address = 0x8000; address < 0xF000; ++address) {
-    const std::uint32_t key = address & 0xF00F;
-    for (const Decode& decode : decodes)
-      if (decode.key == key) cpu->Map(address).Set(decode.poker);
+  // Data bits 1 and 3 exchanged.
+  static std::uint32_t PrgBank(std::uint32_t data) {
+    return (data & 0x5) | (data >> 2 & 0x2) | (data << 2 & 0x8);
   }
-}
+  // Data bits 1 and 2 exchanged, as bits 4-7 of the bank.
+  static std::uint32_t ChrHigh(std::uint32_t data) {
+    return ((data & 0x9) | (data >> 1 & 0x2) | (data << 1 & 0x4)) << 4;
+  }
 
-void Ax5705::Poke_8000(std::uint32_t address, std::uint32_t data) {
-  prg.Source(0).SwapBank<SIZE_8K>(address & 0x2000, PrgBank(data));
-}
+ private:
+  // Address bits 12-15 and 0-3 ($F00F) pick the register; other addresses ignore writes.
+  void SubReset(bool) override {
+    MapPokes<Ax5705, &Ax5705::Poke_8000>(0x8000, 0x8FFF, 0xF, 0x0);
+    MapPokes<Ax5705, &Ax5705::Poke_8000>(0xA000, 0xAFFF, 0xF, 0x0);
+    // The shared mirroring handler installs over a plain range, so one address at a time.
+    for (std::uint32_t address = 0x8008; address <= 0x8FFF; address += 0x10) Map(address, address, NmtSwapHv());
+    MapChr<0>(0xA000, 0x8);
+    MapChr<1>(0xA000, 0xA);
+    MapChr<2>(0xC000, 0x0);
+    MapChr<3>(0xC000, 0x2);
+    MapChr<4>(0xC000, 0x8);
+    MapChr<5>(0xC000, 0xA);
+    MapChr<6>(0xE000, 0x0);
+    MapChr<7>(0xE000, 0x2);
+  }
 
-template <std::uint32_t Slot, bool High>
-void Ax5705::Poke_Chr(std::uint32_t, std::uint32_t data) {
-  ppu->Update();
-  const std::uint32_t bank = chr.GetBank<SIZE_1K>(Slot * SIZE_1K);
-  chr.Source(0).SwapBank<SIZE_1K>(Slot * SIZE_1K, High ? (bank & 0x0F) | ChrHigh(data) : (bank & 0xF0) | (data & 0x0F));
-}
+  // A slot's low nibble at match, its high nibble at match + 1, in the 4K from first.
+  template <std::uint32_t Slot>
+  void MapChr(std::uint32_t first, std::uint32_t match) const {
+    MapPokes<Ax5705, &Ax5705::Poke_Chr<Slot, false>>(first, first + 0xFFF, 0xF, match);
+    MapPokes<Ax5705, &Ax5705::Poke_Chr<Slot, true>>(first, first + 0xFFF, 0xF, match + 1);
+  }
+
+  void Poke_8000(std::uint32_t address, std::uint32_t data) {
+    prg.Source(0).SwapBank<SIZE_8K>(address & 0x2000, PrgBank(data));
+  }
+
+  template <std::uint32_t Slot, bool High>
+  void Poke_Chr(std::uint32_t, std::uint32_t data) {
+    ppu->Update();
+    const std::uint32_t bank = chr.GetBank<SIZE_1K>(Slot * SIZE_1K);
+    chr.Source(0).SwapBank<SIZE_1K>(Slot * SIZE_1K, High ? (bank & 0x0F) | ChrHigh(data) : (bank & 0xF0) | (data & 0x0F));
+  }
+};
 
 }  // namespace Btl
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"Btl::Ax5705", &BoardFactory::Make<Btl::Ax5705>}};
-
-}  // namespace
-
-extern const BoardFactory::Family btlAx5705Family{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(btlAx5705Family, ZVR_BOARD_MAKER(Btl::Ax5705));
 
 }  // namespace Boards
 }  // namespace Core

@@ -1,7 +1,14 @@
-#include "core/boards/btl/ZvrBoardBtlDragonNinja.hpp"
+// A bootleg board with two 8K PRG and eight 1K CHR registers on the first and third address of
+// every four, and a counter of rendered scanlines (rising edges of the picture unit's A12) that
+// runs up from the written value and fires at 240.
+
+#include <cstdint>
 
 #include "core/ZvrCpu.hpp"
 #include "core/ZvrPpu.hpp"
+#include "core/ZvrState.hpp"
+#include "core/ZvrTimer.hpp"
+#include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
 namespace Vud {
@@ -9,99 +16,75 @@ namespace Core {
 namespace Boards {
 namespace Btl {
 
-namespace {
+class DragonNinja : public Board {
+ public:
+  explicit DragonNinja(const Context& context) : Board(context), irq(*context.cpu, *context.ppu) {}
 
-constexpr std::uint32_t FIRE_AT = 240;
+  class Irq {
+   public:
+    void Reset(bool) { count = 0; }
 
-}  // namespace
-
-void DragonNinja::Irq::Reset(bool) { count = 0; }
-
-bool DragonNinja::Irq::Clock() {
-  if (!count) return false;
-  if (++count < FIRE_AT) return false;
-
-  count = 0;
-  return true;
-}
-
-DragonNinja::DragonNinja(const Context& context) : Board(context), irq(*context.cpu, *context.ppu) {}
-
-void DragonNinja::SubReset(bool hard) {
-  irq.Reset(hard);
-
-  for (std::uint32_t address = 0x8000; address <= 0xFFFF; address += 2) {
-    switch (address & 0xF003) {
-      case 0x8000:
-        Map(address, address, PrgSwap8k0());
-        break;
-      case 0x9000:
-        Map(address, address, NmtSwapHv());
-        break;
-      case 0xA000:
-        Map(address, address, PrgSwap8k1());
-        break;
-      case 0xB000:
-        Map(address, address, ChrSwap1k0());
-        break;
-      case 0xB002:
-        Map(address, address, ChrSwap1k1());
-        break;
-      case 0xC000:
-        Map(address, address, ChrSwap1k2());
-        break;
-      case 0xC002:
-        Map(address, address, ChrSwap1k3());
-        break;
-      case 0xD000:
-        Map(address, address, ChrSwap1k4());
-        break;
-      case 0xD002:
-        Map(address, address, ChrSwap1k5());
-        break;
-      case 0xE000:
-        Map(address, address, ChrSwap1k6());
-        break;
-      case 0xE002:
-        Map(address, address, ChrSwap1k7());
-        break;
-      case 0xF000:
-        cpu->Map(address).Set(&Io::Poker<DragonNinja, &DragonNinja::Poke_F000>);
-        break;
-      default:
-        break;
+    bool Clock() {
+      if (!count) return false;
+      if (++count < FIRE_AT) return false;
+      count = 0;
+      return true;
     }
+
+    std::uint32_t count = 0;  // 0: stopped
+  };
+
+  static constexpr std::uint32_t CHUNK_BDN = AsciiId<'B', 'D', 'N'>::V;
+  static constexpr std::uint32_t CHUNK_IRQ = AsciiId<'I', 'R', 'Q'>::V;
+
+ private:
+  static constexpr std::uint32_t FIRE_AT = 240;
+
+  // Address bits 12-15 and 0-1 ($F003) pick the register.
+  void SubReset(bool hard) override {
+    irq.Reset(hard);
+    // The shared bank handlers install over a plain range, so one address at a time.
+    for (std::uint32_t address = 0x8000; address <= 0xEFFF; address += 2) {
+      switch (address & 0xF003) {
+        case 0x8000: Map(address, address, PrgSwap8k0()); break;
+        case 0x9000: Map(address, address, NmtSwapHv()); break;
+        case 0xA000: Map(address, address, PrgSwap8k1()); break;
+        case 0xB000: Map(address, address, ChrSwap1k0()); break;
+        case 0xB002: Map(address, address, ChrSwap1k1()); break;
+        case 0xC000: Map(address, address, ChrSwap1k2()); break;
+        case 0xC002: Map(address, address, ChrSwap1k3()); break;
+        case 0xD000: Map(address, address, ChrSwap1k4()); break;
+        case 0xD002: Map(address, address, ChrSwap1k5()); break;
+        case 0xE000: Map(address, address, ChrSwap1k6()); break;
+        case 0xE002: Map(address, address, ChrSwap1k7()); break;
+        default: break;
+      }
+    }
+    MapPokes<DragonNinja, &DragonNinja::Poke_F000>(0xF000, 0xFFFF, 0x3, 0x0);
   }
-}
 
-void DragonNinja::Poke_F000(std::uint32_t, std::uint32_t data) {
-  ppu->Update();
-  cpu->ClearIRQ(Cpu::IRQ_EXT);
-  irq.GetUnit().count = data;
-}
-
-void DragonNinja::SubSave(State::Saver& saver) const {
-  saver.Begin(CHUNK_BDN).Begin(CHUNK_IRQ).Write8(static_cast<std::uint8_t>(irq.GetUnit().count)).End().End();
-}
-
-void DragonNinja::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id != CHUNK_BDN) return;
-
-  while (const std::uint32_t chunk = loader.Begin()) {
-    if (chunk == CHUNK_IRQ) irq.GetUnit().count = loader.Read8();
-    loader.End();
+  void SubSave(State::Saver& saver) const override {
+    saver.Begin(CHUNK_BDN).Begin(CHUNK_IRQ).Write8(static_cast<std::uint8_t>(irq.GetUnit().count)).End().End();
   }
-}
+  void SubLoad(State::Loader& loader, std::uint32_t id) override {
+    if (id != CHUNK_BDN) return;
+    ReadChunks(loader, [&](std::uint32_t chunk) {
+      if (chunk == CHUNK_IRQ) irq.GetUnit().count = loader.Read8();
+    });
+  }
+
+  void Poke_F000(std::uint32_t, std::uint32_t data) {
+    ppu->Update();
+    cpu->ClearIRQ(Cpu::IRQ_EXT);
+    irq.GetUnit().count = data;
+  }
+
+  Timer::A12<Irq, 16u, 0u> irq;
+};
 
 }  // namespace Btl
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"Btl::DragonNinja", &BoardFactory::Make<Btl::DragonNinja>}};
-
-}  // namespace
-
-extern const BoardFactory::Family btlDragonNinjaFamily{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(btlDragonNinjaFamily, ZVR_BOARD_MAKER(Btl::DragonNinja));
 
 }  // namespace Boards
 }  // namespace Core

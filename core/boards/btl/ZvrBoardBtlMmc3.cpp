@@ -1,139 +1,135 @@
-#include "core/boards/btl/ZvrBoardBtlMmc3.hpp"
+// Bootleg boards on the MMC3 with a small circuit of their own: a 2-bit read-back latch over
+// $4020-$7FFF, W-RAM reads scrambled until the first bank select, and the MMC3's registers
+// decoded by address bit 2 instead of bit 0.
 
-#include "core/ZvrCpu.hpp"
+#include <cstdint>
+
+#include "core/ZvrState.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
+#include "core/boards/vud/ZvrBoardMmc3.hpp"
 
 namespace Vud {
 namespace Core {
 namespace Boards {
 namespace Btl {
 
-// B6035052 -----------------------------------------------------------------------------------
+class B6035052 : public Mmc3 {
+ public:
+  explicit B6035052(const Context& context) : Mmc3(context, RevisionOf(context)) {}
 
-B6035052::B6035052(const Context& context) : Mmc3(context, RevisionOf(context)) {}
+  static constexpr std::uint32_t CHUNK_B60 = AsciiId<'B', '6', '0'>::V;
 
-void B6035052::SubReset(bool hard) {
-  latch = 0;
-  Mmc3::SubReset(hard);
-
-  for (std::uint32_t address = 0x4020; address <= 0x7FFF; ++address)
-    cpu->Map(address).Set(this, &Io::Peeker<B6035052, &B6035052::Peek_4020>,
-                          &Io::Poker<B6035052, &B6035052::Poke_4020>);
-}
-
-// The latch drives every data line it has: no open-bus bits.
-std::uint32_t B6035052::Peek_4020(std::uint32_t) { return latch; }
-
-void B6035052::Poke_4020(std::uint32_t, std::uint32_t data) {
-  const std::uint32_t value = data & LATCH_BITS;
-  latch = value == 1 ? 2 : value;
-}
-
-void B6035052::SubSave(State::Saver& saver) const {
-  Mmc3::SubSave(saver);
-  SaveRegs(saver, CHUNK_B60, {latch});
-}
-
-void B6035052::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id == CHUNK_B60)
-    LoadRegs(loader, {{latch, LATCH_BITS}});
-  else
-    Mmc3::SubLoad(loader, id);
-}
-
-// PikachuY2k ---------------------------------------------------------------------------------
-
-PikachuY2k::PikachuY2k(const Context& context) : Mmc3(context, RevisionOf(context)) {}
-
-void PikachuY2k::SubReset(bool hard) {
-  latch = ~0U;
-  Mmc3::SubReset(hard);
-
-  for (std::uint32_t address = 0x6000; address <= 0x7FFF; ++address)
-    cpu->Map(address).Set(this, &Io::Peeker<PikachuY2k, &PikachuY2k::Peek_6000>,
-                          &Io::Poker<PikachuY2k, &PikachuY2k::Poke_6000>);
-  for (std::uint32_t address = 0x8000; address <= 0x9FFF; address += 2)
-    cpu->Map(address).Set(&Io::Poker<PikachuY2k, &PikachuY2k::Poke_8000>);
-}
-
-std::uint32_t PikachuY2k::Peek_6000(std::uint32_t address) {
-  return wrk.Peek(address - 0x6000) ^ (latch & regs.ctrl1);
-}
-
-// The W-RAM's enable and write protect do not apply; a board type without W-RAM would show
-// PRG-ROM here, which stays unwritten.
-void PikachuY2k::Poke_6000(std::uint32_t address, std::uint32_t data) {
-  if (board.GetWram()) wrk.Poke(address - 0x6000, data);
-}
-
-void PikachuY2k::Poke_8000(std::uint32_t address, std::uint32_t data) {
-  latch = 0;
-  Mmc3::Poke_8000(address, data);
-}
-
-void PikachuY2k::SubSave(State::Saver& saver) const {
-  Mmc3::SubSave(saver);
-  SaveRegs(saver, CHUNK_BP2, {latch & 0x1});
-}
-
-void PikachuY2k::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id == CHUNK_BP2) {
-    std::uint32_t scrambled = latch & 0x1;
-    LoadRegs(loader, {{scrambled, 0x1}});
-    latch = scrambled ? ~0U : 0;
-  } else {
-    Mmc3::SubLoad(loader, id);
+  template <class Self, class Each>
+  static void Regs(Self& self, Each&& each) {
+    each(self.latch, LATCH_BITS);
   }
-}
 
-// SuperBros11 --------------------------------------------------------------------------------
-
-SuperBros11::SuperBros11(const Context& context) : Mmc3(context, RevisionOf(context)) {}
-
-void SuperBros11::SubReset(bool hard) {
-  Mmc3::SubReset(hard);
-
-  for (std::uint32_t address = 0x8000; address <= 0xFFFF; ++address) {
-    switch (address & 0xE004) {
-      case 0x8000:
-        cpu->Map(address).Set(&Io::Poker<Mmc3, &SuperBros11::Poke_8000>);
-        break;
-      case 0x8004:
-        cpu->Map(address).Set(&Io::Poker<Mmc3, &SuperBros11::Poke_8001>);
-        break;
-      case 0xA000:
-        Map(address, address, NmtSwapHv());
-        break;
-      case 0xA004:
-        cpu->Map(address).Set(&Io::Poker<Mmc3, &SuperBros11::Poke_A001>);
-        break;
-      case 0xC000:
-        cpu->Map(address).Set(&Io::Poker<Mmc3, &SuperBros11::Poke_C000>);
-        break;
-      case 0xC004:
-        cpu->Map(address).Set(&Io::Poker<Mmc3, &SuperBros11::Poke_C001>);
-        break;
-      case 0xE000:
-        cpu->Map(address).Set(&Io::Poker<Mmc3, &SuperBros11::Poke_E000>);
-        break;
-      default:
-        cpu->Map(address).Set(&Io::Poker<Mmc3, &SuperBros11::Poke_E001>);
-        break;
-    }
+ private:
+  void SubReset(bool hard) override {
+    latch = 0;
+    Mmc3::SubReset(hard);
+    MapPeeks<B6035052, &B6035052::Peek_4020>(0x4020, 0x7FFF);
+    MapPokes<B6035052, &B6035052::Poke_4020>(0x4020, 0x7FFF);
   }
-}
+
+  void SubSave(State::Saver& saver) const override {
+    Mmc3::SubSave(saver);
+    SaveRegsOf(saver, CHUNK_B60, *this);
+  }
+  void SubLoad(State::Loader& loader, std::uint32_t id) override {
+    if (id == CHUNK_B60)
+      LoadRegsOf(loader, *this);
+    else
+      Mmc3::SubLoad(loader, id);
+  }
+
+  // The latch drives every data line it has: no open-bus bits.
+  std::uint32_t Peek_4020(std::uint32_t) { return latch; }
+
+  void Poke_4020(std::uint32_t, std::uint32_t data) {
+    const std::uint32_t value = data & LATCH_BITS;
+    latch = value == 1 ? 2 : value;
+  }
+
+  static constexpr std::uint32_t LATCH_BITS = 0x3;
+
+  std::uint32_t latch = 0;
+};
+
+class PikachuY2k : public Mmc3 {
+ public:
+  explicit PikachuY2k(const Context& context) : Mmc3(context, RevisionOf(context)) {}
+
+  static constexpr std::uint32_t CHUNK_BP2 = AsciiId<'B', 'P', '2'>::V;
+
+  template <class Self, class Each>
+  static void Regs(Self& self, Each&& each) {
+    each(self.scrambled, 0x1);
+  }
+
+ private:
+  void SubReset(bool hard) override {
+    scrambled = 1;
+    Mmc3::SubReset(hard);
+    MapPeeks<PikachuY2k, &PikachuY2k::Peek_6000>(0x6000, 0x7FFF);
+    MapPokes<PikachuY2k, &PikachuY2k::Poke_6000>(0x6000, 0x7FFF);
+    MapPokes<PikachuY2k, &PikachuY2k::Poke_8000>(0x8000, 0x9FFF, 0x1, 0x0);
+  }
+
+  void SubSave(State::Saver& saver) const override {
+    Mmc3::SubSave(saver);
+    SaveRegsOf(saver, CHUNK_BP2, *this);
+  }
+  void SubLoad(State::Loader& loader, std::uint32_t id) override {
+    if (id == CHUNK_BP2)
+      LoadRegsOf(loader, *this);
+    else
+      Mmc3::SubLoad(loader, id);
+  }
+
+  std::uint32_t Peek_6000(std::uint32_t address) {
+    return wrk.Peek(address - 0x6000) ^ (scrambled ? regs.ctrl1 : 0);
+  }
+
+  // The W-RAM's enable and write protect do not apply; a board type without W-RAM would show
+  // PRG-ROM here, which stays unwritten.
+  void Poke_6000(std::uint32_t address, std::uint32_t data) {
+    if (board.GetWram()) wrk.Poke(address - 0x6000, data);
+  }
+
+  void Poke_8000(std::uint32_t address, std::uint32_t data) {
+    scrambled = 0;
+    Mmc3::Poke_8000(address, data);
+  }
+
+  // 1 until the first bank select: W-RAM reads come back XORed with the $A001 value.
+  std::uint32_t scrambled = 1;
+};
+
+class SuperBros11 : public Mmc3 {
+ public:
+  explicit SuperBros11(const Context& context) : Mmc3(context, RevisionOf(context)) {}
+
+ private:
+  // Address bits 13-15 and 2 ($E004) pick the register.
+  void SubReset(bool hard) override {
+    Mmc3::SubReset(hard);
+    MapPokes<Mmc3, &SuperBros11::Poke_8000>(0x8000, 0x9FFF, 0x4, 0x0);
+    MapPokes<Mmc3, &SuperBros11::Poke_8001>(0x8000, 0x9FFF, 0x4, 0x4);
+    // The shared mirroring handler installs over a plain range, so one run of four at a time.
+    for (std::uint32_t address = 0xA000; address <= 0xBFFF; address += 8) Map(address, address + 3, NmtSwapHv());
+    MapPokes<Mmc3, &SuperBros11::Poke_A001>(0xA000, 0xBFFF, 0x4, 0x4);
+    MapPokes<Mmc3, &SuperBros11::Poke_C000>(0xC000, 0xDFFF, 0x4, 0x0);
+    MapPokes<Mmc3, &SuperBros11::Poke_C001>(0xC000, 0xDFFF, 0x4, 0x4);
+    MapPokes<Mmc3, &SuperBros11::Poke_E000>(0xE000, 0xFFFF, 0x4, 0x0);
+    MapPokes<Mmc3, &SuperBros11::Poke_E001>(0xE000, 0xFFFF, 0x4, 0x4);
+  }
+};
 
 }  // namespace Btl
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"Btl::B6035052", &BoardFactory::Make<Btl::B6035052>},
-                                      {"Btl::PikachuY2k", &BoardFactory::Make<Btl::PikachuY2k>},
-                                      {"Btl::SuperBros11", &BoardFactory::Make<Btl::SuperBros11>}};
-
-}  // namespace
-
-extern const BoardFactory::Family btlMmc3Family{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(btlMmc3Family, ZVR_BOARD_MAKER(Btl::B6035052), ZVR_BOARD_MAKER(Btl::PikachuY2k),
+                 ZVR_BOARD_MAKER(Btl::SuperBros11));
 
 }  // namespace Boards
 }  // namespace Core

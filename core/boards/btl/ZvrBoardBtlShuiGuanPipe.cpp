@@ -1,7 +1,13 @@
-#include "core/boards/btl/ZvrBoardBtlShuiGuanPipe.hpp"
+// A bootleg board with three 8K PRG registers, eight 1K CHR banks written a nibble at a time,
+// and an 8-bit counter clocked every 114 CPU cycles that fires on each wrap to 0.
+
+#include <cstdint>
 
 #include "core/ZvrCpu.hpp"
 #include "core/ZvrPpu.hpp"
+#include "core/ZvrState.hpp"
+#include "core/ZvrTimer.hpp"
+#include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
 namespace Vud {
@@ -9,126 +15,115 @@ namespace Core {
 namespace Boards {
 namespace Btl {
 
-void ShuiGuanPipe::Irq::Reset(bool hard) {
-  if (hard) {
-    enabled = 0;
-    prescaler = 0;
-    count = 0;
-  }
-}
+class ShuiGuanPipe : public Board {
+ public:
+  explicit ShuiGuanPipe(const Context& context) : Board(context), irq(*context.cpu) {}
 
-bool ShuiGuanPipe::Irq::Clock() {
-  if (++prescaler < PERIOD) return false;
-
-  prescaler = 0;
-  if (!enabled) return false;
-
-  return (++count & 0xFF) == 0;
-}
-
-ShuiGuanPipe::ShuiGuanPipe(const Context& context) : Board(context), irq(*context.cpu) {}
-
-void ShuiGuanPipe::SubReset(bool hard) {
-  irq.Reset(hard, true);
-
-  for (std::uint32_t address = 0x6000; address <= 0x7FFF; ++address) cpu->Map(address).Set(&Peek_Wram_6);
-
-  for (std::uint32_t address = 0x8000; address <= 0xAFFF; ++address) {
-    switch (address & 0xF80C) {
-      case 0x8800:
-        Map(address, address, PrgSwap8k0());
-        break;
-      case 0x9800:
-        Map(address, address, NmtSwapVh01());
-        break;
-      case 0xA000:
-        Map(address, address, PrgSwap8k2());
-        break;
-      case 0xA800:
-        Map(address, address, PrgSwap8k1());
-        break;
-      default:
-        break;
+  class Irq {
+   public:
+    void Reset(bool hard) {
+      if (hard) {
+        enabled = 0;
+        prescaler = 0;
+        count = 0;
+      }
     }
-  }
 
-  for (std::uint32_t address = 0xB000; address <= 0xEFFF; ++address)
-    cpu->Map(address).Set(&Io::Poker<ShuiGuanPipe, &ShuiGuanPipe::Poke_B000>);
-
-  for (std::uint32_t address = 0xF000; address <= 0xFFFF; address += 0x10) {
-    for (std::uint32_t low = 0; low < 4; ++low) {
-      cpu->Map(address + low + 0x0).Set(&Io::Poker<ShuiGuanPipe, &ShuiGuanPipe::Poke_F000>);
-      cpu->Map(address + low + 0x4).Set(&Io::Poker<ShuiGuanPipe, &ShuiGuanPipe::Poke_F004>);
-      cpu->Map(address + low + 0x8).Set(&Io::Poker<ShuiGuanPipe, &ShuiGuanPipe::Poke_F008>);
+    bool Clock() {
+      if (++prescaler < PERIOD) return false;
+      prescaler = 0;
+      if (!enabled) return false;
+      return (++count & 0xFF) == 0;
     }
-  }
-}
 
-// Address bit 2 picks the nibble; the other half of the bank number stays.
-void ShuiGuanPipe::Poke_B000(std::uint32_t address, std::uint32_t data) {
-  ppu->Update();
-  const std::uint32_t slot = (((address - 0xB000) >> 11) & 0x7) | ((address >> 3) & 0x7);
-  const std::uint32_t shift = address & 0x4;
-  const std::uint32_t bank = (chr.GetBank<SIZE_1K>(slot << 10) & (0xF0 >> shift)) | ((data & 0x0F) << shift);
-  chr.Source(0).SwapBank<SIZE_1K>(slot << 10, bank);
-}
+    static constexpr std::uint32_t PERIOD = 114;
 
-void ShuiGuanPipe::Poke_F000(std::uint32_t, std::uint32_t data) {
-  irq.Update();
-  irq.GetUnit().count = (irq.GetUnit().count & 0xF0) | (data & 0x0F);
-}
+    std::uint32_t enabled = 0;
+    std::uint32_t prescaler = 0;
+    std::uint32_t count = 0;
+  };
 
-void ShuiGuanPipe::Poke_F004(std::uint32_t, std::uint32_t data) {
-  irq.Update();
-  irq.GetUnit().count = ((data << 4) & 0xF0) | (irq.GetUnit().count & 0x0F);
-}
+  static constexpr std::uint32_t CHUNK_BSP = AsciiId<'B', 'S', 'P'>::V;
+  static constexpr std::uint32_t CHUNK_IRQ = AsciiId<'I', 'R', 'Q'>::V;
 
-void ShuiGuanPipe::Poke_F008(std::uint32_t, std::uint32_t data) {
-  irq.Update();
-  irq.GetUnit().enabled = data;
-  if (!data) cpu->ClearIRQ(Cpu::IRQ_EXT);
-}
+ private:
+  // Address bits 11-15 and 2-3 ($F80C) pick the register.
+  void SubReset(bool hard) override {
+    irq.Reset(hard, true);
 
-// Every frame starts a fresh prescaler period.
-void ShuiGuanPipe::Sync(Event event, Input::Controllers*) {
-  if (event == EVENT_END_FRAME) {
-    irq.GetUnit().prescaler = 0;
-  }
-}
-
-void ShuiGuanPipe::SubSave(State::Saver& saver) const {
-  const Irq& unit = irq.GetUnit();
-  saver.Begin(CHUNK_BSP)
-      .Begin(CHUNK_IRQ)
-      .Write8(unit.enabled ? 1 : 0)
-      .Write8(static_cast<std::uint8_t>(unit.count))
-      .End()
-      .End();
-}
-
-void ShuiGuanPipe::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id != CHUNK_BSP) return;
-  while (const std::uint32_t chunk = loader.Begin()) {
-    if (chunk == CHUNK_IRQ) {
-      Irq& unit = irq.GetUnit();
-      unit.enabled = loader.Read8() & 0x1;
-      unit.count = loader.Read8();
-      // States are taken between frames, where every period starts afresh.
-      unit.prescaler = 0;
+    // The base's window reader whatever the W-RAM size; a static handler, so installed by hand.
+    for (std::uint32_t address = 0x6000; address <= 0x7FFF; ++address) cpu->Map(address).Set(&Peek_Wram_6);
+    // The shared bank handlers install over a plain range, so one run of four at a time.
+    for (std::uint32_t offset = 0x000; offset < 0x800; offset += 0x10) {
+      Map(0x8800 + offset, 0x8803 + offset, PrgSwap8k0());
+      Map(0x9800 + offset, 0x9803 + offset, NmtSwapVh01());
+      Map(0xA000 + offset, 0xA003 + offset, PrgSwap8k2());
+      Map(0xA800 + offset, 0xA803 + offset, PrgSwap8k1());
     }
-    loader.End();
+    MapPokes<ShuiGuanPipe, &ShuiGuanPipe::Poke_B000>(0xB000, 0xEFFF);
+    MapPokes<ShuiGuanPipe, &ShuiGuanPipe::Poke_F000>(0xF000, 0xFFFF, 0xC, 0x0);
+    MapPokes<ShuiGuanPipe, &ShuiGuanPipe::Poke_F004>(0xF000, 0xFFFF, 0xC, 0x4);
+    MapPokes<ShuiGuanPipe, &ShuiGuanPipe::Poke_F008>(0xF000, 0xFFFF, 0xC, 0x8);
   }
-}
+
+  void SubSave(State::Saver& saver) const override {
+    const Irq& unit = irq.GetUnit();
+    saver.Begin(CHUNK_BSP)
+        .Begin(CHUNK_IRQ)
+        .Write8(unit.enabled ? 1 : 0)
+        .Write8(static_cast<std::uint8_t>(unit.count))
+        .End()
+        .End();
+  }
+  void SubLoad(State::Loader& loader, std::uint32_t id) override {
+    if (id != CHUNK_BSP) return;
+    ReadChunks(loader, [&](std::uint32_t chunk) {
+      if (chunk == CHUNK_IRQ) {
+        Irq& unit = irq.GetUnit();
+        unit.enabled = loader.Read8() & 0x1;
+        unit.count = loader.Read8();
+        // States are taken between frames, where every period starts afresh.
+        unit.prescaler = 0;
+      }
+    });
+  }
+
+  // Every frame starts a fresh prescaler period.
+  void Sync(Event event, Input::Controllers*) override {
+    if (event == EVENT_END_FRAME) irq.GetUnit().prescaler = 0;
+  }
+
+  // Address bit 2 picks the nibble; the other half of the bank number stays.
+  void Poke_B000(std::uint32_t address, std::uint32_t data) {
+    ppu->Update();
+    const std::uint32_t slot = (((address - 0xB000) >> 11) & 0x7) | ((address >> 3) & 0x7);
+    const std::uint32_t shift = address & 0x4;
+    const std::uint32_t bank = (chr.GetBank<SIZE_1K>(slot << 10) & (0xF0 >> shift)) | ((data & 0x0F) << shift);
+    chr.Source(0).SwapBank<SIZE_1K>(slot << 10, bank);
+  }
+
+  void Poke_F000(std::uint32_t, std::uint32_t data) {
+    irq.Update();
+    irq.GetUnit().count = (irq.GetUnit().count & 0xF0) | (data & 0x0F);
+  }
+
+  void Poke_F004(std::uint32_t, std::uint32_t data) {
+    irq.Update();
+    irq.GetUnit().count = ((data << 4) & 0xF0) | (irq.GetUnit().count & 0x0F);
+  }
+
+  void Poke_F008(std::uint32_t, std::uint32_t data) {
+    irq.Update();
+    irq.GetUnit().enabled = data;
+    if (!data) cpu->ClearIRQ(Cpu::IRQ_EXT);
+  }
+
+  Timer::M2<Irq, 1u> irq;
+};
 
 }  // namespace Btl
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"Btl::ShuiGuanPipe", &BoardFactory::Make<Btl::ShuiGuanPipe>}};
-
-}  // namespace
-
-extern const BoardFactory::Family btlShuiGuanPipeFamily{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(btlShuiGuanPipeFamily, ZVR_BOARD_MAKER(Btl::ShuiGuanPipe));
 
 }  // namespace Boards
 }  // namespace Core

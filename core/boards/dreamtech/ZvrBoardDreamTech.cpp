@@ -1,6 +1,9 @@
-#include "core/boards/dreamtech/ZvrBoardDreamTech.hpp"
+// One 16K PRG register at $5020; the last 16K stays at $C000.
+
+#include <cstdint>
 
 #include "core/boards/ZvrBoardFactory.hpp"
+#include "core/boards/ZvrBoardLatch.hpp"
 
 namespace Vud {
 namespace Core {
@@ -11,15 +14,11 @@ LatchMap RuleD01(std::uint32_t, std::uint32_t data) {
   return {{data, 0}, 0, LatchMap::NMT_KEEP, LatchMap::KEEP_PRG_C000 | LatchMap::KEEP_CHR};
 }
 
+using D01 = Latch<&RuleD01, 0x5020, 0x5020, false, &LatchPowerOnKeep>;
+
 }  // namespace DreamTech
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"DreamTech::D01", &BoardFactory::Make<DreamTech::D01>}};
-
-}  // namespace
-
-extern const BoardFactory::Family dreamTechFamily{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(dreamTechFamily, ZVR_BOARD_MAKER(DreamTech::D01));
 
 }  // namespace Boards
 }  // namespace Core

@@ -1,6 +1,10 @@
-#include "core/boards/fujiya/ZvrBoardFujiya.hpp"
+// A fixed 32K board with a one-bit protection latch: data bit 6 written at $6502 or $7000
+// comes back as bit 7 of reads at $7001 and $7777.
 
-#include "core/ZvrCpu.hpp"
+#include <cstdint>
+
+#include "core/ZvrState.hpp"
+#include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
 namespace Vud {
@@ -8,37 +12,43 @@ namespace Core {
 namespace Boards {
 namespace Fujiya {
 
-Standard::Standard(const Context& context) : Board(context) {}
+class Standard : public Board {
+ public:
+  explicit Standard(const Context& context) : Board(context) {}
 
-void Standard::SubReset(bool) {
-  latch = 0;
+  static constexpr std::uint32_t CHUNK_FUA = AsciiId<'F', 'U', 'A'>::V;
 
-  cpu->Map(0x6502).Set(&Io::Poker<Standard, &Standard::Poke_7000>);
-  cpu->Map(0x7000).Set(&Io::Poker<Standard, &Standard::Poke_7000>);
-  cpu->Map(0x7001).Set(&Io::Peeker<Standard, &Standard::Peek_7001>);
-  cpu->Map(0x7777).Set(&Io::Peeker<Standard, &Standard::Peek_7001>);
-}
+  template <class Self, class Each>
+  static void Regs(Self& self, Each&& each) {
+    each(self.latch, LATCH_BITS);
+  }
 
-void Standard::Poke_7000(std::uint32_t, std::uint32_t data) { latch = (data << 1) & LATCH_BITS; }
+ private:
+  void SubReset(bool) override {
+    latch = 0;
+    MapPokes<Standard, &Standard::Poke_7000>(0x6502, 0x6502);
+    MapPokes<Standard, &Standard::Poke_7000>(0x7000, 0x7000);
+    MapPeeks<Standard, &Standard::Peek_7001>(0x7001, 0x7001);
+    MapPeeks<Standard, &Standard::Peek_7001>(0x7777, 0x7777);
+  }
 
-// The other bits float: they read as the address's high byte.
-std::uint32_t Standard::Peek_7001(std::uint32_t address) { return latch | ((address >> 8) & 0x7F); }
+  void SubSave(State::Saver& saver) const override { SaveRegsOf(saver, CHUNK_FUA, *this); }
+  void SubLoad(State::Loader& loader, std::uint32_t id) override {
+    if (id == CHUNK_FUA) LoadRegsOf(loader, *this);
+  }
 
-void Standard::SubSave(State::Saver& saver) const { SaveRegs(saver, CHUNK_FUA, {latch}); }
+  void Poke_7000(std::uint32_t, std::uint32_t data) { latch = (data << 1) & LATCH_BITS; }
+  // The other bits float: they read as the address's high byte.
+  std::uint32_t Peek_7001(std::uint32_t address) { return latch | ((address >> 8) & 0x7F); }
 
-void Standard::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id == CHUNK_FUA) LoadRegs(loader, {{latch, LATCH_BITS}});
-}
+  static constexpr std::uint32_t LATCH_BITS = 0x80;
+
+  std::uint32_t latch = 0;
+};
 
 }  // namespace Fujiya
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"Fujiya::Standard", &BoardFactory::Make<Fujiya::Standard>}};
-
-}  // namespace
-
-extern const BoardFactory::Family fujiyaFamily{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(fujiyaFamily, ZVR_BOARD_MAKER(Fujiya::Standard));
 
 }  // namespace Boards
 }  // namespace Core

@@ -1,6 +1,10 @@
-#include "core/boards/hengedianzi/ZvrBoardHengedianzi.hpp"
+// Latch boards with W-RAM: Standard latches a 32K PRG bank and the mirroring from one write at
+// $8000-$FFFF; Xjzb takes the PRG bank at $5000-$5FFF and the mirroring at $8000-$FFFF.
+
+#include <cstdint>
 
 #include "core/boards/ZvrBoardFactory.hpp"
+#include "core/boards/ZvrBoardLatch.hpp"
 
 namespace Vud {
 namespace Core {
@@ -11,27 +15,24 @@ LatchMap RuleStandard(std::uint32_t, std::uint32_t data) {
   return LatchMap::Prg32k(data, LatchMap::HorizontalIf(data & 0x20));
 }
 
-LatchMap RuleXjzb(std::uint32_t, std::uint32_t data) {
-  return LatchMap::Prg32k(data >> 1, LatchMap::NMT_KEEP);
-}
+LatchMap RuleXjzb(std::uint32_t, std::uint32_t data) { return LatchMap::Prg32k(data >> 1, LatchMap::NMT_KEEP); }
 
-Xjzb::Xjzb(const Context& context) : Latch(context) {}
+using Standard = Latch<&RuleStandard, 0x8000, 0xFFFF, false, &LatchPowerOnPrg32k0>;
 
-void Xjzb::SubReset(bool hard) {
-  Latch::SubReset(hard);
-  Map(0x8000, 0xFFFF, NmtSwapHv());
-}
+class Xjzb : public Latch<&RuleXjzb, 0x5000, 0x5FFF, false, &LatchPowerOnPrg32k0> {
+ public:
+  explicit Xjzb(const Context& context) : Latch(context) {}
+
+ private:
+  void SubReset(bool hard) override {
+    Latch::SubReset(hard);
+    Map(0x8000, 0xFFFF, NmtSwapHv());
+  }
+};
 
 }  // namespace Hengedianzi
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"Hengedianzi::Standard", &BoardFactory::Make<Hengedianzi::Standard>},
-                                      {"Hengedianzi::Xjzb", &BoardFactory::Make<Hengedianzi::Xjzb>}};
-
-}  // namespace
-
-extern const BoardFactory::Family hengedianziFamily{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(hengedianziFamily, ZVR_BOARD_MAKER(Hengedianzi::Standard), ZVR_BOARD_MAKER(Hengedianzi::Xjzb));
 
 }  // namespace Boards
 }  // namespace Core

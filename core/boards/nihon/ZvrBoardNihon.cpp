@@ -1,5 +1,6 @@
-#include "core/boards/nihon/ZvrBoardNihon.hpp"
+// Nihon's UNROM M5: the latch switches the 16K bank at $C000, while $8000 keeps the first 16K.
 
+#include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
 namespace Vud {
@@ -7,19 +8,17 @@ namespace Core {
 namespace Boards {
 namespace Nihon {
 
-UnRomM5::UnRomM5(const Context& context) : Board(context) {}
+class UnRomM5 : public Board {
+ public:
+  explicit UnRomM5(const Context& context) : Board(context) {}
 
-void UnRomM5::SubReset(bool) { Map(0x8000, 0xFFFF, PrgSwap16k1()); }
+ private:
+  void SubReset(bool) override { Map(0x8000, 0xFFFF, PrgSwap16k1()); }
+};
 
 }  // namespace Nihon
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"Nihon::UnRomM5", &BoardFactory::Make<Nihon::UnRomM5>}};
-
-}  // namespace
-
-extern const BoardFactory::Family nihonFamily{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(nihonFamily, ZVR_BOARD_MAKER(Nihon::UnRomM5));
 
 }  // namespace Boards
 }  // namespace Core

@@ -1,6 +1,9 @@
-#include "core/boards/unlicensed/ZvrBoardUnlCc21.hpp"
+// A latch on the address alone: the one-screen page and the 8K CHR bank.
+
+#include <cstdint>
 
 #include "core/boards/ZvrBoardFactory.hpp"
+#include "core/boards/ZvrBoardLatch.hpp"
 
 namespace Vud {
 namespace Core {
@@ -12,15 +15,11 @@ LatchMap RuleCc21(std::uint32_t address, std::uint32_t) {
   return {{0, 0}, address, address & 0x2 ? LatchMap::NMT_ONE_1 : LatchMap::NMT_ONE_0, LatchMap::KEEP_PRG};
 }
 
+using Cc21 = Latch<&RuleCc21, 0x8000, 0xFFFF, false, &LatchPowerOnKeep>;
+
 }  // namespace Unlicensed
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"Unlicensed::Cc21", &BoardFactory::Make<Unlicensed::Cc21>}};
-
-}  // namespace
-
-extern const BoardFactory::Family unlCc21Family{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(unlCc21Family, ZVR_BOARD_MAKER(Unlicensed::Cc21));
 
 }  // namespace Boards
 }  // namespace Core

@@ -1,109 +1,121 @@
-#include "core/boards/unlicensed/ZvrBoardUnlKingOfFighters96.hpp"
+// The MMC3 with an outer PRG register that also gives a 16K or 32K mode, a protection value read
+// at $5000-$5FFF, bank data written only after a bank select, and the 2K CHR registers in the
+// upper 256K of CHR.
+
+#include <cstdint>
 
 #include "core/ZvrCpu.hpp"
+#include "core/ZvrState.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
+#include "core/boards/vud/ZvrBoardMmc3.hpp"
 
 namespace Vud {
 namespace Core {
 namespace Boards {
 namespace Unlicensed {
 
-KingOfFighters96::KingOfFighters96(const Context& context) : Mmc3(context, REV_B) {}
+class KingOfFighters96 : public Mmc3 {
+ public:
+  explicit KingOfFighters96(const Context& context) : Mmc3(context, REV_B) {}
 
-void KingOfFighters96::SubReset(bool hard) {
-  for (std::uint32_t& reg : exRegs) reg = 0;
+  static constexpr std::uint32_t CHUNK_UK6 = AsciiId<'U', 'K', '6'>::V;
 
-  Mmc3::SubReset(hard);
-
-  cpu->Map(0x5000).Set(this, &Io::Peeker<KingOfFighters96, &KingOfFighters96::Peek_5000>,
-                       &Io::Poker<KingOfFighters96, &KingOfFighters96::Poke_5000>);
-  for (std::uint32_t address = 0x5001; address <= 0x5FFF; ++address)
-    cpu->Map(address).Set(this, &Io::Peeker<KingOfFighters96, &KingOfFighters96::Peek_5000>,
-                          &Io::Poker<KingOfFighters96, &KingOfFighters96::Poke_5001>);
-  for (std::uint32_t address = 0x8000; address <= 0x9FFC; address += 4) {
-    cpu->Map(address + 0).Set(&Io::Poker<KingOfFighters96, &KingOfFighters96::Poke_8000>);
-    cpu->Map(address + 1).Set(&Io::Poker<KingOfFighters96, &KingOfFighters96::Poke_8001>);
-    Map(address + 2, address + 2, NopPoke());
-    cpu->Map(address + 3).Set(&Io::Poker<KingOfFighters96, &KingOfFighters96::Poke_8003>);
+  template <class Self, class Each>
+  static void Regs(Self& self, Each&& each) {
+    for (auto& reg : self.exRegs) each(reg, BYTE_BITS);
   }
-}
 
-std::uint32_t KingOfFighters96::Peek_5000(std::uint32_t) {
-  static const std::uint8_t security[4] = {0x83, 0x83, 0x42, 0x00};
-  return security[exRegs[1] & 0x3];
-}
+ private:
+  // Address bits 0-1 pick the register at $8000-$9FFF.
+  void SubReset(bool hard) override {
+    for (std::uint32_t& reg : exRegs) reg = 0;
+    Mmc3::SubReset(hard);
+    MapPeeks<KingOfFighters96, &KingOfFighters96::Peek_5000>(0x5000, 0x5FFF);
+    MapPokes<KingOfFighters96, &KingOfFighters96::Poke_5000>(0x5000, 0x5000);
+    MapPokes<KingOfFighters96, &KingOfFighters96::Poke_5001>(0x5001, 0x5FFF);
+    MapPokes<KingOfFighters96, &KingOfFighters96::Poke_8000>(0x8000, 0x9FFF, 0x3, 0x0);
+    MapPokes<KingOfFighters96, &KingOfFighters96::Poke_8001>(0x8000, 0x9FFF, 0x3, 0x1);
+    MapPokes<KingOfFighters96, &KingOfFighters96::Poke_8002>(0x8000, 0x9FFF, 0x3, 0x2);
+    MapPokes<KingOfFighters96, &KingOfFighters96::Poke_8003>(0x8000, 0x9FFF, 0x3, 0x3);
+  }
 
-// Bit 7 leaves the MMC3's PRG banking for 16K (bit 5 clear) or 32K banks.
-void KingOfFighters96::Poke_5000(std::uint32_t, std::uint32_t data) {
-  exRegs[1] = data;
-  if (data == exRegs[0]) return;
+  void SubSave(State::Saver& saver) const override {
+    Mmc3::SubSave(saver);
+    SaveRegsOf(saver, CHUNK_UK6, *this);
+  }
+  void SubLoad(State::Loader& loader, std::uint32_t id) override {
+    if (id == CHUNK_UK6)
+      LoadRegsOf(loader, *this);
+    else
+      Mmc3::SubLoad(loader, id);
+  }
 
-  exRegs[0] = data;
-  if (!(data & 0x80))
-    Mmc3::UpdatePrg();
-  else if (!(data & 0x20))
-    prg.SwapBanks<SIZE_16K, 0x0000>(data & 0x1F, data & 0x1F);
-  else
-    prg.SwapBank<SIZE_32K, 0x0000>((data & 0x1F) >> 2);
-}
+  std::uint32_t Peek_5000(std::uint32_t) {
+    static const std::uint8_t security[4] = {0x83, 0x83, 0x42, 0x00};
+    return security[exRegs[1] & 0x3];
+  }
 
-// The first of these writes after a reset also switches the sound unit's frame IRQ off.
-void KingOfFighters96::Poke_5001(std::uint32_t, std::uint32_t data) {
-  exRegs[1] = data;
-  if (exRegs[3]) return;
+  // Bit 7 leaves the MMC3's PRG banking for 16K (bit 5 clear) or 32K banks.
+  void Poke_5000(std::uint32_t, std::uint32_t data) {
+    exRegs[1] = data;
+    if (data == exRegs[0]) return;
 
-  exRegs[3] = 1;
-  cpu->Poke(0x4017, 0x40);
-}
+    exRegs[0] = data;
+    if (!(data & 0x80))
+      Mmc3::UpdatePrg();
+    else if (!(data & 0x20))
+      prg.SwapBanks<SIZE_16K, 0x0000>(data & 0x1F, data & 0x1F);
+    else
+      prg.SwapBank<SIZE_32K, 0x0000>((data & 0x1F) >> 2);
+  }
 
-void KingOfFighters96::Poke_8000(std::uint32_t address, std::uint32_t data) {
-  exRegs[2] = 1;
-  Mmc3::Poke_8000(address, data);
-}
+  // The first of these writes after a reset also switches the sound unit's frame IRQ off.
+  void Poke_5001(std::uint32_t, std::uint32_t data) {
+    exRegs[1] = data;
+    if (exRegs[3]) return;
 
-void KingOfFighters96::Poke_8001(std::uint32_t address, std::uint32_t data) {
-  if (exRegs[2]) Mmc3::Poke_8001(address, data);
-}
+    exRegs[3] = 1;
+    cpu->Poke(0x4017, 0x40);
+  }
 
-void KingOfFighters96::Poke_8003(std::uint32_t, std::uint32_t data) {
-  exRegs[2] = 0;
-  if (data == 0x28)
-    prg.SwapBank<SIZE_8K, 0x4000>(0x17);
-  else if (data == 0x2A)
-    prg.SwapBank<SIZE_8K, 0x2000>(0x0F);
-}
+  void Poke_8000(std::uint32_t address, std::uint32_t data) {
+    exRegs[2] = 1;
+    Mmc3::Poke_8000(address, data);
+  }
 
-void KingOfFighters96::UpdatePrg(unsigned address, unsigned bank) {
-  if (!(exRegs[0] & 0x80)) Mmc3::UpdatePrg(address, bank);
-}
+  void Poke_8001(std::uint32_t address, std::uint32_t data) {
+    if (exRegs[2]) Mmc3::Poke_8001(address, data);
+  }
 
-// The half of the 2K registers (at $1000 with the inversion bit) reads the upper 256K.
-void KingOfFighters96::UpdateChr(unsigned address, unsigned bank) const {
-  const bool twoK = ((address & 0x1000) != 0) == ((regs.ctrl0 & 0x80) != 0);
-  Mmc3::UpdateChr(address, twoK ? bank | 0x100 : bank);
-}
+  void Poke_8002(std::uint32_t, std::uint32_t) {}
 
-void KingOfFighters96::SubSave(State::Saver& saver) const {
-  Mmc3::SubSave(saver);
-  SaveRegs(saver, CHUNK_UK6, {exRegs[0], exRegs[1], exRegs[2], exRegs[3]});
-}
+  void Poke_8003(std::uint32_t, std::uint32_t data) {
+    exRegs[2] = 0;
+    if (data == 0x28)
+      prg.SwapBank<SIZE_8K, 0x4000>(0x17);
+    else if (data == 0x2A)
+      prg.SwapBank<SIZE_8K, 0x2000>(0x0F);
+  }
 
-void KingOfFighters96::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id == CHUNK_UK6)
-    LoadRegs(loader, {{exRegs[0], BYTE_BITS}, {exRegs[1], BYTE_BITS}, {exRegs[2], BYTE_BITS}, {exRegs[3], BYTE_BITS}});
-  else
-    Mmc3::SubLoad(loader, id);
-}
+  void UpdatePrg(unsigned address, unsigned bank) override {
+    if (!(exRegs[0] & 0x80)) Mmc3::UpdatePrg(address, bank);
+  }
+
+  // The half of the 2K registers (at $1000 with the inversion bit) reads the upper 256K.
+  void UpdateChr(unsigned address, unsigned bank) const override {
+    const bool twoK = ((address & 0x1000) != 0) == ((regs.ctrl0 & 0x80) != 0);
+    Mmc3::UpdateChr(address, twoK ? bank | 0x100 : bank);
+  }
+
+  static constexpr std::uint32_t BYTE_BITS = 0xFF;
+
+  // The outer register, the protection index, the bank-data gate, and the first $5001-$5FFF write.
+  std::uint32_t exRegs[4] = {0, 0, 0, 0};
+};
 
 }  // namespace Unlicensed
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"Unlicensed::KingOfFighters96", &BoardFactory::Make<Unlicensed::KingOfFighters96>}};
-
-}  // namespace
-
-extern const BoardFactory::Family unlKingOfFighters96Family{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(unlKingOfFighters96Family, ZVR_BOARD_MAKER(Unlicensed::KingOfFighters96));
 
 }  // namespace Boards
 }  // namespace Core

@@ -1,58 +1,53 @@
-#include "core/boards/unlicensed/ZvrBoardUnlKingOfFighters97.hpp"
+// The MMC3 with every register value passed through a fixed bit permutation, and some of its
+// registers moved to other addresses.
 
-#include "core/ZvrCpu.hpp"
+#include <cstdint>
+
 #include "core/boards/ZvrBoardFactory.hpp"
+#include "core/boards/vud/ZvrBoardMmc3.hpp"
 
 namespace Vud {
 namespace Core {
 namespace Boards {
 namespace Unlicensed {
 
-KingOfFighters97::KingOfFighters97(const Context& context) : Mmc3(context, REV_B) {}
+class KingOfFighters97 : public Mmc3 {
+ public:
+  explicit KingOfFighters97(const Context& context) : Mmc3(context, REV_B) {}
 
-std::uint32_t KingOfFighters97::Unscramble(std::uint32_t v) {
-  return ((v >> 1) & 0x01) | ((v >> 4) & 0x02) | ((v << 2) & 0x04) | ((v << 3) & 0x20) | (v & 0xD8);
-}
-
-void KingOfFighters97::SubReset(bool hard) {
-  Mmc3::SubReset(hard);
-
-  for (std::uint32_t address = 0x8000; address <= 0x9FFE; address += 2) {
-    cpu->Map(address).Set(address == 0x9000 ? &Io::Poker<KingOfFighters97, &KingOfFighters97::Poke_8001>
-                                            : &Io::Poker<KingOfFighters97, &KingOfFighters97::Poke_8000>);
-    cpu->Map(address + 1).Set(&Io::Poker<KingOfFighters97, &KingOfFighters97::Poke_8001>);
-  }
-  cpu->Map(0xA000).Set(&Io::Poker<KingOfFighters97, &KingOfFighters97::Poke_8000>);
-
-  for (std::uint32_t address = 0xC000; address <= 0xDFFE; address += 2) {
-    cpu->Map(address).Set(address == 0xD000 ? &Io::Poker<KingOfFighters97, &KingOfFighters97::Poke_C001>
-                                            : &Io::Poker<KingOfFighters97, &KingOfFighters97::Poke_C000>);
-    cpu->Map(address + 1).Set(&Io::Poker<KingOfFighters97, &KingOfFighters97::Poke_C001>);
+  // Bit 1 to bit 0, bit 5 to bit 1, bit 0 to bit 2, bit 2 to bit 5; bits 3, 4, 6, 7 stay.
+  static std::uint32_t Unscramble(std::uint32_t v) {
+    return ((v >> 1) & 0x01) | ((v >> 4) & 0x02) | ((v << 2) & 0x04) | ((v << 3) & 0x20) | (v & 0xD8);
   }
 
-  for (std::uint32_t address = 0xE000; address <= 0xEFFE; address += 2) {
-    cpu->Map(address).Set(&Io::Poker<KingOfFighters97, &KingOfFighters97::Poke_E000>);
-    cpu->Map(address + 1).Set(&Io::Poker<KingOfFighters97, &KingOfFighters97::Poke_E001>);
+ private:
+  // Even and odd addresses as the MMC3 decodes them, plus the extra ports at $9000, $A000,
+  // $D000 and $F000; the other addresses keep the MMC3's own ports.
+  void SubReset(bool hard) override {
+    Mmc3::SubReset(hard);
+    MapPokes<KingOfFighters97, &KingOfFighters97::Poke_8000>(0x8000, 0x9FFF, 0x1, 0x0);
+    MapPokes<KingOfFighters97, &KingOfFighters97::Poke_8001>(0x8000, 0x9FFF, 0x1, 0x1);
+    MapPokes<KingOfFighters97, &KingOfFighters97::Poke_8001>(0x9000, 0x9000);
+    MapPokes<KingOfFighters97, &KingOfFighters97::Poke_8000>(0xA000, 0xA000);
+    MapPokes<KingOfFighters97, &KingOfFighters97::Poke_C000>(0xC000, 0xDFFF, 0x1, 0x0);
+    MapPokes<KingOfFighters97, &KingOfFighters97::Poke_C001>(0xC000, 0xDFFF, 0x1, 0x1);
+    MapPokes<KingOfFighters97, &KingOfFighters97::Poke_C001>(0xD000, 0xD000);
+    MapPokes<KingOfFighters97, &KingOfFighters97::Poke_E000>(0xE000, 0xEFFF, 0x1, 0x0);
+    MapPokes<KingOfFighters97, &KingOfFighters97::Poke_E001>(0xE000, 0xEFFF, 0x1, 0x1);
+    MapPokes<KingOfFighters97, &KingOfFighters97::Poke_E001>(0xF000, 0xF000);
   }
-  cpu->Map(0xF000).Set(&Io::Poker<KingOfFighters97, &KingOfFighters97::Poke_E001>);
-}
 
-void KingOfFighters97::Poke_8000(std::uint32_t address, std::uint32_t data) { Mmc3::Poke_8000(address, Unscramble(data)); }
-void KingOfFighters97::Poke_8001(std::uint32_t address, std::uint32_t data) { Mmc3::Poke_8001(address, Unscramble(data)); }
-void KingOfFighters97::Poke_C000(std::uint32_t address, std::uint32_t data) { Mmc3::Poke_C000(address, Unscramble(data)); }
-void KingOfFighters97::Poke_C001(std::uint32_t address, std::uint32_t data) { Mmc3::Poke_C001(address, Unscramble(data)); }
-void KingOfFighters97::Poke_E000(std::uint32_t address, std::uint32_t data) { Mmc3::Poke_E000(address, Unscramble(data)); }
-void KingOfFighters97::Poke_E001(std::uint32_t address, std::uint32_t data) { Mmc3::Poke_E001(address, Unscramble(data)); }
+  void Poke_8000(std::uint32_t address, std::uint32_t data) { Mmc3::Poke_8000(address, Unscramble(data)); }
+  void Poke_8001(std::uint32_t address, std::uint32_t data) { Mmc3::Poke_8001(address, Unscramble(data)); }
+  void Poke_C000(std::uint32_t address, std::uint32_t data) { Mmc3::Poke_C000(address, Unscramble(data)); }
+  void Poke_C001(std::uint32_t address, std::uint32_t data) { Mmc3::Poke_C001(address, Unscramble(data)); }
+  void Poke_E000(std::uint32_t address, std::uint32_t data) { Mmc3::Poke_E000(address, Unscramble(data)); }
+  void Poke_E001(std::uint32_t address, std::uint32_t data) { Mmc3::Poke_E001(address, Unscramble(data)); }
+};
 
 }  // namespace Unlicensed
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"Unlicensed::KingOfFighters97", &BoardFactory::Make<Unlicensed::KingOfFighters97>}};
-
-}  // namespace
-
-extern const BoardFactory::Family unlKingOfFighters97Family{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(unlKingOfFighters97Family, ZVR_BOARD_MAKER(Unlicensed::KingOfFighters97));
 
 }  // namespace Boards
 }  // namespace Core

@@ -1,75 +1,78 @@
-#include "core/boards/unlicensed/ZvrBoardUnlMortalKombat2.hpp"
+// Direct PRG and CHR registers at $6000-$7FFF and the MMC3's scanline counter, which a write
+// arms with a latch of 7: an IRQ on every eighth counted line.
+
+#include <cstdint>
 
 #include "core/ZvrCpu.hpp"
 #include "core/ZvrPpu.hpp"
+#include "core/ZvrState.hpp"
+#include "core/ZvrTimer.hpp"
+#include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
+#include "core/boards/vud/ZvrBoardMmc3.hpp"
 
 namespace Vud {
 namespace Core {
 namespace Boards {
 namespace Unlicensed {
 
-namespace {
+class MortalKombat2 : public Board {
+ public:
+  explicit MortalKombat2(const Context& context) : Board(context), irq(*context.cpu, *context.ppu) {}
 
-constexpr std::uint32_t LINES = 7;
+  static constexpr std::uint32_t CHUNK_UM2 = AsciiId<'U', 'M', '2'>::V;
+  static constexpr std::uint32_t CHUNK_IRQ = AsciiId<'I', 'R', 'Q'>::V;
 
-}  // namespace
+ private:
+  static constexpr std::uint32_t LINES = 7;
 
-MortalKombat2::MortalKombat2(const Context& context) : Board(context), irq(*context.cpu, *context.ppu) {}
-
-void MortalKombat2::SubReset(bool hard) {
-  irq.Reset(hard);
-
-  for (std::uint32_t address = 0x6000; address <= 0x6FFC; address += 4) {
-    Map(address + 0, address + 0, ChrSwap2k0());
-    Map(address + 1, address + 1, ChrSwap2k1());
-    Map(address + 2, address + 2, ChrSwap2k2());
-    Map(address + 3, address + 3, ChrSwap2k3());
-    Map(address + 0x1000, address + 0x1000, PrgSwap8k0());
-    Map(address + 0x1001, address + 0x1001, PrgSwap8k1());
-    cpu->Map(address + 0x1002).Set(&Io::Poker<MortalKombat2, &MortalKombat2::Poke_7002>);
-    cpu->Map(address + 0x1003).Set(&Io::Poker<MortalKombat2, &MortalKombat2::Poke_7003>);
+  // Address bits 0-1 and 12 pick the register.
+  void SubReset(bool hard) override {
+    irq.Reset(hard);
+    // The shared bank handlers install over a plain range, so one address at a time.
+    for (std::uint32_t address = 0x6000; address <= 0x6FFC; address += 4) {
+      Map(address + 0, address + 0, ChrSwap2k0());
+      Map(address + 1, address + 1, ChrSwap2k1());
+      Map(address + 2, address + 2, ChrSwap2k2());
+      Map(address + 3, address + 3, ChrSwap2k3());
+      Map(address + 0x1000, address + 0x1000, PrgSwap8k0());
+      Map(address + 0x1001, address + 0x1001, PrgSwap8k1());
+    }
+    MapPokes<MortalKombat2, &MortalKombat2::Poke_7002>(0x7000, 0x7FFF, 0x3, 0x2);
+    MapPokes<MortalKombat2, &MortalKombat2::Poke_7003>(0x7000, 0x7FFF, 0x3, 0x3);
   }
-}
 
-void MortalKombat2::Poke_7002(std::uint32_t, std::uint32_t) {
-  ppu->Update();
-  irq.GetUnit().enabled = false;
-  cpu->ClearIRQ(Cpu::IRQ_EXT);
-  irq.GetUnit().latch = 0;
-}
-
-void MortalKombat2::Poke_7003(std::uint32_t, std::uint32_t) {
-  ppu->Update();
-  irq.GetUnit().enabled = true;
-  irq.GetUnit().latch = LINES;
-}
-
-void MortalKombat2::SubSave(State::Saver& saver) const {
-  saver.Begin(CHUNK_UM2);
-  irq.GetUnit().SaveState(saver, CHUNK_IRQ);
-  saver.End();
-}
-
-void MortalKombat2::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id != CHUNK_UM2) return;
-
-  while (const std::uint32_t chunk = loader.Begin()) {
-    if (chunk == CHUNK_IRQ) irq.GetUnit().LoadState(loader);
-    loader.End();
+  void SubSave(State::Saver& saver) const override {
+    saver.Begin(CHUNK_UM2);
+    irq.GetUnit().SaveState(saver, CHUNK_IRQ);
+    saver.End();
   }
-}
+  void SubLoad(State::Loader& loader, std::uint32_t id) override {
+    if (id != CHUNK_UM2) return;
+    ReadChunks(loader, [&](std::uint32_t chunk) {
+      if (chunk == CHUNK_IRQ) irq.GetUnit().LoadState(loader);
+    });
+  }
+
+  void Poke_7002(std::uint32_t, std::uint32_t) {
+    ppu->Update();
+    irq.GetUnit().enabled = false;
+    cpu->ClearIRQ(Cpu::IRQ_EXT);
+    irq.GetUnit().latch = 0;
+  }
+
+  void Poke_7003(std::uint32_t, std::uint32_t) {
+    ppu->Update();
+    irq.GetUnit().enabled = true;
+    irq.GetUnit().latch = LINES;
+  }
+
+  Timer::A12<Mmc3::BaseIrq, 16u, 0u> irq;
+};
 
 }  // namespace Unlicensed
 
-namespace {
-
-const BoardFactory::Maker makers[] = {
-    {"Unlicensed::MortalKombat2", &BoardFactory::Make<Unlicensed::MortalKombat2>}};
-
-}  // namespace
-
-extern const BoardFactory::Family unlMortalKombat2Family{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(unlMortalKombat2Family, ZVR_BOARD_MAKER(Unlicensed::MortalKombat2));
 
 }  // namespace Boards
 }  // namespace Core

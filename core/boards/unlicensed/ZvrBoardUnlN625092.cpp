@@ -1,7 +1,11 @@
-#include "core/boards/unlicensed/ZvrBoardUnlN625092.hpp"
+// A multicart latched by the address alone: $8000-$BFFF the mode, the outer block and the
+// mirroring, $C000-$FFFF the inner 16K bank.
 
-#include "core/ZvrCpu.hpp"
+#include <cstdint>
+
 #include "core/ZvrPpu.hpp"
+#include "core/ZvrState.hpp"
+#include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
 namespace Vud {
@@ -9,66 +13,71 @@ namespace Core {
 namespace Boards {
 namespace Unlicensed {
 
-N625092::N625092(const Context& context) : Board(context) {}
+class N625092 : public Board {
+ public:
+  explicit N625092(const Context& context) : Board(context) {}
 
-void N625092::SubReset(bool hard) {
-  if (hard) {
-    mode = 0;
-    bank = 0;
+  static constexpr std::uint32_t CHUNK_N62 = AsciiId<'N', '6', '2'>::V;
+
+  template <class Self, class Each>
+  static void Regs(Self& self, Each&& each) {
+    each(self.mode, MODE_BITS);
+    each(self.bank, BANK_BITS);
+  }
+
+ private:
+  void SubReset(bool hard) override {
+    if (hard) {
+      mode = 0;
+      bank = 0;
+      UpdatePrg();
+    }
+    MapPokes<N625092, &N625092::Poke_8000>(0x8000, 0xBFFF);
+    MapPokes<N625092, &N625092::Poke_C000>(0xC000, 0xFFFF);
+  }
+
+  void SubSave(State::Saver& saver) const override { SaveRegsOf(saver, CHUNK_N62, *this); }
+  void SubLoad(State::Loader& loader, std::uint32_t id) override {
+    if (id == CHUNK_N62) LoadRegsOf(loader, *this);
+  }
+
+  // Mode bit 0 splits the 32K into two 16K banks; bit 7 then fixes the block's last one at $C000.
+  void UpdatePrg() {
+    const std::uint32_t outer = (mode >> 1) & 0x38;
+    if (!(mode & 0x01))
+      prg.SwapBanks<SIZE_16K, 0x0000>(outer | bank, outer | bank);
+    else if (mode & 0x80)
+      prg.SwapBanks<SIZE_16K, 0x0000>(outer | bank, outer + 7);
+    else
+      prg.SwapBanks<SIZE_16K, 0x0000>(outer | (bank & 0x6), outer | (bank & 0x6) | 1);
+  }
+
+  // The mirroring follows every write; the mode only when it changes.
+  void Poke_8000(std::uint32_t address, std::uint32_t) {
+    ppu->SetMirroring(address & 0x1 ? Ppu::NMT_H : Ppu::NMT_V);
+    const std::uint32_t value = (address >> 1) & MODE_BITS;
+    if (value == mode) return;
+    mode = value;
     UpdatePrg();
   }
 
-  for (std::uint32_t address = 0x8000; address <= 0xBFFF; ++address)
-    cpu->Map(address).Set(&Io::Poker<N625092, &N625092::Poke_8000>);
-  for (std::uint32_t address = 0xC000; address <= 0xFFFF; ++address)
-    cpu->Map(address).Set(&Io::Poker<N625092, &N625092::Poke_C000>);
-}
+  void Poke_C000(std::uint32_t address, std::uint32_t) {
+    const std::uint32_t value = address & BANK_BITS;
+    if (value == bank) return;
+    bank = value;
+    UpdatePrg();
+  }
 
-// Mode bit 0 splits the 32K into two 16K banks; bit 7 then fixes the block's last one at $C000.
-void N625092::UpdatePrg() {
-  const std::uint32_t outer = (mode >> 1) & 0x38;
-  if (!(mode & 0x01))
-    prg.SwapBanks<SIZE_16K, 0x0000>(outer | bank, outer | bank);
-  else if (mode & 0x80)
-    prg.SwapBanks<SIZE_16K, 0x0000>(outer | bank, outer + 7);
-  else
-    prg.SwapBanks<SIZE_16K, 0x0000>(outer | (bank & 0x6), outer | (bank & 0x6) | 1);
-}
+  static constexpr std::uint32_t MODE_BITS = 0xFF;
+  static constexpr std::uint32_t BANK_BITS = 0x07;
 
-// The mirroring follows every write; the mode only when it changes.
-void N625092::Poke_8000(std::uint32_t address, std::uint32_t) {
-  ppu->SetMirroring(address & 0x1 ? Ppu::NMT_H : Ppu::NMT_V);
-
-  const std::uint32_t value = (address >> 1) & MODE_BITS;
-  if (value == mode) return;
-
-  mode = value;
-  UpdatePrg();
-}
-
-void N625092::Poke_C000(std::uint32_t address, std::uint32_t) {
-  const std::uint32_t value = address & BANK_BITS;
-  if (value == bank) return;
-
-  bank = value;
-  UpdatePrg();
-}
-
-void N625092::SubSave(State::Saver& saver) const { SaveRegs(saver, CHUNK_N62, {mode, bank}); }
-
-void N625092::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id == CHUNK_N62) LoadRegs(loader, {{mode, MODE_BITS}, {bank, BANK_BITS}});
-}
+  std::uint32_t mode = 0;
+  std::uint32_t bank = 0;
+};
 
 }  // namespace Unlicensed
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"Unlicensed::N625092", &BoardFactory::Make<Unlicensed::N625092>}};
-
-}  // namespace
-
-extern const BoardFactory::Family unlN625092Family{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(unlN625092Family, ZVR_BOARD_MAKER(Unlicensed::N625092));
 
 }  // namespace Boards
 }  // namespace Core

@@ -1,7 +1,14 @@
-#include "core/boards/unlicensed/ZvrBoardUnlTf1201.hpp"
+// A VRC-like pirate board: a programmable 8K PRG bank that swaps between $8000 and $C000, an
+// 8K bank at $A000, eight 1K CHR banks written a nibble at a time, and a scanline up-counter
+// of its own that fires when its low byte reaches $EE.
+
+#include <cstdint>
 
 #include "core/ZvrCpu.hpp"
 #include "core/ZvrPpu.hpp"
+#include "core/ZvrState.hpp"
+#include "core/ZvrTimer.hpp"
+#include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
 namespace Vud {
@@ -9,125 +16,128 @@ namespace Core {
 namespace Boards {
 namespace Unlicensed {
 
-namespace {
+class Tf1201 : public Board {
+ public:
+  explicit Tf1201(const Context& context) : Board(context), irq(*context.cpu, *context.ppu) {}
 
-constexpr std::uint32_t FIRE_AT = 0xEE;
-// Each write to the IRQ control steps the count back by this, but during line 240.
-constexpr std::uint32_t CONTROL_STEP = 8;
-constexpr int IDLE_LINE = 240;
-
-}  // namespace
-
-void Tf1201::Irq::Reset(bool) {
-  enabled = 0;
-  count = 0;
-}
-
-bool Tf1201::Irq::Clock() {
-  if (!enabled) return false;
-
-  count = (count + 1) & BYTE_BITS;
-  return count == FIRE_AT;
-}
-
-Tf1201::Tf1201(const Context& context) : Board(context), irq(*context.cpu, *context.ppu) {}
-
-void Tf1201::SubReset(bool hard) {
-  irq.Reset(hard);
-  if (hard) prgSwap = 0;
-
-  for (std::uint32_t address = 0x8000; address <= 0x8FFC; address += 4) {
-    cpu->Map(address).Set(&Io::Poker<Tf1201, &Tf1201::Poke_8000>);
-    Map(address + 0x1000, address + 0x1000, NmtSwapHv());
-    cpu->Map(address + 0x1001).Set(&Io::Poker<Tf1201, &Tf1201::Poke_9001>);
-    Map(address + 0x2000, address + 0x2000, PrgSwap8k1());
-    cpu->Map(address + 0x7000).Set(&Io::Poker<Tf1201, &Tf1201::Poke_F000>);
-    cpu->Map(address + 0x7001).Set(&Io::Poker<Tf1201, &Tf1201::Poke_F001>);
-    cpu->Map(address + 0x7002).Set(&Io::Poker<Tf1201, &Tf1201::Poke_F002>);
-    cpu->Map(address + 0x7003).Set(&Io::Poker<Tf1201, &Tf1201::Poke_F001>);
-  }
-
-  for (std::uint32_t address = 0xB000; address <= 0xE003; ++address)
-    cpu->Map(address).Set(address & 0x2 ? &Io::Poker<Tf1201, &Tf1201::Poke_B002> : &Io::Poker<Tf1201, &Tf1201::Poke_B000>);
-}
-
-// The programmable bank sits at $8000, or at $C000 with the layout bit; the second-last bank
-// takes the other slot.
-void Tf1201::UpdatePrg(std::uint32_t bank) {
-  const bool swapped = prgSwap & 0x2;
-  prg.SwapBank<SIZE_8K, 0x0000>(swapped ? ~1U : bank);
-  prg.SwapBank<SIZE_8K, 0x4000>(swapped ? bank : ~1U);
-}
-
-void Tf1201::Poke_8000(std::uint32_t, std::uint32_t data) { UpdatePrg(data); }
-
-// The bank moves to the other slot with the layout.
-void Tf1201::Poke_9001(std::uint32_t, std::uint32_t data) {
-  const std::uint32_t bank = prg.GetBank<SIZE_8K>(prgSwap & 0x2 ? 0x4000 : 0x0000);
-  prgSwap = data & BYTE_BITS;
-  UpdatePrg(bank);
-}
-
-// $B000 slot 0, $B001 slot 1, $C000 slot 2, ... $E001 slot 7.
-void Tf1201::SwapChrNibble(std::uint32_t address, std::uint32_t data, std::uint32_t shift) {
-  ppu->Update();
-  const std::uint32_t slot = (((address >> 11) + 2) & 0x7) | (address & 0x1);
-  const std::uint32_t bank = (chr.GetBank<SIZE_1K>(slot << 10) & ~(0xFU << shift)) | (data & 0xF) << shift;
-  chr.Source(0).SwapBank<SIZE_1K>(slot << 10, bank);
-}
-
-void Tf1201::Poke_B000(std::uint32_t address, std::uint32_t data) { SwapChrNibble(address, data, 0); }
-void Tf1201::Poke_B002(std::uint32_t address, std::uint32_t data) { SwapChrNibble(address, data, 4); }
-
-void Tf1201::Poke_F000(std::uint32_t, std::uint32_t data) {
-  ppu->Update();
-  irq.GetUnit().count = (irq.GetUnit().count & 0xF0) | (data & 0x0F);
-}
-
-void Tf1201::Poke_F002(std::uint32_t, std::uint32_t data) {
-  ppu->Update();
-  irq.GetUnit().count = ((data << 4) & 0xF0) | (irq.GetUnit().count & 0x0F);
-}
-
-void Tf1201::Poke_F001(std::uint32_t, std::uint32_t data) {
-  ppu->Update();
-  irq.GetUnit().enabled = data & 0x2;
-  cpu->ClearIRQ(Cpu::IRQ_EXT);
-  ppu->Update();
-  if (ppu->GetScanline() != IDLE_LINE) irq.GetUnit().count = (irq.GetUnit().count - CONTROL_STEP) & BYTE_BITS;
-}
-
-void Tf1201::SubSave(State::Saver& saver) const {
-  const Irq& unit = irq.GetUnit();
-  saver.Begin(CHUNK_UT2);
-  saver.Begin(CHUNK_REG).Write8(static_cast<std::uint8_t>(prgSwap)).End();
-  saver.Begin(CHUNK_IRQ).Write8(unit.enabled ? 1 : 0).Write8(static_cast<std::uint8_t>(unit.count)).End();
-  saver.End();
-}
-
-void Tf1201::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id != CHUNK_UT2) return;
-
-  while (const std::uint32_t chunk = loader.Begin()) {
-    if (chunk == CHUNK_REG) {
-      prgSwap = loader.Read8();
-    } else if (chunk == CHUNK_IRQ) {
-      irq.GetUnit().enabled = loader.Read8() & 0x1;
-      irq.GetUnit().count = loader.Read8();
+  class Irq {
+   public:
+    void Reset(bool) {
+      enabled = 0;
+      count = 0;
     }
-    loader.End();
+
+    bool Clock() {
+      if (!enabled) return false;
+      count = (count + 1) & BYTE_BITS;
+      return count == FIRE_AT;
+    }
+
+    std::uint32_t enabled = 0;  // 0 or 2, as written
+    std::uint32_t count = 0;
+  };
+
+  static constexpr std::uint32_t CHUNK_UT2 = AsciiId<'U', 'T', '2'>::V;
+  static constexpr std::uint32_t CHUNK_IRQ = AsciiId<'I', 'R', 'Q'>::V;
+
+ private:
+  static constexpr std::uint32_t BYTE_BITS = 0xFF;
+  static constexpr std::uint32_t FIRE_AT = 0xEE;
+  // Each write to the IRQ control steps the count back by this, but during line 240.
+  static constexpr std::uint32_t CONTROL_STEP = 8;
+  static constexpr int IDLE_LINE = 240;
+
+  // Address bits 0-1 pick the register; $B000-$E003 decode bit 1 only.
+  void SubReset(bool hard) override {
+    irq.Reset(hard);
+    if (hard) prgSwap = 0;
+
+    MapPokes<Tf1201, &Tf1201::Poke_8000>(0x8000, 0x8FFF, 0x3, 0x0);
+    // The shared bank handlers install over a plain range, so one address at a time.
+    for (std::uint32_t address = 0x9000; address <= 0x9FFC; address += 4) {
+      Map(address, address, NmtSwapHv());
+      Map(address + 0x1000, address + 0x1000, PrgSwap8k1());
+    }
+    MapPokes<Tf1201, &Tf1201::Poke_9001>(0x9000, 0x9FFF, 0x3, 0x1);
+    MapPokes<Tf1201, &Tf1201::Poke_B000>(0xB000, 0xE003, 0x2, 0x0);
+    MapPokes<Tf1201, &Tf1201::Poke_B002>(0xB000, 0xE003, 0x2, 0x2);
+    MapPokes<Tf1201, &Tf1201::Poke_F000>(0xF000, 0xFFFF, 0x3, 0x0);
+    MapPokes<Tf1201, &Tf1201::Poke_F001>(0xF000, 0xFFFF, 0x1, 0x1);
+    MapPokes<Tf1201, &Tf1201::Poke_F002>(0xF000, 0xFFFF, 0x3, 0x2);
   }
-}
+
+  void SubSave(State::Saver& saver) const override {
+    const Irq& unit = irq.GetUnit();
+    saver.Begin(CHUNK_UT2);
+    saver.Begin(CHUNK_REG).Write8(static_cast<std::uint8_t>(prgSwap)).End();
+    saver.Begin(CHUNK_IRQ).Write8(unit.enabled ? 1 : 0).Write8(static_cast<std::uint8_t>(unit.count)).End();
+    saver.End();
+  }
+  void SubLoad(State::Loader& loader, std::uint32_t id) override {
+    if (id != CHUNK_UT2) return;
+    ReadChunks(loader, [&](std::uint32_t chunk) {
+      if (chunk == CHUNK_REG) {
+        prgSwap = loader.Read8();
+      } else if (chunk == CHUNK_IRQ) {
+        irq.GetUnit().enabled = loader.Read8() & 0x1;
+        irq.GetUnit().count = loader.Read8();
+      }
+    });
+  }
+
+  // The programmable bank sits at $8000, or at $C000 with the layout bit; the second-last bank
+  // takes the other slot.
+  void UpdatePrg(std::uint32_t bank) {
+    const bool swapped = prgSwap & 0x2;
+    prg.SwapBank<SIZE_8K, 0x0000>(swapped ? ~1U : bank);
+    prg.SwapBank<SIZE_8K, 0x4000>(swapped ? bank : ~1U);
+  }
+
+  void Poke_8000(std::uint32_t, std::uint32_t data) { UpdatePrg(data); }
+
+  // The bank moves to the other slot with the layout.
+  void Poke_9001(std::uint32_t, std::uint32_t data) {
+    const std::uint32_t bank = prg.GetBank<SIZE_8K>(prgSwap & 0x2 ? 0x4000 : 0x0000);
+    prgSwap = data & BYTE_BITS;
+    UpdatePrg(bank);
+  }
+
+  // $B000 slot 0, $B001 slot 1, $C000 slot 2, ... $E001 slot 7.
+  void SwapChrNibble(std::uint32_t address, std::uint32_t data, std::uint32_t shift) {
+    ppu->Update();
+    const std::uint32_t slot = (((address >> 11) + 2) & 0x7) | (address & 0x1);
+    const std::uint32_t bank = (chr.GetBank<SIZE_1K>(slot << 10) & ~(0xFU << shift)) | (data & 0xF) << shift;
+    chr.Source(0).SwapBank<SIZE_1K>(slot << 10, bank);
+  }
+
+  void Poke_B000(std::uint32_t address, std::uint32_t data) { SwapChrNibble(address, data, 0); }
+  void Poke_B002(std::uint32_t address, std::uint32_t data) { SwapChrNibble(address, data, 4); }
+
+  void Poke_F000(std::uint32_t, std::uint32_t data) {
+    ppu->Update();
+    irq.GetUnit().count = (irq.GetUnit().count & 0xF0) | (data & 0x0F);
+  }
+
+  void Poke_F002(std::uint32_t, std::uint32_t data) {
+    ppu->Update();
+    irq.GetUnit().count = ((data << 4) & 0xF0) | (irq.GetUnit().count & 0x0F);
+  }
+
+  void Poke_F001(std::uint32_t, std::uint32_t data) {
+    ppu->Update();
+    irq.GetUnit().enabled = data & 0x2;
+    cpu->ClearIRQ(Cpu::IRQ_EXT);
+    ppu->Update();
+    if (ppu->GetScanline() != IDLE_LINE) irq.GetUnit().count = (irq.GetUnit().count - CONTROL_STEP) & BYTE_BITS;
+  }
+
+  std::uint32_t prgSwap = 0;
+  Timer::A12<Irq, 16u, 0u> irq;
+};
 
 }  // namespace Unlicensed
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"Unlicensed::Tf1201", &BoardFactory::Make<Unlicensed::Tf1201>}};
-
-}  // namespace
-
-extern const BoardFactory::Family unlTf1201Family{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(unlTf1201Family, ZVR_BOARD_MAKER(Unlicensed::Tf1201));
 
 }  // namespace Boards
 }  // namespace Core

@@ -1,6 +1,9 @@
-#include "core/boards/unlicensed/ZvrBoardUnlXzy.hpp"
+// Two registers at $5FF1 and $5FF2: the 32K PRG bank and the 8K CHR bank.
+
+#include <cstdint>
 
 #include "core/boards/ZvrBoardFactory.hpp"
+#include "core/boards/ZvrBoardLatch.hpp"
 
 namespace Vud {
 namespace Core {
@@ -12,15 +15,11 @@ LatchMap RuleXzy(std::uint32_t address, std::uint32_t data) {
   return {{0, 0}, data, LatchMap::NMT_KEEP, LatchMap::KEEP_PRG};
 }
 
+using Xzy = Latch<&RuleXzy, 0x5FF1, 0x5FF2, false, &LatchPowerOnKeep>;
+
 }  // namespace Unlicensed
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"Unlicensed::Xzy", &BoardFactory::Make<Unlicensed::Xzy>}};
-
-}  // namespace
-
-extern const BoardFactory::Family unlXzyFamily{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(unlXzyFamily, ZVR_BOARD_MAKER(Unlicensed::Xzy));
 
 }  // namespace Boards
 }  // namespace Core

@@ -1,6 +1,9 @@
-#include "core/boards/whirlwind/ZvrBoardWhirlwind.hpp"
+// The last 32K of PRG fixed at $8000 and an 8K PRG-ROM bank at $6000 chosen by one register.
+
+#include <cstdint>
 
 #include "core/ZvrCpu.hpp"
+#include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
 namespace Vud {
@@ -8,27 +11,25 @@ namespace Core {
 namespace Boards {
 namespace Whirlwind {
 
-W2706::W2706(const Context& context) : Board(context) {}
+class W2706 : public Board {
+ public:
+  explicit W2706(const Context& context) : Board(context) {}
 
-// The window's source 0 is PRG-ROM on this board, which has no W-RAM; its writes stay ignored.
-void W2706::SubReset(bool hard) {
-  if (hard) prg.SwapBank<SIZE_32K, 0x0000>(~0U);
+ private:
+  // The window's source 0 is PRG-ROM on this board, which has no W-RAM; its writes stay ignored.
+  void SubReset(bool hard) override {
+    if (hard) prg.SwapBank<SIZE_32K, 0x0000>(~0U);
+    // The base's window reader whatever the W-RAM size; a static handler, so installed by hand.
+    for (std::uint32_t address = 0x6000; address <= 0x7FFF; ++address) cpu->Map(address).Set(&Peek_Wram_6);
+    MapPokes<W2706, &W2706::Poke_8FFF>(0x8FFF, 0x8FFF);
+  }
 
-  for (std::uint32_t address = 0x6000; address <= 0x7FFF; ++address) cpu->Map(address).Set(&Peek_Wram_6);
-  cpu->Map(0x8FFF).Set(&Io::Poker<W2706, &W2706::Poke_8FFF>);
-}
-
-void W2706::Poke_8FFF(std::uint32_t, std::uint32_t data) { wrk.SwapBank<SIZE_8K, 0x0000>(data); }
+  void Poke_8FFF(std::uint32_t, std::uint32_t data) { wrk.SwapBank<SIZE_8K, 0x0000>(data); }
+};
 
 }  // namespace Whirlwind
 
-namespace {
-
-const BoardFactory::Maker makers[] = {{"Whirlwind::W2706", &BoardFactory::Make<Whirlwind::W2706>}};
-
-}  // namespace
-
-extern const BoardFactory::Family whirlwindFamily{makers, sizeof(makers) / sizeof(makers[0])};
+ZVR_BOARD_FAMILY(whirlwindFamily, ZVR_BOARD_MAKER(Whirlwind::W2706));
 
 }  // namespace Boards
 }  // namespace Core
