@@ -68,7 +68,7 @@ class DragonNinja : public Board {
   }
   void SubLoad(State::Loader& loader, std::uint32_t id) override {
     if (id != CHUNK_BDN) return;
-    ReadChunks(loader, [&](std::uint32_t chunk) {
+    loader.ReadChunks([&](std::uint32_t chunk) {
       if (chunk == CHUNK_IRQ) irq.GetUnit().count = loader.Read8();
     });
   }

@@ -75,7 +75,7 @@ class MarioBaby : public Board {
   // Fifteen bits of the count are enough for the line: its pattern repeats every 0x8000 cycles.
   void SubLoad(State::Loader& loader, std::uint32_t id) override {
     if (id != CHUNK_BMB) return;
-    ReadChunks(loader, [&](std::uint32_t chunk) {
+    loader.ReadChunks([&](std::uint32_t chunk) {
       if (chunk == CHUNK_IRQ) {
         irq.Connect(loader.Read8() & 0x1);
         irq.GetUnit().count = loader.Read16() & COUNT_BITS;

@@ -77,7 +77,7 @@ class ShuiGuanPipe : public Board {
   }
   void SubLoad(State::Loader& loader, std::uint32_t id) override {
     if (id != CHUNK_BSP) return;
-    ReadChunks(loader, [&](std::uint32_t chunk) {
+    loader.ReadChunks([&](std::uint32_t chunk) {
       if (chunk == CHUNK_IRQ) {
         Irq& unit = irq.GetUnit();
         unit.enabled = loader.Read8() & 0x1;

@@ -174,7 +174,7 @@ class Smb2b : public Board {
   }
   void SubLoad(State::Loader& loader, std::uint32_t id) override {
     if (id != CHUNK_S2B) return;
-    ReadChunks(loader, [&](std::uint32_t chunk) {
+    loader.ReadChunks([&](std::uint32_t chunk) {
       if (chunk == CHUNK_IRQ) {
         irq.Connect(loader.Read8() & 0x1);
         irq.GetUnit().count = loader.Read16();

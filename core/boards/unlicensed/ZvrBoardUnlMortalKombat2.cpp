@@ -49,7 +49,7 @@ class MortalKombat2 : public Board {
   }
   void SubLoad(State::Loader& loader, std::uint32_t id) override {
     if (id != CHUNK_UM2) return;
-    ReadChunks(loader, [&](std::uint32_t chunk) {
+    loader.ReadChunks([&](std::uint32_t chunk) {
       if (chunk == CHUNK_IRQ) irq.GetUnit().LoadState(loader);
     });
   }

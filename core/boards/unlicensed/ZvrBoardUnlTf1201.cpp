@@ -75,7 +75,7 @@ class Tf1201 : public Board {
   }
   void SubLoad(State::Loader& loader, std::uint32_t id) override {
     if (id != CHUNK_UT2) return;
-    ReadChunks(loader, [&](std::uint32_t chunk) {
+    loader.ReadChunks([&](std::uint32_t chunk) {
       if (chunk == CHUNK_REG) {
         prgSwap = loader.Read8();
       } else if (chunk == CHUNK_IRQ) {

@@ -52,7 +52,7 @@ class WorldHero : public Board {
   }
   void SubLoad(State::Loader& loader, std::uint32_t id) override {
     if (id != CHUNK_UWH) return;
-    ReadChunks(loader, [&](std::uint32_t chunk) {
+    loader.ReadChunks([&](std::uint32_t chunk) {
       if (chunk == CHUNK_REG)
         prgSwap = loader.Read8() & SWAP_BIT;
       else if (chunk == CHUNK_IRQ)
