@@ -129,6 +129,8 @@ public:
   struct NopPeek {};
   struct NopPoke {};
   struct NopPeekPoke {};
+  // The base's W-RAM window reader.
+  struct WramPeek {};
   // Bus-conflict twins, always over $8000-$FFFF.
   struct PrgSwap8k0Bc {};
   struct PrgSwap16k0Bc {};
@@ -192,6 +194,7 @@ protected:
   void Map(std::uint32_t first, std::uint32_t last, NopPeek, std::uint32_t mask = 0, std::uint32_t match = 0) const {
     MapPeek(first, last, mask, match, &Peek_Nop);
   }
+  void Map(std::uint32_t first, std::uint32_t last, WramPeek) const { MapPeek(first, last, &Peek_Wram_6); }
   void Map(std::uint32_t first, std::uint32_t last, NopPeekPoke) const {
     MapPeek(first, last, &Peek_Nop);
     MapPoke(first, last, &Poke_Nop);

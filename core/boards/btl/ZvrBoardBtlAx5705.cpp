@@ -30,8 +30,7 @@ class Ax5705 : public Board {
   void SubReset(bool) override {
     MapPokes<Ax5705, &Ax5705::Poke_8000>(0x8000, 0x8FFF, 0xF, 0x0);
     MapPokes<Ax5705, &Ax5705::Poke_8000>(0xA000, 0xAFFF, 0xF, 0x0);
-    // The shared mirroring handler installs over a plain range, so one address at a time.
-    for (std::uint32_t address = 0x8008; address <= 0x8FFF; address += 0x10) Map(address, address, NmtSwapHv());
+    Map(0x8000, 0x8FFF, NmtSwapHv(), 0xF, 0x8);
     MapChr<0>(0xA000, 0x8);
     MapChr<1>(0xA000, 0xA);
     MapChr<2>(0xC000, 0x0);

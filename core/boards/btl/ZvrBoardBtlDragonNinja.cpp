@@ -43,23 +43,17 @@ class DragonNinja : public Board {
   // Address bits 12-15 and 0-1 ($F003) pick the register.
   void SubReset(bool hard) override {
     irq.Reset(hard);
-    // The shared bank handlers install over a plain range, so one address at a time.
-    for (std::uint32_t address = 0x8000; address <= 0xEFFF; address += 2) {
-      switch (address & 0xF003) {
-        case 0x8000: Map(address, address, PrgSwap8k0()); break;
-        case 0x9000: Map(address, address, NmtSwapHv()); break;
-        case 0xA000: Map(address, address, PrgSwap8k1()); break;
-        case 0xB000: Map(address, address, ChrSwap1k0()); break;
-        case 0xB002: Map(address, address, ChrSwap1k1()); break;
-        case 0xC000: Map(address, address, ChrSwap1k2()); break;
-        case 0xC002: Map(address, address, ChrSwap1k3()); break;
-        case 0xD000: Map(address, address, ChrSwap1k4()); break;
-        case 0xD002: Map(address, address, ChrSwap1k5()); break;
-        case 0xE000: Map(address, address, ChrSwap1k6()); break;
-        case 0xE002: Map(address, address, ChrSwap1k7()); break;
-        default: break;
-      }
-    }
+    Map(0x8000, 0x8FFF, PrgSwap8k0(), 0x3, 0x0);
+    Map(0x9000, 0x9FFF, NmtSwapHv(), 0x3, 0x0);
+    Map(0xA000, 0xAFFF, PrgSwap8k1(), 0x3, 0x0);
+    Map(0xB000, 0xBFFF, ChrSwap1k0(), 0x3, 0x0);
+    Map(0xB000, 0xBFFF, ChrSwap1k1(), 0x3, 0x2);
+    Map(0xC000, 0xCFFF, ChrSwap1k2(), 0x3, 0x0);
+    Map(0xC000, 0xCFFF, ChrSwap1k3(), 0x3, 0x2);
+    Map(0xD000, 0xDFFF, ChrSwap1k4(), 0x3, 0x0);
+    Map(0xD000, 0xDFFF, ChrSwap1k5(), 0x3, 0x2);
+    Map(0xE000, 0xEFFF, ChrSwap1k6(), 0x3, 0x0);
+    Map(0xE000, 0xEFFF, ChrSwap1k7(), 0x3, 0x2);
     MapPokes<DragonNinja, &DragonNinja::Poke_F000>(0xF000, 0xFFFF, 0x3, 0x0);
   }
 

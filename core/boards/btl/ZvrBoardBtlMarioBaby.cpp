@@ -53,10 +53,9 @@ class MarioBaby : public Board {
     irq.Reset(hard, !hard && irq.Connected());
     if (hard) prg.SwapBank<SIZE_32K, 0x0000>(~0U);
 
-    // The base's window reader whatever the W-RAM size; a static handler, so installed by hand.
-    for (std::uint32_t address = 0x6000; address <= 0x7FFF; ++address) cpu->Map(address).Set(&Peek_Wram_6);
-    // The shared CHR handler installs over a plain range, so one address at a time.
-    for (std::uint32_t address = 0x8000; address <= 0x9FFF; address += 4) Map(address, address, ChrSwap8k());
+    // The base's window reader whatever the W-RAM size.
+    Map(0x6000, 0x7FFF, WramPeek());
+    Map(0x8000, 0x9FFF, ChrSwap8k(), 0x3, 0x0);
     MapPokes<MarioBaby, &MarioBaby::Poke_E000>(0xE000, 0xFFFF, 0x3, 0x0);
     MapPokes<MarioBaby, &MarioBaby::Poke_E001>(0xE000, 0xFFFF, 0x3, 0x1);
     MapPokes<MarioBaby, &MarioBaby::Poke_E002>(0xE000, 0xFFFF, 0x3, 0x2);

@@ -116,8 +116,7 @@ class SuperBros11 : public Mmc3 {
     Mmc3::SubReset(hard);
     MapPokes<Mmc3, &SuperBros11::Poke_8000>(0x8000, 0x9FFF, 0x4, 0x0);
     MapPokes<Mmc3, &SuperBros11::Poke_8001>(0x8000, 0x9FFF, 0x4, 0x4);
-    // The shared mirroring handler installs over a plain range, so one run of four at a time.
-    for (std::uint32_t address = 0xA000; address <= 0xBFFF; address += 8) Map(address, address + 3, NmtSwapHv());
+    Map(0xA000, 0xBFFF, NmtSwapHv(), 0x4, 0x0);
     MapPokes<Mmc3, &SuperBros11::Poke_A001>(0xA000, 0xBFFF, 0x4, 0x4);
     MapPokes<Mmc3, &SuperBros11::Poke_C000>(0xC000, 0xDFFF, 0x4, 0x0);
     MapPokes<Mmc3, &SuperBros11::Poke_C001>(0xC000, 0xDFFF, 0x4, 0x4);

@@ -107,8 +107,8 @@ class TobidaseDaisakusen : public Board {
   void SubReset(bool hard) override {
     if (hard) prg.SwapBanks<SIZE_8K, 0x0000>(8, 9, 10, 11);
     MapPokes<TobidaseDaisakusen, &TobidaseDaisakusen::Poke_41FF>(0x4100, 0x5FFF, 0xE3C0, 0x41C0);
-    // The base's window reader whatever the W-RAM size; a static handler, so installed by hand.
-    for (std::uint32_t address = 0x6000; address <= 0x7FFF; ++address) cpu->Map(address).Set(&Peek_Wram_6);
+    // The base's window reader whatever the W-RAM size.
+    Map(0x6000, 0x7FFF, WramPeek());
   }
 
   void Poke_41FF(std::uint32_t, std::uint32_t data) { wrk.SwapBank<SIZE_8K, 0x0000>(data & 0x7); }

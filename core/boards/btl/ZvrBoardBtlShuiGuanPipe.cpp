@@ -51,15 +51,12 @@ class ShuiGuanPipe : public Board {
   void SubReset(bool hard) override {
     irq.Reset(hard, true);
 
-    // The base's window reader whatever the W-RAM size; a static handler, so installed by hand.
-    for (std::uint32_t address = 0x6000; address <= 0x7FFF; ++address) cpu->Map(address).Set(&Peek_Wram_6);
-    // The shared bank handlers install over a plain range, so one run of four at a time.
-    for (std::uint32_t offset = 0x000; offset < 0x800; offset += 0x10) {
-      Map(0x8800 + offset, 0x8803 + offset, PrgSwap8k0());
-      Map(0x9800 + offset, 0x9803 + offset, NmtSwapVh01());
-      Map(0xA000 + offset, 0xA003 + offset, PrgSwap8k2());
-      Map(0xA800 + offset, 0xA803 + offset, PrgSwap8k1());
-    }
+    // The base's window reader whatever the W-RAM size.
+    Map(0x6000, 0x7FFF, WramPeek());
+    Map(0x8800, 0x8FFF, PrgSwap8k0(), 0xC, 0x0);
+    Map(0x9800, 0x9FFF, NmtSwapVh01(), 0xC, 0x0);
+    Map(0xA000, 0xA7FF, PrgSwap8k2(), 0xC, 0x0);
+    Map(0xA800, 0xAFFF, PrgSwap8k1(), 0xC, 0x0);
     MapPokes<ShuiGuanPipe, &ShuiGuanPipe::Poke_B000>(0xB000, 0xEFFF);
     MapPokes<ShuiGuanPipe, &ShuiGuanPipe::Poke_F000>(0xF000, 0xFFFF, 0xC, 0x0);
     MapPokes<ShuiGuanPipe, &ShuiGuanPipe::Poke_F004>(0xF000, 0xFFFF, 0xC, 0x4);

@@ -100,8 +100,8 @@ class Smb2a : public Board {
       prg.SwapBanks<SIZE_8K, 0x0000>(4, 5, 0, 7);
       wrk.SwapBank<SIZE_8K, 0x0000>(6);
     }
-    // The base's window reader whatever the W-RAM size; a static handler, so installed by hand.
-    for (std::uint32_t address = 0x6000; address <= 0x7FFF; ++address) cpu->Map(address).Set(&Peek_Wram_6);
+    // The base's window reader whatever the W-RAM size.
+    Map(0x6000, 0x7FFF, WramPeek());
     MapPokes<Smb2a, &Smb2a::Poke_8000>(0x8000, 0x9FFF);
     MapPokes<Smb2a, &Smb2a::Poke_A000>(0xA000, 0xBFFF);
     Map(0xE000, 0xFFFF, PrgSwap8k2());
@@ -160,8 +160,8 @@ class Smb2b : public Board {
     MapPokes<Smb2b, &Smb2b::Poke_4020>(0x4020, 0x5FFF, 0x17F, 0x040);
     MapPokes<Smb2b, &Smb2b::Poke_4120>(0x4020, 0x5FFF, 0x160, 0x120);
     MapPokes<Smb2b, &Smb2b::Poke_4120>(0x4020, 0x5FFF, 0x17F, 0x140);
-    // The base's window reader whatever the W-RAM size; a static handler, so installed by hand.
-    for (std::uint32_t address = 0x6000; address <= 0x7FFF; ++address) cpu->Map(address).Set(&Peek_Wram_6);
+    // The base's window reader whatever the W-RAM size.
+    Map(0x6000, 0x7FFF, WramPeek());
   }
 
   void SubSave(State::Saver& saver) const override {

@@ -34,7 +34,8 @@ class Sbx : public Board {
       MapPokes<Sbx, &Sbx::Poke_4400>(0x4400, 0x4EFF);
     }
 
-    MapPeeks<Sbx, &Sbx::Peek_6000>(0x6000, 0x7FFF);
+    // The window reads whatever W-RAM size the board has; writes keep the default handler.
+    Map(0x6000, 0x7FFF, WramPeek());
   }
 
   std::uint32_t Peek_4200(std::uint32_t) { return 0x00; }
@@ -53,9 +54,6 @@ class Sbx : public Board {
     const Ram& ram = wrk.GetSource(0);
     ram[(address - 0x4400) & (board.GetWram() - 1) & ram.Masking()] = static_cast<std::uint8_t>(data);
   }
-
-  // The window reads whatever W-RAM size the board has; writes keep the default handler.
-  std::uint32_t Peek_6000(std::uint32_t address) { return Peek_Wram_6(this, address); }
 };
 
 }  // namespace Fukutake

@@ -29,15 +29,12 @@ class MortalKombat2 : public Board {
   // Address bits 0-1 and 12 pick the register.
   void SubReset(bool hard) override {
     irq.Reset(hard);
-    // The shared bank handlers install over a plain range, so one address at a time.
-    for (std::uint32_t address = 0x6000; address <= 0x6FFC; address += 4) {
-      Map(address + 0, address + 0, ChrSwap2k0());
-      Map(address + 1, address + 1, ChrSwap2k1());
-      Map(address + 2, address + 2, ChrSwap2k2());
-      Map(address + 3, address + 3, ChrSwap2k3());
-      Map(address + 0x1000, address + 0x1000, PrgSwap8k0());
-      Map(address + 0x1001, address + 0x1001, PrgSwap8k1());
-    }
+    Map(0x6000, 0x6FFF, ChrSwap2k0(), 0x3, 0x0);
+    Map(0x6000, 0x6FFF, ChrSwap2k1(), 0x3, 0x1);
+    Map(0x6000, 0x6FFF, ChrSwap2k2(), 0x3, 0x2);
+    Map(0x6000, 0x6FFF, ChrSwap2k3(), 0x3, 0x3);
+    Map(0x7000, 0x7FFF, PrgSwap8k0(), 0x3, 0x0);
+    Map(0x7000, 0x7FFF, PrgSwap8k1(), 0x3, 0x1);
     MapPokes<MortalKombat2, &MortalKombat2::Poke_7002>(0x7000, 0x7FFF, 0x3, 0x2);
     MapPokes<MortalKombat2, &MortalKombat2::Poke_7003>(0x7000, 0x7FFF, 0x3, 0x3);
   }

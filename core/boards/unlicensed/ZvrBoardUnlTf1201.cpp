@@ -53,11 +53,8 @@ class Tf1201 : public Board {
     if (hard) prgSwap = 0;
 
     MapPokes<Tf1201, &Tf1201::Poke_8000>(0x8000, 0x8FFF, 0x3, 0x0);
-    // The shared bank handlers install over a plain range, so one address at a time.
-    for (std::uint32_t address = 0x9000; address <= 0x9FFC; address += 4) {
-      Map(address, address, NmtSwapHv());
-      Map(address + 0x1000, address + 0x1000, PrgSwap8k1());
-    }
+    Map(0x9000, 0x9FFF, NmtSwapHv(), 0x3, 0x0);
+    Map(0xA000, 0xAFFF, PrgSwap8k1(), 0x3, 0x0);
     MapPokes<Tf1201, &Tf1201::Poke_9001>(0x9000, 0x9FFF, 0x3, 0x1);
     MapPokes<Tf1201, &Tf1201::Poke_B000>(0xB000, 0xE003, 0x2, 0x0);
     MapPokes<Tf1201, &Tf1201::Poke_B002>(0xB000, 0xE003, 0x2, 0x2);

@@ -29,12 +29,8 @@ class WorldHero : public Board {
     irq.Reset(hard);
 
     MapPokes<WorldHero, &WorldHero::Poke_8000>(0x8000, 0x8FFF, 0xC3, 0x00);
-    // The shared bank handlers install over a plain range, so one address at a time.
-    for (std::uint32_t address = 0x9000; address <= 0x9FFF; ++address) {
-      if (address & 0xC3) continue;
-      Map(address, address, NmtSwapVh01());
-      Map(address + 0x1000, address + 0x1000, PrgSwap8k1());
-    }
+    Map(0x9000, 0x9FFF, NmtSwapVh01(), 0xC3, 0x00);
+    Map(0xA000, 0xAFFF, PrgSwap8k1(), 0xC3, 0x00);
     MapPokes<WorldHero, &WorldHero::Poke_9000>(0x9000, 0x9FFF, 0xC3, 0x02);
     MapPokes<WorldHero, &WorldHero::Poke_9000>(0x9000, 0x9FFF, 0xC3, 0x80);
     MapPokes<WorldHero, &WorldHero::Poke_B000>(0xB000, 0xEFFF, 0xC0, 0x00);

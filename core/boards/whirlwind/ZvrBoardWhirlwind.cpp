@@ -19,8 +19,8 @@ class W2706 : public Board {
   // The window's source 0 is PRG-ROM on this board, which has no W-RAM; its writes stay ignored.
   void SubReset(bool hard) override {
     if (hard) prg.SwapBank<SIZE_32K, 0x0000>(~0U);
-    // The base's window reader whatever the W-RAM size; a static handler, so installed by hand.
-    for (std::uint32_t address = 0x6000; address <= 0x7FFF; ++address) cpu->Map(address).Set(&Peek_Wram_6);
+    // The base's window reader whatever the W-RAM size.
+    Map(0x6000, 0x7FFF, WramPeek());
     MapPokes<W2706, &W2706::Poke_8FFF>(0x8FFF, 0x8FFF);
   }
 
