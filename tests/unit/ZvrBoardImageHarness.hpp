@@ -10,12 +10,30 @@
 #include <vector>
 
 #include "api/ZvrApiCartridge.hpp"
+#include "core/boards/ZvrBoardMappers.hpp"
 
 namespace ZvrTest {
 
 struct ImageShape {
   std::uint32_t prg, chr, submapper;
 };
+
+// The sizes and submappers the mapper sweep builds each mapper with.
+constexpr ImageShape SWEEP_SHAPES[] = {{0x8000, 0x2000, 0},    {0x20000, 0, 0},       {0x40000, 0x40000, 0},
+                                       {0x80000, 0x20000, 1}, {0x20000, 0x20000, 2}};
+
+// What mapper detection makes of a sweep image; false when the mapper has no rule for it.
+inline bool DetectSweepBoard(std::uint32_t mapper, const ImageShape& shape,
+                             Vud::Core::Boards::BoardMappers::Result& detected) {
+  Vud::Core::Boards::BoardMappers::Facts facts{};
+  facts.mapper = mapper;
+  facts.submapper = shape.submapper;
+  facts.prg = shape.prg;
+  facts.chr = shape.chr;
+  facts.chrRam = shape.chr ? 0 : 8;
+  facts.wram = 0x2000;
+  return Vud::Core::Boards::BoardMappers::Detect(facts, detected);
+}
 
 // One UNIF chunk: its id, its length in little-endian order, its bytes.
 inline void AppendUnifChunk(std::string& image, const char* id, const void* data, std::size_t size) {

@@ -31,7 +31,6 @@ using Vud::Core::Boards::BoardFactory;
 using Vud::Core::Boards::BoardMappers;
 using Vud::Core::Boards::BoardNames;
 
-constexpr std::uint32_t K = 1024;
 
 using ZvrTest::ImageShape;
 
@@ -66,21 +65,12 @@ const char* ClassOf(Vud::Core::Boards::BoardType::Id id) {
 
 std::map<std::string, std::uint32_t> StateCrcs() {
   const std::vector<std::uint8_t> program = Zvr::Tools::ReadFileBytes(ZVR_FIXTURE_DIR "/board_sweep.bin");
-  const ImageShape shapes[] = {{32 * K, 8 * K, 0}, {128 * K, 0, 0}, {256 * K, 256 * K, 0}, {512 * K, 128 * K, 1},
-                          {128 * K, 128 * K, 2}};
   std::map<std::string, std::uint32_t> crcs;
   Machine machine;
   for (std::uint32_t mapper = 0; mapper <= BoardMappers::MAX_MAPPER; ++mapper) {
-    for (const ImageShape& shape : shapes) {
-      BoardMappers::Facts facts{};
-      facts.mapper = mapper;
-      facts.submapper = shape.submapper;
-      facts.prg = shape.prg;
-      facts.chr = shape.chr;
-      facts.chrRam = shape.chr ? 0 : 8;
-      facts.wram = 8 * K;
+    for (const ImageShape& shape : ZvrTest::SWEEP_SHAPES) {
       BoardMappers::Result detected{};
-      if (!BoardMappers::Detect(facts, detected)) continue;
+      if (!ZvrTest::DetectSweepBoard(mapper, shape, detected)) continue;
       std::uint32_t& crc = crcs[ClassOf(detected.id)];
       crc = RunAndSave(machine, ZvrTest::SweepVudImage(mapper, shape, program), crc);
     }

@@ -29,13 +29,11 @@ using ZvrTest::ImageShape;
 TEST(BoardSweep, EveryDetectedBoardRunsAProgramThatPokesItAtRandom) {
   const std::vector<std::uint8_t> program = Zvr::Tools::ReadFileBytes(ZVR_FIXTURE_DIR "/board_sweep.bin");
   ASSERT_EQ(program.size(), 8 * K);
-  const ImageShape shapes[] = {{32 * K, 8 * K, 0}, {128 * K, 0, 0}, {256 * K, 256 * K, 0}, {512 * K, 128 * K, 1},
-                          {128 * K, 128 * K, 2}};
 
   std::set<std::uint32_t> refused;
   Machine machine;
   for (std::uint32_t mapper = 0; mapper <= 255; ++mapper) {
-    for (const ImageShape& shape : shapes) {
+    for (const ImageShape& shape : ZvrTest::SWEEP_SHAPES) {
       SCOPED_TRACE("mapper " + std::to_string(mapper) + ", submapper " + std::to_string(shape.submapper) +
                    ", PRG " + std::to_string(shape.prg / K) + "K, CHR " + std::to_string(shape.chr / K) + "K");
       const std::string image = ZvrTest::SweepVudImage(mapper, shape, program);
@@ -47,15 +45,8 @@ TEST(BoardSweep, EveryDetectedBoardRunsAProgramThatPokesItAtRandom) {
       } catch (Vud::Result result) {
         // Only a mapper without a rule may be refused.
         ASSERT_EQ(result, Vud::BoardUnsupported);
-        BoardMappers::Facts facts{};
-        facts.mapper = mapper;
-        facts.submapper = shape.submapper;
-        facts.prg = shape.prg;
-        facts.chr = shape.chr;
-        facts.chrRam = shape.chr ? 0 : 8;
-        facts.wram = 8 * K;
         BoardMappers::Result detected{};
-        if (BoardMappers::Detect(facts, detected)) refused.insert(mapper);
+        if (ZvrTest::DetectSweepBoard(mapper, shape, detected)) refused.insert(mapper);
         continue;
       }
       machine.Reset(true);
