@@ -30,8 +30,6 @@ using Vud::Core::Machine;
 using Vud::Core::Boards::BoardFactory;
 using Vud::Core::Boards::BoardMappers;
 using Vud::Core::Boards::BoardNames;
-
-
 using ZvrTest::ImageShape;
 
 // The CRC of the states after each of a few frames, chained on crc; the CRC unchanged when
