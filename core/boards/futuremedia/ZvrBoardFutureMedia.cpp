@@ -17,13 +17,21 @@ namespace FutureMedia {
 
 class Standard : public Board {
  public:
-  explicit Standard(const Context& context);
+  explicit Standard(const Context& context) : Board(context), irq(*context.cpu, *context.ppu) {}
 
   // Loaded with N it fires on the Nth counted edge, then rests at 0 until reloaded.
   class Irq {
    public:
-    void Reset(bool hard);
-    bool Clock();
+    void Reset(bool) {
+      enabled = 0;
+      count = 0;
+      latch = 0;
+    }
+
+    bool Clock() {
+      if (!enabled || !count) return false;
+      return --count == 0;
+    }
 
     std::uint32_t enabled = 0;
     std::uint32_t count = 0;
@@ -34,94 +42,72 @@ class Standard : public Board {
   static constexpr std::uint32_t CHUNK_IRQ = AsciiId<'I', 'R', 'Q'>::V;
 
  private:
-  void SubReset(bool hard) override;
-  void SubSave(State::Saver& saver) const override;
-  void SubLoad(State::Loader& loader, std::uint32_t id) override;
+  void SubReset(bool hard) override {
+    irq.Reset(hard);
 
-  void Poke_C001(std::uint32_t address, std::uint32_t data);
-  void Poke_C002(std::uint32_t address, std::uint32_t data);
-  void Poke_C003(std::uint32_t address, std::uint32_t data);
-  void Poke_E000(std::uint32_t address, std::uint32_t data);
+    Map(0x8000, 0x8000, PrgSwap8k0());
+    Map(0x8001, 0x8001, PrgSwap8k1());
+    Map(0x8002, 0x8002, PrgSwap8k2());
+    Map(0x8003, 0x8003, PrgSwap8k3());
+    Map(0xA000, 0xA000, ChrSwap1k0());
+    Map(0xA001, 0xA001, ChrSwap1k1());
+    Map(0xA002, 0xA002, ChrSwap1k2());
+    Map(0xA003, 0xA003, ChrSwap1k3());
+    Map(0xA004, 0xA004, ChrSwap1k4());
+    Map(0xA005, 0xA005, ChrSwap1k5());
+    Map(0xA006, 0xA006, ChrSwap1k6());
+    Map(0xA007, 0xA007, ChrSwap1k7());
+    MapPokes<Standard, &Standard::Poke_C001>(0xC001, 0xC001);
+    MapPokes<Standard, &Standard::Poke_C002>(0xC002, 0xC002);
+    MapPokes<Standard, &Standard::Poke_C003>(0xC003, 0xC003);
+    Map(0xD000, 0xD000, NmtSwapHv());
+    MapPokes<Standard, &Standard::Poke_E000>(0xE000, 0xE000);
+  }
+
+  void SubSave(State::Saver& saver) const override {
+    const Irq& unit = irq.GetUnit();
+    saver.Begin(CHUNK_FDA)
+        .Begin(CHUNK_IRQ)
+        .Write8(unit.enabled ? 1 : 0)
+        .Write8(static_cast<std::uint8_t>(unit.latch))
+        .Write8(static_cast<std::uint8_t>(unit.count))
+        .End()
+        .End();
+  }
+
+  void SubLoad(State::Loader& loader, std::uint32_t id) override {
+    if (id != CHUNK_FDA) return;
+
+    loader.ReadChunks([&](std::uint32_t chunk) {
+      if (chunk == CHUNK_IRQ) {
+        Irq& unit = irq.GetUnit();
+        unit.enabled = loader.Read8() & 0x1;
+        unit.latch = loader.Read8();
+        unit.count = loader.Read8();
+      }
+    });
+  }
+
+  void Poke_C001(std::uint32_t, std::uint32_t data) {
+    ppu->Update();
+    irq.GetUnit().latch = data;
+  }
+
+  // Acknowledges only: the counter goes on.
+  void Poke_C002(std::uint32_t, std::uint32_t) { cpu->ClearIRQ(Cpu::IRQ_EXT); }
+
+  void Poke_C003(std::uint32_t, std::uint32_t) {
+    ppu->Update();
+    irq.GetUnit().count = irq.GetUnit().latch;
+  }
+
+  void Poke_E000(std::uint32_t, std::uint32_t data) {
+    ppu->Update();
+    irq.GetUnit().enabled = data & 0x1;
+  }
 
   Timer::A12<Irq, 16u, 0u> irq;
 };
-
-void Standard::Irq::Reset(bool) {
-  enabled = 0;
-  count = 0;
-  latch = 0;
-}
-
-bool Standard::Irq::Clock() {
-  if (!enabled || !count) return false;
-  return --count == 0;
-}
-
-Standard::Standard(const Context& context) : Board(context), irq(*context.cpu, *context.ppu) {}
-
-void Standard::SubReset(bool hard) {
-  irq.Reset(hard);
-
-  Map(0x8000, 0x8000, PrgSwap8k0());
-  Map(0x8001, 0x8001, PrgSwap8k1());
-  Map(0x8002, 0x8002, PrgSwap8k2());
-  Map(0x8003, 0x8003, PrgSwap8k3());
-  Map(0xA000, 0xA000, ChrSwap1k0());
-  Map(0xA001, 0xA001, ChrSwap1k1());
-  Map(0xA002, 0xA002, ChrSwap1k2());
-  Map(0xA003, 0xA003, ChrSwap1k3());
-  Map(0xA004, 0xA004, ChrSwap1k4());
-  Map(0xA005, 0xA005, ChrSwap1k5());
-  Map(0xA006, 0xA006, ChrSwap1k6());
-  Map(0xA007, 0xA007, ChrSwap1k7());
-  MapPokes<Standard, &Standard::Poke_C001>(0xC001, 0xC001);
-  MapPokes<Standard, &Standard::Poke_C002>(0xC002, 0xC002);
-  MapPokes<Standard, &Standard::Poke_C003>(0xC003, 0xC003);
-  Map(0xD000, 0xD000, NmtSwapHv());
-  MapPokes<Standard, &Standard::Poke_E000>(0xE000, 0xE000);
-}
-
-void Standard::Poke_C001(std::uint32_t, std::uint32_t data) {
-  ppu->Update();
-  irq.GetUnit().latch = data;
-}
-
-// Acknowledges only: the counter goes on.
-void Standard::Poke_C002(std::uint32_t, std::uint32_t) { cpu->ClearIRQ(Cpu::IRQ_EXT); }
-
-void Standard::Poke_C003(std::uint32_t, std::uint32_t) {
-  ppu->Update();
-  irq.GetUnit().count = irq.GetUnit().latch;
-}
-
-void Standard::Poke_E000(std::uint32_t, std::uint32_t data) {
-  ppu->Update();
-  irq.GetUnit().enabled = data & 0x1;
-}
-
-void Standard::SubSave(State::Saver& saver) const {
-  const Irq& unit = irq.GetUnit();
-  saver.Begin(CHUNK_FDA)
-      .Begin(CHUNK_IRQ)
-      .Write8(unit.enabled ? 1 : 0)
-      .Write8(static_cast<std::uint8_t>(unit.latch))
-      .Write8(static_cast<std::uint8_t>(unit.count))
-      .End()
-      .End();
-}
-
-void Standard::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id != CHUNK_FDA) return;
-
-  loader.ReadChunks([&](std::uint32_t chunk) {
-    if (chunk == CHUNK_IRQ) {
-      Irq& unit = irq.GetUnit();
-      unit.enabled = loader.Read8() & 0x1;
-      unit.latch = loader.Read8();
-      unit.count = loader.Read8();
-    }
-  });
-}
 
 }  // namespace FutureMedia
 
