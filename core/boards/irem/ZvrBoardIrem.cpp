@@ -18,13 +18,26 @@ namespace Irem {
 
 class H3001 : public Board {
  public:
-  explicit H3001(const Context& context);
+  explicit H3001(const Context& context) : Board(context), irq(*context.cpu) {}
 
   // Counts down while enabled; reaching 0 fires and disables it.
   class Irq {
    public:
-    void Reset(bool hard);
-    bool Clock();
+    void Reset(bool hard) {
+      if (hard) {
+        enabled = false;
+        count = 0;
+        latch = 0;
+      }
+    }
+
+    bool Clock() {
+      if (!enabled || count == 0) return false;
+      count = (count - 1) & 0xFFFF;
+      if (count != 0) return false;
+      enabled = false;
+      return true;
+    }
 
     bool enabled = false;
     std::uint32_t count = 0;
@@ -35,22 +48,87 @@ class H3001 : public Board {
   static constexpr std::uint32_t CHUNK_IRQ = AsciiId<'I', 'R', 'Q'>::V;
 
  private:
-  void SubReset(bool hard) override;
-  void SubSave(State::Saver& saver) const override;
-  void SubLoad(State::Loader& loader, std::uint32_t id) override;
+  void SubReset(bool hard) override {
+    irq.Reset(hard, true);
 
-  void Poke_9001(std::uint32_t address, std::uint32_t data);
-  void Poke_9003(std::uint32_t address, std::uint32_t data);
-  void Poke_9004(std::uint32_t address, std::uint32_t data);
-  void Poke_9005(std::uint32_t address, std::uint32_t data);
-  void Poke_9006(std::uint32_t address, std::uint32_t data);
+    Map(0x8000, 0x8000, PrgSwap8k0());
+    Map(0xA000, 0xA000, PrgSwap8k1());
+    Map(0xC000, 0xC000, PrgSwap8k2());
+    MapPokes<H3001, &H3001::Poke_9001>(0x9001, 0x9001);
+    MapPokes<H3001, &H3001::Poke_9003>(0x9003, 0x9003);
+    MapPokes<H3001, &H3001::Poke_9004>(0x9004, 0x9004);
+    MapPokes<H3001, &H3001::Poke_9005>(0x9005, 0x9005);
+    MapPokes<H3001, &H3001::Poke_9006>(0x9006, 0x9006);
+    Map(0xB000, 0xB000, ChrSwap1k0());
+    Map(0xB001, 0xB001, ChrSwap1k1());
+    Map(0xB002, 0xB002, ChrSwap1k2());
+    Map(0xB003, 0xB003, ChrSwap1k3());
+    Map(0xB004, 0xB004, ChrSwap1k4());
+    Map(0xB005, 0xB005, ChrSwap1k5());
+    Map(0xB006, 0xB006, ChrSwap1k6());
+    Map(0xB007, 0xB007, ChrSwap1k7());
+  }
+
+  void Poke_9001(std::uint32_t, std::uint32_t data) { ppu->SetMirroring((data & 0x80) ? Ppu::NMT_H : Ppu::NMT_V); }
+
+  void Poke_9003(std::uint32_t, std::uint32_t data) {
+    irq.Update();
+    irq.GetUnit().enabled = data & 0x80;
+    cpu->ClearIRQ(Cpu::IRQ_EXT);
+  }
+
+  void Poke_9004(std::uint32_t, std::uint32_t) {
+    irq.Update();
+    irq.GetUnit().count = irq.GetUnit().latch;
+    cpu->ClearIRQ(Cpu::IRQ_EXT);
+  }
+
+  void Poke_9005(std::uint32_t, std::uint32_t data) {
+    irq.Update();
+    irq.GetUnit().latch = (irq.GetUnit().latch & 0x00FF) | data << 8;
+  }
+
+  void Poke_9006(std::uint32_t, std::uint32_t data) {
+    irq.Update();
+    irq.GetUnit().latch = (irq.GetUnit().latch & 0xFF00) | data;
+  }
+
+  void SubSave(State::Saver& saver) const override {
+    const Irq& unit = irq.GetUnit();
+    saver.Begin(CHUNK_IH3);
+    saver.Begin(CHUNK_IRQ)
+        .Write8(unit.enabled ? 1 : 0)
+        .Write16(static_cast<std::uint16_t>(unit.latch))
+        .Write16(static_cast<std::uint16_t>(unit.count))
+        .End();
+    saver.End();
+  }
+
+  void SubLoad(State::Loader& loader, std::uint32_t id) override {
+    if (id != CHUNK_IH3) return;
+    loader.ReadChunks([&](std::uint32_t chunk) {
+      if (chunk == CHUNK_IRQ) {
+        Irq& unit = irq.GetUnit();
+        unit.enabled = loader.Read8() & 0x1;
+        unit.latch = loader.Read16();
+        unit.count = loader.Read16();
+      }
+    });
+  }
 
   Timer::M2<Irq, 1> irq;
 };
 
+namespace {
+
+constexpr BoardType::Id ID_G101_A = 0x20550020;
+constexpr BoardType::Id BATTERY_BIT = 0x8000;
+
+}  // namespace
+
 class G101 : public Board {
  public:
-  explicit G101(const Context& context);
+  explicit G101(const Context& context) : Board(context) {}
 
   static constexpr std::uint32_t CHUNK_IG1 = AsciiId<'I', 'G', '1'>::V;
 
@@ -61,156 +139,48 @@ class G101 : public Board {
   }
 
  private:
-  void SubReset(bool hard) override;
-  void SubSave(State::Saver& saver) const override;
-  void SubLoad(State::Loader& loader, std::uint32_t id) override;
+  void SubReset(bool hard) override {
+    if (hard) {
+      prgSelect = 0;
+      mode = 0;
+      prg.SwapBanks<SIZE_8K, 0x0000>(0, ~0U, ~1U, ~0U);
+    }
 
-  void Poke_8000(std::uint32_t address, std::uint32_t data);
-  void Poke_9000(std::uint32_t address, std::uint32_t data);
-  void UpdatePrg();
+    MapPokes<G101, &G101::Poke_8000>(0x8000, 0x8FFF);
+    MapPokes<G101, &G101::Poke_9000>(0x9000, 0x9FFF);
+    Map(0xA000, 0xAFFF, PrgSwap8k1());
+    // The shared CHR handlers from a table, each on every eighth address: a loop installs them.
+    static const Io::Port::Poker chrPorts[8] = {&Poke_Chr_1k_0, &Poke_Chr_1k_1, &Poke_Chr_1k_2, &Poke_Chr_1k_3,
+                                                &Poke_Chr_1k_4, &Poke_Chr_1k_5, &Poke_Chr_1k_6, &Poke_Chr_1k_7};
+    for (std::uint32_t address = 0xB000; address < 0xC000; ++address) cpu->Map(address).Set(chrPorts[address & 0x7]);
+  }
+
+  void SubSave(State::Saver& saver) const override { SaveRegsOf(saver, CHUNK_IG1, *this); }
+  void SubLoad(State::Loader& loader, std::uint32_t id) override {
+    if (id == CHUNK_IG1) LoadRegsOf(loader, *this);
+  }
+
+  void Poke_8000(std::uint32_t, std::uint32_t data) {
+    prgSelect = data;
+    UpdatePrg();
+  }
+
+  void Poke_9000(std::uint32_t, std::uint32_t data) {
+    mode = data;
+    UpdatePrg();
+    if ((board.id & ~BATTERY_BIT) == ID_G101_A) ppu->SetMirroring((data & 0x1) ? Ppu::NMT_H : Ppu::NMT_V);
+  }
+
+  // The second-to-last 8K swaps places with the selected bank.
+  void UpdatePrg() {
+    const std::uint32_t swap = (mode & 0x2) ? 0x4000 : 0x0000;
+    prg.Source(0).SwapBank<SIZE_8K>(swap, prgSelect);
+    prg.Source(0).SwapBank<SIZE_8K>(swap ^ 0x4000, ~1U);
+  }
 
   std::uint32_t prgSelect = 0;
   std::uint32_t mode = 0;
 };
-
-// H-3001.
-
-H3001::H3001(const Context& context) : Board(context), irq(*context.cpu) {}
-
-void H3001::Irq::Reset(bool hard) {
-  if (hard) {
-    enabled = false;
-    count = 0;
-    latch = 0;
-  }
-}
-
-bool H3001::Irq::Clock() {
-  if (!enabled || count == 0) return false;
-  count = (count - 1) & 0xFFFF;
-  if (count != 0) return false;
-  enabled = false;
-  return true;
-}
-
-void H3001::SubReset(bool hard) {
-  irq.Reset(hard, true);
-
-  Map(0x8000, 0x8000, PrgSwap8k0());
-  Map(0xA000, 0xA000, PrgSwap8k1());
-  Map(0xC000, 0xC000, PrgSwap8k2());
-  MapPokes<H3001, &H3001::Poke_9001>(0x9001, 0x9001);
-  MapPokes<H3001, &H3001::Poke_9003>(0x9003, 0x9003);
-  MapPokes<H3001, &H3001::Poke_9004>(0x9004, 0x9004);
-  MapPokes<H3001, &H3001::Poke_9005>(0x9005, 0x9005);
-  MapPokes<H3001, &H3001::Poke_9006>(0x9006, 0x9006);
-  Map(0xB000, 0xB000, ChrSwap1k0());
-  Map(0xB001, 0xB001, ChrSwap1k1());
-  Map(0xB002, 0xB002, ChrSwap1k2());
-  Map(0xB003, 0xB003, ChrSwap1k3());
-  Map(0xB004, 0xB004, ChrSwap1k4());
-  Map(0xB005, 0xB005, ChrSwap1k5());
-  Map(0xB006, 0xB006, ChrSwap1k6());
-  Map(0xB007, 0xB007, ChrSwap1k7());
-}
-
-void H3001::Poke_9001(std::uint32_t, std::uint32_t data) { ppu->SetMirroring((data & 0x80) ? Ppu::NMT_H : Ppu::NMT_V); }
-
-void H3001::Poke_9003(std::uint32_t, std::uint32_t data) {
-  irq.Update();
-  irq.GetUnit().enabled = data & 0x80;
-  cpu->ClearIRQ(Cpu::IRQ_EXT);
-}
-
-void H3001::Poke_9004(std::uint32_t, std::uint32_t) {
-  irq.Update();
-  irq.GetUnit().count = irq.GetUnit().latch;
-  cpu->ClearIRQ(Cpu::IRQ_EXT);
-}
-
-void H3001::Poke_9005(std::uint32_t, std::uint32_t data) {
-  irq.Update();
-  irq.GetUnit().latch = (irq.GetUnit().latch & 0x00FF) | data << 8;
-}
-
-void H3001::Poke_9006(std::uint32_t, std::uint32_t data) {
-  irq.Update();
-  irq.GetUnit().latch = (irq.GetUnit().latch & 0xFF00) | data;
-}
-
-void H3001::SubSave(State::Saver& saver) const {
-  const Irq& unit = irq.GetUnit();
-  saver.Begin(CHUNK_IH3);
-  saver.Begin(CHUNK_IRQ)
-      .Write8(unit.enabled ? 1 : 0)
-      .Write16(static_cast<std::uint16_t>(unit.latch))
-      .Write16(static_cast<std::uint16_t>(unit.count))
-      .End();
-  saver.End();
-}
-
-void H3001::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id != CHUNK_IH3) return;
-  loader.ReadChunks([&](std::uint32_t chunk) {
-    if (chunk == CHUNK_IRQ) {
-      Irq& unit = irq.GetUnit();
-      unit.enabled = loader.Read8() & 0x1;
-      unit.latch = loader.Read16();
-      unit.count = loader.Read16();
-    }
-  });
-}
-
-// G-101.
-
-namespace {
-
-constexpr BoardType::Id ID_G101_A = 0x20550020;
-constexpr BoardType::Id BATTERY_BIT = 0x8000;
-
-}  // namespace
-
-G101::G101(const Context& context) : Board(context) {}
-
-void G101::SubReset(bool hard) {
-  if (hard) {
-    prgSelect = 0;
-    mode = 0;
-    prg.SwapBanks<SIZE_8K, 0x0000>(0, ~0U, ~1U, ~0U);
-  }
-
-  MapPokes<G101, &G101::Poke_8000>(0x8000, 0x8FFF);
-  MapPokes<G101, &G101::Poke_9000>(0x9000, 0x9FFF);
-  Map(0xA000, 0xAFFF, PrgSwap8k1());
-  // The shared CHR handlers from a table, each on every eighth address: a loop installs them.
-  static const Io::Port::Poker chrPorts[8] = {&Poke_Chr_1k_0, &Poke_Chr_1k_1, &Poke_Chr_1k_2, &Poke_Chr_1k_3,
-                                              &Poke_Chr_1k_4, &Poke_Chr_1k_5, &Poke_Chr_1k_6, &Poke_Chr_1k_7};
-  for (std::uint32_t address = 0xB000; address < 0xC000; ++address) cpu->Map(address).Set(chrPorts[address & 0x7]);
-}
-
-void G101::Poke_8000(std::uint32_t, std::uint32_t data) {
-  prgSelect = data;
-  UpdatePrg();
-}
-
-void G101::Poke_9000(std::uint32_t, std::uint32_t data) {
-  mode = data;
-  UpdatePrg();
-  if ((board.id & ~BATTERY_BIT) == ID_G101_A) ppu->SetMirroring((data & 0x1) ? Ppu::NMT_H : Ppu::NMT_V);
-}
-
-// The second-to-last 8K swaps places with the selected bank.
-void G101::UpdatePrg() {
-  const std::uint32_t swap = (mode & 0x2) ? 0x4000 : 0x0000;
-  prg.Source(0).SwapBank<SIZE_8K>(swap, prgSelect);
-  prg.Source(0).SwapBank<SIZE_8K>(swap ^ 0x4000, ~1U);
-}
-
-void G101::SubSave(State::Saver& saver) const { SaveRegsOf(saver, CHUNK_IG1, *this); }
-
-void G101::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id == CHUNK_IG1) LoadRegsOf(loader, *this);
-}
 
 }  // namespace Irem
 

@@ -28,29 +28,24 @@ using Kaiketsu = Latch<&RuleKaiketsu, 0x8000, 0xBFFF, true>;
 // tables are the board's own RAM.
 class Lrog017 : public Board {
  public:
-  explicit Lrog017(const Context& context);
+  explicit Lrog017(const Context& context) : Board(context) {}
 
  private:
-  void SubReset(bool hard) override;
-  void Poke_8000(std::uint32_t address, std::uint32_t data);
+  void SubReset(bool hard) override {
+    if (hard) prg.SwapBank<SIZE_32K, 0x0000>(0);
+
+    for (std::uint32_t page = 0; page < 6; ++page) chr.Source(1).SwapBank<SIZE_1K>(SIZE_2K + page * SIZE_1K, page);
+
+    MapPokes<Lrog017, &Lrog017::Poke_8000>(0x8000, 0xFFFF);
+  }
+
+  void Poke_8000(std::uint32_t address, std::uint32_t data) {
+    const std::uint32_t value = GetBusData(address, data);
+    ppu->Update();
+    prg.SwapBank<SIZE_32K, 0x0000>(value);
+    chr.Source(0).SwapBank<SIZE_2K, 0x0000>(value >> 4);
+  }
 };
-
-Lrog017::Lrog017(const Context& context) : Board(context) {}
-
-void Lrog017::SubReset(bool hard) {
-  if (hard) prg.SwapBank<SIZE_32K, 0x0000>(0);
-
-  for (std::uint32_t page = 0; page < 6; ++page) chr.Source(1).SwapBank<SIZE_1K>(SIZE_2K + page * SIZE_1K, page);
-
-  MapPokes<Lrog017, &Lrog017::Poke_8000>(0x8000, 0xFFFF);
-}
-
-void Lrog017::Poke_8000(std::uint32_t address, std::uint32_t data) {
-  const std::uint32_t value = GetBusData(address, data);
-  ppu->Update();
-  prg.SwapBank<SIZE_32K, 0x0000>(value);
-  chr.Source(0).SwapBank<SIZE_2K, 0x0000>(value >> 4);
-}
 
 }  // namespace Irem
 
