@@ -16,7 +16,7 @@ namespace Kaiser {
 
 class Ks7022 : public Board {
  public:
-  explicit Ks7022(const Context& context);
+  explicit Ks7022(const Context& context) : Board(context) {}
 
   static constexpr std::uint32_t CHUNK_K72 = AsciiId<'K', '7', '2'>::V;
 
@@ -26,13 +26,29 @@ class Ks7022 : public Board {
   }
 
  private:
-  void SubReset(bool hard) override;
-  void SubSave(State::Saver& saver) const override;
-  void SubLoad(State::Loader& loader, std::uint32_t id) override;
+  void SubReset(bool hard) override {
+    bank = 0;
+    if (hard) prg.SwapBanks<SIZE_16K, 0x0000>(0, 0);
 
-  void Poke_8000(std::uint32_t address, std::uint32_t data);
-  void Poke_A000(std::uint32_t address, std::uint32_t data);
-  std::uint32_t Peek_FFFC(std::uint32_t address);
+    MapPokes<Ks7022, &Ks7022::Poke_8000>(0x8000, 0x8000);
+    MapPokes<Ks7022, &Ks7022::Poke_A000>(0xA000, 0xA000);
+    MapPeeks<Ks7022, &Ks7022::Peek_FFFC>(0xFFFC, 0xFFFC);
+  }
+
+  void SubSave(State::Saver& saver) const override { SaveRegsOf(saver, CHUNK_K72, *this); }
+  void SubLoad(State::Loader& loader, std::uint32_t id) override {
+    if (id == CHUNK_K72) LoadRegsOf(loader, *this);
+  }
+
+  void Poke_8000(std::uint32_t, std::uint32_t data) { ppu->SetMirroring((data & 0x4) ? Ppu::NMT_H : Ppu::NMT_V); }
+  void Poke_A000(std::uint32_t, std::uint32_t data) { bank = data & BANK_BITS; }
+  // The latched bank reaches the ROMs only as the CPU fetches the reset vector.
+  std::uint32_t Peek_FFFC(std::uint32_t) {
+    ppu->Update();
+    chr.SwapBank<SIZE_8K, 0x0000>(bank);
+    prg.SwapBanks<SIZE_16K, 0x0000>(bank, bank);
+    return prg.GetPage(3)[0x1FFC];
+  }
 
   static constexpr std::uint32_t BANK_BITS = 0x0F;
 
@@ -41,7 +57,7 @@ class Ks7022 : public Board {
 
 class Ks7031 : public Board {
  public:
-  explicit Ks7031(const Context& context);
+  explicit Ks7031(const Context& context) : Board(context), rom(context.prg) {}
 
   static constexpr std::uint32_t CHUNK_K71 = AsciiId<'K', '7', '1'>::V;
 
@@ -51,12 +67,27 @@ class Ks7031 : public Board {
   }
 
  private:
-  void SubReset(bool hard) override;
-  void SubSave(State::Saver& saver) const override;
-  void SubLoad(State::Loader& loader, std::uint32_t id) override;
+  void SubReset(bool) override {
+    for (std::uint32_t& reg : regs) reg = 0;
 
-  std::uint32_t Peek_6000(std::uint32_t address);
-  void Poke_8000(std::uint32_t address, std::uint32_t data);
+    MapPeeks<Ks7031, &Ks7031::Peek_6000>(0x6000, 0xFFFE);
+    MapPokes<Ks7031, &Ks7031::Poke_8000>(0x8000, 0xFFFF);
+  }
+
+  void SubSave(State::Saver& saver) const override { SaveRegsOf(saver, CHUNK_K71, *this); }
+  void SubLoad(State::Loader& loader, std::uint32_t id) override {
+    if (id == CHUNK_K71) LoadRegsOf(loader, *this);
+  }
+
+  // The banks wrap at the ROM's own size, also one that is not a power of two.
+  std::uint32_t Peek_6000(std::uint32_t address) {
+    const std::uint32_t bank = address < 0x8000 ? regs[address >> 11 & 0x3] : 15 - (address >> 11 & 0x0F);
+    const std::uint32_t size = rom.Size();
+    if (size == 0) return address >> 8;
+    return rom[((bank * std::uint64_t{SIZE_2K}) % size + (address & 0x7FF)) % size];
+  }
+
+  void Poke_8000(std::uint32_t address, std::uint32_t data) { regs[address >> 11 & 0x3] = data; }
 
   const Ram& rom;
   std::uint32_t regs[4] = {};
@@ -64,78 +95,20 @@ class Ks7031 : public Board {
 
 class Ks7058 : public Board {
  public:
-  explicit Ks7058(const Context& context);
+  explicit Ks7058(const Context& context) : Board(context) {}
 
  private:
-  void SubReset(bool hard) override;
+  void SubReset(bool) override {
+    Map(0xF000, 0xFFFF, ChrSwap4k0(), 0x80, 0x00);
+    Map(0xF000, 0xFFFF, ChrSwap4k1(), 0x80, 0x80);
+  }
 };
 
 // KS-7022.
 
-Ks7022::Ks7022(const Context& context) : Board(context) {}
-
-void Ks7022::SubReset(bool hard) {
-  bank = 0;
-  if (hard) prg.SwapBanks<SIZE_16K, 0x0000>(0, 0);
-
-  MapPokes<Ks7022, &Ks7022::Poke_8000>(0x8000, 0x8000);
-  MapPokes<Ks7022, &Ks7022::Poke_A000>(0xA000, 0xA000);
-  MapPeeks<Ks7022, &Ks7022::Peek_FFFC>(0xFFFC, 0xFFFC);
-}
-
-void Ks7022::Poke_8000(std::uint32_t, std::uint32_t data) { ppu->SetMirroring((data & 0x4) ? Ppu::NMT_H : Ppu::NMT_V); }
-
-void Ks7022::Poke_A000(std::uint32_t, std::uint32_t data) { bank = data & BANK_BITS; }
-
-// The latched bank reaches the ROMs only as the CPU fetches the reset vector.
-std::uint32_t Ks7022::Peek_FFFC(std::uint32_t) {
-  ppu->Update();
-  chr.SwapBank<SIZE_8K, 0x0000>(bank);
-  prg.SwapBanks<SIZE_16K, 0x0000>(bank, bank);
-  return prg.GetPage(3)[0x1FFC];
-}
-
-void Ks7022::SubSave(State::Saver& saver) const { SaveRegsOf(saver, CHUNK_K72, *this); }
-
-void Ks7022::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id == CHUNK_K72) LoadRegsOf(loader, *this);
-}
-
 // KS-7031.
 
-Ks7031::Ks7031(const Context& context) : Board(context), rom(context.prg) {}
-
-void Ks7031::SubReset(bool) {
-  for (std::uint32_t& reg : regs) reg = 0;
-
-  MapPeeks<Ks7031, &Ks7031::Peek_6000>(0x6000, 0xFFFE);
-  MapPokes<Ks7031, &Ks7031::Poke_8000>(0x8000, 0xFFFF);
-}
-
-// The banks wrap at the ROM's own size, also one that is not a power of two.
-std::uint32_t Ks7031::Peek_6000(std::uint32_t address) {
-  const std::uint32_t bank = address < 0x8000 ? regs[address >> 11 & 0x3] : 15 - (address >> 11 & 0x0F);
-  const std::uint32_t size = rom.Size();
-  if (size == 0) return address >> 8;
-  return rom[((bank * std::uint64_t{SIZE_2K}) % size + (address & 0x7FF)) % size];
-}
-
-void Ks7031::Poke_8000(std::uint32_t address, std::uint32_t data) { regs[address >> 11 & 0x3] = data; }
-
-void Ks7031::SubSave(State::Saver& saver) const { SaveRegsOf(saver, CHUNK_K71, *this); }
-
-void Ks7031::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id == CHUNK_K71) LoadRegsOf(loader, *this);
-}
-
 // KS-7058.
-
-Ks7058::Ks7058(const Context& context) : Board(context) {}
-
-void Ks7058::SubReset(bool) {
-  Map(0xF000, 0xFFFF, ChrSwap4k0(), 0x80, 0x00);
-  Map(0xF000, 0xFFFF, ChrSwap4k1(), 0x80, 0x80);
-}
 
 }  // namespace Kaiser
 

@@ -19,12 +19,26 @@ namespace Kaiser {
 
 class Ks202 : public Board {
  public:
-  explicit Ks202(const Context& context);
+  explicit Ks202(const Context& context) : Board(context), irq(*context.cpu) {}
 
   class Irq {
    public:
-    void Reset(bool hard);
-    bool Clock();
+    void Reset(bool hard) {
+      if (hard) {
+        count = 0;
+        latch = 0;
+        ctrl = 0;
+      }
+    }
+
+    bool Clock() {
+      if (count == 0xFFFF) {
+        count = latch;
+        return true;
+      }
+      ++count;
+      return false;
+    }
 
     std::uint32_t count = 0;
     std::uint32_t latch = 0;
@@ -35,18 +49,97 @@ class Ks202 : public Board {
   static constexpr std::uint32_t CHUNK_IRQ = AsciiId<'I', 'R', 'Q'>::V;
 
  protected:
-  void SubReset(bool hard) override;
+  void SubReset(bool hard) override {
+    if (hard) select = 0;
+    irq.Reset(hard, !hard && irq.Connected());
+
+    MapPokes<Ks202, &Ks202::Poke_8000<0>>(0x8000, 0x8FFF);
+    MapPokes<Ks202, &Ks202::Poke_8000<1>>(0x9000, 0x9FFF);
+    MapPokes<Ks202, &Ks202::Poke_8000<2>>(0xA000, 0xAFFF);
+    MapPokes<Ks202, &Ks202::Poke_8000<3>>(0xB000, 0xBFFF);
+    MapPokes<Ks202, &Ks202::Poke_C000>(0xC000, 0xCFFF);
+    MapPokes<Ks202, &Ks202::Poke_D000>(0xD000, 0xDFFF);
+    MapPokes<Ks202, &Ks202::Poke_E000>(0xE000, 0xEFFF);
+    MapPokes<Ks202, &Ks202::Poke_F000>(0xF000, 0xFFFF);
+  }
 
  private:
-  void SubSave(State::Saver& saver) const override;
-  void SubLoad(State::Loader& loader, std::uint32_t id) override;
+  void SubSave(State::Saver& saver) const override {
+    const Irq& unit = irq.GetUnit();
+    saver.Begin(CHUNK_K02);
+    saver.Begin(CHUNK_REG).Write8(static_cast<std::uint8_t>(select)).End();
+    saver.Begin(CHUNK_IRQ)
+        .Write8(static_cast<std::uint8_t>(unit.ctrl))
+        .Write16(static_cast<std::uint16_t>(unit.count))
+        .Write16(static_cast<std::uint16_t>(unit.latch))
+        .End();
+    saver.End();
+  }
 
+  void SubLoad(State::Loader& loader, std::uint32_t id) override {
+    if (id != CHUNK_K02) return;
+    loader.ReadChunks([&](std::uint32_t chunk) {
+      if (chunk == CHUNK_REG) {
+        select = loader.Read8();
+      } else if (chunk == CHUNK_IRQ) {
+        Irq& unit = irq.GetUnit();
+        unit.ctrl = loader.Read8();
+        unit.count = loader.Read16();
+        unit.latch = loader.Read16();
+        irq.Connect(unit.ctrl & 0x0F);
+      }
+    });
+  }
+
+  // Latch nibbles, $8000 (bits 0-3) to $B000 (bits 12-15).
   template <std::uint32_t Nibble>
-  void Poke_8000(std::uint32_t address, std::uint32_t data);
-  void Poke_C000(std::uint32_t address, std::uint32_t data);
-  void Poke_D000(std::uint32_t address, std::uint32_t data);
-  void Poke_E000(std::uint32_t address, std::uint32_t data);
-  void Poke_F000(std::uint32_t address, std::uint32_t data);
+  void Poke_8000(std::uint32_t, std::uint32_t data) {
+    irq.Update();
+    Irq& unit = irq.GetUnit();
+    unit.latch = (unit.latch & ~(0xFU << Nibble * 4)) | (data & 0x0F) << Nibble * 4;
+  }
+
+  void Poke_C000(std::uint32_t, std::uint32_t data) {
+    irq.Update();
+    Irq& unit = irq.GetUnit();
+    unit.ctrl = data;
+    irq.Connect(data & 0x0F);
+    if (data & 0x0F) unit.count = unit.latch;
+    cpu->ClearIRQ(Cpu::IRQ_EXT);
+  }
+
+  void Poke_D000(std::uint32_t, std::uint32_t) {
+    irq.Update();
+    cpu->ClearIRQ(Cpu::IRQ_EXT);
+  }
+
+  void Poke_E000(std::uint32_t, std::uint32_t data) { select = data; }
+  void Poke_F000(std::uint32_t address, std::uint32_t data) {
+    const std::uint32_t reg = select & 0x0F;
+    if (reg >= 1 && reg <= 3) {
+      const std::uint32_t slot = (reg - 1) * SIZE_8K;
+      prg.Source(0).SwapBank<SIZE_8K>(slot, (prg.GetBank<SIZE_8K>(slot) & 0x10) | (data & 0x0F));
+    } else if (reg == 4) {
+      wrk.Source(0).SwapBank<SIZE_8K, 0x0000>(data);
+    }
+
+    switch (address & 0xC00) {
+      case 0x000: {
+        const std::uint32_t slot = (address & 0x3) * SIZE_8K;
+        if (slot < 3 * SIZE_8K) prg.Source(0).SwapBank<SIZE_8K>(slot, (prg.GetBank<SIZE_8K>(slot) & 0x0F) | (data & 0x10));
+        break;
+      }
+      case 0x800:
+        ppu->SetMirroring((data & 0x1) ? Ppu::NMT_V : Ppu::NMT_H);
+        break;
+      case 0xC00:
+        ppu->Update();
+        chr.Source(0).SwapBank<SIZE_1K>((address & 0x7) * SIZE_1K, data);
+        break;
+      default:
+        break;
+    }
+  }
 
   std::uint32_t select = 0;
   Timer::M2<Irq, 1> irq;
@@ -54,133 +147,17 @@ class Ks202 : public Board {
 
 class Ks7032 : public Ks202 {
  public:
-  explicit Ks7032(const Context& context);
+  explicit Ks7032(const Context& context) : Ks202(context) {}
 
  private:
-  void SubReset(bool hard) override;
-  std::uint32_t Peek_6000(std::uint32_t address);
+  void SubReset(bool hard) override {
+    Ks202::SubReset(hard);
+    MapPeeks<Ks7032, &Ks7032::Peek_6000>(0x6000, 0x7FFF);
+  }
+
+  // The window shows PRG-ROM on this board, whatever its readable flag says.
+  std::uint32_t Peek_6000(std::uint32_t address) { return wrk.Peek(address - 0x6000); }
 };
-
-Ks202::Ks202(const Context& context) : Board(context), irq(*context.cpu) {}
-
-void Ks202::Irq::Reset(bool hard) {
-  if (hard) {
-    count = 0;
-    latch = 0;
-    ctrl = 0;
-  }
-}
-
-bool Ks202::Irq::Clock() {
-  if (count == 0xFFFF) {
-    count = latch;
-    return true;
-  }
-  ++count;
-  return false;
-}
-
-void Ks202::SubReset(bool hard) {
-  if (hard) select = 0;
-  irq.Reset(hard, !hard && irq.Connected());
-
-  MapPokes<Ks202, &Ks202::Poke_8000<0>>(0x8000, 0x8FFF);
-  MapPokes<Ks202, &Ks202::Poke_8000<1>>(0x9000, 0x9FFF);
-  MapPokes<Ks202, &Ks202::Poke_8000<2>>(0xA000, 0xAFFF);
-  MapPokes<Ks202, &Ks202::Poke_8000<3>>(0xB000, 0xBFFF);
-  MapPokes<Ks202, &Ks202::Poke_C000>(0xC000, 0xCFFF);
-  MapPokes<Ks202, &Ks202::Poke_D000>(0xD000, 0xDFFF);
-  MapPokes<Ks202, &Ks202::Poke_E000>(0xE000, 0xEFFF);
-  MapPokes<Ks202, &Ks202::Poke_F000>(0xF000, 0xFFFF);
-}
-
-// Latch nibbles, $8000 (bits 0-3) to $B000 (bits 12-15).
-template <std::uint32_t Nibble>
-void Ks202::Poke_8000(std::uint32_t, std::uint32_t data) {
-  irq.Update();
-  Irq& unit = irq.GetUnit();
-  unit.latch = (unit.latch & ~(0xFU << Nibble * 4)) | (data & 0x0F) << Nibble * 4;
-}
-
-void Ks202::Poke_C000(std::uint32_t, std::uint32_t data) {
-  irq.Update();
-  Irq& unit = irq.GetUnit();
-  unit.ctrl = data;
-  irq.Connect(data & 0x0F);
-  if (data & 0x0F) unit.count = unit.latch;
-  cpu->ClearIRQ(Cpu::IRQ_EXT);
-}
-
-void Ks202::Poke_D000(std::uint32_t, std::uint32_t) {
-  irq.Update();
-  cpu->ClearIRQ(Cpu::IRQ_EXT);
-}
-
-void Ks202::Poke_E000(std::uint32_t, std::uint32_t data) { select = data; }
-
-void Ks202::Poke_F000(std::uint32_t address, std::uint32_t data) {
-  const std::uint32_t reg = select & 0x0F;
-  if (reg >= 1 && reg <= 3) {
-    const std::uint32_t slot = (reg - 1) * SIZE_8K;
-    prg.Source(0).SwapBank<SIZE_8K>(slot, (prg.GetBank<SIZE_8K>(slot) & 0x10) | (data & 0x0F));
-  } else if (reg == 4) {
-    wrk.Source(0).SwapBank<SIZE_8K, 0x0000>(data);
-  }
-
-  switch (address & 0xC00) {
-    case 0x000: {
-      const std::uint32_t slot = (address & 0x3) * SIZE_8K;
-      if (slot < 3 * SIZE_8K) prg.Source(0).SwapBank<SIZE_8K>(slot, (prg.GetBank<SIZE_8K>(slot) & 0x0F) | (data & 0x10));
-      break;
-    }
-    case 0x800:
-      ppu->SetMirroring((data & 0x1) ? Ppu::NMT_V : Ppu::NMT_H);
-      break;
-    case 0xC00:
-      ppu->Update();
-      chr.Source(0).SwapBank<SIZE_1K>((address & 0x7) * SIZE_1K, data);
-      break;
-    default:
-      break;
-  }
-}
-
-void Ks202::SubSave(State::Saver& saver) const {
-  const Irq& unit = irq.GetUnit();
-  saver.Begin(CHUNK_K02);
-  saver.Begin(CHUNK_REG).Write8(static_cast<std::uint8_t>(select)).End();
-  saver.Begin(CHUNK_IRQ)
-      .Write8(static_cast<std::uint8_t>(unit.ctrl))
-      .Write16(static_cast<std::uint16_t>(unit.count))
-      .Write16(static_cast<std::uint16_t>(unit.latch))
-      .End();
-  saver.End();
-}
-
-void Ks202::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id != CHUNK_K02) return;
-  loader.ReadChunks([&](std::uint32_t chunk) {
-    if (chunk == CHUNK_REG) {
-      select = loader.Read8();
-    } else if (chunk == CHUNK_IRQ) {
-      Irq& unit = irq.GetUnit();
-      unit.ctrl = loader.Read8();
-      unit.count = loader.Read16();
-      unit.latch = loader.Read16();
-      irq.Connect(unit.ctrl & 0x0F);
-    }
-  });
-}
-
-Ks7032::Ks7032(const Context& context) : Ks202(context) {}
-
-void Ks7032::SubReset(bool hard) {
-  Ks202::SubReset(hard);
-  MapPeeks<Ks7032, &Ks7032::Peek_6000>(0x6000, 0x7FFF);
-}
-
-// The window shows PRG-ROM on this board, whatever its readable flag says.
-std::uint32_t Ks7032::Peek_6000(std::uint32_t address) { return wrk.Peek(address - 0x6000); }
 
 }  // namespace Kaiser
 
