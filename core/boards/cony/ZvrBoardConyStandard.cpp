@@ -20,71 +20,6 @@ namespace Core {
 namespace Boards {
 namespace Cony {
 
-class Standard : public Board {
- public:
-  explicit Standard(const Context& context);
-
-  // Runs from the written value towards 0 by the step; reaching 0 raises the IRQ and stops it.
-  class Irq {
-   public:
-    void Reset(bool hard);
-    bool Clock();
-
-    std::uint32_t enabled = 0;
-    std::uint32_t count = 0;
-    std::uint32_t step = 1;  // 1 up, 0xFFFF down (modulo the 16-bit count)
-  };
-
-  class CartSwitches : public DipSwitches {
-   public:
-    std::uint32_t NumDips() const override;
-    std::uint32_t NumValues(std::uint32_t dip) const override;
-    const char* GetDipName(std::uint32_t dip) const override;
-    const char* GetValueName(std::uint32_t dip, std::uint32_t value) const override;
-    std::uint32_t GetValue(std::uint32_t dip) const override;
-    void SetValue(std::uint32_t dip, std::uint32_t value) override;
-
-    std::uint32_t value = 0;  // 0 "US", 1 "Asia"
-  };
-
-  static constexpr std::uint32_t CHUNK_CNY = AsciiId<'C', 'N', 'Y'>::V;
-  static constexpr std::uint32_t CHUNK_PR8 = AsciiId<'P', 'R', '8'>::V;
-  static constexpr std::uint32_t CHUNK_IRQ = AsciiId<'I', 'R', 'Q'>::V;
-  static constexpr std::uint32_t CHUNK_LAN = AsciiId<'L', 'A', 'N'>::V;
-
- private:
-  void SubReset(bool hard) override;
-  void SubSave(State::Saver& saver) const override;
-  void SubLoad(State::Loader& loader, std::uint32_t id) override;
-  Device QueryDevice(DeviceType type) override;
-
-  void UpdatePrg();
-
-  std::uint32_t Peek_5000(std::uint32_t address);
-  std::uint32_t Peek_5100(std::uint32_t address);
-  void Poke_5100(std::uint32_t address, std::uint32_t data);
-  std::uint32_t Peek_6000(std::uint32_t address);
-  void Poke_8000(std::uint32_t address, std::uint32_t data);
-  void Poke_8100(std::uint32_t address, std::uint32_t data);
-  void Poke_8200(std::uint32_t address, std::uint32_t data);
-  void Poke_8201(std::uint32_t address, std::uint32_t data);
-  void Poke_8300(std::uint32_t address, std::uint32_t data);
-  void Poke_8310_0(std::uint32_t address, std::uint32_t data);
-  void Poke_8310_1(std::uint32_t address, std::uint32_t data);
-
-  static constexpr std::uint32_t PRG_BITS = 0x1F;
-
-  struct Regs {
-    std::uint32_t ctrl = 0;
-    std::uint32_t prg[4] = {0, 0, 0, 0};
-    std::uint32_t base = 0;
-  } regs;
-
-  std::uint32_t scratch = 0;
-  Timer::M2<Irq, 1u> irq;
-  std::unique_ptr<CartSwitches> cartSwitches;
-};
-
 namespace {
 
 constexpr std::uint32_t STEP_UP = 0x0001;
@@ -98,190 +33,221 @@ bool HasRegionSwitch(const Ram& prg) {
 
 }  // namespace
 
-void Standard::Irq::Reset(bool hard) {
-  if (hard) {
-    enabled = 0;
-    count = 0;
-    step = STEP_UP;
-  }
-}
+class Standard : public Board {
+ public:
+  explicit Standard(const Context& context)
+      : Board(context),
+        irq(*context.cpu),
+        cartSwitches(HasRegionSwitch(context.prg) ? new CartSwitches : nullptr) {}
 
-bool Standard::Irq::Clock() {
-  if (!enabled || !count) return false;
-
-  count = (count + step) & 0xFFFF;
-  if (count) return false;
-
-  enabled = 0;
-  return true;
-}
-
-std::uint32_t Standard::CartSwitches::NumDips() const { return 1; }
-std::uint32_t Standard::CartSwitches::NumValues(std::uint32_t) const { return 2; }
-const char* Standard::CartSwitches::GetDipName(std::uint32_t) const { return "Region"; }
-const char* Standard::CartSwitches::GetValueName(std::uint32_t, std::uint32_t v) const { return v ? "Asia" : "US"; }
-std::uint32_t Standard::CartSwitches::GetValue(std::uint32_t) const { return value; }
-void Standard::CartSwitches::SetValue(std::uint32_t, std::uint32_t v) { value = v; }
-
-Standard::Standard(const Context& context)
-    : Board(context),
-      irq(*context.cpu),
-      cartSwitches(HasRegionSwitch(context.prg) ? new CartSwitches : nullptr) {}
-
-Board::Device Standard::QueryDevice(DeviceType type) {
-  if (type == DEVICE_DIP_SWITCHES) return static_cast<DipSwitches*>(cartSwitches.get());
-  return nullptr;
-}
-
-void Standard::SubReset(bool hard) {
-  irq.Reset(hard, true);
-
-  if (hard) {
-    regs = Regs();
-    scratch = 0;
-  }
-
-  UpdatePrg();
-
-  MapPeeks<Standard, &Standard::Peek_5000>(0x5000, 0x5000);
-  MapPeeks<Standard, &Standard::Peek_5100>(0x5100, 0x51FF);
-  MapPokes<Standard, &Standard::Poke_5100>(0x5100, 0x51FF);
-
-  if (!board.GetWram()) MapPeeks<Standard, &Standard::Peek_6000>(0x6000, 0x7FFF);
-
-  // Four pages repeat through $8000-$8FFF, picked by address bits 8-9.
-  MapPokes<Standard, &Standard::Poke_8000>(0x8000, 0x8FFF, 0x300, 0x000);
-  MapPokes<Standard, &Standard::Poke_8100>(0x8000, 0x8FFF, 0x300, 0x100);
-  MapPokes<Standard, &Standard::Poke_8200>(0x8000, 0x8FFF, 0x301, 0x200);
-  MapPokes<Standard, &Standard::Poke_8201>(0x8000, 0x8FFF, 0x301, 0x201);
-  MapPokes<Standard, &Standard::Poke_8300>(0x8000, 0x8FFF, 0x310, 0x300);
-  if (chr.GetSource(0).Size() != 0x80000) {
-    MapPokes<Standard, &Standard::Poke_8310_0>(0x8000, 0x8FFF, 0x318, 0x310);
-  } else {
-    // The 2K CHR banks answer at $8310-$8311 and $8316-$8317 only.
-    MapPokes<Standard, &Standard::Poke_8310_1>(0x8000, 0x8FFF, 0x31E, 0x310);
-    MapPokes<Standard, &Standard::Poke_8310_1>(0x8000, 0x8FFF, 0x31E, 0x316);
-  }
-
-  for (const std::uint32_t address : {0xB000U, 0xB0FFU, 0xB100U})
-    MapPokes<Standard, &Standard::Poke_8000>(address, address);
-}
-
-void Standard::UpdatePrg() {
-  if (regs.ctrl & 0x10) {
-    prg.SwapBanks<SIZE_8K, 0x0000>(regs.prg[0], regs.prg[1]);
-    prg.SwapBank<SIZE_8K, 0x4000>(regs.prg[2]);
-    wrk.SwapBank<SIZE_8K, 0x0000>(0x1F);
-  } else {
-    prg.SwapBanks<SIZE_16K, 0x0000>(regs.base & 0x3F, (regs.base & 0x30) | 0x0F);
-    wrk.SwapBank<SIZE_8K, 0x0000>(regs.prg[3]);
-  }
-}
-
-std::uint32_t Standard::Peek_5000(std::uint32_t) { return cartSwitches && !cartSwitches->value ? 0x00 : 0xFF; }
-
-std::uint32_t Standard::Peek_5100(std::uint32_t) { return scratch; }
-
-void Standard::Poke_5100(std::uint32_t, std::uint32_t data) { scratch = data; }
-
-std::uint32_t Standard::Peek_6000(std::uint32_t address) {
-  return regs.ctrl & 0x20 ? wrk.Peek(address - 0x6000) : address >> 8;
-}
-
-void Standard::Poke_8000(std::uint32_t, std::uint32_t data) {
-  if (data == regs.base) return;
-
-  regs.base = data;
-  UpdatePrg();
-}
-
-void Standard::Poke_8100(std::uint32_t address, std::uint32_t data) {
-  const std::uint32_t diff = regs.ctrl ^ data;
-  regs.ctrl = data;
-
-  if (diff & 0x10) UpdatePrg();
-
-  if (diff & 0xC0) {
-    irq.Update();
-    irq.GetUnit().step = data & 0x40 ? STEP_DOWN : STEP_UP;
-  }
-
-  if (diff & 0x03) Poke_Nmt_Vh01(this, address, data);
-}
-
-void Standard::Poke_8200(std::uint32_t, std::uint32_t data) {
-  irq.Update();
-  Irq& unit = irq.GetUnit();
-  unit.count = (unit.count & 0xFF00) | data;
-  cpu->ClearIRQ(Cpu::IRQ_EXT);
-}
-
-void Standard::Poke_8201(std::uint32_t, std::uint32_t data) {
-  irq.Update();
-  Irq& unit = irq.GetUnit();
-  unit.count = (data << 8) | (unit.count & 0x00FF);
-  // The enable is sampled from the control register by this write only.
-  unit.enabled = regs.ctrl & 0x80;
-  cpu->ClearIRQ(Cpu::IRQ_EXT);
-}
-
-void Standard::Poke_8300(std::uint32_t address, std::uint32_t data) {
-  std::uint32_t& reg = regs.prg[address & 0x3];
-  if ((data & PRG_BITS) == reg) return;
-
-  reg = data & PRG_BITS;
-  UpdatePrg();
-}
-
-// The outer bits come from the base register as it is now; a later base write leaves CHR alone.
-void Standard::Poke_8310_0(std::uint32_t address, std::uint32_t data) {
-  ppu->Update();
-  chr.Source(0).SwapBank<SIZE_1K>((address & 0x7) << 10, data | ((regs.base << 4) & 0x300));
-}
-
-void Standard::Poke_8310_1(std::uint32_t address, std::uint32_t data) {
-  ppu->Update();
-  chr.Source(0).SwapBank<SIZE_2K>((address & 0x3) << 11, data);
-}
-
-void Standard::SubSave(State::Saver& saver) const {
-  saver.Begin(CHUNK_CNY);
-  saver.Begin(CHUNK_REG);
-  saver.Write8(static_cast<std::uint8_t>(regs.ctrl));
-  for (const std::uint32_t bank : regs.prg) saver.Write8(static_cast<std::uint8_t>(bank));
-  saver.Write8(static_cast<std::uint8_t>(regs.base)).End();
-  saver.Begin(CHUNK_PR8).Write8(static_cast<std::uint8_t>(scratch)).End();
-
-  const Irq& unit = irq.GetUnit();
-  saver.Begin(CHUNK_IRQ)
-      .Write8(static_cast<std::uint8_t>((unit.enabled ? 0x1 : 0x0) | (unit.step != STEP_UP ? 0x2 : 0x0)))
-      .Write16(static_cast<std::uint16_t>(unit.count))
-      .End();
-
-  if (cartSwitches) saver.Begin(CHUNK_LAN).Write8(cartSwitches->value ? 1 : 0).End();
-  saver.End();
-}
-
-void Standard::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id != CHUNK_CNY) return;
-  loader.ReadChunks([&](std::uint32_t chunk) {
-    if (chunk == CHUNK_REG) {
-      regs.ctrl = loader.Read8();
-      for (std::uint32_t& bank : regs.prg) bank = loader.Read8() & PRG_BITS;
-      regs.base = loader.Read8();
-    } else if (chunk == CHUNK_PR8) {
-      scratch = loader.Read8();
-    } else if (chunk == CHUNK_IRQ) {
-      Irq& unit = irq.GetUnit();
-      const std::uint32_t flags = loader.Read8();
-      unit.enabled = flags & 0x1;
-      unit.step = flags & 0x2 ? STEP_DOWN : STEP_UP;
-      unit.count = loader.Read16();
-    } else if (chunk == CHUNK_LAN && cartSwitches) {
-      cartSwitches->value = loader.Read8() & 0x1;
+  // Runs from the written value towards 0 by the step; reaching 0 raises the IRQ and stops it.
+  class Irq {
+   public:
+    void Reset(bool hard) {
+      if (hard) {
+        enabled = 0;
+        count = 0;
+        step = STEP_UP;
+      }
     }
-  });
-}
+
+    bool Clock() {
+      if (!enabled || !count) return false;
+
+      count = (count + step) & 0xFFFF;
+      if (count) return false;
+
+      enabled = 0;
+      return true;
+    }
+
+    std::uint32_t enabled = 0;
+    std::uint32_t count = 0;
+    std::uint32_t step = 1;  // 1 up, 0xFFFF down (modulo the 16-bit count)
+  };
+
+  class CartSwitches : public DipSwitches {
+   public:
+    std::uint32_t NumDips() const override { return 1; }
+    std::uint32_t NumValues(std::uint32_t) const override { return 2; }
+    const char* GetDipName(std::uint32_t) const override { return "Region"; }
+    const char* GetValueName(std::uint32_t, std::uint32_t v) const override { return v ? "Asia" : "US"; }
+    std::uint32_t GetValue(std::uint32_t) const override { return value; }
+    void SetValue(std::uint32_t, std::uint32_t v) override { value = v; }
+
+    std::uint32_t value = 0;  // 0 "US", 1 "Asia"
+  };
+
+  static constexpr std::uint32_t CHUNK_CNY = AsciiId<'C', 'N', 'Y'>::V;
+  static constexpr std::uint32_t CHUNK_PR8 = AsciiId<'P', 'R', '8'>::V;
+  static constexpr std::uint32_t CHUNK_IRQ = AsciiId<'I', 'R', 'Q'>::V;
+  static constexpr std::uint32_t CHUNK_LAN = AsciiId<'L', 'A', 'N'>::V;
+
+ private:
+  void SubReset(bool hard) override {
+    irq.Reset(hard, true);
+
+    if (hard) {
+      regs = Regs();
+      scratch = 0;
+    }
+
+    UpdatePrg();
+
+    MapPeeks<Standard, &Standard::Peek_5000>(0x5000, 0x5000);
+    MapPeeks<Standard, &Standard::Peek_5100>(0x5100, 0x51FF);
+    MapPokes<Standard, &Standard::Poke_5100>(0x5100, 0x51FF);
+
+    if (!board.GetWram()) MapPeeks<Standard, &Standard::Peek_6000>(0x6000, 0x7FFF);
+
+    // Four pages repeat through $8000-$8FFF, picked by address bits 8-9.
+    MapPokes<Standard, &Standard::Poke_8000>(0x8000, 0x8FFF, 0x300, 0x000);
+    MapPokes<Standard, &Standard::Poke_8100>(0x8000, 0x8FFF, 0x300, 0x100);
+    MapPokes<Standard, &Standard::Poke_8200>(0x8000, 0x8FFF, 0x301, 0x200);
+    MapPokes<Standard, &Standard::Poke_8201>(0x8000, 0x8FFF, 0x301, 0x201);
+    MapPokes<Standard, &Standard::Poke_8300>(0x8000, 0x8FFF, 0x310, 0x300);
+    if (chr.GetSource(0).Size() != 0x80000) {
+      MapPokes<Standard, &Standard::Poke_8310_0>(0x8000, 0x8FFF, 0x318, 0x310);
+    } else {
+      // The 2K CHR banks answer at $8310-$8311 and $8316-$8317 only.
+      MapPokes<Standard, &Standard::Poke_8310_1>(0x8000, 0x8FFF, 0x31E, 0x310);
+      MapPokes<Standard, &Standard::Poke_8310_1>(0x8000, 0x8FFF, 0x31E, 0x316);
+    }
+
+    for (const std::uint32_t address : {0xB000U, 0xB0FFU, 0xB100U})
+      MapPokes<Standard, &Standard::Poke_8000>(address, address);
+  }
+
+  void SubSave(State::Saver& saver) const override {
+    saver.Begin(CHUNK_CNY);
+    saver.Begin(CHUNK_REG);
+    saver.Write8(static_cast<std::uint8_t>(regs.ctrl));
+    for (const std::uint32_t bank : regs.prg) saver.Write8(static_cast<std::uint8_t>(bank));
+    saver.Write8(static_cast<std::uint8_t>(regs.base)).End();
+    saver.Begin(CHUNK_PR8).Write8(static_cast<std::uint8_t>(scratch)).End();
+
+    const Irq& unit = irq.GetUnit();
+    saver.Begin(CHUNK_IRQ)
+        .Write8(static_cast<std::uint8_t>((unit.enabled ? 0x1 : 0x0) | (unit.step != STEP_UP ? 0x2 : 0x0)))
+        .Write16(static_cast<std::uint16_t>(unit.count))
+        .End();
+
+    if (cartSwitches) saver.Begin(CHUNK_LAN).Write8(cartSwitches->value ? 1 : 0).End();
+    saver.End();
+  }
+
+  void SubLoad(State::Loader& loader, std::uint32_t id) override {
+    if (id != CHUNK_CNY) return;
+    loader.ReadChunks([&](std::uint32_t chunk) {
+      if (chunk == CHUNK_REG) {
+        regs.ctrl = loader.Read8();
+        for (std::uint32_t& bank : regs.prg) bank = loader.Read8() & PRG_BITS;
+        regs.base = loader.Read8();
+      } else if (chunk == CHUNK_PR8) {
+        scratch = loader.Read8();
+      } else if (chunk == CHUNK_IRQ) {
+        Irq& unit = irq.GetUnit();
+        const std::uint32_t flags = loader.Read8();
+        unit.enabled = flags & 0x1;
+        unit.step = flags & 0x2 ? STEP_DOWN : STEP_UP;
+        unit.count = loader.Read16();
+      } else if (chunk == CHUNK_LAN && cartSwitches) {
+        cartSwitches->value = loader.Read8() & 0x1;
+      }
+    });
+  }
+
+  Device QueryDevice(DeviceType type) override {
+    if (type == DEVICE_DIP_SWITCHES) return static_cast<DipSwitches*>(cartSwitches.get());
+    return nullptr;
+  }
+
+  void UpdatePrg() {
+    if (regs.ctrl & 0x10) {
+      prg.SwapBanks<SIZE_8K, 0x0000>(regs.prg[0], regs.prg[1]);
+      prg.SwapBank<SIZE_8K, 0x4000>(regs.prg[2]);
+      wrk.SwapBank<SIZE_8K, 0x0000>(0x1F);
+    } else {
+      prg.SwapBanks<SIZE_16K, 0x0000>(regs.base & 0x3F, (regs.base & 0x30) | 0x0F);
+      wrk.SwapBank<SIZE_8K, 0x0000>(regs.prg[3]);
+    }
+  }
+
+  std::uint32_t Peek_5000(std::uint32_t) { return cartSwitches && !cartSwitches->value ? 0x00 : 0xFF; }
+  std::uint32_t Peek_5100(std::uint32_t) { return scratch; }
+  void Poke_5100(std::uint32_t, std::uint32_t data) { scratch = data; }
+  std::uint32_t Peek_6000(std::uint32_t address) {
+    return regs.ctrl & 0x20 ? wrk.Peek(address - 0x6000) : address >> 8;
+  }
+
+  void Poke_8000(std::uint32_t, std::uint32_t data) {
+    if (data == regs.base) return;
+
+    regs.base = data;
+    UpdatePrg();
+  }
+
+  void Poke_8100(std::uint32_t address, std::uint32_t data) {
+    const std::uint32_t diff = regs.ctrl ^ data;
+    regs.ctrl = data;
+
+    if (diff & 0x10) UpdatePrg();
+
+    if (diff & 0xC0) {
+      irq.Update();
+      irq.GetUnit().step = data & 0x40 ? STEP_DOWN : STEP_UP;
+    }
+
+    if (diff & 0x03) Poke_Nmt_Vh01(this, address, data);
+  }
+
+  void Poke_8200(std::uint32_t, std::uint32_t data) {
+    irq.Update();
+    Irq& unit = irq.GetUnit();
+    unit.count = (unit.count & 0xFF00) | data;
+    cpu->ClearIRQ(Cpu::IRQ_EXT);
+  }
+
+  void Poke_8201(std::uint32_t, std::uint32_t data) {
+    irq.Update();
+    Irq& unit = irq.GetUnit();
+    unit.count = (data << 8) | (unit.count & 0x00FF);
+    // The enable is sampled from the control register by this write only.
+    unit.enabled = regs.ctrl & 0x80;
+    cpu->ClearIRQ(Cpu::IRQ_EXT);
+  }
+
+  void Poke_8300(std::uint32_t address, std::uint32_t data) {
+    std::uint32_t& reg = regs.prg[address & 0x3];
+    if ((data & PRG_BITS) == reg) return;
+
+    reg = data & PRG_BITS;
+    UpdatePrg();
+  }
+
+  // The outer bits come from the base register as it is now; a later base write leaves CHR alone.
+  void Poke_8310_0(std::uint32_t address, std::uint32_t data) {
+    ppu->Update();
+    chr.Source(0).SwapBank<SIZE_1K>((address & 0x7) << 10, data | ((regs.base << 4) & 0x300));
+  }
+
+  void Poke_8310_1(std::uint32_t address, std::uint32_t data) {
+    ppu->Update();
+    chr.Source(0).SwapBank<SIZE_2K>((address & 0x3) << 11, data);
+  }
+
+  static constexpr std::uint32_t PRG_BITS = 0x1F;
+
+  struct Regs {
+    std::uint32_t ctrl = 0;
+    std::uint32_t prg[4] = {0, 0, 0, 0};
+    std::uint32_t base = 0;
+  } regs;
+
+  std::uint32_t scratch = 0;
+  Timer::M2<Irq, 1u> irq;
+  std::unique_ptr<CartSwitches> cartSwitches;
+};
 
 }  // namespace Cony
 
