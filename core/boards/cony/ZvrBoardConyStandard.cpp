@@ -176,6 +176,7 @@ class Standard : public Board {
   std::uint32_t Peek_5000(std::uint32_t) { return cartSwitches && !cartSwitches->value ? 0x00 : 0xFF; }
   std::uint32_t Peek_5100(std::uint32_t) { return scratch; }
   void Poke_5100(std::uint32_t, std::uint32_t data) { scratch = data; }
+
   std::uint32_t Peek_6000(std::uint32_t address) {
     return regs.ctrl & 0x20 ? wrk.Peek(address - 0x6000) : address >> 8;
   }

@@ -127,6 +127,7 @@ class Ffe : public Board {
   }
 
   void Poke_42FF(std::uint32_t, std::uint32_t data) { ppu->SetMirroring(data & 0x10 ? Ppu::NMT_H : Ppu::NMT_V); }
+
   void Poke_4501(std::uint32_t, std::uint32_t data) {
     irq->Update();
     irq->GetUnit().enabled = data & 0x1;

@@ -53,6 +53,7 @@ class Standard : public Board {
   }
 
   void Poke_A000(std::uint32_t, std::uint32_t data) { index = data; }
+
   void Poke_C000(std::uint32_t, std::uint32_t data) {
     ppu->Update();
     switch (index & 0x7) {

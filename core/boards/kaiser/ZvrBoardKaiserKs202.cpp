@@ -114,6 +114,7 @@ class Ks202 : public Board {
   }
 
   void Poke_E000(std::uint32_t, std::uint32_t data) { select = data; }
+
   void Poke_F000(std::uint32_t address, std::uint32_t data) {
     const std::uint32_t reg = select & 0x0F;
     if (reg >= 1 && reg <= 3) {

@@ -72,6 +72,7 @@ class Standard : public Board {
   std::uint32_t Peek_5000(std::uint32_t) { return 0x04; }
   std::uint32_t Peek_5100(std::uint32_t) { return security; }
   std::uint32_t Peek_5500(std::uint32_t) { return trigger & security; }
+
   void Poke_5000(std::uint32_t address, std::uint32_t data) {
     regs[address >> 9 & 0x1] = data;
     prg.SwapBank<SIZE_32K, 0x0000>(regs[1] << 4 | (regs[0] & 0x0F));
@@ -96,6 +97,7 @@ class Standard : public Board {
   }
 
   void Poke_5300(std::uint32_t, std::uint32_t data) { security = data; }
+
   void Hook_HBlank() {
     if (!(regs[0] & 0x80) || !ppu->IsEnabled()) return;
 

@@ -52,6 +52,7 @@ class Asder : public Board {
   }
 
   void Poke_8000(std::uint32_t, std::uint32_t data) { command = data; }
+
   void Poke_A000(std::uint32_t, std::uint32_t data) {
     const std::uint32_t reg = command & 0x7;
     if (reg < 2) {

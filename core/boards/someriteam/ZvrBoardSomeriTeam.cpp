@@ -222,6 +222,7 @@ class Sl12 : public Board {
   }
 
   Mode GetMode() const { return static_cast<Mode>(mode & 0x3); }
+
   void Refresh() {
     UpdatePrg();
     UpdateNmt();
