@@ -11,13 +11,6 @@ namespace Core {
 namespace Boards {
 namespace Konami {
 
-void Vrc4::BaseIrq::Reset(bool) {
-  control = 0;
-  prescaler = 0;
-  count = 0;
-  latch = 0;
-}
-
 bool Vrc4::BaseIrq::Clock() {
   // Scanline mode: 341 dots are 341/3 CPU cycles, so the prescaler steps by 3 out of 341.
   if (!(control & 0x4)) {
@@ -39,21 +32,6 @@ bool Vrc4::BaseIrq::Clock() {
 Vrc4::Irq::Irq(Cpu& cpu) : Timer::M2<BaseIrq, 1u>(cpu), line(cpu) {}
 
 void Vrc4::Irq::Reset(bool hard) { Timer::M2<BaseIrq, 1u>::Reset(hard, !hard && Connected()); }
-
-void Vrc4::Irq::WriteLatch0(std::uint32_t data) {
-  Update();
-  GetUnit().latch = (GetUnit().latch & 0xF0) | (data & 0x0F);
-}
-
-void Vrc4::Irq::WriteLatch1(std::uint32_t data) {
-  Update();
-  GetUnit().latch = (GetUnit().latch & 0x0F) | (data & 0x0F) << 4;
-}
-
-void Vrc4::Irq::WriteLatch(std::uint32_t data) {
-  Update();
-  GetUnit().latch = data & 0xFF;
-}
 
 void Vrc4::Irq::Toggle(std::uint32_t data) {
   Update();
@@ -167,12 +145,6 @@ void Vrc4::SubReset(bool hard) {
   }
 }
 
-std::uint32_t Vrc4::Peek_6000(std::uint32_t address) { return wrk.Peek(address - 0x6000); }
-
-void Vrc4::Poke_6000(std::uint32_t address, std::uint32_t data) { wrk.Poke(address - 0x6000, data); }
-
-void Vrc4::Poke_8000(std::uint32_t, std::uint32_t data) { prg.Source(0).SwapBank<SIZE_8K>(prgSwap * SIZE_8K, data); }
-
 void Vrc4::Poke_9000(std::uint32_t, std::uint32_t data) {
   const std::uint32_t swap = data & 0x2;
   if (swap == prgSwap) return;
@@ -188,28 +160,6 @@ void Vrc4::Poke_9000(std::uint32_t, std::uint32_t data) {
 template <std::uint32_t Slot, std::uint32_t Shift>
 void Vrc4::Poke_Chr(std::uint32_t, std::uint32_t data) {
   SwapChrNibble(*ppu, chr, Slot, Shift, data);
-}
-
-void Vrc4::Poke_F000(std::uint32_t, std::uint32_t data) { irq.WriteLatch0(data); }
-void Vrc4::Poke_F001(std::uint32_t, std::uint32_t data) { irq.WriteLatch1(data); }
-void Vrc4::Poke_F002(std::uint32_t, std::uint32_t data) { irq.Toggle(data); }
-void Vrc4::Poke_F003(std::uint32_t, std::uint32_t) { irq.Toggle(); }
-
-void Vrc4::SubSave(State::Saver& saver) const {
-  saver.Begin(CHUNK_KV4);
-  saver.Begin(CHUNK_REG).Write8(static_cast<std::uint8_t>(prgSwap)).End();
-  irq.SaveState(saver, CHUNK_IRQ);
-  saver.End();
-}
-
-void Vrc4::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id != CHUNK_KV4) return;
-  loader.ReadChunks([&](std::uint32_t chunk) {
-    if (chunk == CHUNK_REG)
-      prgSwap = loader.Read8() & 0x2;
-    else if (chunk == CHUNK_IRQ)
-      irq.LoadState(loader);
-  });
 }
 
 }  // namespace Konami

@@ -23,7 +23,12 @@ class Vrc4 : public Board {
   // through a prescaler, once per scanline's worth of them.
   class BaseIrq {
    public:
-    void Reset(bool hard);
+    void Reset(bool) {
+      control = 0;
+      prescaler = 0;
+      count = 0;
+      latch = 0;
+    }
     bool Clock();
 
     std::uint32_t control = 0;  // bit 0: enable after acknowledge; bit 2: cycle mode
@@ -41,9 +46,18 @@ class Vrc4 : public Board {
     // Keeps the enable on a soft reset and registers the timer hook.
     void Reset(bool hard);
 
-    void WriteLatch0(std::uint32_t data);
-    void WriteLatch1(std::uint32_t data);
-    void WriteLatch(std::uint32_t data);
+    void WriteLatch0(std::uint32_t data) {
+      Update();
+      GetUnit().latch = (GetUnit().latch & 0xF0) | (data & 0x0F);
+    }
+    void WriteLatch1(std::uint32_t data) {
+      Update();
+      GetUnit().latch = (GetUnit().latch & 0x0F) | (data & 0x0F) << 4;
+    }
+    void WriteLatch(std::uint32_t data) {
+      Update();
+      GetUnit().latch = data & 0xFF;
+    }
     void Toggle(std::uint32_t data);
     void Toggle();
 
@@ -90,20 +104,34 @@ class Vrc4 : public Board {
 
  protected:
   void SubReset(bool hard) override;
-  void SubSave(State::Saver& saver) const override;
-  void SubLoad(State::Loader& loader, std::uint32_t id) override;
+  void SubSave(State::Saver& saver) const override {
+    saver.Begin(CHUNK_KV4);
+    saver.Begin(CHUNK_REG).Write8(static_cast<std::uint8_t>(prgSwap)).End();
+    irq.SaveState(saver, CHUNK_IRQ);
+    saver.End();
+  }
 
-  std::uint32_t Peek_6000(std::uint32_t address);
-  void Poke_6000(std::uint32_t address, std::uint32_t data);
-  void Poke_8000(std::uint32_t address, std::uint32_t data);
+  void SubLoad(State::Loader& loader, std::uint32_t id) override {
+    if (id != CHUNK_KV4) return;
+    loader.ReadChunks([&](std::uint32_t chunk) {
+      if (chunk == CHUNK_REG)
+        prgSwap = loader.Read8() & 0x2;
+      else if (chunk == CHUNK_IRQ)
+        irq.LoadState(loader);
+    });
+  }
+
+  std::uint32_t Peek_6000(std::uint32_t address) { return wrk.Peek(address - 0x6000); }
+  void Poke_6000(std::uint32_t address, std::uint32_t data) { wrk.Poke(address - 0x6000, data); }
+  void Poke_8000(std::uint32_t, std::uint32_t data) { prg.Source(0).SwapBank<SIZE_8K>(prgSwap * SIZE_8K, data); }
   void Poke_9000(std::uint32_t address, std::uint32_t data);
   // One half of a 1K CHR slot: Shift 0 the low nibble, 4 the high one.
   template <std::uint32_t Slot, std::uint32_t Shift>
   void Poke_Chr(std::uint32_t address, std::uint32_t data);
-  void Poke_F000(std::uint32_t address, std::uint32_t data);
-  void Poke_F001(std::uint32_t address, std::uint32_t data);
-  void Poke_F002(std::uint32_t address, std::uint32_t data);
-  void Poke_F003(std::uint32_t address, std::uint32_t data);
+  void Poke_F000(std::uint32_t, std::uint32_t data) { irq.WriteLatch0(data); }
+  void Poke_F001(std::uint32_t, std::uint32_t data) { irq.WriteLatch1(data); }
+  void Poke_F002(std::uint32_t, std::uint32_t data) { irq.Toggle(data); }
+  void Poke_F003(std::uint32_t, std::uint32_t) { irq.Toggle(); }
 
   Irq irq;
   const std::uint32_t prgLine1;
