@@ -138,12 +138,6 @@ Vrc6::Sound::Sound(Apu& apu, bool connect) : Apu::Channel(apu) {
   if (connect) Connect(audible);
 }
 
-void Vrc6::Sound::Reset() {
-  for (Square& square : squares) square.Reset();
-  saw.Reset();
-  dcBlocker.Reset();
-}
-
 bool Vrc6::Sound::UpdateSettings() {
   const std::uint32_t volume = GetVolume(Apu::CHANNEL_VRC6);
   output = IsMuted() ? 0 : volume;

@@ -24,7 +24,11 @@ class Vrc6 : public Board {
     Sound(Apu& apu, bool connect);
     ~Sound() = default;
 
-    void Reset() override;
+    void Reset() override {
+      for (Square& square : squares) square.Reset();
+      saw.Reset();
+      dcBlocker.Reset();
+    }
     Apu::Sample GetSample() override;
     bool UpdateSettings() override;
 

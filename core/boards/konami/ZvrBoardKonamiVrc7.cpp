@@ -398,12 +398,6 @@ Vrc7::Sound::Sound(Apu& apu, bool connect) : Apu::Channel(apu), tables(Tables::G
   if (connect) Connect(audible);
 }
 
-void Vrc7::Sound::Reset() {
-  regSelect = 0;
-  for (OpllChannel& channel : channels) channel.Reset();
-  ResetClock();
-}
-
 void Vrc7::Sound::ResetClock() {
   const std::uint32_t rate = GetSampleRate();
   step = 0x80000000U / (rate ? rate : Apu::DEFAULT_RATE);

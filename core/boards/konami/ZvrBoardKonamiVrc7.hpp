@@ -99,7 +99,11 @@ class Vrc7 : public Board {
     Sound(Apu& apu, bool connect);
     ~Sound() = default;
 
-    void Reset() override;
+    void Reset() override {
+      regSelect = 0;
+      for (OpllChannel& channel : channels) channel.Reset();
+      ResetClock();
+    }
     Apu::Sample GetSample() override;
     bool UpdateSettings() override;
 
