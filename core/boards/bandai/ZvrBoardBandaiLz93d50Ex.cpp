@@ -1,7 +1,6 @@
 #include "core/boards/bandai/ZvrBoardBandaiLz93d50Ex.hpp"
 
 #include "core/ZvrCpu.hpp"
-#include "core/ZvrFile.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
 namespace Vud {
@@ -40,22 +39,6 @@ void Lz93d50Ex::SubReset(bool hard) {
     MapPeeks<Lz93d50Ex, &Lz93d50Ex::Peek_6000_24c02>(0x6000, 0x7FFF, 0xFF, 0x00);
     MapPokes<Lz93d50Ex, &Lz93d50Ex::Poke_800D_24c02>(0x6000, 0xFFFF, 0xF, 0xD);
   }
-}
-
-void Lz93d50Ex::Load(File& file) {
-  File::LoadBlock blocks[2];
-  std::uint32_t count = 0;
-  if (x24c02) blocks[count++] = {x24c02->mem, X24C02::SIZE};
-  if (x24c01) blocks[count++] = {x24c01->mem, X24C01::SIZE};
-  file.Load(File::EEPROM, blocks, count);
-}
-
-void Lz93d50Ex::Save(File& file) const {
-  File::SaveBlock blocks[2];
-  std::uint32_t count = 0;
-  if (x24c02) blocks[count++] = {x24c02->mem, X24C02::SIZE};
-  if (x24c01) blocks[count++] = {x24c01->mem, X24C01::SIZE};
-  file.Save(File::EEPROM, blocks, count);
 }
 
 }  // namespace Bandai

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/ZvrFile.hpp"
 #include "core/ZvrState.hpp"
 #include "core/boards/bandai/ZvrBoardBandaiEeprom.hpp"
 #include "core/boards/bandai/ZvrBoardBandaiLz93d50.hpp"
@@ -20,8 +21,21 @@ class Lz93d50Ex : public Lz93d50 {
   explicit Lz93d50Ex(const Context& context);
 
   // The 24C02's bytes first, then the 24C01's.
-  void Load(File& file) override;
-  void Save(File& file) const override;
+  void Load(File& file) override {
+    File::LoadBlock blocks[2];
+    std::uint32_t count = 0;
+    if (x24c02) blocks[count++] = {x24c02->mem, X24C02::SIZE};
+    if (x24c01) blocks[count++] = {x24c01->mem, X24C01::SIZE};
+    file.Load(File::EEPROM, blocks, count);
+  }
+
+  void Save(File& file) const override {
+    File::SaveBlock blocks[2];
+    std::uint32_t count = 0;
+    if (x24c02) blocks[count++] = {x24c02->mem, X24C02::SIZE};
+    if (x24c01) blocks[count++] = {x24c01->mem, X24C01::SIZE};
+    file.Save(File::EEPROM, blocks, count);
+  }
 
   static constexpr std::uint32_t CHUNK_BLE = AsciiId<'B', 'L', 'E'>::V;
   static constexpr std::uint32_t CHUNK_C01 = AsciiId<'C', '0', '1'>::V;
