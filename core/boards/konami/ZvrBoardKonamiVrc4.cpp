@@ -112,15 +112,6 @@ void Vrc4::SubReset(bool hard) {
   MapPokes<Vrc4, &Vrc4::Poke_8000>(0x8000, 0x8FFF);
   Map(0xA000, 0xAFFF, PrgSwap8k1());
 
-  static const Io::Port::Poker chrPokers[4][4] = {
-      {&Io::Poker<Vrc4, &Vrc4::Poke_Chr<0, 0>>, &Io::Poker<Vrc4, &Vrc4::Poke_Chr<0, 4>>,
-       &Io::Poker<Vrc4, &Vrc4::Poke_Chr<1, 0>>, &Io::Poker<Vrc4, &Vrc4::Poke_Chr<1, 4>>},
-      {&Io::Poker<Vrc4, &Vrc4::Poke_Chr<2, 0>>, &Io::Poker<Vrc4, &Vrc4::Poke_Chr<2, 4>>,
-       &Io::Poker<Vrc4, &Vrc4::Poke_Chr<3, 0>>, &Io::Poker<Vrc4, &Vrc4::Poke_Chr<3, 4>>},
-      {&Io::Poker<Vrc4, &Vrc4::Poke_Chr<4, 0>>, &Io::Poker<Vrc4, &Vrc4::Poke_Chr<4, 4>>,
-       &Io::Poker<Vrc4, &Vrc4::Poke_Chr<5, 0>>, &Io::Poker<Vrc4, &Vrc4::Poke_Chr<5, 4>>},
-      {&Io::Poker<Vrc4, &Vrc4::Poke_Chr<6, 0>>, &Io::Poker<Vrc4, &Vrc4::Poke_Chr<6, 4>>,
-       &Io::Poker<Vrc4, &Vrc4::Poke_Chr<7, 0>>, &Io::Poker<Vrc4, &Vrc4::Poke_Chr<7, 4>>}};
   static const Io::Port::Poker irqPokers[4] = {
       &Io::Poker<Vrc4, &Vrc4::Poke_F000>, &Io::Poker<Vrc4, &Vrc4::Poke_F001>,
       &Io::Poker<Vrc4, &Vrc4::Poke_F002>, &Io::Poker<Vrc4, &Vrc4::Poke_F003>};
@@ -138,7 +129,7 @@ void Vrc4::SubReset(bool hard) {
         cpu->Map(address).Set(&Io::Poker<Vrc4, &Vrc4::Poke_9000>);
     } else if (nibble >= 0xB && nibble <= 0xE) {
       // r bit 0 picks the half, bit 1 the slot of the pair.
-      cpu->Map(address).Set(chrPokers[nibble - 0xB][r]);
+      cpu->Map(address).Set(ChrNibblePokers<Vrc4>::rows[nibble - 0xB][r]);
     } else if (nibble == 0xF) {
       cpu->Map(address).Set(irqPokers[r]);
     }
@@ -155,11 +146,6 @@ void Vrc4::Poke_9000(std::uint32_t, std::uint32_t data) {
   prg.Source(source2).SwapBank<SIZE_8K>(0x0000, bank2);
   prg.Source(source0).SwapBank<SIZE_8K>(0x4000, bank0);
   prgSwap = swap;
-}
-
-template <std::uint32_t Slot, std::uint32_t Shift>
-void Vrc4::Poke_Chr(std::uint32_t, std::uint32_t data) {
-  SwapChrNibble(*ppu, chr, Slot, Shift, data);
 }
 
 }  // namespace Konami

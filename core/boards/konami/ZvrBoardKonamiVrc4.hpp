@@ -15,6 +15,12 @@ namespace Core {
 namespace Boards {
 namespace Konami {
 
+template <class Self>
+struct ChrNibblePokers;
+
+// The nibble pair rule of the VRC2 and VRC4 CHR registers on one 1K slot of CHR source 0.
+void SwapChrNibble(Ppu& ppu, Ppu::ChrMem& chr, std::uint32_t slot, std::uint32_t shift, std::uint32_t nibble);
+
 class Vrc4 : public Board {
  public:
   explicit Vrc4(const Context& context);
@@ -127,7 +133,10 @@ class Vrc4 : public Board {
   void Poke_9000(std::uint32_t address, std::uint32_t data);
   // One half of a 1K CHR slot: Shift 0 the low nibble, 4 the high one.
   template <std::uint32_t Slot, std::uint32_t Shift>
-  void Poke_Chr(std::uint32_t address, std::uint32_t data);
+  void Poke_Chr(std::uint32_t, std::uint32_t data) {
+    SwapChrNibble(*ppu, chr, Slot, Shift, data);
+  }
+  friend struct ChrNibblePokers<Vrc4>;
   void Poke_F000(std::uint32_t, std::uint32_t data) { irq.WriteLatch0(data); }
   void Poke_F001(std::uint32_t, std::uint32_t data) { irq.WriteLatch1(data); }
   void Poke_F002(std::uint32_t, std::uint32_t data) { irq.Toggle(data); }
@@ -139,8 +148,24 @@ class Vrc4 : public Board {
   std::uint32_t prgSwap = 0;  // 0 or 2, also the 8K slot that the $8000 register fills
 };
 
-// The nibble pair rule of the VRC2 and VRC4 CHR registers on one 1K slot of CHR source 0.
-void SwapChrNibble(Ppu& ppu, Ppu::ChrMem& chr, std::uint32_t slot, std::uint32_t shift, std::uint32_t nibble);
+// The handlers of the VRC2 and VRC4 CHR registers at $B000-$EFFF: a row per 4K of address, a
+// column per register number (bit 0 picks the half, bit 1 the slot of the pair). Self befriends
+// it and has Poke_Chr<Slot, Shift>.
+template <class Self>
+struct ChrNibblePokers {
+  static const Io::Port::Poker rows[4][4];
+};
+
+template <class Self>
+const Io::Port::Poker ChrNibblePokers<Self>::rows[4][4] = {
+    {&Io::Poker<Self, &Self::template Poke_Chr<0, 0>>, &Io::Poker<Self, &Self::template Poke_Chr<0, 4>>,
+     &Io::Poker<Self, &Self::template Poke_Chr<1, 0>>, &Io::Poker<Self, &Self::template Poke_Chr<1, 4>>},
+    {&Io::Poker<Self, &Self::template Poke_Chr<2, 0>>, &Io::Poker<Self, &Self::template Poke_Chr<2, 4>>,
+     &Io::Poker<Self, &Self::template Poke_Chr<3, 0>>, &Io::Poker<Self, &Self::template Poke_Chr<3, 4>>},
+    {&Io::Poker<Self, &Self::template Poke_Chr<4, 0>>, &Io::Poker<Self, &Self::template Poke_Chr<4, 4>>,
+     &Io::Poker<Self, &Self::template Poke_Chr<5, 0>>, &Io::Poker<Self, &Self::template Poke_Chr<5, 4>>},
+    {&Io::Poker<Self, &Self::template Poke_Chr<6, 0>>, &Io::Poker<Self, &Self::template Poke_Chr<6, 4>>,
+     &Io::Poker<Self, &Self::template Poke_Chr<7, 0>>, &Io::Poker<Self, &Self::template Poke_Chr<7, 4>>}};
 
 }  // namespace Konami
 }  // namespace Boards
