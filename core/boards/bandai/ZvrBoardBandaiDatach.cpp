@@ -19,7 +19,7 @@ namespace Bandai {
 
 class Datach : public Lz93d50Ex {
  public:
-  explicit Datach(const Context& context);
+  explicit Datach(const Context& context) : Lz93d50Ex(context), reader(*context.cpu) { reader.Reset(false); }
 
   class Reader : public BarcodeReader {
    public:
@@ -55,19 +55,50 @@ class Datach : public Lz93d50Ex {
     std::uint8_t data[SIZE];
   };
 
-  Device QueryDevice(DeviceType type) override;
+  Device QueryDevice(DeviceType type) override {
+    return type == DEVICE_BARCODE_READER ? static_cast<BarcodeReader*>(&reader) : nullptr;
+  }
 
   static constexpr std::uint32_t CHUNK_BDA = AsciiId<'B', 'D', 'A'>::V;
   static constexpr std::uint32_t CHUNK_BRC = AsciiId<'B', 'R', 'C'>::V;
 
  protected:
-  void SubReset(bool hard) override;
-  void SubSave(State::Saver& saver) const override;
-  void SubLoad(State::Loader& loader, std::uint32_t id) override;
-  void Sync(Event event, Input::Controllers* controllers) override;
+  void SubReset(bool hard) override {
+    Lz93d50Ex::SubReset(hard);
+
+    reader.Reset(true);
+
+    eeprom = cpu->Map(0x6000);
+    MapPeeks<Datach, &Datach::Peek_6000>(0x6000, 0x7FFF, 0xFF, 0x00);
+  }
+
+  void SubSave(State::Saver& saver) const override {
+    Lz93d50Ex::SubSave(saver);
+    saver.Begin(CHUNK_BDA);
+    reader.SaveState(saver, CHUNK_BRC);
+    saver.End();
+  }
+
+  void SubLoad(State::Loader& loader, std::uint32_t id) override {
+    if (id != CHUNK_BDA) {
+      Lz93d50Ex::SubLoad(loader, id);
+      return;
+    }
+
+    // Without a transfer in the state the reader is idle.
+    reader.Reset(false);
+    loader.ReadChunks([&](std::uint32_t chunk) {
+      if (chunk == CHUNK_BRC) reader.LoadState(loader);
+    });
+  }
+
+  void Sync(Event event, Input::Controllers* controllers) override {
+    if (event == EVENT_END_FRAME) reader.Rebase(cpu->GetFrameCycles());
+    Lz93d50Ex::Sync(event, controllers);
+  }
 
  private:
-  std::uint32_t Peek_6000(std::uint32_t address);
+  std::uint32_t Peek_6000(std::uint32_t address) { return reader.Output() | eeprom.Peek(address); }
 
   Reader reader;
   // What $6000 answered before the reader joined in: the EEPROM data line.
@@ -208,48 +239,6 @@ void Datach::Reader::LoadState(State::Loader& loader) {
   } else {
     Reset(false);
   }
-}
-
-Datach::Datach(const Context& context) : Lz93d50Ex(context), reader(*context.cpu) { reader.Reset(false); }
-
-void Datach::SubReset(bool hard) {
-  Lz93d50Ex::SubReset(hard);
-
-  reader.Reset(true);
-
-  eeprom = cpu->Map(0x6000);
-  MapPeeks<Datach, &Datach::Peek_6000>(0x6000, 0x7FFF, 0xFF, 0x00);
-}
-
-std::uint32_t Datach::Peek_6000(std::uint32_t address) { return reader.Output() | eeprom.Peek(address); }
-
-Board::Device Datach::QueryDevice(DeviceType type) {
-  return type == DEVICE_BARCODE_READER ? static_cast<BarcodeReader*>(&reader) : nullptr;
-}
-
-void Datach::Sync(Event event, Input::Controllers* controllers) {
-  if (event == EVENT_END_FRAME) reader.Rebase(cpu->GetFrameCycles());
-  Lz93d50Ex::Sync(event, controllers);
-}
-
-void Datach::SubSave(State::Saver& saver) const {
-  Lz93d50Ex::SubSave(saver);
-  saver.Begin(CHUNK_BDA);
-  reader.SaveState(saver, CHUNK_BRC);
-  saver.End();
-}
-
-void Datach::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id != CHUNK_BDA) {
-    Lz93d50Ex::SubLoad(loader, id);
-    return;
-  }
-
-  // Without a transfer in the state the reader is idle.
-  reader.Reset(false);
-  loader.ReadChunks([&](std::uint32_t chunk) {
-    if (chunk == CHUNK_BRC) reader.LoadState(loader);
-  });
 }
 
 }  // namespace Bandai

@@ -14,15 +14,6 @@ Lz93d50::Lz93d50(const Context& context) : Board(context), irq(*context.cpu) {
   if (board.GetWram()) wrk.Source(0)->Fill(0xFF);
 }
 
-void Lz93d50::Irq::Reset(bool hard) {
-  if (hard) {
-    count = 0;
-    latch = 0;
-  }
-}
-
-bool Lz93d50::Irq::Clock() { return (count-- & 0xFFFF) == 0; }
-
 void Lz93d50::SubReset(bool hard) {
   irq.Reset(hard, !hard && irq.Connected());
 
@@ -76,57 +67,11 @@ void Lz93d50::Poke_8000(std::uint32_t address, std::uint32_t data) {
   prg.SwapBanks<SIZE_16K, 0x0000>(outer | (prg.GetBank<SIZE_16K, 0x0000>() & 0x0F), outer | 0x0F);
 }
 
-void Lz93d50::Poke_8008(std::uint32_t, std::uint32_t data) {
-  prg.SwapBank<SIZE_16K, 0x0000>((prg.GetBank<SIZE_16K, 0x0000>() & 0x10) | (data & 0x0F));
-}
-
 void Lz93d50::Poke_800A(std::uint32_t, std::uint32_t data) {
   irq.Update();
   irq.Connect(data & 0x1);
   irq.GetUnit().count = irq.GetUnit().latch;
   cpu->ClearIRQ(Cpu::IRQ_EXT);
-}
-
-void Lz93d50::Poke_800B(std::uint32_t, std::uint32_t data) {
-  irq.Update();
-  Irq& unit = irq.GetUnit();
-  unit.latch = static_cast<std::uint16_t>((unit.latch & 0xFF00) | (data & 0xFF));
-}
-
-void Lz93d50::Poke_800C(std::uint32_t, std::uint32_t data) {
-  irq.Update();
-  Irq& unit = irq.GetUnit();
-  unit.latch = static_cast<std::uint16_t>((data & 0xFF) << 8 | (unit.latch & 0x00FF));
-}
-
-void Lz93d50::SubSave(State::Saver& saver) const {
-  saver.Begin(CHUNK_BLZ);
-  if (IsOuterBankBoard()) {
-    saver.Begin(CHUNK_REG);
-    for (const std::uint32_t reg : regs) saver.Write8(static_cast<std::uint8_t>(reg));
-    saver.End();
-  }
-  const Irq& unit = irq.GetUnit();
-  saver.Begin(CHUNK_IRQ)
-      .Write8(irq.Connected() ? 1 : 0)
-      .Write16(unit.latch)
-      .Write16(static_cast<std::uint16_t>(unit.count))
-      .End();
-  saver.End();
-}
-
-void Lz93d50::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id != CHUNK_BLZ) return;
-
-  loader.ReadChunks([&](std::uint32_t chunk) {
-    if (chunk == CHUNK_REG && IsOuterBankBoard()) {
-      for (std::uint32_t& reg : regs) reg = loader.Read8();
-    } else if (chunk == CHUNK_IRQ) {
-      irq.Connect(loader.Read8() & 0x1);
-      irq.GetUnit().latch = static_cast<std::uint16_t>(loader.Read16());
-      irq.GetUnit().count = loader.Read16();
-    }
-  });
 }
 
 }  // namespace Bandai

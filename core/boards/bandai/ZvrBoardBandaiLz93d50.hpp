@@ -22,8 +22,13 @@ class Lz93d50 : public Board {
   // Fires when a clock finds the low 16 bits at 0, and counts down on every clock.
   class Irq {
    public:
-    void Reset(bool hard);
-    bool Clock();
+    void Reset(bool hard) {
+      if (hard) {
+        count = 0;
+        latch = 0;
+      }
+    }
+    bool Clock() { return (count-- & 0xFFFF) == 0; }
 
     std::uint32_t count = 0;
     std::uint16_t latch = 0;
@@ -34,8 +39,36 @@ class Lz93d50 : public Board {
 
  protected:
   void SubReset(bool hard) override;
-  void SubSave(State::Saver& saver) const override;
-  void SubLoad(State::Loader& loader, std::uint32_t id) override;
+
+  void SubSave(State::Saver& saver) const override {
+    saver.Begin(CHUNK_BLZ);
+    if (IsOuterBankBoard()) {
+      saver.Begin(CHUNK_REG);
+      for (const std::uint32_t reg : regs) saver.Write8(static_cast<std::uint8_t>(reg));
+      saver.End();
+    }
+    const Irq& unit = irq.GetUnit();
+    saver.Begin(CHUNK_IRQ)
+        .Write8(irq.Connected() ? 1 : 0)
+        .Write16(unit.latch)
+        .Write16(static_cast<std::uint16_t>(unit.count))
+        .End();
+    saver.End();
+  }
+
+  void SubLoad(State::Loader& loader, std::uint32_t id) override {
+    if (id != CHUNK_BLZ) return;
+
+    loader.ReadChunks([&](std::uint32_t chunk) {
+      if (chunk == CHUNK_REG && IsOuterBankBoard()) {
+        for (std::uint32_t& reg : regs) reg = loader.Read8();
+      } else if (chunk == CHUNK_IRQ) {
+        irq.Connect(loader.Read8() & 0x1);
+        irq.GetUnit().latch = static_cast<std::uint16_t>(loader.Read16());
+        irq.GetUnit().count = loader.Read16();
+      }
+    });
+  }
 
   // The first address of the register blocks.
   std::uint32_t RegisterBase() const { return board.GetWram() ? 0x8000 : 0x6000; }
@@ -44,10 +77,20 @@ class Lz93d50 : public Board {
   bool IsOuterBankBoard() const { return prg.GetSource(0).Size() >= 0x80000; }
 
   void Poke_8000(std::uint32_t address, std::uint32_t data);
-  void Poke_8008(std::uint32_t address, std::uint32_t data);
+  void Poke_8008(std::uint32_t, std::uint32_t data) {
+    prg.SwapBank<SIZE_16K, 0x0000>((prg.GetBank<SIZE_16K, 0x0000>() & 0x10) | (data & 0x0F));
+  }
   void Poke_800A(std::uint32_t address, std::uint32_t data);
-  void Poke_800B(std::uint32_t address, std::uint32_t data);
-  void Poke_800C(std::uint32_t address, std::uint32_t data);
+  void Poke_800B(std::uint32_t, std::uint32_t data) {
+    irq.Update();
+    Irq& unit = irq.GetUnit();
+    unit.latch = static_cast<std::uint16_t>((unit.latch & 0xFF00) | (data & 0xFF));
+  }
+  void Poke_800C(std::uint32_t, std::uint32_t data) {
+    irq.Update();
+    Irq& unit = irq.GetUnit();
+    unit.latch = static_cast<std::uint16_t>((data & 0xFF) << 8 | (unit.latch & 0x00FF));
+  }
 
   std::uint32_t regs[8] = {};
   Timer::M2<Irq, 1u> irq;

@@ -69,6 +69,7 @@ class Vrc2 : public Board {
   void Poke_Chr(std::uint32_t, std::uint32_t data) {
     SwapChrNibble(*ppu, chr, Slot, Shift, data >> chrShift);
   }
+  friend struct ChrNibblePokers<Vrc2>;
 
   std::uint32_t latch = 0;
   const std::uint32_t chrShift;
@@ -88,20 +89,12 @@ void Vrc2::SubReset(bool hard) {
   Map(0x9000, 0x9FFF, NmtSwapHv());
   Map(0xA000, 0xAFFF, PrgSwap8k1());
 
-  static const Io::Port::Poker chrPokers[4][4] = {
-      {&Io::Poker<Vrc2, &Vrc2::Poke_Chr<0, 0>>, &Io::Poker<Vrc2, &Vrc2::Poke_Chr<0, 4>>,
-       &Io::Poker<Vrc2, &Vrc2::Poke_Chr<1, 0>>, &Io::Poker<Vrc2, &Vrc2::Poke_Chr<1, 4>>},
-      {&Io::Poker<Vrc2, &Vrc2::Poke_Chr<2, 0>>, &Io::Poker<Vrc2, &Vrc2::Poke_Chr<2, 4>>,
-       &Io::Poker<Vrc2, &Vrc2::Poke_Chr<3, 0>>, &Io::Poker<Vrc2, &Vrc2::Poke_Chr<3, 4>>},
-      {&Io::Poker<Vrc2, &Vrc2::Poke_Chr<4, 0>>, &Io::Poker<Vrc2, &Vrc2::Poke_Chr<4, 4>>,
-       &Io::Poker<Vrc2, &Vrc2::Poke_Chr<5, 0>>, &Io::Poker<Vrc2, &Vrc2::Poke_Chr<5, 4>>},
-      {&Io::Poker<Vrc2, &Vrc2::Poke_Chr<6, 0>>, &Io::Poker<Vrc2, &Vrc2::Poke_Chr<6, 4>>,
-       &Io::Poker<Vrc2, &Vrc2::Poke_Chr<7, 0>>, &Io::Poker<Vrc2, &Vrc2::Poke_Chr<7, 4>>}};
-
   // The register-select lines come from the cartridge's wiring, known only at run time: the
   // register of each address is worked out one address at a time.
-  for (std::uint32_t address = 0xB000; address <= 0xEFFF; ++address)
-    cpu->Map(address).Set(chrPokers[(address >> 12) - 0xB][Vrc4::RegisterOf(address, prgLine1, prgLine0)]);
+  for (std::uint32_t address = 0xB000; address <= 0xEFFF; ++address) {
+    const std::uint32_t r = Vrc4::RegisterOf(address, prgLine1, prgLine0);
+    cpu->Map(address).Set(ChrNibblePokers<Vrc2>::rows[(address >> 12) - 0xB][r]);
+  }
 }
 
 }  // namespace Konami

@@ -11,13 +11,6 @@ namespace Core {
 namespace Boards {
 namespace Konami {
 
-void Vrc4::BaseIrq::Reset(bool) {
-  control = 0;
-  prescaler = 0;
-  count = 0;
-  latch = 0;
-}
-
 bool Vrc4::BaseIrq::Clock() {
   // Scanline mode: 341 dots are 341/3 CPU cycles, so the prescaler steps by 3 out of 341.
   if (!(control & 0x4)) {
@@ -39,21 +32,6 @@ bool Vrc4::BaseIrq::Clock() {
 Vrc4::Irq::Irq(Cpu& cpu) : Timer::M2<BaseIrq, 1u>(cpu), line(cpu) {}
 
 void Vrc4::Irq::Reset(bool hard) { Timer::M2<BaseIrq, 1u>::Reset(hard, !hard && Connected()); }
-
-void Vrc4::Irq::WriteLatch0(std::uint32_t data) {
-  Update();
-  GetUnit().latch = (GetUnit().latch & 0xF0) | (data & 0x0F);
-}
-
-void Vrc4::Irq::WriteLatch1(std::uint32_t data) {
-  Update();
-  GetUnit().latch = (GetUnit().latch & 0x0F) | (data & 0x0F) << 4;
-}
-
-void Vrc4::Irq::WriteLatch(std::uint32_t data) {
-  Update();
-  GetUnit().latch = data & 0xFF;
-}
 
 void Vrc4::Irq::Toggle(std::uint32_t data) {
   Update();
@@ -134,15 +112,6 @@ void Vrc4::SubReset(bool hard) {
   MapPokes<Vrc4, &Vrc4::Poke_8000>(0x8000, 0x8FFF);
   Map(0xA000, 0xAFFF, PrgSwap8k1());
 
-  static const Io::Port::Poker chrPokers[4][4] = {
-      {&Io::Poker<Vrc4, &Vrc4::Poke_Chr<0, 0>>, &Io::Poker<Vrc4, &Vrc4::Poke_Chr<0, 4>>,
-       &Io::Poker<Vrc4, &Vrc4::Poke_Chr<1, 0>>, &Io::Poker<Vrc4, &Vrc4::Poke_Chr<1, 4>>},
-      {&Io::Poker<Vrc4, &Vrc4::Poke_Chr<2, 0>>, &Io::Poker<Vrc4, &Vrc4::Poke_Chr<2, 4>>,
-       &Io::Poker<Vrc4, &Vrc4::Poke_Chr<3, 0>>, &Io::Poker<Vrc4, &Vrc4::Poke_Chr<3, 4>>},
-      {&Io::Poker<Vrc4, &Vrc4::Poke_Chr<4, 0>>, &Io::Poker<Vrc4, &Vrc4::Poke_Chr<4, 4>>,
-       &Io::Poker<Vrc4, &Vrc4::Poke_Chr<5, 0>>, &Io::Poker<Vrc4, &Vrc4::Poke_Chr<5, 4>>},
-      {&Io::Poker<Vrc4, &Vrc4::Poke_Chr<6, 0>>, &Io::Poker<Vrc4, &Vrc4::Poke_Chr<6, 4>>,
-       &Io::Poker<Vrc4, &Vrc4::Poke_Chr<7, 0>>, &Io::Poker<Vrc4, &Vrc4::Poke_Chr<7, 4>>}};
   static const Io::Port::Poker irqPokers[4] = {
       &Io::Poker<Vrc4, &Vrc4::Poke_F000>, &Io::Poker<Vrc4, &Vrc4::Poke_F001>,
       &Io::Poker<Vrc4, &Vrc4::Poke_F002>, &Io::Poker<Vrc4, &Vrc4::Poke_F003>};
@@ -160,18 +129,12 @@ void Vrc4::SubReset(bool hard) {
         cpu->Map(address).Set(&Io::Poker<Vrc4, &Vrc4::Poke_9000>);
     } else if (nibble >= 0xB && nibble <= 0xE) {
       // r bit 0 picks the half, bit 1 the slot of the pair.
-      cpu->Map(address).Set(chrPokers[nibble - 0xB][r]);
+      cpu->Map(address).Set(ChrNibblePokers<Vrc4>::rows[nibble - 0xB][r]);
     } else if (nibble == 0xF) {
       cpu->Map(address).Set(irqPokers[r]);
     }
   }
 }
-
-std::uint32_t Vrc4::Peek_6000(std::uint32_t address) { return wrk.Peek(address - 0x6000); }
-
-void Vrc4::Poke_6000(std::uint32_t address, std::uint32_t data) { wrk.Poke(address - 0x6000, data); }
-
-void Vrc4::Poke_8000(std::uint32_t, std::uint32_t data) { prg.Source(0).SwapBank<SIZE_8K>(prgSwap * SIZE_8K, data); }
 
 void Vrc4::Poke_9000(std::uint32_t, std::uint32_t data) {
   const std::uint32_t swap = data & 0x2;
@@ -183,33 +146,6 @@ void Vrc4::Poke_9000(std::uint32_t, std::uint32_t data) {
   prg.Source(source2).SwapBank<SIZE_8K>(0x0000, bank2);
   prg.Source(source0).SwapBank<SIZE_8K>(0x4000, bank0);
   prgSwap = swap;
-}
-
-template <std::uint32_t Slot, std::uint32_t Shift>
-void Vrc4::Poke_Chr(std::uint32_t, std::uint32_t data) {
-  SwapChrNibble(*ppu, chr, Slot, Shift, data);
-}
-
-void Vrc4::Poke_F000(std::uint32_t, std::uint32_t data) { irq.WriteLatch0(data); }
-void Vrc4::Poke_F001(std::uint32_t, std::uint32_t data) { irq.WriteLatch1(data); }
-void Vrc4::Poke_F002(std::uint32_t, std::uint32_t data) { irq.Toggle(data); }
-void Vrc4::Poke_F003(std::uint32_t, std::uint32_t) { irq.Toggle(); }
-
-void Vrc4::SubSave(State::Saver& saver) const {
-  saver.Begin(CHUNK_KV4);
-  saver.Begin(CHUNK_REG).Write8(static_cast<std::uint8_t>(prgSwap)).End();
-  irq.SaveState(saver, CHUNK_IRQ);
-  saver.End();
-}
-
-void Vrc4::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id != CHUNK_KV4) return;
-  loader.ReadChunks([&](std::uint32_t chunk) {
-    if (chunk == CHUNK_REG)
-      prgSwap = loader.Read8() & 0x2;
-    else if (chunk == CHUNK_IRQ)
-      irq.LoadState(loader);
-  });
 }
 
 }  // namespace Konami

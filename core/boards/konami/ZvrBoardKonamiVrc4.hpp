@@ -15,6 +15,12 @@ namespace Core {
 namespace Boards {
 namespace Konami {
 
+template <class Self>
+struct ChrNibblePokers;
+
+// The nibble pair rule of the VRC2 and VRC4 CHR registers on one 1K slot of CHR source 0.
+void SwapChrNibble(Ppu& ppu, Ppu::ChrMem& chr, std::uint32_t slot, std::uint32_t shift, std::uint32_t nibble);
+
 class Vrc4 : public Board {
  public:
   explicit Vrc4(const Context& context);
@@ -23,7 +29,12 @@ class Vrc4 : public Board {
   // through a prescaler, once per scanline's worth of them.
   class BaseIrq {
    public:
-    void Reset(bool hard);
+    void Reset(bool) {
+      control = 0;
+      prescaler = 0;
+      count = 0;
+      latch = 0;
+    }
     bool Clock();
 
     std::uint32_t control = 0;  // bit 0: enable after acknowledge; bit 2: cycle mode
@@ -41,9 +52,18 @@ class Vrc4 : public Board {
     // Keeps the enable on a soft reset and registers the timer hook.
     void Reset(bool hard);
 
-    void WriteLatch0(std::uint32_t data);
-    void WriteLatch1(std::uint32_t data);
-    void WriteLatch(std::uint32_t data);
+    void WriteLatch0(std::uint32_t data) {
+      Update();
+      GetUnit().latch = (GetUnit().latch & 0xF0) | (data & 0x0F);
+    }
+    void WriteLatch1(std::uint32_t data) {
+      Update();
+      GetUnit().latch = (GetUnit().latch & 0x0F) | (data & 0x0F) << 4;
+    }
+    void WriteLatch(std::uint32_t data) {
+      Update();
+      GetUnit().latch = data & 0xFF;
+    }
     void Toggle(std::uint32_t data);
     void Toggle();
 
@@ -90,20 +110,37 @@ class Vrc4 : public Board {
 
  protected:
   void SubReset(bool hard) override;
-  void SubSave(State::Saver& saver) const override;
-  void SubLoad(State::Loader& loader, std::uint32_t id) override;
+  void SubSave(State::Saver& saver) const override {
+    saver.Begin(CHUNK_KV4);
+    saver.Begin(CHUNK_REG).Write8(static_cast<std::uint8_t>(prgSwap)).End();
+    irq.SaveState(saver, CHUNK_IRQ);
+    saver.End();
+  }
 
-  std::uint32_t Peek_6000(std::uint32_t address);
-  void Poke_6000(std::uint32_t address, std::uint32_t data);
-  void Poke_8000(std::uint32_t address, std::uint32_t data);
+  void SubLoad(State::Loader& loader, std::uint32_t id) override {
+    if (id != CHUNK_KV4) return;
+    loader.ReadChunks([&](std::uint32_t chunk) {
+      if (chunk == CHUNK_REG)
+        prgSwap = loader.Read8() & 0x2;
+      else if (chunk == CHUNK_IRQ)
+        irq.LoadState(loader);
+    });
+  }
+
+  std::uint32_t Peek_6000(std::uint32_t address) { return wrk.Peek(address - 0x6000); }
+  void Poke_6000(std::uint32_t address, std::uint32_t data) { wrk.Poke(address - 0x6000, data); }
+  void Poke_8000(std::uint32_t, std::uint32_t data) { prg.Source(0).SwapBank<SIZE_8K>(prgSwap * SIZE_8K, data); }
   void Poke_9000(std::uint32_t address, std::uint32_t data);
   // One half of a 1K CHR slot: Shift 0 the low nibble, 4 the high one.
   template <std::uint32_t Slot, std::uint32_t Shift>
-  void Poke_Chr(std::uint32_t address, std::uint32_t data);
-  void Poke_F000(std::uint32_t address, std::uint32_t data);
-  void Poke_F001(std::uint32_t address, std::uint32_t data);
-  void Poke_F002(std::uint32_t address, std::uint32_t data);
-  void Poke_F003(std::uint32_t address, std::uint32_t data);
+  void Poke_Chr(std::uint32_t, std::uint32_t data) {
+    SwapChrNibble(*ppu, chr, Slot, Shift, data);
+  }
+  friend struct ChrNibblePokers<Vrc4>;
+  void Poke_F000(std::uint32_t, std::uint32_t data) { irq.WriteLatch0(data); }
+  void Poke_F001(std::uint32_t, std::uint32_t data) { irq.WriteLatch1(data); }
+  void Poke_F002(std::uint32_t, std::uint32_t data) { irq.Toggle(data); }
+  void Poke_F003(std::uint32_t, std::uint32_t) { irq.Toggle(); }
 
   Irq irq;
   const std::uint32_t prgLine1;
@@ -111,8 +148,24 @@ class Vrc4 : public Board {
   std::uint32_t prgSwap = 0;  // 0 or 2, also the 8K slot that the $8000 register fills
 };
 
-// The nibble pair rule of the VRC2 and VRC4 CHR registers on one 1K slot of CHR source 0.
-void SwapChrNibble(Ppu& ppu, Ppu::ChrMem& chr, std::uint32_t slot, std::uint32_t shift, std::uint32_t nibble);
+// The handlers of the VRC2 and VRC4 CHR registers at $B000-$EFFF: a row per 4K of address, a
+// column per register number (bit 0 picks the half, bit 1 the slot of the pair). Self befriends
+// it and has Poke_Chr<Slot, Shift>.
+template <class Self>
+struct ChrNibblePokers {
+  static const Io::Port::Poker rows[4][4];
+};
+
+template <class Self>
+const Io::Port::Poker ChrNibblePokers<Self>::rows[4][4] = {
+    {&Io::Poker<Self, &Self::template Poke_Chr<0, 0>>, &Io::Poker<Self, &Self::template Poke_Chr<0, 4>>,
+     &Io::Poker<Self, &Self::template Poke_Chr<1, 0>>, &Io::Poker<Self, &Self::template Poke_Chr<1, 4>>},
+    {&Io::Poker<Self, &Self::template Poke_Chr<2, 0>>, &Io::Poker<Self, &Self::template Poke_Chr<2, 4>>,
+     &Io::Poker<Self, &Self::template Poke_Chr<3, 0>>, &Io::Poker<Self, &Self::template Poke_Chr<3, 4>>},
+    {&Io::Poker<Self, &Self::template Poke_Chr<4, 0>>, &Io::Poker<Self, &Self::template Poke_Chr<4, 4>>,
+     &Io::Poker<Self, &Self::template Poke_Chr<5, 0>>, &Io::Poker<Self, &Self::template Poke_Chr<5, 4>>},
+    {&Io::Poker<Self, &Self::template Poke_Chr<6, 0>>, &Io::Poker<Self, &Self::template Poke_Chr<6, 4>>,
+     &Io::Poker<Self, &Self::template Poke_Chr<7, 0>>, &Io::Poker<Self, &Self::template Poke_Chr<7, 4>>}};
 
 }  // namespace Konami
 }  // namespace Boards

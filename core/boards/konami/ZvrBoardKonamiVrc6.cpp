@@ -62,35 +62,6 @@ void Vrc6::SubReset(bool hard) {
   }
 }
 
-template <std::uint32_t Channel>
-void Vrc6::Poke_9000(std::uint32_t, std::uint32_t data) {
-  sound.WriteSquareReg0(Channel, data);
-}
-
-template <std::uint32_t Channel>
-void Vrc6::Poke_9001(std::uint32_t, std::uint32_t data) {
-  sound.WriteSquareReg1(Channel, data);
-}
-
-template <std::uint32_t Channel>
-void Vrc6::Poke_9002(std::uint32_t, std::uint32_t data) {
-  sound.WriteSquareReg2(Channel, data);
-}
-
-void Vrc6::Poke_B000(std::uint32_t, std::uint32_t data) { sound.WriteSawReg0(data); }
-void Vrc6::Poke_B001(std::uint32_t, std::uint32_t data) { sound.WriteSawReg1(data); }
-void Vrc6::Poke_B002(std::uint32_t, std::uint32_t data) { sound.WriteSawReg2(data); }
-void Vrc6::Poke_B003(std::uint32_t address, std::uint32_t data) { Poke_Nmt_Vh01(this, address, data >> 2); }
-void Vrc6::Poke_F000(std::uint32_t, std::uint32_t data) { irq.WriteLatch(data); }
-void Vrc6::Poke_F001(std::uint32_t, std::uint32_t data) { irq.Toggle(data); }
-void Vrc6::Poke_F002(std::uint32_t, std::uint32_t) { irq.Toggle(); }
-
-void Vrc6::SubSave(State::Saver& saver) const { irq.SaveWithSound(saver, CHUNK_KV6, sound); }
-
-void Vrc6::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id == CHUNK_KV6) irq.LoadWithSound(loader, sound);
-}
-
 // The sound chip.
 
 void Vrc6::Sound::BaseChannel::Reset() {
@@ -165,12 +136,6 @@ Vrc6::Sound::Sound(Apu& apu, bool connect) : Apu::Channel(apu) {
   Reset();
   const bool audible = UpdateSettings();
   if (connect) Connect(audible);
-}
-
-void Vrc6::Sound::Reset() {
-  for (Square& square : squares) square.Reset();
-  saw.Reset();
-  dcBlocker.Reset();
 }
 
 bool Vrc6::Sound::UpdateSettings() {

@@ -24,7 +24,11 @@ class Vrc6 : public Board {
     Sound(Apu& apu, bool connect);
     ~Sound() = default;
 
-    void Reset() override;
+    void Reset() override {
+      for (Square& square : squares) square.Reset();
+      saw.Reset();
+      dcBlocker.Reset();
+    }
     Apu::Sample GetSample() override;
     bool UpdateSettings() override;
 
@@ -99,23 +103,31 @@ class Vrc6 : public Board {
 
  protected:
   void SubReset(bool hard) override;
-  void SubSave(State::Saver& saver) const override;
-  void SubLoad(State::Loader& loader, std::uint32_t id) override;
+  void SubSave(State::Saver& saver) const override { irq.SaveWithSound(saver, CHUNK_KV6, sound); }
+  void SubLoad(State::Loader& loader, std::uint32_t id) override {
+    if (id == CHUNK_KV6) irq.LoadWithSound(loader, sound);
+  }
 
  private:
   template <std::uint32_t Channel>
-  void Poke_9000(std::uint32_t address, std::uint32_t data);
+  void Poke_9000(std::uint32_t, std::uint32_t data) {
+    sound.WriteSquareReg0(Channel, data);
+  }
   template <std::uint32_t Channel>
-  void Poke_9001(std::uint32_t address, std::uint32_t data);
+  void Poke_9001(std::uint32_t, std::uint32_t data) {
+    sound.WriteSquareReg1(Channel, data);
+  }
   template <std::uint32_t Channel>
-  void Poke_9002(std::uint32_t address, std::uint32_t data);
-  void Poke_B000(std::uint32_t address, std::uint32_t data);
-  void Poke_B001(std::uint32_t address, std::uint32_t data);
-  void Poke_B002(std::uint32_t address, std::uint32_t data);
-  void Poke_B003(std::uint32_t address, std::uint32_t data);
-  void Poke_F000(std::uint32_t address, std::uint32_t data);
-  void Poke_F001(std::uint32_t address, std::uint32_t data);
-  void Poke_F002(std::uint32_t address, std::uint32_t data);
+  void Poke_9002(std::uint32_t, std::uint32_t data) {
+    sound.WriteSquareReg2(Channel, data);
+  }
+  void Poke_B000(std::uint32_t, std::uint32_t data) { sound.WriteSawReg0(data); }
+  void Poke_B001(std::uint32_t, std::uint32_t data) { sound.WriteSawReg1(data); }
+  void Poke_B002(std::uint32_t, std::uint32_t data) { sound.WriteSawReg2(data); }
+  void Poke_B003(std::uint32_t address, std::uint32_t data) { Poke_Nmt_Vh01(this, address, data >> 2); }
+  void Poke_F000(std::uint32_t, std::uint32_t data) { irq.WriteLatch(data); }
+  void Poke_F001(std::uint32_t, std::uint32_t data) { irq.Toggle(data); }
+  void Poke_F002(std::uint32_t, std::uint32_t) { irq.Toggle(); }
 
   Vrc4::Irq irq;
   Sound sound;

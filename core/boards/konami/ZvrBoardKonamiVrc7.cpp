@@ -51,18 +51,6 @@ void Vrc7::SubReset(bool hard) {
   }
 }
 
-void Vrc7::Poke_9010(std::uint32_t, std::uint32_t data) { sound.SelectReg(data); }
-void Vrc7::Poke_9030(std::uint32_t, std::uint32_t data) { sound.WriteReg(data); }
-void Vrc7::Poke_E008(std::uint32_t, std::uint32_t data) { irq.WriteLatch(data); }
-void Vrc7::Poke_F000(std::uint32_t, std::uint32_t data) { irq.Toggle(data); }
-void Vrc7::Poke_F008(std::uint32_t, std::uint32_t) { irq.Toggle(); }
-
-void Vrc7::SubSave(State::Saver& saver) const { irq.SaveWithSound(saver, CHUNK_KV7, sound); }
-
-void Vrc7::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id == CHUNK_KV7) irq.LoadWithSound(loader, sound);
-}
-
 // The sound chip.
 
 const std::uint8_t Vrc7::Sound::OpllChannel::Patch::preset[15][8] = {
@@ -408,12 +396,6 @@ Vrc7::Sound::Sound(Apu& apu, bool connect) : Apu::Channel(apu), tables(Tables::G
   Reset();
   const bool audible = UpdateSettings();
   if (connect) Connect(audible);
-}
-
-void Vrc7::Sound::Reset() {
-  regSelect = 0;
-  for (OpllChannel& channel : channels) channel.Reset();
-  ResetClock();
 }
 
 void Vrc7::Sound::ResetClock() {

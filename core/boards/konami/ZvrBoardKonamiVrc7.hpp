@@ -99,7 +99,11 @@ class Vrc7 : public Board {
     Sound(Apu& apu, bool connect);
     ~Sound() = default;
 
-    void Reset() override;
+    void Reset() override {
+      regSelect = 0;
+      for (OpllChannel& channel : channels) channel.Reset();
+      ResetClock();
+    }
     Apu::Sample GetSample() override;
     bool UpdateSettings() override;
 
@@ -141,15 +145,17 @@ class Vrc7 : public Board {
 
  protected:
   void SubReset(bool hard) override;
-  void SubSave(State::Saver& saver) const override;
-  void SubLoad(State::Loader& loader, std::uint32_t id) override;
+  void SubSave(State::Saver& saver) const override { irq.SaveWithSound(saver, CHUNK_KV7, sound); }
+  void SubLoad(State::Loader& loader, std::uint32_t id) override {
+    if (id == CHUNK_KV7) irq.LoadWithSound(loader, sound);
+  }
 
  private:
-  void Poke_9010(std::uint32_t address, std::uint32_t data);
-  void Poke_9030(std::uint32_t address, std::uint32_t data);
-  void Poke_E008(std::uint32_t address, std::uint32_t data);
-  void Poke_F000(std::uint32_t address, std::uint32_t data);
-  void Poke_F008(std::uint32_t address, std::uint32_t data);
+  void Poke_9010(std::uint32_t, std::uint32_t data) { sound.SelectReg(data); }
+  void Poke_9030(std::uint32_t, std::uint32_t data) { sound.WriteReg(data); }
+  void Poke_E008(std::uint32_t, std::uint32_t data) { irq.WriteLatch(data); }
+  void Poke_F000(std::uint32_t, std::uint32_t data) { irq.Toggle(data); }
+  void Poke_F008(std::uint32_t, std::uint32_t) { irq.Toggle(); }
 
   Vrc4::Irq irq;
   Sound sound;
