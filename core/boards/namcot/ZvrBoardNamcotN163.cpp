@@ -16,29 +16,6 @@ namespace Namcot {
 N163::N163(const Context& context)
     : Board(context), irq(*context.cpu), sound(context.apu ? *context.apu : context.cpu->GetApu(), true) {}
 
-void N163::Irq::Reset(bool hard) {
-  if (hard) count = 0;
-}
-
-bool N163::Irq::Clock() {
-  if (count < 0x8000 || count == 0xFFFF) return false;
-  return ++count == 0xFFFF;
-}
-
-void N163::Irq::SaveState(State::Saver& saver, std::uint32_t id) const {
-  saver.Begin(id)
-      .Write8(static_cast<std::uint8_t>(count >> 15 & 0x1))
-      .Write8(static_cast<std::uint8_t>(count & 0xFF))
-      .Write8(static_cast<std::uint8_t>(count >> 8 & 0x7F))
-      .End();
-}
-
-void N163::Irq::LoadState(State::Loader& loader) {
-  std::uint8_t data[3];
-  loader.Read(data, sizeof data);
-  count = (data[0] & 0x1U) << 15 | (data[2] & 0x7FU) << 8 | data[1];
-}
-
 bool N163::KeepsSoundRam() const {
   return board.battery && (board.id == 0x13660001 || board.id == 0x13668001);
 }
@@ -130,23 +107,6 @@ void N163::Poke_5800(std::uint32_t, std::uint32_t data) {
 void N163::Poke_C000(std::uint32_t address, std::uint32_t data) { SwapNmt((address - 0xC000) >> 1, data); }
 
 void N163::Poke_F800(std::uint32_t, std::uint32_t data) { sound.WriteAddress(data); }
-
-void N163::SubSave(State::Saver& saver) const {
-  saver.Begin(CHUNK_N63);
-  irq.GetUnit().SaveState(saver, CHUNK_IRQ);
-  sound.SaveState(saver, CHUNK_SND);
-  saver.End();
-}
-
-void N163::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id != CHUNK_N63) return;
-  loader.ReadChunks([&](std::uint32_t chunk) {
-    if (chunk == CHUNK_IRQ)
-      irq.GetUnit().LoadState(loader);
-    else if (chunk == CHUNK_SND)
-      sound.LoadState(loader);
-  });
-}
 
 // The sound chip.
 

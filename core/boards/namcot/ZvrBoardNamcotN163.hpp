@@ -23,11 +23,28 @@ class N163 : public Board {
   // The Namcot 175 and 340 carry it too.
   class Irq {
    public:
-    void Reset(bool hard);
-    bool Clock();
+    void Reset(bool hard) {
+      if (hard) count = 0;
+    }
 
-    void SaveState(State::Saver& saver, std::uint32_t id) const;
-    void LoadState(State::Loader& loader);
+    bool Clock() {
+      if (count < 0x8000 || count == 0xFFFF) return false;
+      return ++count == 0xFFFF;
+    }
+
+    void SaveState(State::Saver& saver, std::uint32_t id) const {
+      saver.Begin(id)
+          .Write8(static_cast<std::uint8_t>(count >> 15 & 0x1))
+          .Write8(static_cast<std::uint8_t>(count & 0xFF))
+          .Write8(static_cast<std::uint8_t>(count >> 8 & 0x7F))
+          .End();
+    }
+
+    void LoadState(State::Loader& loader) {
+      std::uint8_t data[3];
+      loader.Read(data, sizeof data);
+      count = (data[0] & 0x1U) << 15 | (data[2] & 0x7FU) << 8 | data[1];
+    }
 
     std::uint32_t count = 0;
   };
@@ -102,8 +119,23 @@ class N163 : public Board {
 
  private:
   void SubReset(bool hard) override;
-  void SubSave(State::Saver& saver) const override;
-  void SubLoad(State::Loader& loader, std::uint32_t id) override;
+
+  void SubSave(State::Saver& saver) const override {
+    saver.Begin(CHUNK_N63);
+    irq.GetUnit().SaveState(saver, CHUNK_IRQ);
+    sound.SaveState(saver, CHUNK_SND);
+    saver.End();
+  }
+
+  void SubLoad(State::Loader& loader, std::uint32_t id) override {
+    if (id != CHUNK_N63) return;
+    loader.ReadChunks([&](std::uint32_t chunk) {
+      if (chunk == CHUNK_IRQ)
+        irq.GetUnit().LoadState(loader);
+      else if (chunk == CHUNK_SND)
+        sound.LoadState(loader);
+    });
+  }
 
   // Whether the battery also keeps the sound RAM.
   bool KeepsSoundRam() const;

@@ -14,18 +14,6 @@ namespace Sunsoft {
 
 Fme7::Fme7(const Context& context) : Board(context), irq(*context.cpu) {}
 
-void Fme7::Irq::Reset(bool hard) {
-  if (hard) {
-    count = 0;
-    enabled = 0;
-  }
-}
-
-bool Fme7::Irq::Clock() {
-  count = (count - 1) & 0xFFFF;
-  return count < enabled;
-}
-
 void Fme7::SubReset(bool hard) {
   if (hard) command = 0;
   irq.Reset(hard, !hard && irq.Connected());
@@ -34,11 +22,6 @@ void Fme7::SubReset(bool hard) {
   MapPokes<Fme7, &Fme7::Poke_8000>(0x8000, 0x9FFF);
   MapPokes<Fme7, &Fme7::Poke_A000>(0xA000, 0xBFFF);
 }
-
-// The window shows ROM or RAM alike, so reads do not ask whether the source is readable.
-std::uint32_t Fme7::Peek_6000(std::uint32_t address) { return wrk.Peek(address - 0x6000); }
-
-void Fme7::Poke_8000(std::uint32_t, std::uint32_t data) { command = data; }
 
 void Fme7::Poke_A000(std::uint32_t address, std::uint32_t data) {
   const std::uint32_t reg = command & 0x0F;
@@ -84,31 +67,6 @@ void Fme7::Poke_A000(std::uint32_t address, std::uint32_t data) {
   }
 }
 
-void Fme7::SubSave(State::Saver& saver) const {
-  const Irq& unit = irq.GetUnit();
-  saver.Begin(CHUNK_SF7);
-  saver.Begin(CHUNK_REG).Write8(static_cast<std::uint8_t>(command)).End();
-  saver.Begin(CHUNK_IRQ)
-      .Write8(static_cast<std::uint8_t>((irq.Connected() ? 0x80 : 0x00) | unit.enabled))
-      .Write16(static_cast<std::uint16_t>(unit.count))
-      .End();
-  saver.End();
-}
-
-void Fme7::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id != CHUNK_SF7) return;
-  loader.ReadChunks([&](std::uint32_t chunk) {
-    if (chunk == CHUNK_REG) {
-      command = loader.Read8();
-    } else if (chunk == CHUNK_IRQ) {
-      const std::uint32_t flags = loader.Read8();
-      irq.Connect(flags & 0x80);
-      irq.GetUnit().enabled = flags & 0x01;
-      irq.GetUnit().count = loader.Read16();
-    }
-  });
-}
-
 // The bench and some hosts build boards without handing over the sound unit; the CPU owns it.
 S5b::S5b(const Context& context) : Fme7(context), sound(context.apu ? *context.apu : context.cpu->GetApu(), true) {}
 
@@ -117,28 +75,6 @@ void S5b::SubReset(bool hard) {
 
   MapPokes<S5b, &S5b::Poke_C000>(0xC000, 0xDFFF);
   MapPokes<S5b, &S5b::Poke_E000>(0xE000, 0xFFFF);
-}
-
-void S5b::Poke_C000(std::uint32_t, std::uint32_t data) { sound.SelectReg(data); }
-
-void S5b::Poke_E000(std::uint32_t, std::uint32_t data) { sound.WriteReg(data); }
-
-void S5b::SubSave(State::Saver& saver) const {
-  Fme7::SubSave(saver);
-  saver.Begin(CHUNK_S5B);
-  sound.SaveState(saver, CHUNK_SND);
-  saver.End();
-}
-
-void S5b::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id != CHUNK_S5B) {
-    Fme7::SubLoad(loader, id);
-    return;
-  }
-
-  loader.ReadChunks([&](std::uint32_t chunk) {
-    if (chunk == CHUNK_SND) sound.LoadState(loader);
-  });
 }
 
 // The sound chip.
