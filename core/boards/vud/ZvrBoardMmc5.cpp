@@ -289,38 +289,21 @@ void Mmc5::UpdatePrg() {
   }
 }
 
-void Mmc5::UpdateChrA() const {
-  const std::uint32_t* const a = banks.chrA;
+// Set A has eight registers; set B has four, which both pattern halves repeat.
+void Mmc5::SwapChrSet(const std::uint32_t* set, std::uint32_t mask) const {
+  const auto r = [set, mask](std::uint32_t i) { return set[i & mask]; };
   switch (regs.chrMode) {
     case 0:
-      chr.SwapBank<SIZE_8K, 0x0000>(a[7]);
+      chr.SwapBank<SIZE_8K, 0x0000>(r(7));
       break;
     case 1:
-      chr.SwapBanks<SIZE_4K, 0x0000>(a[3], a[7]);
+      chr.SwapBanks<SIZE_4K, 0x0000>(r(3), r(7));
       break;
     case 2:
-      chr.SwapBanks<SIZE_2K, 0x0000>(a[1], a[3], a[5], a[7]);
+      chr.SwapBanks<SIZE_2K, 0x0000>(r(1), r(3), r(5), r(7));
       break;
     default:
-      chr.SwapBanks<SIZE_1K, 0x0000>(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
-      break;
-  }
-}
-
-void Mmc5::UpdateChrB() const {
-  const std::uint32_t* const b = banks.chrB;
-  switch (regs.chrMode) {
-    case 0:
-      chr.SwapBank<SIZE_8K, 0x0000>(b[3]);
-      break;
-    case 1:
-      chr.SwapBanks<SIZE_4K, 0x0000>(b[3], b[3]);
-      break;
-    case 2:
-      chr.SwapBanks<SIZE_2K, 0x0000>(b[1], b[3], b[1], b[3]);
-      break;
-    default:
-      chr.SwapBanks<SIZE_1K, 0x0000>(b[0], b[1], b[2], b[3], b[0], b[1], b[2], b[3]);
+      chr.SwapBanks<SIZE_1K, 0x0000>(r(0), r(1), r(2), r(3), r(4), r(5), r(6), r(7));
       break;
   }
 }

@@ -146,8 +146,9 @@ class Mmc5 : public Board {
   template <std::uint32_t Address>
   void SwapPrg8Ex(std::uint32_t value);
   void UpdatePrg();
-  void UpdateChrA() const;
-  void UpdateChrB() const;
+  void SwapChrSet(const std::uint32_t* set, std::uint32_t mask) const;
+  void UpdateChrA() const { SwapChrSet(banks.chrA, 0x7); }
+  void UpdateChrB() const { SwapChrSet(banks.chrB, 0x3); }
   void UpdateChr() const;
   void UpdateChrAfterWrite() const;
   void UpdateRenderMethod();
