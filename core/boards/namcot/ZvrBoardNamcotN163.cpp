@@ -14,7 +14,7 @@ namespace Namcot {
 
 // The bench and some hosts build boards without handing over the sound unit; the CPU owns it.
 N163::N163(const Context& context)
-    : Board(context), irq(*context.cpu), sound(context.apu ? *context.apu : context.cpu->GetApu(), true) {}
+    : BankPorts(context), irq(*context.cpu), sound(context.apu ? *context.apu : context.cpu->GetApu(), true) {}
 
 bool N163::KeepsSoundRam() const {
   return board.battery && (board.id == 0x13660001 || board.id == 0x13668001);
@@ -54,18 +54,8 @@ void N163::SubReset(bool hard) {
   MapPeeks<N163, &N163::Peek_5800>(0x5800, 0x5FFF);
   MapPokes<N163, &N163::Poke_5800>(0x5800, 0x5FFF);
 
-  Map(0x8000, 0x87FF, ChrSwap1k0());
-  Map(0x8800, 0x8FFF, ChrSwap1k1());
-  Map(0x9000, 0x97FF, ChrSwap1k2());
-  Map(0x9800, 0x9FFF, ChrSwap1k3());
-  Map(0xA000, 0xA7FF, ChrSwap1k4());
-  Map(0xA800, 0xAFFF, ChrSwap1k5());
-  Map(0xB000, 0xB7FF, ChrSwap1k6());
-  Map(0xB800, 0xBFFF, ChrSwap1k7());
+  MapBanks();
   MapPokes<N163, &N163::Poke_C000>(0xC000, 0xDFFF);
-  Map(0xE000, 0xE7FF, PrgSwap8k0());
-  Map(0xE800, 0xEFFF, PrgSwap8k1());
-  Map(0xF000, 0xF7FF, PrgSwap8k2());
   MapPokes<N163, &N163::Poke_F800>(0xF800, 0xFFFF);
 }
 

@@ -15,7 +15,28 @@ namespace Core {
 namespace Boards {
 namespace Namcot {
 
-class N163 : public Board {
+// The bank ports the 163 shares with the 175 and 340: eight 1K CHR banks at $8000-$BFFF and
+// three 8K PRG banks at $E000-$F7FF, one register each 2K.
+class BankPorts : public Board {
+ protected:
+  explicit BankPorts(const Context& context) : Board(context) {}
+
+  void MapBanks() {
+    Map(0x8000, 0x87FF, ChrSwap1k0());
+    Map(0x8800, 0x8FFF, ChrSwap1k1());
+    Map(0x9000, 0x97FF, ChrSwap1k2());
+    Map(0x9800, 0x9FFF, ChrSwap1k3());
+    Map(0xA000, 0xA7FF, ChrSwap1k4());
+    Map(0xA800, 0xAFFF, ChrSwap1k5());
+    Map(0xB000, 0xB7FF, ChrSwap1k6());
+    Map(0xB800, 0xBFFF, ChrSwap1k7());
+    Map(0xE000, 0xE7FF, PrgSwap8k0());
+    Map(0xE800, 0xEFFF, PrgSwap8k1());
+    Map(0xF000, 0xF7FF, PrgSwap8k2());
+  }
+};
+
+class N163 : public BankPorts {
  public:
   explicit N163(const Context& context);
 
