@@ -309,36 +309,28 @@ class Standard : public Board {
     UpdatePrg();
   }
 
-  void Poke_9000(std::uint32_t address, std::uint32_t data) {
-    std::uint32_t& bank = banks.chr[address & 0x7];
-    const std::uint32_t value = (bank & 0xFF00) | data;
-    if (bank == value) return;
+  // Writes the low (shift 0) or high (shift 8) byte of a 16-bit bank register; says whether it changed.
+  static bool WriteByte(std::uint32_t& bank, std::uint32_t data, std::uint32_t shift) {
+    const std::uint32_t value = (bank & (0xFF00 >> shift)) | data << shift;
+    if (bank == value) return false;
     bank = value;
-    UpdateChr();
+    return true;
+  }
+
+  void Poke_9000(std::uint32_t address, std::uint32_t data) {
+    if (WriteByte(banks.chr[address & 0x7], data, 0)) UpdateChr();
   }
 
   void Poke_A000(std::uint32_t address, std::uint32_t data) {
-    std::uint32_t& bank = banks.chr[address & 0x7];
-    const std::uint32_t value = (bank & 0x00FF) | data << 8;
-    if (bank == value) return;
-    bank = value;
-    UpdateChr();
+    if (WriteByte(banks.chr[address & 0x7], data, 8)) UpdateChr();
   }
 
   void Poke_B000(std::uint32_t address, std::uint32_t data) {
-    std::uint32_t& bank = banks.nmt[address & 0x3];
-    const std::uint32_t value = (bank & 0xFF00) | data;
-    if (bank == value) return;
-    bank = value;
-    UpdateNmt();
+    if (WriteByte(banks.nmt[address & 0x3], data, 0)) UpdateNmt();
   }
 
   void Poke_B004(std::uint32_t address, std::uint32_t data) {
-    std::uint32_t& bank = banks.nmt[address & 0x3];
-    const std::uint32_t value = (bank & 0x00FF) | data << 8;
-    if (bank == value) return;
-    bank = value;
-    UpdateNmt();
+    if (WriteByte(banks.nmt[address & 0x3], data, 8)) UpdateNmt();
   }
 
   void Poke_C000(std::uint32_t, std::uint32_t data) {
