@@ -117,11 +117,6 @@ void S5b::Sound::Envelope::UpdateFrequency(std::uint32_t fixed) {
   Retime(timer, frequency, Period(std::uint64_t{fixed} * (length ? 16 * std::uint64_t{length} : 8)));
 }
 
-void S5b::Sound::Envelope::UpdateSettings(std::uint32_t fixed) {
-  timer = 0;
-  UpdateFrequency(fixed);
-}
-
 void S5b::Sound::Envelope::WriteShape(std::uint32_t data) {
   holding = 0;
   attack = (data & 0x04) ? 31 : 0;
@@ -175,11 +170,6 @@ void S5b::Sound::Noise::UpdateFrequency(std::uint32_t fixed) {
   Retime(timer, frequency, Period(std::uint64_t{fixed} * 16 * (length ? length : 1)));
 }
 
-void S5b::Sound::Noise::UpdateSettings(std::uint32_t fixed) {
-  timer = 0;
-  UpdateFrequency(fixed);
-}
-
 std::uint32_t S5b::Sound::Noise::Clock(std::uint32_t rate) {
   timer -= static_cast<std::int32_t>(rate);
   while (timer < 0) {
@@ -202,11 +192,6 @@ void S5b::Sound::Square::Reset(std::uint32_t fixed) {
 
 void S5b::Sound::Square::UpdateFrequency(std::uint32_t fixed) {
   Retime(timer, frequency, Period(std::uint64_t{fixed} * 16 * (length ? length : 1)));
-}
-
-void S5b::Sound::Square::UpdateSettings(std::uint32_t fixed) {
-  timer = 0;
-  UpdateFrequency(fixed);
 }
 
 void S5b::Sound::Square::WriteVolume(std::uint32_t data) {

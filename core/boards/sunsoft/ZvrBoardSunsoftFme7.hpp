@@ -111,9 +111,22 @@ class S5b : public Fme7 {
     static constexpr std::uint32_t CHUNK_NOI = AsciiId<'N', 'O', 'I'>::V;
     static constexpr std::uint32_t CHUNK_SQ0 = AsciiId<'S', 'Q', '0'>::V;
 
-    struct Envelope {
+    // What the three generators share: a timer that counts the clocks down and reloads from
+    // frequency, and the period register behind it. Self supplies UpdateFrequency.
+    template <class Self>
+    struct Timed {
+      void UpdateSettings(std::uint32_t fixed) {
+        timer = 0;
+        static_cast<Self*>(this)->UpdateFrequency(fixed);
+      }
+
+      std::int32_t timer = 0;
+      std::uint32_t frequency = 0;
+      std::uint32_t length = 0;
+    };
+
+    struct Envelope : Timed<Envelope> {
       void Reset(std::uint32_t fixed);
-      void UpdateSettings(std::uint32_t fixed);
       void UpdateFrequency(std::uint32_t fixed);
       void WriteShape(std::uint32_t data);
       std::uint32_t Clock(std::uint32_t rate);
@@ -122,41 +135,30 @@ class S5b : public Fme7 {
       std::uint8_t hold = 0;
       std::uint8_t alternate = 0;
       std::uint8_t attack = 0;
-      std::int32_t timer = 0;
-      std::uint32_t frequency = 0;
       std::int32_t count = 0;
       std::uint32_t volume = 0;
-      std::uint32_t length = 0;
     };
 
-    struct Noise {
+    struct Noise : Timed<Noise> {
       void Reset(std::uint32_t fixed);
-      void UpdateSettings(std::uint32_t fixed);
       void UpdateFrequency(std::uint32_t fixed);
       std::uint32_t Clock(std::uint32_t rate);
 
-      std::int32_t timer = 0;
-      std::uint32_t frequency = 0;
       std::uint32_t rng = 1;
       std::uint32_t dc = 0;
-      std::uint32_t length = 0;
     };
 
-    struct Square {
+    struct Square : Timed<Square> {
       void Reset(std::uint32_t fixed);
-      void UpdateSettings(std::uint32_t fixed);
       void UpdateFrequency(std::uint32_t fixed);
       void WriteVolume(std::uint32_t data);
       void WriteStatus(std::uint32_t data);
       std::uint32_t GetSample(std::uint32_t rate, std::uint32_t envelope, std::uint32_t noise);
 
-      std::int32_t timer = 0;
-      std::uint32_t frequency = 0;
       std::uint32_t status = 0;
       std::uint32_t ctrl = 0;
       std::uint32_t volume = 0;
       std::uint32_t dc = 0;
-      std::uint32_t length = 0;
     };
 
     bool IsActive() const { return active != 0; }
