@@ -436,8 +436,6 @@ std::uint32_t Mmc5::Access_CRomExtSplit(std::uint32_t address) {
 
 // Ports -----------------------------------------------------------------------------------
 
-std::uint32_t Mmc5::Peek_5015(std::uint32_t) { return sound.ReadCtrl(); }
-
 std::uint32_t Mmc5::Peek_5204(std::uint32_t) {
   RunDetection();
   const std::uint32_t status = irq.state & (IRQ_PENDING | IRQ_FRAME);
@@ -445,10 +443,6 @@ std::uint32_t Mmc5::Peek_5204(std::uint32_t) {
   cpu->ClearIRQ(Cpu::IRQ_EXT);
   return status;
 }
-
-std::uint32_t Mmc5::Peek_5205(std::uint32_t) { return (regs.mul[0] * regs.mul[1]) & 0xFF; }
-
-std::uint32_t Mmc5::Peek_5206(std::uint32_t) { return (regs.mul[0] * regs.mul[1]) >> 8; }
 
 std::uint32_t Mmc5::Peek_5C00(std::uint32_t address) {
   return regs.exRamMode >= 2 ? exRam.ram[address - 0x5C00] : address >> 8;
@@ -462,15 +456,6 @@ std::uint32_t Mmc5::Peek_8000(std::uint32_t address) {
   const std::uint32_t window = (address >> 13) - 4;
   return (banks.security & SECURITY_READ_6 << (1 + window)) ? prg.Peek(address & 0x7FFF) : address >> 8;
 }
-
-std::uint32_t Mmc5::Peek_2001(std::uint32_t address) { return p2001.Peek(address); }
-
-void Mmc5::Poke_5000(std::uint32_t address, std::uint32_t data) { sound.WriteSquareReg0(address >> 2 & 0x1, data); }
-void Mmc5::Poke_5002(std::uint32_t address, std::uint32_t data) { sound.WriteSquareReg1(address >> 2 & 0x1, data); }
-void Mmc5::Poke_5003(std::uint32_t address, std::uint32_t data) { sound.WriteSquareReg2(address >> 2 & 0x1, data); }
-void Mmc5::Poke_5010(std::uint32_t, std::uint32_t data) { sound.WritePcmReg0(data); }
-void Mmc5::Poke_5011(std::uint32_t, std::uint32_t data) { sound.WritePcmReg1(data); }
-void Mmc5::Poke_5015(std::uint32_t, std::uint32_t data) { sound.WriteCtrl(data); }
 
 void Mmc5::Poke_5100(std::uint32_t, std::uint32_t data) {
   if (regs.prgMode == (data & 0x3)) return;
@@ -598,10 +583,6 @@ void Mmc5::Poke_5204(std::uint32_t, std::uint32_t data) {
     cpu->ClearIRQ(Cpu::IRQ_EXT);
   }
 }
-
-void Mmc5::Poke_5205(std::uint32_t, std::uint32_t data) { regs.mul[0] = static_cast<std::uint8_t>(data); }
-
-void Mmc5::Poke_5206(std::uint32_t, std::uint32_t data) { regs.mul[1] = static_cast<std::uint8_t>(data); }
 
 void Mmc5::Poke_5C00(std::uint32_t address, std::uint32_t data) {
   switch (regs.exRamMode) {
