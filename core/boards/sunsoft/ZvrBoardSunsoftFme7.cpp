@@ -102,13 +102,11 @@ std::uint32_t VolumeLevel(std::uint32_t ctrl) {
 }  // namespace
 
 void S5b::Sound::Envelope::Reset(std::uint32_t fixed) {
+  ResetTimer(Period(std::uint64_t{fixed} * 8));
   holding = 0;
   hold = 0;
   alternate = 0;
   attack = 0;
-  timer = 0;
-  frequency = Period(std::uint64_t{fixed} * 8);
-  length = 0;
   count = 0;
   volume = 0;
 }
@@ -159,10 +157,8 @@ std::uint32_t S5b::Sound::Envelope::Clock(std::uint32_t rate) {
 }
 
 void S5b::Sound::Noise::Reset(std::uint32_t fixed) {
-  timer = 0;
-  length = 0;
+  ResetTimer(Period(std::uint64_t{fixed} * 16));
   dc = 0;
-  frequency = Period(std::uint64_t{fixed} * 16);
   rng = 1;
 }
 
@@ -181,13 +177,11 @@ std::uint32_t S5b::Sound::Noise::Clock(std::uint32_t rate) {
 }
 
 void S5b::Sound::Square::Reset(std::uint32_t fixed) {
-  timer = 0;
+  ResetTimer(Period(std::uint64_t{fixed} * 16));
   status = 0;
   ctrl = 0;
-  frequency = Period(std::uint64_t{fixed} * 16);
   volume = 0;
   dc = 0;
-  length = 0;
 }
 
 void S5b::Sound::Square::UpdateFrequency(std::uint32_t fixed) {

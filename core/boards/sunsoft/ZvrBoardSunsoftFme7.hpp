@@ -115,6 +115,12 @@ class S5b : public Fme7 {
     // frequency, and the period register behind it. Self supplies UpdateFrequency.
     template <class Self>
     struct Timed {
+      void ResetTimer(std::uint32_t period) {
+        timer = 0;
+        frequency = period;
+        length = 0;
+      }
+
       void UpdateSettings(std::uint32_t fixed) {
         timer = 0;
         static_cast<Self*>(this)->UpdateFrequency(fixed);
