@@ -273,19 +273,15 @@ void Mmc5::UpdatePrg() {
       banks.security = (banks.security & ~0x200U) | 0x020U;
       break;
 
-    case 2:
-      SwapPrg8Ex<0x0000>(banks.prg[1] & 0xFEU);
-      SwapPrg8Ex<0x2000>(banks.prg[1] | 0x01U);
+    default: {
+      // Mode 2 pairs register 1 into one 16K bank at $8000; mode 3 gives each 8K its register.
+      const bool paired = regs.prgMode == 2;
+      SwapPrg8Ex<0x0000>(paired ? banks.prg[1] & 0xFEU : banks.prg[0]);
+      SwapPrg8Ex<0x2000>(paired ? banks.prg[1] | 0x01U : banks.prg[1]);
       SwapPrg8Ex<0x4000>(banks.prg[2]);
       prg.SwapBank<SIZE_8K, 0x6000>(banks.prg[3]);
       break;
-
-    default:
-      SwapPrg8Ex<0x0000>(banks.prg[0]);
-      SwapPrg8Ex<0x2000>(banks.prg[1]);
-      SwapPrg8Ex<0x4000>(banks.prg[2]);
-      prg.SwapBank<SIZE_8K, 0x6000>(banks.prg[3]);
-      break;
+    }
   }
 }
 
