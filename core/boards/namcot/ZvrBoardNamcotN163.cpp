@@ -14,30 +14,7 @@ namespace Namcot {
 
 // The bench and some hosts build boards without handing over the sound unit; the CPU owns it.
 N163::N163(const Context& context)
-    : Board(context), irq(*context.cpu), sound(context.apu ? *context.apu : context.cpu->GetApu(), true) {}
-
-void N163::Irq::Reset(bool hard) {
-  if (hard) count = 0;
-}
-
-bool N163::Irq::Clock() {
-  if (count < 0x8000 || count == 0xFFFF) return false;
-  return ++count == 0xFFFF;
-}
-
-void N163::Irq::SaveState(State::Saver& saver, std::uint32_t id) const {
-  saver.Begin(id)
-      .Write8(static_cast<std::uint8_t>(count >> 15 & 0x1))
-      .Write8(static_cast<std::uint8_t>(count & 0xFF))
-      .Write8(static_cast<std::uint8_t>(count >> 8 & 0x7F))
-      .End();
-}
-
-void N163::Irq::LoadState(State::Loader& loader) {
-  std::uint8_t data[3];
-  loader.Read(data, sizeof data);
-  count = (data[0] & 0x1U) << 15 | (data[2] & 0x7FU) << 8 | data[1];
-}
+    : BankPorts(context), irq(*context.cpu), sound(context.apu ? *context.apu : context.cpu->GetApu(), true) {}
 
 bool N163::KeepsSoundRam() const {
   return board.battery && (board.id == 0x13660001 || board.id == 0x13668001);
@@ -77,18 +54,8 @@ void N163::SubReset(bool hard) {
   MapPeeks<N163, &N163::Peek_5800>(0x5800, 0x5FFF);
   MapPokes<N163, &N163::Poke_5800>(0x5800, 0x5FFF);
 
-  Map(0x8000, 0x87FF, ChrSwap1k0());
-  Map(0x8800, 0x8FFF, ChrSwap1k1());
-  Map(0x9000, 0x97FF, ChrSwap1k2());
-  Map(0x9800, 0x9FFF, ChrSwap1k3());
-  Map(0xA000, 0xA7FF, ChrSwap1k4());
-  Map(0xA800, 0xAFFF, ChrSwap1k5());
-  Map(0xB000, 0xB7FF, ChrSwap1k6());
-  Map(0xB800, 0xBFFF, ChrSwap1k7());
+  MapBanks();
   MapPokes<N163, &N163::Poke_C000>(0xC000, 0xDFFF);
-  Map(0xE000, 0xE7FF, PrgSwap8k0());
-  Map(0xE800, 0xEFFF, PrgSwap8k1());
-  Map(0xF000, 0xF7FF, PrgSwap8k2());
   MapPokes<N163, &N163::Poke_F800>(0xF800, 0xFFFF);
 }
 
@@ -130,23 +97,6 @@ void N163::Poke_5800(std::uint32_t, std::uint32_t data) {
 void N163::Poke_C000(std::uint32_t address, std::uint32_t data) { SwapNmt((address - 0xC000) >> 1, data); }
 
 void N163::Poke_F800(std::uint32_t, std::uint32_t data) { sound.WriteAddress(data); }
-
-void N163::SubSave(State::Saver& saver) const {
-  saver.Begin(CHUNK_N63);
-  irq.GetUnit().SaveState(saver, CHUNK_IRQ);
-  sound.SaveState(saver, CHUNK_SND);
-  saver.End();
-}
-
-void N163::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id != CHUNK_N63) return;
-  loader.ReadChunks([&](std::uint32_t chunk) {
-    if (chunk == CHUNK_IRQ)
-      irq.GetUnit().LoadState(loader);
-    else if (chunk == CHUNK_SND)
-      sound.LoadState(loader);
-  });
-}
 
 // The sound chip.
 

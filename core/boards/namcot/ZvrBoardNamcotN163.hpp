@@ -15,7 +15,28 @@ namespace Core {
 namespace Boards {
 namespace Namcot {
 
-class N163 : public Board {
+// The bank ports the 163 shares with the 175 and 340: eight 1K CHR banks at $8000-$BFFF and
+// three 8K PRG banks at $E000-$F7FF, one register each 2K.
+class BankPorts : public Board {
+ protected:
+  explicit BankPorts(const Context& context) : Board(context) {}
+
+  void MapBanks() {
+    Map(0x8000, 0x87FF, ChrSwap1k0());
+    Map(0x8800, 0x8FFF, ChrSwap1k1());
+    Map(0x9000, 0x97FF, ChrSwap1k2());
+    Map(0x9800, 0x9FFF, ChrSwap1k3());
+    Map(0xA000, 0xA7FF, ChrSwap1k4());
+    Map(0xA800, 0xAFFF, ChrSwap1k5());
+    Map(0xB000, 0xB7FF, ChrSwap1k6());
+    Map(0xB800, 0xBFFF, ChrSwap1k7());
+    Map(0xE000, 0xE7FF, PrgSwap8k0());
+    Map(0xE800, 0xEFFF, PrgSwap8k1());
+    Map(0xF000, 0xF7FF, PrgSwap8k2());
+  }
+};
+
+class N163 : public BankPorts {
  public:
   explicit N163(const Context& context);
 
@@ -23,11 +44,28 @@ class N163 : public Board {
   // The Namcot 175 and 340 carry it too.
   class Irq {
    public:
-    void Reset(bool hard);
-    bool Clock();
+    void Reset(bool hard) {
+      if (hard) count = 0;
+    }
 
-    void SaveState(State::Saver& saver, std::uint32_t id) const;
-    void LoadState(State::Loader& loader);
+    bool Clock() {
+      if (count < 0x8000 || count == 0xFFFF) return false;
+      return ++count == 0xFFFF;
+    }
+
+    void SaveState(State::Saver& saver, std::uint32_t id) const {
+      saver.Begin(id)
+          .Write8(static_cast<std::uint8_t>(count >> 15 & 0x1))
+          .Write8(static_cast<std::uint8_t>(count & 0xFF))
+          .Write8(static_cast<std::uint8_t>(count >> 8 & 0x7F))
+          .End();
+    }
+
+    void LoadState(State::Loader& loader) {
+      std::uint8_t data[3];
+      loader.Read(data, sizeof data);
+      count = (data[0] & 0x1U) << 15 | (data[2] & 0x7FU) << 8 | data[1];
+    }
 
     std::uint32_t count = 0;
   };
@@ -102,8 +140,23 @@ class N163 : public Board {
 
  private:
   void SubReset(bool hard) override;
-  void SubSave(State::Saver& saver) const override;
-  void SubLoad(State::Loader& loader, std::uint32_t id) override;
+
+  void SubSave(State::Saver& saver) const override {
+    saver.Begin(CHUNK_N63);
+    irq.GetUnit().SaveState(saver, CHUNK_IRQ);
+    sound.SaveState(saver, CHUNK_SND);
+    saver.End();
+  }
+
+  void SubLoad(State::Loader& loader, std::uint32_t id) override {
+    if (id != CHUNK_N63) return;
+    loader.ReadChunks([&](std::uint32_t chunk) {
+      if (chunk == CHUNK_IRQ)
+        irq.GetUnit().LoadState(loader);
+      else if (chunk == CHUNK_SND)
+        sound.LoadState(loader);
+    });
+  }
 
   // Whether the battery also keeps the sound RAM.
   bool KeepsSoundRam() const;

@@ -16,9 +16,9 @@ namespace Core {
 namespace Boards {
 namespace Namcot {
 
-class N175 : public Board {
+class N175 : public BankPorts {
  public:
-  explicit N175(const Context& context) : Board(context), irq(*context.cpu) {}
+  explicit N175(const Context& context) : BankPorts(context), irq(*context.cpu) {}
 
   void Load(File& file) override {
     const Ram& wram = Wram();
@@ -43,17 +43,7 @@ class N175 : public Board {
   void SubReset(bool hard) override {
     irq.Reset(hard, hard || irq.Connected());
 
-    Map(0x8000, 0x87FF, ChrSwap1k0());
-    Map(0x8800, 0x8FFF, ChrSwap1k1());
-    Map(0x9000, 0x97FF, ChrSwap1k2());
-    Map(0x9800, 0x9FFF, ChrSwap1k3());
-    Map(0xA000, 0xA7FF, ChrSwap1k4());
-    Map(0xA800, 0xAFFF, ChrSwap1k5());
-    Map(0xB000, 0xB7FF, ChrSwap1k6());
-    Map(0xB800, 0xBFFF, ChrSwap1k7());
-    Map(0xE000, 0xE7FF, PrgSwap8k0());
-    Map(0xE800, 0xEFFF, PrgSwap8k1());
-    Map(0xF000, 0xF7FF, PrgSwap8k2());
+    MapBanks();
   }
 
   void SubSave(State::Saver& saver) const override {

@@ -68,8 +68,20 @@ class S3 : public Board {
   // Counts down once per CPU cycle while enabled; on reaching 0 it signals and switches itself off.
   class Irq {
    public:
-    void Reset(bool hard);
-    bool Clock();
+    void Reset(bool hard) {
+      if (hard) {
+        enabled = 0;
+        count = 0;
+        toggle = 0;
+      }
+    }
+
+    bool Clock() {
+      if (!enabled || !count || --count) return false;
+      enabled = 0;
+      count = 0xFFFF;
+      return true;
+    }
 
     std::uint32_t enabled = 0;
     std::uint32_t count = 0;
@@ -281,21 +293,6 @@ class Dcs : public S4 {
   std::uint32_t prgBank = 0;
   std::uint32_t counter = SUB_ROM_READS;
 };
-
-void S3::Irq::Reset(bool hard) {
-  if (hard) {
-    enabled = 0;
-    count = 0;
-    toggle = 0;
-  }
-}
-
-bool S3::Irq::Clock() {
-  if (!enabled || !count || --count) return false;
-  enabled = 0;
-  count = 0xFFFF;
-  return true;
-}
 
 }  // namespace Sunsoft
 

@@ -14,18 +14,6 @@ namespace Sunsoft {
 
 Fme7::Fme7(const Context& context) : Board(context), irq(*context.cpu) {}
 
-void Fme7::Irq::Reset(bool hard) {
-  if (hard) {
-    count = 0;
-    enabled = 0;
-  }
-}
-
-bool Fme7::Irq::Clock() {
-  count = (count - 1) & 0xFFFF;
-  return count < enabled;
-}
-
 void Fme7::SubReset(bool hard) {
   if (hard) command = 0;
   irq.Reset(hard, !hard && irq.Connected());
@@ -34,11 +22,6 @@ void Fme7::SubReset(bool hard) {
   MapPokes<Fme7, &Fme7::Poke_8000>(0x8000, 0x9FFF);
   MapPokes<Fme7, &Fme7::Poke_A000>(0xA000, 0xBFFF);
 }
-
-// The window shows ROM or RAM alike, so reads do not ask whether the source is readable.
-std::uint32_t Fme7::Peek_6000(std::uint32_t address) { return wrk.Peek(address - 0x6000); }
-
-void Fme7::Poke_8000(std::uint32_t, std::uint32_t data) { command = data; }
 
 void Fme7::Poke_A000(std::uint32_t address, std::uint32_t data) {
   const std::uint32_t reg = command & 0x0F;
@@ -84,31 +67,6 @@ void Fme7::Poke_A000(std::uint32_t address, std::uint32_t data) {
   }
 }
 
-void Fme7::SubSave(State::Saver& saver) const {
-  const Irq& unit = irq.GetUnit();
-  saver.Begin(CHUNK_SF7);
-  saver.Begin(CHUNK_REG).Write8(static_cast<std::uint8_t>(command)).End();
-  saver.Begin(CHUNK_IRQ)
-      .Write8(static_cast<std::uint8_t>((irq.Connected() ? 0x80 : 0x00) | unit.enabled))
-      .Write16(static_cast<std::uint16_t>(unit.count))
-      .End();
-  saver.End();
-}
-
-void Fme7::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id != CHUNK_SF7) return;
-  loader.ReadChunks([&](std::uint32_t chunk) {
-    if (chunk == CHUNK_REG) {
-      command = loader.Read8();
-    } else if (chunk == CHUNK_IRQ) {
-      const std::uint32_t flags = loader.Read8();
-      irq.Connect(flags & 0x80);
-      irq.GetUnit().enabled = flags & 0x01;
-      irq.GetUnit().count = loader.Read16();
-    }
-  });
-}
-
 // The bench and some hosts build boards without handing over the sound unit; the CPU owns it.
 S5b::S5b(const Context& context) : Fme7(context), sound(context.apu ? *context.apu : context.cpu->GetApu(), true) {}
 
@@ -117,28 +75,6 @@ void S5b::SubReset(bool hard) {
 
   MapPokes<S5b, &S5b::Poke_C000>(0xC000, 0xDFFF);
   MapPokes<S5b, &S5b::Poke_E000>(0xE000, 0xFFFF);
-}
-
-void S5b::Poke_C000(std::uint32_t, std::uint32_t data) { sound.SelectReg(data); }
-
-void S5b::Poke_E000(std::uint32_t, std::uint32_t data) { sound.WriteReg(data); }
-
-void S5b::SubSave(State::Saver& saver) const {
-  Fme7::SubSave(saver);
-  saver.Begin(CHUNK_S5B);
-  sound.SaveState(saver, CHUNK_SND);
-  saver.End();
-}
-
-void S5b::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id != CHUNK_S5B) {
-    Fme7::SubLoad(loader, id);
-    return;
-  }
-
-  loader.ReadChunks([&](std::uint32_t chunk) {
-    if (chunk == CHUNK_SND) sound.LoadState(loader);
-  });
 }
 
 // The sound chip.
@@ -166,24 +102,17 @@ std::uint32_t VolumeLevel(std::uint32_t ctrl) {
 }  // namespace
 
 void S5b::Sound::Envelope::Reset(std::uint32_t fixed) {
+  ResetTimer(Period(std::uint64_t{fixed} * 8));
   holding = 0;
   hold = 0;
   alternate = 0;
   attack = 0;
-  timer = 0;
-  frequency = Period(std::uint64_t{fixed} * 8);
-  length = 0;
   count = 0;
   volume = 0;
 }
 
 void S5b::Sound::Envelope::UpdateFrequency(std::uint32_t fixed) {
   Retime(timer, frequency, Period(std::uint64_t{fixed} * (length ? 16 * std::uint64_t{length} : 8)));
-}
-
-void S5b::Sound::Envelope::UpdateSettings(std::uint32_t fixed) {
-  timer = 0;
-  UpdateFrequency(fixed);
 }
 
 void S5b::Sound::Envelope::WriteShape(std::uint32_t data) {
@@ -228,20 +157,13 @@ std::uint32_t S5b::Sound::Envelope::Clock(std::uint32_t rate) {
 }
 
 void S5b::Sound::Noise::Reset(std::uint32_t fixed) {
-  timer = 0;
-  length = 0;
+  ResetTimer(Period(std::uint64_t{fixed} * 16));
   dc = 0;
-  frequency = Period(std::uint64_t{fixed} * 16);
   rng = 1;
 }
 
 void S5b::Sound::Noise::UpdateFrequency(std::uint32_t fixed) {
   Retime(timer, frequency, Period(std::uint64_t{fixed} * 16 * (length ? length : 1)));
-}
-
-void S5b::Sound::Noise::UpdateSettings(std::uint32_t fixed) {
-  timer = 0;
-  UpdateFrequency(fixed);
 }
 
 std::uint32_t S5b::Sound::Noise::Clock(std::uint32_t rate) {
@@ -255,22 +177,15 @@ std::uint32_t S5b::Sound::Noise::Clock(std::uint32_t rate) {
 }
 
 void S5b::Sound::Square::Reset(std::uint32_t fixed) {
-  timer = 0;
+  ResetTimer(Period(std::uint64_t{fixed} * 16));
   status = 0;
   ctrl = 0;
-  frequency = Period(std::uint64_t{fixed} * 16);
   volume = 0;
   dc = 0;
-  length = 0;
 }
 
 void S5b::Sound::Square::UpdateFrequency(std::uint32_t fixed) {
   Retime(timer, frequency, Period(std::uint64_t{fixed} * 16 * (length ? length : 1)));
-}
-
-void S5b::Sound::Square::UpdateSettings(std::uint32_t fixed) {
-  timer = 0;
-  UpdateFrequency(fixed);
 }
 
 void S5b::Sound::Square::WriteVolume(std::uint32_t data) {

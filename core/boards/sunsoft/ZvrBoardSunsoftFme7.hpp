@@ -23,8 +23,17 @@ class Fme7 : public Board {
   // enabled, and keeps running from 0xFFFF.
   class Irq {
    public:
-    void Reset(bool hard);
-    bool Clock();
+    void Reset(bool hard) {
+      if (hard) {
+        count = 0;
+        enabled = 0;
+      }
+    }
+
+    bool Clock() {
+      count = (count - 1) & 0xFFFF;
+      return count < enabled;
+    }
 
     std::uint32_t count = 0;
     std::uint32_t enabled = 0;
@@ -36,12 +45,37 @@ class Fme7 : public Board {
 
  protected:
   void SubReset(bool hard) override;
-  void SubSave(State::Saver& saver) const override;
-  void SubLoad(State::Loader& loader, std::uint32_t id) override;
+
+  void SubSave(State::Saver& saver) const override {
+    const Irq& unit = irq.GetUnit();
+    saver.Begin(CHUNK_SF7);
+    saver.Begin(CHUNK_REG).Write8(static_cast<std::uint8_t>(command)).End();
+    saver.Begin(CHUNK_IRQ)
+        .Write8(static_cast<std::uint8_t>((irq.Connected() ? 0x80 : 0x00) | unit.enabled))
+        .Write16(static_cast<std::uint16_t>(unit.count))
+        .End();
+    saver.End();
+  }
+
+  void SubLoad(State::Loader& loader, std::uint32_t id) override {
+    if (id != CHUNK_SF7) return;
+    loader.ReadChunks([&](std::uint32_t chunk) {
+      if (chunk == CHUNK_REG) {
+        command = loader.Read8();
+      } else if (chunk == CHUNK_IRQ) {
+        const std::uint32_t flags = loader.Read8();
+        irq.Connect(flags & 0x80);
+        irq.GetUnit().enabled = flags & 0x01;
+        irq.GetUnit().count = loader.Read16();
+      }
+    });
+  }
 
  private:
-  std::uint32_t Peek_6000(std::uint32_t address);
-  void Poke_8000(std::uint32_t address, std::uint32_t data);
+  // The window shows ROM or RAM alike, so reads do not ask whether the source is readable.
+  std::uint32_t Peek_6000(std::uint32_t address) { return wrk.Peek(address - 0x6000); }
+
+  void Poke_8000(std::uint32_t, std::uint32_t data) { command = data; }
   void Poke_A000(std::uint32_t address, std::uint32_t data);
 
   std::uint32_t command = 0;
@@ -77,9 +111,28 @@ class S5b : public Fme7 {
     static constexpr std::uint32_t CHUNK_NOI = AsciiId<'N', 'O', 'I'>::V;
     static constexpr std::uint32_t CHUNK_SQ0 = AsciiId<'S', 'Q', '0'>::V;
 
-    struct Envelope {
+    // What the three generators share: a timer that counts the clocks down and reloads from
+    // frequency, and the period register behind it. Self supplies UpdateFrequency.
+    template <class Self>
+    struct Timed {
+      void ResetTimer(std::uint32_t period) {
+        timer = 0;
+        frequency = period;
+        length = 0;
+      }
+
+      void UpdateSettings(std::uint32_t fixed) {
+        timer = 0;
+        static_cast<Self*>(this)->UpdateFrequency(fixed);
+      }
+
+      std::int32_t timer = 0;
+      std::uint32_t frequency = 0;
+      std::uint32_t length = 0;
+    };
+
+    struct Envelope : Timed<Envelope> {
       void Reset(std::uint32_t fixed);
-      void UpdateSettings(std::uint32_t fixed);
       void UpdateFrequency(std::uint32_t fixed);
       void WriteShape(std::uint32_t data);
       std::uint32_t Clock(std::uint32_t rate);
@@ -88,41 +141,30 @@ class S5b : public Fme7 {
       std::uint8_t hold = 0;
       std::uint8_t alternate = 0;
       std::uint8_t attack = 0;
-      std::int32_t timer = 0;
-      std::uint32_t frequency = 0;
       std::int32_t count = 0;
       std::uint32_t volume = 0;
-      std::uint32_t length = 0;
     };
 
-    struct Noise {
+    struct Noise : Timed<Noise> {
       void Reset(std::uint32_t fixed);
-      void UpdateSettings(std::uint32_t fixed);
       void UpdateFrequency(std::uint32_t fixed);
       std::uint32_t Clock(std::uint32_t rate);
 
-      std::int32_t timer = 0;
-      std::uint32_t frequency = 0;
       std::uint32_t rng = 1;
       std::uint32_t dc = 0;
-      std::uint32_t length = 0;
     };
 
-    struct Square {
+    struct Square : Timed<Square> {
       void Reset(std::uint32_t fixed);
-      void UpdateSettings(std::uint32_t fixed);
       void UpdateFrequency(std::uint32_t fixed);
       void WriteVolume(std::uint32_t data);
       void WriteStatus(std::uint32_t data);
       std::uint32_t GetSample(std::uint32_t rate, std::uint32_t envelope, std::uint32_t noise);
 
-      std::int32_t timer = 0;
-      std::uint32_t frequency = 0;
       std::uint32_t status = 0;
       std::uint32_t ctrl = 0;
       std::uint32_t volume = 0;
       std::uint32_t dc = 0;
-      std::uint32_t length = 0;
     };
 
     bool IsActive() const { return active != 0; }
@@ -151,12 +193,28 @@ class S5b : public Fme7 {
 
  protected:
   void SubReset(bool hard) override;
-  void SubSave(State::Saver& saver) const override;
-  void SubLoad(State::Loader& loader, std::uint32_t id) override;
+
+  void SubSave(State::Saver& saver) const override {
+    Fme7::SubSave(saver);
+    saver.Begin(CHUNK_S5B);
+    sound.SaveState(saver, CHUNK_SND);
+    saver.End();
+  }
+
+  void SubLoad(State::Loader& loader, std::uint32_t id) override {
+    if (id != CHUNK_S5B) {
+      Fme7::SubLoad(loader, id);
+      return;
+    }
+
+    loader.ReadChunks([&](std::uint32_t chunk) {
+      if (chunk == CHUNK_SND) sound.LoadState(loader);
+    });
+  }
 
  private:
-  void Poke_C000(std::uint32_t address, std::uint32_t data);
-  void Poke_E000(std::uint32_t address, std::uint32_t data);
+  void Poke_C000(std::uint32_t, std::uint32_t data) { sound.SelectReg(data); }
+  void Poke_E000(std::uint32_t, std::uint32_t data) { sound.WriteReg(data); }
 
   Sound sound;
 };

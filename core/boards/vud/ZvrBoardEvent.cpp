@@ -100,65 +100,61 @@ class Event : public Mmc1 {
     Mmc1::Sync(event, controllers);
   }
 
-  void UpdateRegisters(unsigned index) override;
+  void UpdateRegisters(unsigned index) override {
+    if (index == CHR1) return;
 
-  void ShowTime();
+    if (!(regs[CHR0] & 0x08)) {
+      prg.SwapBank<SIZE_32K, 0x0000>(regs[CHR0] >> 1 & 0x3);
+    } else {
+      switch (regs[CTRL] & 0x0C) {
+        case 0x08:
+          prg.SwapBanks<SIZE_16K, 0x0000>(8, (regs[PRG] & 0x7) | 0x8);
+          break;
+        case 0x0C:
+          prg.SwapBanks<SIZE_16K, 0x0000>((regs[PRG] & 0x7) | 0x8, 15);
+          break;
+        default:
+          prg.SwapBank<SIZE_32K, 0x0000>((regs[PRG] >> 1 & 0x3) | 0x4);
+          break;
+      }
+    }
+
+    UpdateWrk();
+
+    if (index == CTRL) {
+      UpdateNmt();
+      return;
+    }
+
+    irq.Update();
+
+    if (regs[CHR0] & 0x10) {
+      irq.GetUnit().count = 0;
+      cpu->ClearIRQ(Cpu::IRQ_EXT);
+    } else if (irq.GetUnit().count == 0) {
+      irq.GetUnit().count = (cartSwitches.time << 25) + 0x1FFFFFFF;
+    }
+  }
+
+  void ShowTime() {
+    std::uint32_t left = cpu->GetTime(irq.GetUnit().count);
+    if (left == seconds) return;
+    seconds = left;
+
+    // The longest PAL settings start above ten minutes, which one minute digit cannot show.
+    if (left > 9 * 60 + 59) left = 9 * 60 + 59;
+    text[11] = static_cast<char>('0' + left / 60);
+    text[13] = static_cast<char>('0' + left % 60 / 10);
+    text[14] = static_cast<char>('0' + left % 10);
+
+    if (Api::User::eventCallback) Api::User::eventCallback(EVENT_DISPLAY_TIMER, static_cast<const void*>(text));
+  }
 
   Timer::M2<Irq> irq;
   std::uint32_t seconds = 0;
   CartSwitches cartSwitches;
   char text[16] = "Time left: x:xx";
 };
-
-void Event::UpdateRegisters(unsigned index) {
-  if (index == CHR1) return;
-
-  if (!(regs[CHR0] & 0x08)) {
-    prg.SwapBank<SIZE_32K, 0x0000>(regs[CHR0] >> 1 & 0x3);
-  } else {
-    switch (regs[CTRL] & 0x0C) {
-      case 0x08:
-        prg.SwapBanks<SIZE_16K, 0x0000>(8, (regs[PRG] & 0x7) | 0x8);
-        break;
-      case 0x0C:
-        prg.SwapBanks<SIZE_16K, 0x0000>((regs[PRG] & 0x7) | 0x8, 15);
-        break;
-      default:
-        prg.SwapBank<SIZE_32K, 0x0000>((regs[PRG] >> 1 & 0x3) | 0x4);
-        break;
-    }
-  }
-
-  UpdateWrk();
-
-  if (index == CTRL) {
-    UpdateNmt();
-    return;
-  }
-
-  irq.Update();
-
-  if (regs[CHR0] & 0x10) {
-    irq.GetUnit().count = 0;
-    cpu->ClearIRQ(Cpu::IRQ_EXT);
-  } else if (irq.GetUnit().count == 0) {
-    irq.GetUnit().count = (cartSwitches.time << 25) + 0x1FFFFFFF;
-  }
-}
-
-void Event::ShowTime() {
-  std::uint32_t left = cpu->GetTime(irq.GetUnit().count);
-  if (left == seconds) return;
-  seconds = left;
-
-  // The longest PAL settings start above ten minutes, which one minute digit cannot show.
-  if (left > 9 * 60 + 59) left = 9 * 60 + 59;
-  text[11] = static_cast<char>('0' + left / 60);
-  text[13] = static_cast<char>('0' + left % 60 / 10);
-  text[14] = static_cast<char>('0' + left % 10);
-
-  if (Api::User::eventCallback) Api::User::eventCallback(EVENT_DISPLAY_TIMER, static_cast<const void*>(text));
-}
 
 ZVR_BOARD_FAMILY(eventFamily, ZVR_BOARD_MAKER(Event));
 

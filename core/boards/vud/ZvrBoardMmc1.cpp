@@ -136,34 +136,15 @@ void Mmc1::Sync(Event event, Input::Controllers*) {
   }
 }
 
-void Mmc1::SubSave(State::Saver& saver) const {
-  saver.Begin(CHUNK_MM1);
-  saver.Begin(CHUNK_REG);
-  for (const std::uint8_t reg : regs) saver.Write8(reg);
-  saver.Write8(static_cast<std::uint8_t>(buffer));
-  saver.Write8(static_cast<std::uint8_t>(shifter));
-  saver.End();
-  saver.End();
-}
+class SxRom : public Mmc1 {
+ public:
+  explicit SxRom(const Context& context) : Mmc1(context, RevisionOf(context)) {}
 
-void Mmc1::SubLoad(State::Loader& loader, std::uint32_t id) {
-  blockStamp = 0;
-  if (id != CHUNK_MM1) return;
-
-  loader.ReadChunks([&](std::uint32_t chunk) {
-    if (chunk != CHUNK_REG) return;
-    for (std::uint8_t& reg : regs) reg = loader.Read8() & 0x1F;
-    buffer = loader.Read8() & 0x1FU;
-    shifter = loader.Read8();
-    if (shifter > 4) shifter = 5;
-  });
-}
-
-SxRom::SxRom(const Context& context) : Mmc1(context, RevisionOf(context)) {}
-
-Mmc1::Revision SxRom::RevisionOf(const Context& context) {
-  return static_cast<Revision>(BoardFactory::ChooseMmc1Revision(context.chips));
-}
+ private:
+  static Revision RevisionOf(const Context& context) {
+    return static_cast<Revision>(BoardFactory::ChooseMmc1Revision(context.chips));
+  }
+};
 
 ZVR_BOARD_FAMILY(mmc1Family, ZVR_BOARD_MAKER(SxRom));
 

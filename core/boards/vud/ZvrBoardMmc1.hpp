@@ -24,8 +24,30 @@ class Mmc1 : public Board {
   static constexpr std::uint32_t CHUNK_MM1 = AsciiId<'M', 'M', '1'>::V;
 
   void SubReset(bool hard) override;
-  void SubSave(State::Saver& saver) const override;
-  void SubLoad(State::Loader& loader, std::uint32_t id) override;
+
+  void SubSave(State::Saver& saver) const override {
+    saver.Begin(CHUNK_MM1);
+    saver.Begin(CHUNK_REG);
+    for (const std::uint8_t reg : regs) saver.Write8(reg);
+    saver.Write8(static_cast<std::uint8_t>(buffer));
+    saver.Write8(static_cast<std::uint8_t>(shifter));
+    saver.End();
+    saver.End();
+  }
+
+  void SubLoad(State::Loader& loader, std::uint32_t id) override {
+    blockStamp = 0;
+    if (id != CHUNK_MM1) return;
+
+    loader.ReadChunks([&](std::uint32_t chunk) {
+      if (chunk != CHUNK_REG) return;
+      for (std::uint8_t& reg : regs) reg = loader.Read8() & 0x1F;
+      buffer = loader.Read8() & 0x1FU;
+      shifter = loader.Read8();
+      if (shifter > 4) shifter = 5;
+    });
+  }
+
   void Sync(Event event, Input::Controllers* controllers) override;
 
   virtual void UpdateRegisters(unsigned index);
@@ -47,14 +69,6 @@ class Mmc1 : public Board {
   // Master-clock stamp before which writes to the serial port are dropped.
   std::uint32_t blockStamp = 0;
   const Revision revision;
-};
-
-class SxRom : public Mmc1 {
- public:
-  explicit SxRom(const Context& context);
-
- private:
-  static Revision RevisionOf(const Context& context);
 };
 
 }  // namespace Boards

@@ -7,8 +7,6 @@ namespace Vud {
 namespace Core {
 namespace Boards {
 
-Mmc2::Mmc2(const Context& context) : Board(context) {}
-
 void Mmc2::SubReset(bool hard) {
   if (hard) {
     selector[0] = 0;
@@ -54,29 +52,6 @@ std::uint32_t Mmc2::Access_Chr(void* board, std::uint32_t address) {
   mmc2.chr.Source(0).SwapBank<0x1000>(address & 0x1000, mmc2.banks[latch]);
   return data;
 }
-
-void Mmc2::SubSave(State::Saver& saver) const {
-  saver.Begin(CHUNK_MM2);
-  saver.Begin(CHUNK_REG);
-  for (const std::uint8_t bank : banks) saver.Write8(bank);
-  saver.Write8(static_cast<std::uint8_t>(selector[0] | (selector[1] - 2) << 1));
-  saver.End();
-  saver.End();
-}
-
-void Mmc2::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id != CHUNK_MM2) return;
-
-  loader.ReadChunks([&](std::uint32_t chunk) {
-    if (chunk != CHUNK_REG) return;
-    for (std::uint8_t& bank : banks) bank = loader.Read8();
-    const std::uint32_t flags = loader.Read8();
-    selector[0] = flags & 0x1;
-    selector[1] = (flags & 0x2) ? 3 : 2;
-  });
-}
-
-PxRom::PxRom(const Context& context) : Mmc2(context) {}
 
 ZVR_BOARD_FAMILY(mmc2Family, ZVR_BOARD_MAKER(PxRom));
 

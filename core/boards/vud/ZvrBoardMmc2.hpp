@@ -14,7 +14,7 @@ namespace Boards {
 
 class Mmc2 : public Board {
  public:
-  explicit Mmc2(const Context& context);
+  explicit Mmc2(const Context& context) : Board(context) {}
 
   static std::uint32_t Access_Chr(void* board, std::uint32_t address);
 
@@ -22,8 +22,27 @@ class Mmc2 : public Board {
 
  protected:
   void SubReset(bool hard) override;
-  void SubSave(State::Saver& saver) const override;
-  void SubLoad(State::Loader& loader, std::uint32_t id) override;
+
+  void SubSave(State::Saver& saver) const override {
+    saver.Begin(CHUNK_MM2);
+    saver.Begin(CHUNK_REG);
+    for (const std::uint8_t bank : banks) saver.Write8(bank);
+    saver.Write8(static_cast<std::uint8_t>(selector[0] | (selector[1] - 2) << 1));
+    saver.End();
+    saver.End();
+  }
+
+  void SubLoad(State::Loader& loader, std::uint32_t id) override {
+    if (id != CHUNK_MM2) return;
+
+    loader.ReadChunks([&](std::uint32_t chunk) {
+      if (chunk != CHUNK_REG) return;
+      for (std::uint8_t& bank : banks) bank = loader.Read8();
+      const std::uint32_t flags = loader.Read8();
+      selector[0] = flags & 0x1;
+      selector[1] = (flags & 0x2) ? 3 : 2;
+    });
+  }
 
  private:
   void Poke_B000(std::uint32_t address, std::uint32_t data);
@@ -35,7 +54,7 @@ class Mmc2 : public Board {
 
 class PxRom : public Mmc2 {
  public:
-  explicit PxRom(const Context& context);
+  explicit PxRom(const Context& context) : Mmc2(context) {}
 };
 
 }  // namespace Boards

@@ -273,54 +273,33 @@ void Mmc5::UpdatePrg() {
       banks.security = (banks.security & ~0x200U) | 0x020U;
       break;
 
-    case 2:
-      SwapPrg8Ex<0x0000>(banks.prg[1] & 0xFEU);
-      SwapPrg8Ex<0x2000>(banks.prg[1] | 0x01U);
+    default: {
+      // Mode 2 pairs register 1 into one 16K bank at $8000; mode 3 gives each 8K its register.
+      const bool paired = regs.prgMode == 2;
+      SwapPrg8Ex<0x0000>(paired ? banks.prg[1] & 0xFEU : banks.prg[0]);
+      SwapPrg8Ex<0x2000>(paired ? banks.prg[1] | 0x01U : banks.prg[1]);
       SwapPrg8Ex<0x4000>(banks.prg[2]);
       prg.SwapBank<SIZE_8K, 0x6000>(banks.prg[3]);
       break;
-
-    default:
-      SwapPrg8Ex<0x0000>(banks.prg[0]);
-      SwapPrg8Ex<0x2000>(banks.prg[1]);
-      SwapPrg8Ex<0x4000>(banks.prg[2]);
-      prg.SwapBank<SIZE_8K, 0x6000>(banks.prg[3]);
-      break;
+    }
   }
 }
 
-void Mmc5::UpdateChrA() const {
-  const std::uint32_t* const a = banks.chrA;
+// Set A has eight registers; set B has four, which both pattern halves repeat.
+void Mmc5::SwapChrSet(const std::uint32_t* set, std::uint32_t mask) const {
+  const auto r = [set, mask](std::uint32_t i) { return set[i & mask]; };
   switch (regs.chrMode) {
     case 0:
-      chr.SwapBank<SIZE_8K, 0x0000>(a[7]);
+      chr.SwapBank<SIZE_8K, 0x0000>(r(7));
       break;
     case 1:
-      chr.SwapBanks<SIZE_4K, 0x0000>(a[3], a[7]);
+      chr.SwapBanks<SIZE_4K, 0x0000>(r(3), r(7));
       break;
     case 2:
-      chr.SwapBanks<SIZE_2K, 0x0000>(a[1], a[3], a[5], a[7]);
+      chr.SwapBanks<SIZE_2K, 0x0000>(r(1), r(3), r(5), r(7));
       break;
     default:
-      chr.SwapBanks<SIZE_1K, 0x0000>(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
-      break;
-  }
-}
-
-void Mmc5::UpdateChrB() const {
-  const std::uint32_t* const b = banks.chrB;
-  switch (regs.chrMode) {
-    case 0:
-      chr.SwapBank<SIZE_8K, 0x0000>(b[3]);
-      break;
-    case 1:
-      chr.SwapBanks<SIZE_4K, 0x0000>(b[3], b[3]);
-      break;
-    case 2:
-      chr.SwapBanks<SIZE_2K, 0x0000>(b[1], b[3], b[1], b[3]);
-      break;
-    default:
-      chr.SwapBanks<SIZE_1K, 0x0000>(b[0], b[1], b[2], b[3], b[0], b[1], b[2], b[3]);
+      chr.SwapBanks<SIZE_1K, 0x0000>(r(0), r(1), r(2), r(3), r(4), r(5), r(6), r(7));
       break;
   }
 }
@@ -453,8 +432,6 @@ std::uint32_t Mmc5::Access_CRomExtSplit(std::uint32_t address) {
 
 // Ports -----------------------------------------------------------------------------------
 
-std::uint32_t Mmc5::Peek_5015(std::uint32_t) { return sound.ReadCtrl(); }
-
 std::uint32_t Mmc5::Peek_5204(std::uint32_t) {
   RunDetection();
   const std::uint32_t status = irq.state & (IRQ_PENDING | IRQ_FRAME);
@@ -462,10 +439,6 @@ std::uint32_t Mmc5::Peek_5204(std::uint32_t) {
   cpu->ClearIRQ(Cpu::IRQ_EXT);
   return status;
 }
-
-std::uint32_t Mmc5::Peek_5205(std::uint32_t) { return (regs.mul[0] * regs.mul[1]) & 0xFF; }
-
-std::uint32_t Mmc5::Peek_5206(std::uint32_t) { return (regs.mul[0] * regs.mul[1]) >> 8; }
 
 std::uint32_t Mmc5::Peek_5C00(std::uint32_t address) {
   return regs.exRamMode >= 2 ? exRam.ram[address - 0x5C00] : address >> 8;
@@ -479,15 +452,6 @@ std::uint32_t Mmc5::Peek_8000(std::uint32_t address) {
   const std::uint32_t window = (address >> 13) - 4;
   return (banks.security & SECURITY_READ_6 << (1 + window)) ? prg.Peek(address & 0x7FFF) : address >> 8;
 }
-
-std::uint32_t Mmc5::Peek_2001(std::uint32_t address) { return p2001.Peek(address); }
-
-void Mmc5::Poke_5000(std::uint32_t address, std::uint32_t data) { sound.WriteSquareReg0(address >> 2 & 0x1, data); }
-void Mmc5::Poke_5002(std::uint32_t address, std::uint32_t data) { sound.WriteSquareReg1(address >> 2 & 0x1, data); }
-void Mmc5::Poke_5003(std::uint32_t address, std::uint32_t data) { sound.WriteSquareReg2(address >> 2 & 0x1, data); }
-void Mmc5::Poke_5010(std::uint32_t, std::uint32_t data) { sound.WritePcmReg0(data); }
-void Mmc5::Poke_5011(std::uint32_t, std::uint32_t data) { sound.WritePcmReg1(data); }
-void Mmc5::Poke_5015(std::uint32_t, std::uint32_t data) { sound.WriteCtrl(data); }
 
 void Mmc5::Poke_5100(std::uint32_t, std::uint32_t data) {
   if (regs.prgMode == (data & 0x3)) return;
@@ -615,10 +579,6 @@ void Mmc5::Poke_5204(std::uint32_t, std::uint32_t data) {
     cpu->ClearIRQ(Cpu::IRQ_EXT);
   }
 }
-
-void Mmc5::Poke_5205(std::uint32_t, std::uint32_t data) { regs.mul[0] = static_cast<std::uint8_t>(data); }
-
-void Mmc5::Poke_5206(std::uint32_t, std::uint32_t data) { regs.mul[1] = static_cast<std::uint8_t>(data); }
 
 void Mmc5::Poke_5C00(std::uint32_t address, std::uint32_t data) {
   switch (regs.exRamMode) {

@@ -146,8 +146,9 @@ class Mmc5 : public Board {
   template <std::uint32_t Address>
   void SwapPrg8Ex(std::uint32_t value);
   void UpdatePrg();
-  void UpdateChrA() const;
-  void UpdateChrB() const;
+  void SwapChrSet(const std::uint32_t* set, std::uint32_t mask) const;
+  void UpdateChrA() const { SwapChrSet(banks.chrA, 0x7); }
+  void UpdateChrB() const { SwapChrSet(banks.chrB, 0x3); }
   void UpdateChr() const;
   void UpdateChrAfterWrite() const;
   void UpdateRenderMethod();
@@ -168,21 +169,22 @@ class Mmc5 : public Board {
   std::uint32_t Access_CRomSplit(std::uint32_t address);
   std::uint32_t Access_CRomExtSplit(std::uint32_t address);
 
-  std::uint32_t Peek_5015(std::uint32_t address);
+  std::uint32_t Peek_5015(std::uint32_t) { return sound.ReadCtrl(); }
   std::uint32_t Peek_5204(std::uint32_t address);
-  std::uint32_t Peek_5205(std::uint32_t address);
-  std::uint32_t Peek_5206(std::uint32_t address);
+  std::uint32_t Peek_5205(std::uint32_t) { return (regs.mul[0] * regs.mul[1]) & 0xFF; }
+  std::uint32_t Peek_5206(std::uint32_t) { return (regs.mul[0] * regs.mul[1]) >> 8; }
   std::uint32_t Peek_5C00(std::uint32_t address);
   std::uint32_t Peek_6000(std::uint32_t address);
   std::uint32_t Peek_8000(std::uint32_t address);
-  std::uint32_t Peek_2001(std::uint32_t address);
+  std::uint32_t Peek_2001(std::uint32_t address) { return p2001.Peek(address); }
 
-  void Poke_5000(std::uint32_t address, std::uint32_t data);
-  void Poke_5002(std::uint32_t address, std::uint32_t data);
-  void Poke_5003(std::uint32_t address, std::uint32_t data);
-  void Poke_5010(std::uint32_t address, std::uint32_t data);
-  void Poke_5011(std::uint32_t address, std::uint32_t data);
-  void Poke_5015(std::uint32_t address, std::uint32_t data);
+  void Poke_5000(std::uint32_t address, std::uint32_t data) { sound.WriteSquareReg0(address >> 2 & 0x1, data); }
+  void Poke_5002(std::uint32_t address, std::uint32_t data) { sound.WriteSquareReg1(address >> 2 & 0x1, data); }
+  void Poke_5003(std::uint32_t address, std::uint32_t data) { sound.WriteSquareReg2(address >> 2 & 0x1, data); }
+  void Poke_5010(std::uint32_t, std::uint32_t data) { sound.WritePcmReg0(data); }
+  void Poke_5011(std::uint32_t, std::uint32_t data) { sound.WritePcmReg1(data); }
+  void Poke_5015(std::uint32_t, std::uint32_t data) { sound.WriteCtrl(data); }
+
   void Poke_5100(std::uint32_t address, std::uint32_t data);
   void Poke_5101(std::uint32_t address, std::uint32_t data);
   void Poke_5102(std::uint32_t address, std::uint32_t data);
@@ -201,8 +203,8 @@ class Mmc5 : public Board {
   void Poke_5202(std::uint32_t address, std::uint32_t data);
   void Poke_5203(std::uint32_t address, std::uint32_t data);
   void Poke_5204(std::uint32_t address, std::uint32_t data);
-  void Poke_5205(std::uint32_t address, std::uint32_t data);
-  void Poke_5206(std::uint32_t address, std::uint32_t data);
+  void Poke_5205(std::uint32_t, std::uint32_t data) { regs.mul[0] = static_cast<std::uint8_t>(data); }
+  void Poke_5206(std::uint32_t, std::uint32_t data) { regs.mul[1] = static_cast<std::uint8_t>(data); }
   void Poke_5C00(std::uint32_t address, std::uint32_t data);
   void Poke_6000(std::uint32_t address, std::uint32_t data);
   void Poke_8000(std::uint32_t address, std::uint32_t data);
