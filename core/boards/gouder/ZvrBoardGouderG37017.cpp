@@ -5,7 +5,7 @@
 
 #include "core/ZvrState.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
-#include "core/boards/vud/ZvrBoardMmc3.hpp"
+#include "core/boards/vud/ZvrBoardMmc3Outer.hpp"
 
 namespace Vud {
 namespace Core {
@@ -35,11 +35,12 @@ constexpr std::uint8_t masks[256] = {
 
 }  // namespace
 
-class G37017 : public Mmc3 {
+class G37017 : public Mmc3Outer<G37017> {
  public:
-  explicit G37017(const Context& context) : Mmc3(context, RevisionOf(context)) {}
+  explicit G37017(const Context& context) : Mmc3Outer(context, RevisionOf(context)) {}
 
   static constexpr std::uint32_t CHUNK_GDR = AsciiId<'G', 'D', 'R'>::V;
+  static constexpr std::uint32_t CHUNK = CHUNK_GDR;
 
   // The four protection registers, then the mask index.
   template <class Self, class Each>
@@ -61,18 +62,6 @@ class G37017 : public Mmc3 {
     MapPokes<G37017, &G37017::Poke_5000>(0x5000, 0x57FF);
     MapPeeks<G37017, &G37017::Peek_5800>(0x5800, 0x5FFF);
     MapPokes<G37017, &G37017::Poke_5800>(0x5800, 0x5FFF);
-  }
-
-  void SubSave(State::Saver& saver) const override {
-    Mmc3::SubSave(saver);
-    SaveRegsOf(saver, CHUNK_GDR, *this);
-  }
-
-  void SubLoad(State::Loader& loader, std::uint32_t id) override {
-    if (id == CHUNK_GDR)
-      LoadRegsOf(loader, *this);
-    else
-      Mmc3::SubLoad(loader, id);
   }
 
   // PRG follows $4800 alone: the MMC3's PRG registers and mode bit move nothing.

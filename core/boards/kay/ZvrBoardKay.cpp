@@ -6,18 +6,19 @@
 
 #include "core/ZvrState.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
-#include "core/boards/vud/ZvrBoardMmc3.hpp"
+#include "core/boards/vud/ZvrBoardMmc3Outer.hpp"
 
 namespace Vud {
 namespace Core {
 namespace Boards {
 namespace Kay {
 
-class H2288 : public Mmc3 {
+class H2288 : public Mmc3Outer<H2288> {
  public:
-  explicit H2288(const Context& context) : Mmc3(context, REV_B) {}
+  explicit H2288(const Context& context) : Mmc3Outer(context, REV_B) {}
 
   static constexpr std::uint32_t CHUNK_KH2 = AsciiId<'K', 'H', '2'>::V;
+  static constexpr std::uint32_t CHUNK = CHUNK_KH2;
 
   template <class Self, class Each>
   static void Regs(Self& self, Each&& each) {
@@ -36,18 +37,6 @@ class H2288 : public Mmc3 {
     MapPeeks<H2288, &H2288::Peek_5000>(0x5000, 0x5FFF);
     MapPokes<H2288, &H2288::Poke_5800>(0x5800, 0x5FFF);
     MapPokes<H2288, &H2288::Poke_8000>(0x8000, 0x8FFF, 0x1, 0x0);
-  }
-
-  void SubSave(State::Saver& saver) const override {
-    Mmc3::SubSave(saver);
-    SaveRegsOf(saver, CHUNK_KH2, *this);
-  }
-
-  void SubLoad(State::Loader& loader, std::uint32_t id) override {
-    if (id == CHUNK_KH2)
-      LoadRegsOf(loader, *this);
-    else
-      Mmc3::SubLoad(loader, id);
   }
 
   void UpdatePrg(unsigned address, unsigned bank) override {
@@ -87,11 +76,12 @@ class H2288 : public Mmc3 {
   std::uint32_t exRegs[2] = {};
 };
 
-class PandaPrince : public Mmc3 {
+class PandaPrince : public Mmc3Outer<PandaPrince> {
  public:
-  explicit PandaPrince(const Context& context) : Mmc3(context, REV_B) {}
+  explicit PandaPrince(const Context& context) : Mmc3Outer(context, REV_B) {}
 
   static constexpr std::uint32_t CHUNK_KPP = AsciiId<'K', 'P', 'P'>::V;
+  static constexpr std::uint32_t CHUNK = CHUNK_KPP;
 
   template <class Self, class Each>
   static void Regs(Self& self, Each&& each) {
@@ -111,18 +101,6 @@ class PandaPrince : public Mmc3 {
     MapPeeks<PandaPrince, &PandaPrince::Peek_5000>(0x5000, 0x5FFF);
     MapPokes<PandaPrince, &PandaPrince::Poke_5000>(0x5000, 0x5FFF);
     MapPokes<PandaPrince, &PandaPrince::Poke_8000>(0x8000, 0x9FFF);
-  }
-
-  void SubSave(State::Saver& saver) const override {
-    Mmc3::SubSave(saver);
-    SaveRegsOf(saver, CHUNK_KPP, *this);
-  }
-
-  void SubLoad(State::Loader& loader, std::uint32_t id) override {
-    if (id == CHUNK_KPP)
-      LoadRegsOf(loader, *this);
-    else
-      Mmc3::SubLoad(loader, id);
   }
 
   void UpdatePrg(unsigned address, unsigned bank) override {

@@ -7,18 +7,19 @@
 #include "core/ZvrPpu.hpp"
 #include "core/ZvrState.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
-#include "core/boards/vud/ZvrBoardMmc3.hpp"
+#include "core/boards/vud/ZvrBoardMmc3Outer.hpp"
 
 namespace Vud {
 namespace Core {
 namespace Boards {
 namespace RexSoft {
 
-class Dbz5 : public Mmc3 {
+class Dbz5 : public Mmc3Outer<Dbz5> {
  public:
-  explicit Dbz5(const Context& context) : Mmc3(context, REV_A) {}
+  explicit Dbz5(const Context& context) : Mmc3Outer(context, REV_A) {}
 
   static constexpr std::uint32_t CHUNK_RZ5 = AsciiId<'R', 'Z', '5'>::V;
+  static constexpr std::uint32_t CHUNK = CHUNK_RZ5;
 
   template <class Self, class Each>
   static void Regs(Self& self, Each&& each) {
@@ -32,18 +33,6 @@ class Dbz5 : public Mmc3 {
 
     MapPeeks<Dbz5, &Dbz5::Peek_4100>(0x4100, 0x7FFF);
     MapPokes<Dbz5, &Dbz5::Poke_4100>(0x4100, 0x5FFF);
-  }
-
-  void SubSave(State::Saver& saver) const override {
-    Mmc3::SubSave(saver);
-    SaveRegsOf(saver, CHUNK_RZ5, *this);
-  }
-
-  void SubLoad(State::Loader& loader, std::uint32_t id) override {
-    if (id == CHUNK_RZ5)
-      LoadRegsOf(loader, *this);
-    else
-      Mmc3::SubLoad(loader, id);
   }
 
   // Bit 0 reaches the lower pattern table, bit 4 the upper one.

@@ -6,7 +6,7 @@
 
 #include "core/ZvrState.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
-#include "core/boards/vud/ZvrBoardMmc3.hpp"
+#include "core/boards/vud/ZvrBoardMmc3Outer.hpp"
 
 namespace Vud {
 namespace Core {
@@ -19,11 +19,12 @@ constexpr BoardType::Id ID_MK3E = 0xD7570000;
 
 }  // namespace
 
-class Boogerman : public Mmc3 {
+class Boogerman : public Mmc3Outer<Boogerman> {
  public:
-  explicit Boogerman(const Context& context) : Mmc3(context, REV_B), mirrorsAt6000(context.type.id != ID_MK3E) {}
+  explicit Boogerman(const Context& context) : Mmc3Outer(context, REV_B), mirrorsAt6000(context.type.id != ID_MK3E) {}
 
   static constexpr std::uint32_t CHUNK_SBG = AsciiId<'S', 'B', 'G'>::V;
+  static constexpr std::uint32_t CHUNK = CHUNK_SBG;
 
   template <class Self, class Each>
   static void Regs(Self& self, Each&& each) {
@@ -55,18 +56,6 @@ class Boogerman : public Mmc3 {
     MapPokes<Boogerman, &Boogerman::Poke_C000>(0xC000, 0xDFFF, 0x1, 0x0);
     MapPokes<Boogerman, &Boogerman::Poke_C001>(0xC000, 0xDFFF, 0x1, 0x1);
     MapPokes<Boogerman, &Boogerman::Poke_E001>(0xE000, 0xFFFF, 0x1, 0x1);
-  }
-
-  void SubSave(State::Saver& saver) const override {
-    Mmc3::SubSave(saver);
-    SaveRegsOf(saver, CHUNK_SBG, *this);
-  }
-
-  void SubLoad(State::Loader& loader, std::uint32_t id) override {
-    if (id == CHUNK_SBG)
-      LoadRegsOf(loader, *this);
-    else
-      Mmc3::SubLoad(loader, id);
   }
 
   void UpdatePrg(unsigned address, unsigned bank) override {

@@ -5,18 +5,19 @@
 
 #include "core/ZvrState.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
-#include "core/boards/vud/ZvrBoardMmc3.hpp"
+#include "core/boards/vud/ZvrBoardMmc3Outer.hpp"
 
 namespace Vud {
 namespace Core {
 namespace Boards {
 namespace SuperGame {
 
-class LionKing : public Mmc3 {
+class LionKing : public Mmc3Outer<LionKing> {
  public:
-  explicit LionKing(const Context& context) : Mmc3(context, REV_B) {}
+  explicit LionKing(const Context& context) : Mmc3Outer(context, REV_B) {}
 
   static constexpr std::uint32_t CHUNK_SLK = AsciiId<'S', 'L', 'K'>::V;
+  static constexpr std::uint32_t CHUNK = CHUNK_SLK;
 
   template <class Self, class Each>
   static void Regs(Self& self, Each&& each) {
@@ -38,18 +39,6 @@ class LionKing : public Mmc3 {
     Map(0xE000, 0xFFFF, NopPoke());
     MapPokes<Mmc3, &LionKing::Poke_E000>(0xE002, 0xE002);
     MapPokes<LionKing, &LionKing::Poke_E003>(0xE003, 0xE003);
-  }
-
-  void SubSave(State::Saver& saver) const override {
-    Mmc3::SubSave(saver);
-    SaveRegsOf(saver, CHUNK_SLK, *this);
-  }
-
-  void SubLoad(State::Loader& loader, std::uint32_t id) override {
-    if (id == CHUNK_SLK)
-      LoadRegsOf(loader, *this);
-    else
-      Mmc3::SubLoad(loader, id);
   }
 
   // No change test: every write applies.

@@ -5,18 +5,19 @@
 
 #include "core/ZvrState.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
-#include "core/boards/vud/ZvrBoardMmc3.hpp"
+#include "core/boards/vud/ZvrBoardMmc3Outer.hpp"
 
 namespace Vud {
 namespace Core {
 namespace Boards {
 namespace SuperGame {
 
-class Pocahontas2 : public Mmc3 {
+class Pocahontas2 : public Mmc3Outer<Pocahontas2> {
  public:
-  explicit Pocahontas2(const Context& context) : Mmc3(context, REV_B) {}
+  explicit Pocahontas2(const Context& context) : Mmc3Outer(context, REV_B) {}
 
   static constexpr std::uint32_t CHUNK_SP2 = AsciiId<'S', 'P', '2'>::V;
+  static constexpr std::uint32_t CHUNK = CHUNK_SP2;
 
   template <class Self, class Each>
   static void Regs(Self& self, Each&& each) {
@@ -42,18 +43,6 @@ class Pocahontas2 : public Mmc3 {
     MapPokes<Pocahontas2, &Pocahontas2::Poke_C000>(0xC000, 0xDFFF);
     MapPokes<Mmc3, &Pocahontas2::Poke_E000>(0xE000, 0xEFFF);
     MapPokes<Pocahontas2, &Pocahontas2::Poke_F000>(0xF000, 0xFFFF);
-  }
-
-  void SubSave(State::Saver& saver) const override {
-    Mmc3::SubSave(saver);
-    SaveRegsOf(saver, CHUNK_SP2, *this);
-  }
-
-  void SubLoad(State::Loader& loader, std::uint32_t id) override {
-    if (id == CHUNK_SP2)
-      LoadRegsOf(loader, *this);
-    else
-      Mmc3::SubLoad(loader, id);
   }
 
   void UpdatePrg(unsigned address, unsigned bank) override {
