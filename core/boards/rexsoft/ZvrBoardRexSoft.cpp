@@ -48,11 +48,12 @@ class Dbz5 : public Mmc3Outer<Dbz5> {
   std::uint32_t exReg = 0;
 };
 
-class Sl1632 : public Mmc3 {
+class Sl1632 : public Mmc3Outer<Sl1632> {
  public:
-  explicit Sl1632(const Context& context) : Mmc3(context, REV_B) {}
+  explicit Sl1632(const Context& context) : Mmc3Outer(context, REV_B) {}
 
   static constexpr std::uint32_t CHUNK_R12 = AsciiId<'R', '1', '2'>::V;
+  static constexpr std::uint32_t CHUNK = CHUNK_R12;
 
   // The mode, then the VRC2 mode's registers.
   template <class Self, class Each>
@@ -71,19 +72,6 @@ class Sl1632 : public Mmc3 {
     Mmc3::SubReset(hard);
 
     MapPokes<Sl1632, &Sl1632::Poke_8000>(0x8000, 0xFFFF);
-  }
-
-  void SubSave(State::Saver& saver) const override {
-    Mmc3::SubSave(saver);
-    SaveRegsOf(saver, CHUNK_R12, *this);
-  }
-
-  void SubLoad(State::Loader& loader, std::uint32_t id) override {
-    if (id != CHUNK_R12) {
-      Mmc3::SubLoad(loader, id);
-      return;
-    }
-    LoadRegsOf(loader, *this);
   }
 
   // In VRC2 mode the chip maps all four pages itself, whatever the MMC3 asks for.
