@@ -39,8 +39,7 @@ class G37017 : public Mmc3Outer<G37017> {
  public:
   explicit G37017(const Context& context) : Mmc3Outer(context, RevisionOf(context)) {}
 
-  static constexpr std::uint32_t CHUNK_GDR = AsciiId<'G', 'D', 'R'>::V;
-  static constexpr std::uint32_t CHUNK = CHUNK_GDR;
+  static constexpr std::uint32_t CHUNK = AsciiId<'G', 'D', 'R'>::V;
 
   // The four protection registers, then the mask index.
   template <class Self, class Each>

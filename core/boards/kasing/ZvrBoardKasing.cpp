@@ -16,8 +16,7 @@ class Standard : public Mmc3Outer<Standard> {
  public:
   explicit Standard(const Context& context) : Mmc3Outer(context, REV_B) {}
 
-  static constexpr std::uint32_t CHUNK_KAS = AsciiId<'K', 'A', 'S'>::V;
-  static constexpr std::uint32_t CHUNK = CHUNK_KAS;
+  static constexpr std::uint32_t CHUNK = AsciiId<'K', 'A', 'S'>::V;
 
   template <class Self, class Each>
   static void Regs(Self& self, Each&& each) {

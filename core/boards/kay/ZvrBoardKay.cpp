@@ -17,8 +17,7 @@ class H2288 : public Mmc3Outer<H2288> {
  public:
   explicit H2288(const Context& context) : Mmc3Outer(context, REV_B) {}
 
-  static constexpr std::uint32_t CHUNK_KH2 = AsciiId<'K', 'H', '2'>::V;
-  static constexpr std::uint32_t CHUNK = CHUNK_KH2;
+  static constexpr std::uint32_t CHUNK = AsciiId<'K', 'H', '2'>::V;
 
   template <class Self, class Each>
   static void Regs(Self& self, Each&& each) {
@@ -80,8 +79,7 @@ class PandaPrince : public Mmc3Outer<PandaPrince> {
  public:
   explicit PandaPrince(const Context& context) : Mmc3Outer(context, REV_B) {}
 
-  static constexpr std::uint32_t CHUNK_KPP = AsciiId<'K', 'P', 'P'>::V;
-  static constexpr std::uint32_t CHUNK = CHUNK_KPP;
+  static constexpr std::uint32_t CHUNK = AsciiId<'K', 'P', 'P'>::V;
 
   template <class Self, class Each>
   static void Regs(Self& self, Each&& each) {

@@ -18,8 +18,7 @@ class Dbz5 : public Mmc3Outer<Dbz5> {
  public:
   explicit Dbz5(const Context& context) : Mmc3Outer(context, REV_A) {}
 
-  static constexpr std::uint32_t CHUNK_RZ5 = AsciiId<'R', 'Z', '5'>::V;
-  static constexpr std::uint32_t CHUNK = CHUNK_RZ5;
+  static constexpr std::uint32_t CHUNK = AsciiId<'R', 'Z', '5'>::V;
 
   template <class Self, class Each>
   static void Regs(Self& self, Each&& each) {
@@ -52,8 +51,7 @@ class Sl1632 : public Mmc3Outer<Sl1632> {
  public:
   explicit Sl1632(const Context& context) : Mmc3Outer(context, REV_B) {}
 
-  static constexpr std::uint32_t CHUNK_R12 = AsciiId<'R', '1', '2'>::V;
-  static constexpr std::uint32_t CHUNK = CHUNK_R12;
+  static constexpr std::uint32_t CHUNK = AsciiId<'R', '1', '2'>::V;
 
   // The mode, then the VRC2 mode's registers.
   template <class Self, class Each>

@@ -23,8 +23,7 @@ class Boogerman : public Mmc3Outer<Boogerman> {
  public:
   explicit Boogerman(const Context& context) : Mmc3Outer(context, REV_B), mirrorsAt6000(context.type.id != ID_MK3E) {}
 
-  static constexpr std::uint32_t CHUNK_SBG = AsciiId<'S', 'B', 'G'>::V;
-  static constexpr std::uint32_t CHUNK = CHUNK_SBG;
+  static constexpr std::uint32_t CHUNK = AsciiId<'S', 'B', 'G'>::V;
 
   template <class Self, class Each>
   static void Regs(Self& self, Each&& each) {

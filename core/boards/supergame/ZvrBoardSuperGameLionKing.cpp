@@ -16,8 +16,7 @@ class LionKing : public Mmc3Outer<LionKing> {
  public:
   explicit LionKing(const Context& context) : Mmc3Outer(context, REV_B) {}
 
-  static constexpr std::uint32_t CHUNK_SLK = AsciiId<'S', 'L', 'K'>::V;
-  static constexpr std::uint32_t CHUNK = CHUNK_SLK;
+  static constexpr std::uint32_t CHUNK = AsciiId<'S', 'L', 'K'>::V;
 
   template <class Self, class Each>
   static void Regs(Self& self, Each&& each) {

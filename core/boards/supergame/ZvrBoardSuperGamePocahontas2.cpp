@@ -16,8 +16,7 @@ class Pocahontas2 : public Mmc3Outer<Pocahontas2> {
  public:
   explicit Pocahontas2(const Context& context) : Mmc3Outer(context, REV_B) {}
 
-  static constexpr std::uint32_t CHUNK_SP2 = AsciiId<'S', 'P', '2'>::V;
-  static constexpr std::uint32_t CHUNK = CHUNK_SP2;
+  static constexpr std::uint32_t CHUNK = AsciiId<'S', 'P', '2'>::V;
 
   template <class Self, class Each>
   static void Regs(Self& self, Each&& each) {
