@@ -5,42 +5,12 @@
 
 #include "core/ZvrState.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
-#include "core/boards/vud/ZvrBoardMmc3.hpp"
+#include "core/boards/vud/ZvrBoardMmc3Outer.hpp"
 
 namespace Vud {
 namespace Core {
 namespace Boards {
 namespace Gouder {
-
-class G37017 : public Mmc3 {
- public:
-  explicit G37017(const Context& context);
-
-  static constexpr std::uint32_t CHUNK_GDR = AsciiId<'G', 'D', 'R'>::V;
-
-  // The four protection registers, then the mask index.
-  template <class Self, class Each>
-  static void Regs(Self& self, Each&& each) {
-    for (auto& reg : self.exRegs) each(reg, BYTE_BITS);
-    each(self.index, BYTE_BITS);
-  }
-
- private:
-  void SubReset(bool hard) override;
-  void SubSave(State::Saver& saver) const override;
-  void SubLoad(State::Loader& loader, std::uint32_t id) override;
-  void UpdatePrg(unsigned address, unsigned bank) override;
-
-  void Poke_4800(std::uint32_t address, std::uint32_t data);
-  void Poke_5000(std::uint32_t address, std::uint32_t data);
-  void Poke_5800(std::uint32_t address, std::uint32_t data);
-  std::uint32_t Peek_5800(std::uint32_t address);
-
-  static constexpr std::uint32_t BYTE_BITS = 0xFF;
-
-  std::uint32_t index = 0;
-  std::uint32_t exRegs[4] = {0, 0, 0, 0};
-};
 
 namespace {
 
@@ -65,47 +35,53 @@ constexpr std::uint8_t masks[256] = {
 
 }  // namespace
 
-G37017::G37017(const Context& context) : Mmc3(context, RevisionOf(context)) {}
+class G37017 : public Mmc3Outer<G37017> {
+ public:
+  explicit G37017(const Context& context) : Mmc3Outer(context, RevisionOf(context)) {}
 
-void G37017::SubReset(bool hard) {
-  if (hard) {
-    index = 0;
-    for (std::uint32_t& reg : exRegs) reg = 0;
+  static constexpr std::uint32_t CHUNK = AsciiId<'G', 'D', 'R'>::V;
+
+  // The four protection registers, then the mask index.
+  template <class Self, class Each>
+  static void Regs(Self& self, Each&& each) {
+    for (auto& reg : self.exRegs) each(reg, BYTE_BITS);
+    each(self.index, BYTE_BITS);
   }
 
-  Mmc3::SubReset(hard);
+ private:
+  void SubReset(bool hard) override {
+    if (hard) {
+      index = 0;
+      for (std::uint32_t& reg : exRegs) reg = 0;
+    }
 
-  MapPokes<G37017, &G37017::Poke_4800>(0x4800, 0x4FFF);
-  MapPokes<G37017, &G37017::Poke_5000>(0x5000, 0x57FF);
-  MapPeeks<G37017, &G37017::Peek_5800>(0x5800, 0x5FFF);
-  MapPokes<G37017, &G37017::Poke_5800>(0x5800, 0x5FFF);
-}
+    Mmc3::SubReset(hard);
 
-// PRG follows $4800 alone: the MMC3's PRG registers and mode bit move nothing.
-void G37017::UpdatePrg(unsigned, unsigned) {}
+    MapPokes<G37017, &G37017::Poke_4800>(0x4800, 0x4FFF);
+    MapPokes<G37017, &G37017::Poke_5000>(0x5000, 0x57FF);
+    MapPeeks<G37017, &G37017::Peek_5800>(0x5800, 0x5FFF);
+    MapPokes<G37017, &G37017::Poke_5800>(0x5800, 0x5FFF);
+  }
 
-// Data bit 4 is bank bit 1, data bit 0 bank bit 0.
-void G37017::Poke_4800(std::uint32_t, std::uint32_t data) {
-  prg.SwapBank<SIZE_32K, 0x0000>(((data >> 3) & 0x2) | (data & 0x1));
-}
+  // PRG follows $4800 alone: the MMC3's PRG registers and mode bit move nothing.
+  void UpdatePrg(unsigned, unsigned) override {}
 
-void G37017::Poke_5000(std::uint32_t, std::uint32_t data) { index = data & BYTE_BITS; }
+  // Data bit 4 is bank bit 1, data bit 0 bank bit 0.
+  void Poke_4800(std::uint32_t, std::uint32_t data) {
+    prg.SwapBank<SIZE_32K, 0x0000>(((data >> 3) & 0x2) | (data & 0x1));
+  }
 
-void G37017::Poke_5800(std::uint32_t address, std::uint32_t data) { exRegs[address & 0x3] = data ^ masks[index]; }
+  void Poke_5000(std::uint32_t, std::uint32_t data) { index = data & BYTE_BITS; }
 
-std::uint32_t G37017::Peek_5800(std::uint32_t address) { return exRegs[address & 0x3]; }
+  void Poke_5800(std::uint32_t address, std::uint32_t data) { exRegs[address & 0x3] = data ^ masks[index]; }
 
-void G37017::SubSave(State::Saver& saver) const {
-  Mmc3::SubSave(saver);
-  SaveRegsOf(saver, CHUNK_GDR, *this);
-}
+  std::uint32_t Peek_5800(std::uint32_t address) { return exRegs[address & 0x3]; }
 
-void G37017::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id == CHUNK_GDR)
-    LoadRegsOf(loader, *this);
-  else
-    Mmc3::SubLoad(loader, id);
-}
+  static constexpr std::uint32_t BYTE_BITS = 0xFF;
+
+  std::uint32_t index = 0;
+  std::uint32_t exRegs[4] = {0, 0, 0, 0};
+};
 
 }  // namespace Gouder
 

@@ -19,27 +19,6 @@ LatchMap RuleJf16(std::uint32_t, std::uint32_t data) {
   return LatchMap::Prg16kPair(data, ~0U, data >> 4, (data & 0x08) ? LatchMap::NMT_ONE_1 : LatchMap::NMT_ONE_0);
 }
 
-Jf13::Jf13(const Context& context) : Latch(context), sound(context) {}
-
-void Jf13::SubReset(bool hard) {
-  Latch::SubReset(hard);
-  if (sound.Present()) MapPokes<Jf13, &Jf13::Poke_7000>(0x7000, 0x7000);
-}
-
-void Jf13::Poke_7000(std::uint32_t, std::uint32_t data) {
-  if ((data >> 4 & 0x3) == 0x2) sound.Play(data & 0x1F);
-}
-
-Jf17::Jf17(const Context& context) : Jf17(context, 0x0000) {}
-
-Jf17::Jf17(const Context& context, std::uint32_t slot) : Board(context), prgSlot(slot), sound(context) {}
-
-Jf19::Jf19(const Context& context) : Jf17(context, 0x4000) {}
-
-void Jf17::SubReset(bool) {
-  MapPokes<Jf17, &Jf17::Poke_8000>(0x8000, 0xFFFF);
-}
-
 void Jf17::Poke_8000(std::uint32_t address, std::uint32_t data) {
   const std::uint32_t value = GetBusData(address, data);
 

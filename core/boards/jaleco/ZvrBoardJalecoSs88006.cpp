@@ -17,8 +17,6 @@ std::uint32_t Nibble(std::uint32_t old, std::uint32_t data, bool high) {
 
 }  // namespace
 
-Ss88006::Ss88006(const Context& context) : Board(context), irq(*context.cpu), sound(context) {}
-
 void Ss88006::Irq::Reset(bool hard) {
   if (hard) {
     mask = 0xFFFF;
@@ -31,14 +29,6 @@ bool Ss88006::Irq::Clock() {
   if ((count & mask) == 0) return false;
   count = (count - 1) & 0xFFFF;
   return (count & mask) == 0;
-}
-
-std::uint32_t Ss88006::MaskOf(std::uint32_t bits) {
-  return (bits & 0x8) ? 0x000F : (bits & 0x4) ? 0x00FF : (bits & 0x2) ? 0x0FFF : 0xFFFF;
-}
-
-std::uint32_t Ss88006::BitsOf(std::uint32_t mask) {
-  return mask == 0x000F ? 0x8 : mask == 0x00FF ? 0x4 : mask == 0x0FFF ? 0x2 : 0x0;
 }
 
 void Ss88006::SubReset(bool hard) {
@@ -82,35 +72,11 @@ void Ss88006::Poke_Chr(std::uint32_t, std::uint32_t data) {
   chr.SwapBank<SIZE_1K, Address>(Nibble(chr.GetBank<SIZE_1K, Address>(), data, High));
 }
 
-void Ss88006::Poke_9002(std::uint32_t, std::uint32_t data) {
-  wrk.Source(0)->SetSecurity(data & 0x1, (data & 0x2) && board.GetWram());
-}
-
 template <std::uint32_t Nibble>
 void Ss88006::Poke_E000(std::uint32_t, std::uint32_t data) {
   irq.Update();
   Irq& unit = irq.GetUnit();
   unit.latch = (unit.latch & ~(0xFU << Nibble * 4)) | (data & 0x0F) << Nibble * 4;
-}
-
-void Ss88006::Poke_F000(std::uint32_t, std::uint32_t) {
-  irq.Update();
-  irq.GetUnit().count = irq.GetUnit().latch;
-  cpu->ClearIRQ(Cpu::IRQ_EXT);
-}
-
-void Ss88006::Poke_F001(std::uint32_t, std::uint32_t data) {
-  irq.Update();
-  irq.GetUnit().mask = MaskOf(data);
-  irq.Connect(data & 0x1);
-  cpu->ClearIRQ(Cpu::IRQ_EXT);
-}
-
-// A sample starts when bit 1 falls while bits 0 and 2-4 hold still; bits 2-6 number it.
-void Ss88006::Poke_F003(std::uint32_t, std::uint32_t data) {
-  const std::uint32_t old = voice;
-  voice = data & 0xFF;
-  if ((old & 0x02) && !(voice & 0x02) && ((old ^ voice) & 0x1D) == 0) sound.Play(voice >> 2 & 0x1F);
 }
 
 void Ss88006::SubSave(State::Saver& saver) const {

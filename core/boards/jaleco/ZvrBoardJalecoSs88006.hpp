@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "core/ZvrCpu.hpp"
+#include "core/ZvrPpu.hpp"
 #include "core/ZvrState.hpp"
 #include "core/ZvrTimer.hpp"
 #include "core/boards/ZvrBoard.hpp"
@@ -17,7 +19,7 @@ namespace Jaleco {
 
 class Ss88006 : public Board {
  public:
-  explicit Ss88006(const Context& context);
+  explicit Ss88006(const Context& context) : Board(context), irq(*context.cpu), sound(context) {}
 
   // Counts down through the bits of the mask only and stops at zero there.
   class Irq {
@@ -45,15 +47,41 @@ class Ss88006 : public Board {
   void Poke_Prg(std::uint32_t address, std::uint32_t data);
   template <std::uint32_t Address, bool High>
   void Poke_Chr(std::uint32_t address, std::uint32_t data);
-  void Poke_9002(std::uint32_t address, std::uint32_t data);
+
+  void Poke_9002(std::uint32_t, std::uint32_t data) {
+    wrk.Source(0)->SetSecurity(data & 0x1, (data & 0x2) && board.GetWram());
+  }
+
   template <std::uint32_t Nibble>
   void Poke_E000(std::uint32_t address, std::uint32_t data);
-  void Poke_F000(std::uint32_t address, std::uint32_t data);
-  void Poke_F001(std::uint32_t address, std::uint32_t data);
-  void Poke_F003(std::uint32_t address, std::uint32_t data);
 
-  static std::uint32_t MaskOf(std::uint32_t bits);
-  static std::uint32_t BitsOf(std::uint32_t mask);
+  void Poke_F000(std::uint32_t, std::uint32_t) {
+    irq.Update();
+    irq.GetUnit().count = irq.GetUnit().latch;
+    cpu->ClearIRQ(Cpu::IRQ_EXT);
+  }
+
+  void Poke_F001(std::uint32_t, std::uint32_t data) {
+    irq.Update();
+    irq.GetUnit().mask = MaskOf(data);
+    irq.Connect(data & 0x1);
+    cpu->ClearIRQ(Cpu::IRQ_EXT);
+  }
+
+  // A sample starts when bit 1 falls while bits 0 and 2-4 hold still; bits 2-6 number it.
+  void Poke_F003(std::uint32_t, std::uint32_t data) {
+    const std::uint32_t old = voice;
+    voice = data & 0xFF;
+    if ((old & 0x02) && !(voice & 0x02) && ((old ^ voice) & 0x1D) == 0) sound.Play(voice >> 2 & 0x1F);
+  }
+
+  static std::uint32_t MaskOf(std::uint32_t bits) {
+    return (bits & 0x8) ? 0x000F : (bits & 0x4) ? 0x00FF : (bits & 0x2) ? 0x0FFF : 0xFFFF;
+  }
+
+  static std::uint32_t BitsOf(std::uint32_t mask) {
+    return mask == 0x000F ? 0x8 : mask == 0x00FF ? 0x4 : mask == 0x0FFF ? 0x2 : 0x0;
+  }
 
   Timer::M2<Irq, 1> irq;
   Speech sound;

@@ -5,18 +5,18 @@
 
 #include "core/ZvrState.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
-#include "core/boards/vud/ZvrBoardMmc3.hpp"
+#include "core/boards/vud/ZvrBoardMmc3Outer.hpp"
 
 namespace Vud {
 namespace Core {
 namespace Boards {
 namespace Kasing {
 
-class Standard : public Mmc3 {
+class Standard : public Mmc3Outer<Standard> {
  public:
-  explicit Standard(const Context& context) : Mmc3(context, REV_B) {}
+  explicit Standard(const Context& context) : Mmc3Outer(context, REV_B) {}
 
-  static constexpr std::uint32_t CHUNK_KAS = AsciiId<'K', 'A', 'S'>::V;
+  static constexpr std::uint32_t CHUNK = AsciiId<'K', 'A', 'S'>::V;
 
   template <class Self, class Each>
   static void Regs(Self& self, Each&& each) {
@@ -33,17 +33,6 @@ class Standard : public Mmc3 {
     Mmc3::SubReset(hard);
     MapPokes<Standard, &Standard::Poke_6000>(0x6000, 0x6000);
     MapPokes<Standard, &Standard::Poke_6001>(0x6001, 0x6001);
-  }
-
-  void SubSave(State::Saver& saver) const override {
-    Mmc3::SubSave(saver);
-    SaveRegsOf(saver, CHUNK_KAS, *this);
-  }
-  void SubLoad(State::Loader& loader, std::uint32_t id) override {
-    if (id == CHUNK_KAS)
-      LoadRegsOf(loader, *this);
-    else
-      Mmc3::SubLoad(loader, id);
   }
 
   // Bit 7 of the outer register maps one 32K bank over the MMC3's four.

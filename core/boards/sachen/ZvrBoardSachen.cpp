@@ -30,44 +30,75 @@ using Sa0037 = Latch<&RuleSa0037, 0x8000, 0xFFFF, true>;
 // The CHR latch in $4100-$4200, $4300-$4400, ... $5F00-$6000, each range taking the next $xx00.
 class Sa72007 : public Board {
  public:
-  explicit Sa72007(const Context& context);
+  explicit Sa72007(const Context& context) : Board(context) {}
 
  private:
-  void SubReset(bool hard) override;
-  void Poke_4100(std::uint32_t address, std::uint32_t data);
+  void SubReset(bool) override {
+    // Each range ends on the first address of the next $200 block as well.
+    MapPokes<Sa72007, &Sa72007::Poke_4100>(0x4100, 0x5FFF, 0x100, 0x100);
+    MapPokes<Sa72007, &Sa72007::Poke_4100>(0x4200, 0x6000, 0x1FF, 0x000);
+  }
+
+  void Poke_4100(std::uint32_t, std::uint32_t data) { Poke_Chr_8k(this, 0, data >> 7); }
 };
 
 class Sa72008 : public Board {
  public:
-  explicit Sa72008(const Context& context);
+  explicit Sa72008(const Context& context) : Board(context) {}
 
  private:
-  void SubReset(bool hard) override;
-  void Poke_4100(std::uint32_t address, std::uint32_t data);
+  void SubReset(bool) override {
+    MapPokes<Sa72008, &Sa72008::Poke_4100>(0x4100, 0x6000);
+  }
+
+  void Poke_4100(std::uint32_t, std::uint32_t data) {
+    prg.SwapBank<SIZE_32K, 0x0000>(data >> 2);
+    Poke_Chr_8k(this, 0, data);
+  }
 };
 
 // A plain 32K board that answers reads in $4100-$5FFF and leaves a RAM pattern at power-on.
 class Tca01 : public Board {
  public:
-  explicit Tca01(const Context& context);
+  explicit Tca01(const Context& context) : Board(context) {}
 
  private:
-  void SubReset(bool hard) override;
-  std::uint32_t Peek_4100(std::uint32_t address);
+  // The game checks the RAM it finds at power-on.
+  void SubReset(bool hard) override {
+    if (hard) {
+      for (std::uint32_t address = 0x0000; address < 0x0800; ++address)
+        cpu->Poke(address, (address & 0x4) ? 0x7F : 0x00);
+      cpu->Poke(0x0008, 0xF7);
+      cpu->Poke(0x0009, 0xEF);
+      cpu->Poke(0x000A, 0xDF);
+      cpu->Poke(0x000B, 0xBF);
+    }
+
+    MapPeeks<Tca01, &Tca01::Peek_4100>(0x4100, 0x5FFF, 0x100, 0x100);
+  }
+
+  std::uint32_t Peek_4100(std::uint32_t address) { return (~address & 0x3F) | 0x40; }
 };
 
 class Tcu01 : public Board {
  public:
-  explicit Tcu01(const Context& context);
+  explicit Tcu01(const Context& context) : Board(context) {}
 
  private:
-  void SubReset(bool hard) override;
-  void Poke_4102(std::uint32_t address, std::uint32_t data);
+  void SubReset(bool hard) override {
+    if (hard) prg.SwapBank<SIZE_32K, 0x0000>(0);
+    MapPokes<Tcu01, &Tcu01::Poke_4102>(0x4100, 0xFFFF, 0x103, 0x102);
+  }
+
+  void Poke_4102(std::uint32_t, std::uint32_t data) {
+    prg.SwapBank<SIZE_32K, 0x0000>((data >> 2 & 0x1) | (data >> 6 & 0x2));
+    Poke_Chr_8k(this, 0, data >> 3);
+  }
 };
 
 class Tcu02 : public Board {
  public:
-  explicit Tcu02(const Context& context);
+  explicit Tcu02(const Context& context) : Board(context) {}
 
   static constexpr std::uint32_t CHUNK_S02 = AsciiId<'S', '0', '2'>::V;
 
@@ -77,18 +108,31 @@ class Tcu02 : public Board {
   }
 
  private:
-  void SubReset(bool hard) override;
-  void SubSave(State::Saver& saver) const override;
-  void SubLoad(State::Loader& loader, std::uint32_t id) override;
-  std::uint32_t Peek_4100(std::uint32_t address);
-  void Poke_4102(std::uint32_t address, std::uint32_t data);
+  void SubReset(bool hard) override {
+    if (hard) reg = 0;
+    MapPeeks<Tcu02, &Tcu02::Peek_4100>(0x4100, 0x5FFF, 0x103, 0x100);
+    MapPokes<Tcu02, &Tcu02::Poke_4102>(0x4100, 0x5FFF, 0x103, 0x102);
+  }
+
+  void SubSave(State::Saver& saver) const override { SaveRegsOf(saver, CHUNK_S02, *this); }
+
+  void SubLoad(State::Loader& loader, std::uint32_t id) override {
+    if (id == CHUNK_S02) LoadRegsOf(loader, *this);
+  }
+
+  std::uint32_t Peek_4100(std::uint32_t) { return reg | 0x40; }
+
+  void Poke_4102(std::uint32_t, std::uint32_t data) {
+    reg = ((data + 3) & 0x0F) | (data & 0x30);
+    Poke_Chr_8k(this, 0, reg);
+  }
 
   std::uint32_t reg = 0;
 };
 
 class StreetHeroes : public Mmc3 {
  public:
-  explicit StreetHeroes(const Context& context);
+  explicit StreetHeroes(const Context& context) : Mmc3(context, REV_B) {}
 
   class CartSwitches : public DipSwitches {
    public:
@@ -103,143 +147,58 @@ class StreetHeroes : public Mmc3 {
     std::uint32_t value = 0x00;
   };
 
-  Device QueryDevice(DeviceType type) override;
+  Device QueryDevice(DeviceType type) override {
+    return type == DEVICE_DIP_SWITCHES ? static_cast<DipSwitches*>(&cartSwitches) : nullptr;
+  }
 
   static constexpr std::uint32_t CHUNK_SSH = AsciiId<'S', 'S', 'H'>::V;
 
  private:
-  void SubReset(bool hard) override;
-  void SubSave(State::Saver& saver) const override;
-  void SubLoad(State::Loader& loader, std::uint32_t id) override;
-  void UpdateChr(unsigned address, unsigned bank) const override;
+  void SubReset(bool hard) override {
+    if (hard) reg = 0;
+    Mmc3::SubReset(hard);
+    MapPeeks<StreetHeroes, &StreetHeroes::Peek_4100>(0x4100, 0x4100);
+    MapPokes<StreetHeroes, &StreetHeroes::Poke_4100>(0x4100, 0x4100);
+  }
 
-  std::uint32_t Peek_4100(std::uint32_t address);
-  void Poke_4100(std::uint32_t address, std::uint32_t data);
+  void SubSave(State::Saver& saver) const override {
+    Mmc3::SubSave(saver);
+    SaveRegs(saver, CHUNK_SSH, {cartSwitches.value ? 1U : 0U, reg});
+  }
+
+  void SubLoad(State::Loader& loader, std::uint32_t id) override {
+    if (id != CHUNK_SSH) {
+      Mmc3::SubLoad(loader, id);
+      return;
+    }
+    std::uint32_t region = cartSwitches.value ? 1 : 0;
+    LoadRegs(loader, {{region, 0x1}, {reg, 0xFF}});
+    cartSwitches.value = region ? 0xFF : 0x00;
+  }
+
+  void UpdateChr(unsigned address, unsigned bank) const override {
+    if (reg & 0x40) return;
+    static const std::uint8_t shifts[4] = {5, 6, 8, 7};
+    Mmc3::UpdateChr(address, ((reg << shifts[address >> 11 & 0x3]) & 0x100) | bank);
+  }
+
+  std::uint32_t Peek_4100(std::uint32_t) { return cartSwitches.value; }
+
+  // Bit 6 puts the 8K CHR-RAM over the patterns; the others add bit 8 to the MMC3's banks.
+  void Poke_4100(std::uint32_t, std::uint32_t data) {
+    if (data == reg) return;
+    reg = data;
+    if (reg & 0x40) {
+      ppu->Update();
+      chr.Source(1).SwapBank<SIZE_8K, 0x0000>(0);
+    } else {
+      Mmc3::UpdateChr();
+    }
+  }
 
   std::uint32_t reg = 0;
   CartSwitches cartSwitches;
 };
-
-Sa72007::Sa72007(const Context& context) : Board(context) {}
-
-void Sa72007::SubReset(bool) {
-  // Each range ends on the first address of the next $200 block as well.
-  MapPokes<Sa72007, &Sa72007::Poke_4100>(0x4100, 0x5FFF, 0x100, 0x100);
-  MapPokes<Sa72007, &Sa72007::Poke_4100>(0x4200, 0x6000, 0x1FF, 0x000);
-}
-
-void Sa72007::Poke_4100(std::uint32_t, std::uint32_t data) { Poke_Chr_8k(this, 0, data >> 7); }
-
-Sa72008::Sa72008(const Context& context) : Board(context) {}
-
-void Sa72008::SubReset(bool) {
-  MapPokes<Sa72008, &Sa72008::Poke_4100>(0x4100, 0x6000);
-}
-
-void Sa72008::Poke_4100(std::uint32_t, std::uint32_t data) {
-  prg.SwapBank<SIZE_32K, 0x0000>(data >> 2);
-  Poke_Chr_8k(this, 0, data);
-}
-
-Tca01::Tca01(const Context& context) : Board(context) {}
-
-// The game checks the RAM it finds at power-on.
-void Tca01::SubReset(bool hard) {
-  if (hard) {
-    for (std::uint32_t address = 0x0000; address < 0x0800; ++address) cpu->Poke(address, (address & 0x4) ? 0x7F : 0x00);
-    cpu->Poke(0x0008, 0xF7);
-    cpu->Poke(0x0009, 0xEF);
-    cpu->Poke(0x000A, 0xDF);
-    cpu->Poke(0x000B, 0xBF);
-  }
-
-  MapPeeks<Tca01, &Tca01::Peek_4100>(0x4100, 0x5FFF, 0x100, 0x100);
-}
-
-std::uint32_t Tca01::Peek_4100(std::uint32_t address) { return (~address & 0x3F) | 0x40; }
-
-Tcu01::Tcu01(const Context& context) : Board(context) {}
-
-void Tcu01::SubReset(bool hard) {
-  if (hard) prg.SwapBank<SIZE_32K, 0x0000>(0);
-  MapPokes<Tcu01, &Tcu01::Poke_4102>(0x4100, 0xFFFF, 0x103, 0x102);
-}
-
-void Tcu01::Poke_4102(std::uint32_t, std::uint32_t data) {
-  prg.SwapBank<SIZE_32K, 0x0000>((data >> 2 & 0x1) | (data >> 6 & 0x2));
-  Poke_Chr_8k(this, 0, data >> 3);
-}
-
-Tcu02::Tcu02(const Context& context) : Board(context) {}
-
-void Tcu02::SubReset(bool hard) {
-  if (hard) reg = 0;
-  MapPeeks<Tcu02, &Tcu02::Peek_4100>(0x4100, 0x5FFF, 0x103, 0x100);
-  MapPokes<Tcu02, &Tcu02::Poke_4102>(0x4100, 0x5FFF, 0x103, 0x102);
-}
-
-std::uint32_t Tcu02::Peek_4100(std::uint32_t) { return reg | 0x40; }
-
-void Tcu02::Poke_4102(std::uint32_t, std::uint32_t data) {
-  reg = ((data + 3) & 0x0F) | (data & 0x30);
-  Poke_Chr_8k(this, 0, reg);
-}
-
-void Tcu02::SubSave(State::Saver& saver) const { SaveRegsOf(saver, CHUNK_S02, *this); }
-
-void Tcu02::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id == CHUNK_S02) LoadRegsOf(loader, *this);
-}
-
-// Street Heroes.
-
-StreetHeroes::StreetHeroes(const Context& context) : Mmc3(context, REV_B) {}
-
-Board::Device StreetHeroes::QueryDevice(DeviceType type) {
-  return type == DEVICE_DIP_SWITCHES ? static_cast<DipSwitches*>(&cartSwitches) : nullptr;
-}
-
-void StreetHeroes::SubReset(bool hard) {
-  if (hard) reg = 0;
-  Mmc3::SubReset(hard);
-  MapPeeks<StreetHeroes, &StreetHeroes::Peek_4100>(0x4100, 0x4100);
-  MapPokes<StreetHeroes, &StreetHeroes::Poke_4100>(0x4100, 0x4100);
-}
-
-std::uint32_t StreetHeroes::Peek_4100(std::uint32_t) { return cartSwitches.value; }
-
-// Bit 6 puts the 8K CHR-RAM over the patterns; the others add bit 8 to the MMC3's banks.
-void StreetHeroes::Poke_4100(std::uint32_t, std::uint32_t data) {
-  if (data == reg) return;
-  reg = data;
-  if (reg & 0x40) {
-    ppu->Update();
-    chr.Source(1).SwapBank<SIZE_8K, 0x0000>(0);
-  } else {
-    Mmc3::UpdateChr();
-  }
-}
-
-void StreetHeroes::UpdateChr(unsigned address, unsigned bank) const {
-  if (reg & 0x40) return;
-  static const std::uint8_t shifts[4] = {5, 6, 8, 7};
-  Mmc3::UpdateChr(address, ((reg << shifts[address >> 11 & 0x3]) & 0x100) | bank);
-}
-
-void StreetHeroes::SubSave(State::Saver& saver) const {
-  Mmc3::SubSave(saver);
-  SaveRegs(saver, CHUNK_SSH, {cartSwitches.value ? 1U : 0U, reg});
-}
-
-void StreetHeroes::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id != CHUNK_SSH) {
-    Mmc3::SubLoad(loader, id);
-    return;
-  }
-  std::uint32_t region = cartSwitches.value ? 1 : 0;
-  LoadRegs(loader, {{region, 0x1}, {reg, 0xFF}});
-  cartSwitches.value = region ? 0xFF : 0x00;
-}
 
 }  // namespace Sachen
 

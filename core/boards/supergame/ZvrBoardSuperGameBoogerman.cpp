@@ -6,18 +6,24 @@
 
 #include "core/ZvrState.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
-#include "core/boards/vud/ZvrBoardMmc3.hpp"
+#include "core/boards/vud/ZvrBoardMmc3Outer.hpp"
 
 namespace Vud {
 namespace Core {
 namespace Boards {
 namespace SuperGame {
 
-class Boogerman : public Mmc3 {
- public:
-  explicit Boogerman(const Context& context);
+namespace {
 
-  static constexpr std::uint32_t CHUNK_SBG = AsciiId<'S', 'B', 'G'>::V;
+constexpr BoardType::Id ID_MK3E = 0xD7570000;
+
+}  // namespace
+
+class Boogerman : public Mmc3Outer<Boogerman> {
+ public:
+  explicit Boogerman(const Context& context) : Mmc3Outer(context, REV_B), mirrorsAt6000(context.type.id != ID_MK3E) {}
+
+  static constexpr std::uint32_t CHUNK = AsciiId<'S', 'B', 'G'>::V;
 
   template <class Self, class Each>
   static void Regs(Self& self, Each&& each) {
@@ -28,157 +34,119 @@ class Boogerman : public Mmc3 {
   }
 
  private:
-  void SubReset(bool hard) override;
-  void SubSave(State::Saver& saver) const override;
-  void SubLoad(State::Loader& loader, std::uint32_t id) override;
-  void UpdatePrg(unsigned address, unsigned bank) override;
-  void UpdateChr(unsigned address, unsigned bank) const override;
+  void SubReset(bool hard) override {
+    exRegs[0] = 0;
+    exRegs[1] = 0xFF;
+    exRegs[2] = 4;
+    exRegs[3] = 0;
+
+    Mmc3::SubReset(hard);
+
+    for (const std::uint32_t base : {0x5000U, 0x6000U}) {
+      if (base == 0x6000 && !mirrorsAt6000) break;
+      MapPokes<Boogerman, &Boogerman::Poke_5000>(base + 0, base + 0);
+      MapPokes<Boogerman, &Boogerman::Poke_5001>(base + 1, base + 1);
+      MapPokes<Boogerman, &Boogerman::Poke_5007>(base + 7, base + 7);
+    }
+
+    MapPokes<Boogerman, &Boogerman::Poke_8000>(0x8000, 0x9FFF, 0x1, 0x0);
+    MapPokes<Boogerman, &Boogerman::Poke_8001>(0x8000, 0x9FFF, 0x1, 0x1);
+    MapPokes<Boogerman, &Boogerman::Poke_A000>(0xA000, 0xBFFF, 0x1, 0x0);
+    MapPokes<Boogerman, &Boogerman::Poke_C000>(0xC000, 0xDFFF, 0x1, 0x0);
+    MapPokes<Boogerman, &Boogerman::Poke_C001>(0xC000, 0xDFFF, 0x1, 0x1);
+    MapPokes<Boogerman, &Boogerman::Poke_E001>(0xE000, 0xFFFF, 0x1, 0x1);
+  }
+
+  void UpdatePrg(unsigned address, unsigned bank) override {
+    if (exRegs[0] & 0x80) return;
+    Mmc3::UpdatePrg(address, exRegs[1] & 0x08 ? (bank & 0x1F) | 0x20 : (bank & 0x0F) | (exRegs[1] & 0x10));
+  }
+
+  void UpdateChr(unsigned address, unsigned bank) const override {
+    Mmc3::UpdateChr(address, exRegs[1] & 0x04 ? bank | 0x100 : ((exRegs[1] & 0x10) << 3) | (bank & 0x7F));
+  }
 
   // The 16K mode, or the MMC3's full PRG update.
-  void UpdatePrg();
+  void UpdatePrg() {
+    if (exRegs[0] & 0x80)
+      prg.SwapBanks<SIZE_16K, 0x0000>((exRegs[1] & 0x10) | (exRegs[0] & 0x0F), (exRegs[1] & 0x10) | (exRegs[0] & 0x0F));
+    else
+      Mmc3::UpdatePrg();
+  }
 
-  void Poke_5000(std::uint32_t address, std::uint32_t data);
-  void Poke_5001(std::uint32_t address, std::uint32_t data);
-  void Poke_5007(std::uint32_t address, std::uint32_t data);
-  void Poke_8000(std::uint32_t address, std::uint32_t data);
-  void Poke_8001(std::uint32_t address, std::uint32_t data);
-  void Poke_A000(std::uint32_t address, std::uint32_t data);
-  void Poke_C000(std::uint32_t address, std::uint32_t data);
-  void Poke_C001(std::uint32_t address, std::uint32_t data);
-  void Poke_E001(std::uint32_t address, std::uint32_t data);
+  void Poke_5000(std::uint32_t, std::uint32_t data) {
+    if (data == exRegs[0]) return;
+    exRegs[0] = data;
+    UpdatePrg();
+  }
+
+  void Poke_5001(std::uint32_t, std::uint32_t data) {
+    if (data == exRegs[1]) return;
+    exRegs[1] = data;
+    Mmc3::UpdateChr();
+  }
+
+  // Every write clears the bank-select value first.
+  void Poke_5007(std::uint32_t, std::uint32_t data) {
+    regs.ctrl0 = 0;
+    if (data == exRegs[2]) return;
+    exRegs[2] = data;
+    UpdatePrg();
+    Mmc3::UpdateChr();
+  }
+
+  void Poke_8000(std::uint32_t address, std::uint32_t data) {
+    if (!exRegs[2]) Mmc3::Poke_8000(address, data);
+  }
+
+  // Scrambled: once per bank select, and never to R6/R7 in the 16K mode.
+  void Poke_8001(std::uint32_t address, std::uint32_t data) {
+    if (exRegs[2]) {
+      if (!exRegs[3]) return;
+      if ((exRegs[0] & 0x80) && (regs.ctrl0 & 0x7) >= 6) return;
+      exRegs[3] = 0;
+    }
+    Mmc3::Poke_8001(address, data);
+  }
+
+  void Poke_A000(std::uint32_t address, std::uint32_t data) {
+    static const std::uint8_t security[8] = {0, 2, 5, 3, 6, 1, 7, 4};
+    if (!exRegs[2]) {
+      Poke_Nmt_Hv(this, address, data);
+      return;
+    }
+    exRegs[3] = 1;
+    Mmc3::Poke_8000(address, security[data & 0x7] | (data & 0xC0));
+  }
+
+  void Poke_C000(std::uint32_t address, std::uint32_t data) {
+    if (exRegs[2])
+      Poke_Nmt_Hv(this, address, data | data >> 7);
+    else
+      Mmc3::Poke_C000(address, data);
+  }
+
+  void Poke_C001(std::uint32_t address, std::uint32_t data) {
+    if (exRegs[2])
+      Mmc3::Poke_E001(address, data);
+    else
+      Mmc3::Poke_C001(address, data);
+  }
+
+  void Poke_E001(std::uint32_t address, std::uint32_t data) {
+    if (!exRegs[2]) {
+      Mmc3::Poke_E001(address, data);
+      return;
+    }
+    Mmc3::Poke_C000(address, data);
+    Mmc3::Poke_C001(address, data);
+  }
 
   // Whether the extra registers also answer at $6000, $6001 and $6007.
   const bool mirrorsAt6000;
   // The 16K mode and bank, the outer bits, the scrambled mode, the bank-data gate.
   std::uint32_t exRegs[4] = {0, 0xFF, 4, 0};
 };
-
-namespace {
-
-constexpr BoardType::Id ID_MK3E = 0xD7570000;
-
-}  // namespace
-
-Boogerman::Boogerman(const Context& context) : Mmc3(context, REV_B), mirrorsAt6000(context.type.id != ID_MK3E) {}
-
-void Boogerman::SubReset(bool hard) {
-  exRegs[0] = 0;
-  exRegs[1] = 0xFF;
-  exRegs[2] = 4;
-  exRegs[3] = 0;
-
-  Mmc3::SubReset(hard);
-
-  for (const std::uint32_t base : {0x5000U, 0x6000U}) {
-    if (base == 0x6000 && !mirrorsAt6000) break;
-    MapPokes<Boogerman, &Boogerman::Poke_5000>(base + 0, base + 0);
-    MapPokes<Boogerman, &Boogerman::Poke_5001>(base + 1, base + 1);
-    MapPokes<Boogerman, &Boogerman::Poke_5007>(base + 7, base + 7);
-  }
-
-  MapPokes<Boogerman, &Boogerman::Poke_8000>(0x8000, 0x9FFF, 0x1, 0x0);
-  MapPokes<Boogerman, &Boogerman::Poke_8001>(0x8000, 0x9FFF, 0x1, 0x1);
-  MapPokes<Boogerman, &Boogerman::Poke_A000>(0xA000, 0xBFFF, 0x1, 0x0);
-  MapPokes<Boogerman, &Boogerman::Poke_C000>(0xC000, 0xDFFF, 0x1, 0x0);
-  MapPokes<Boogerman, &Boogerman::Poke_C001>(0xC000, 0xDFFF, 0x1, 0x1);
-  MapPokes<Boogerman, &Boogerman::Poke_E001>(0xE000, 0xFFFF, 0x1, 0x1);
-}
-
-void Boogerman::UpdatePrg() {
-  if (exRegs[0] & 0x80)
-    prg.SwapBanks<SIZE_16K, 0x0000>((exRegs[1] & 0x10) | (exRegs[0] & 0x0F), (exRegs[1] & 0x10) | (exRegs[0] & 0x0F));
-  else
-    Mmc3::UpdatePrg();
-}
-
-void Boogerman::UpdatePrg(unsigned address, unsigned bank) {
-  if (exRegs[0] & 0x80) return;
-  Mmc3::UpdatePrg(address, exRegs[1] & 0x08 ? (bank & 0x1F) | 0x20 : (bank & 0x0F) | (exRegs[1] & 0x10));
-}
-
-void Boogerman::UpdateChr(unsigned address, unsigned bank) const {
-  Mmc3::UpdateChr(address, exRegs[1] & 0x04 ? bank | 0x100 : ((exRegs[1] & 0x10) << 3) | (bank & 0x7F));
-}
-
-void Boogerman::Poke_5000(std::uint32_t, std::uint32_t data) {
-  if (data == exRegs[0]) return;
-  exRegs[0] = data;
-  UpdatePrg();
-}
-
-void Boogerman::Poke_5001(std::uint32_t, std::uint32_t data) {
-  if (data == exRegs[1]) return;
-  exRegs[1] = data;
-  Mmc3::UpdateChr();
-}
-
-// Every write clears the bank-select value first.
-void Boogerman::Poke_5007(std::uint32_t, std::uint32_t data) {
-  regs.ctrl0 = 0;
-  if (data == exRegs[2]) return;
-  exRegs[2] = data;
-  UpdatePrg();
-  Mmc3::UpdateChr();
-}
-
-void Boogerman::Poke_8000(std::uint32_t address, std::uint32_t data) {
-  if (!exRegs[2]) Mmc3::Poke_8000(address, data);
-}
-
-// Scrambled: once per bank select, and never to R6/R7 in the 16K mode.
-void Boogerman::Poke_8001(std::uint32_t address, std::uint32_t data) {
-  if (exRegs[2]) {
-    if (!exRegs[3]) return;
-    if ((exRegs[0] & 0x80) && (regs.ctrl0 & 0x7) >= 6) return;
-    exRegs[3] = 0;
-  }
-  Mmc3::Poke_8001(address, data);
-}
-
-void Boogerman::Poke_A000(std::uint32_t address, std::uint32_t data) {
-  static const std::uint8_t security[8] = {0, 2, 5, 3, 6, 1, 7, 4};
-  if (!exRegs[2]) {
-    Poke_Nmt_Hv(this, address, data);
-    return;
-  }
-  exRegs[3] = 1;
-  Mmc3::Poke_8000(address, security[data & 0x7] | (data & 0xC0));
-}
-
-void Boogerman::Poke_C000(std::uint32_t address, std::uint32_t data) {
-  if (exRegs[2])
-    Poke_Nmt_Hv(this, address, data | data >> 7);
-  else
-    Mmc3::Poke_C000(address, data);
-}
-
-void Boogerman::Poke_C001(std::uint32_t address, std::uint32_t data) {
-  if (exRegs[2])
-    Mmc3::Poke_E001(address, data);
-  else
-    Mmc3::Poke_C001(address, data);
-}
-
-void Boogerman::Poke_E001(std::uint32_t address, std::uint32_t data) {
-  if (!exRegs[2]) {
-    Mmc3::Poke_E001(address, data);
-    return;
-  }
-  Mmc3::Poke_C000(address, data);
-  Mmc3::Poke_C001(address, data);
-}
-
-void Boogerman::SubSave(State::Saver& saver) const {
-  Mmc3::SubSave(saver);
-  SaveRegsOf(saver, CHUNK_SBG, *this);
-}
-
-void Boogerman::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id == CHUNK_SBG)
-    LoadRegsOf(loader, *this);
-  else
-    Mmc3::SubLoad(loader, id);
-}
 
 }  // namespace SuperGame
 

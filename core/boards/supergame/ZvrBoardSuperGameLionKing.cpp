@@ -5,18 +5,18 @@
 
 #include "core/ZvrState.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
-#include "core/boards/vud/ZvrBoardMmc3.hpp"
+#include "core/boards/vud/ZvrBoardMmc3Outer.hpp"
 
 namespace Vud {
 namespace Core {
 namespace Boards {
 namespace SuperGame {
 
-class LionKing : public Mmc3 {
+class LionKing : public Mmc3Outer<LionKing> {
  public:
-  explicit LionKing(const Context& context);
+  explicit LionKing(const Context& context) : Mmc3Outer(context, REV_B) {}
 
-  static constexpr std::uint32_t CHUNK_SLK = AsciiId<'S', 'L', 'K'>::V;
+  static constexpr std::uint32_t CHUNK = AsciiId<'S', 'L', 'K'>::V;
 
   template <class Self, class Each>
   static void Regs(Self& self, Each&& each) {
@@ -25,75 +25,52 @@ class LionKing : public Mmc3 {
   }
 
  private:
-  void SubReset(bool hard) override;
-  void SubSave(State::Saver& saver) const override;
-  void SubLoad(State::Loader& loader, std::uint32_t id) override;
+  void SubReset(bool hard) override {
+    exReg = 0;
+    cmd = 0;
 
-  void Poke_5000(std::uint32_t address, std::uint32_t data);
-  void Poke_A000(std::uint32_t address, std::uint32_t data);
-  void Poke_C000(std::uint32_t address, std::uint32_t data);
-  void Poke_E003(std::uint32_t address, std::uint32_t data);
+    Mmc3::SubReset(hard);
+
+    MapPokes<LionKing, &LionKing::Poke_5000>(0x5000, 0x7FFF);
+    Map(0x8000, 0x9FFF, NmtSwapHv());
+    MapPokes<LionKing, &LionKing::Poke_A000>(0xA000, 0xBFFF);
+    MapPokes<LionKing, &LionKing::Poke_C000>(0xC000, 0xDFFF);
+    Map(0xE000, 0xFFFF, NopPoke());
+    MapPokes<Mmc3, &LionKing::Poke_E000>(0xE002, 0xE002);
+    MapPokes<LionKing, &LionKing::Poke_E003>(0xE003, 0xE003);
+  }
+
+  // No change test: every write applies.
+  void Poke_5000(std::uint32_t, std::uint32_t data) {
+    exReg = data;
+    if (data & 0x80)
+      prg.SwapBanks<SIZE_16K, 0x0000>(data & 0x1F, data & 0x1F);
+    else
+      Mmc3::UpdatePrg();
+  }
+
+  void Poke_A000(std::uint32_t address, std::uint32_t data) {
+    static const std::uint8_t security[8] = {0, 3, 1, 5, 6, 7, 2, 4};
+    cmd = 1;
+    Mmc3::Poke_8000(address, security[data & 0x7] | (data & 0xC0));
+  }
+
+  void Poke_C000(std::uint32_t address, std::uint32_t data) {
+    if (!cmd) return;
+    if ((exReg & 0x80) && (regs.ctrl0 & 0x7) >= 6) return;
+    cmd = 0;
+    Mmc3::Poke_8001(address, data);
+  }
+
+  void Poke_E003(std::uint32_t address, std::uint32_t data) {
+    Mmc3::Poke_E001(address, data);
+    Mmc3::Poke_C000(address, data);
+    Mmc3::Poke_C001(address, data);
+  }
 
   std::uint32_t exReg = 0;
   std::uint32_t cmd = 0;  // a bank select has come
 };
-
-LionKing::LionKing(const Context& context) : Mmc3(context, REV_B) {}
-
-void LionKing::SubReset(bool hard) {
-  exReg = 0;
-  cmd = 0;
-
-  Mmc3::SubReset(hard);
-
-  MapPokes<LionKing, &LionKing::Poke_5000>(0x5000, 0x7FFF);
-  Map(0x8000, 0x9FFF, NmtSwapHv());
-  MapPokes<LionKing, &LionKing::Poke_A000>(0xA000, 0xBFFF);
-  MapPokes<LionKing, &LionKing::Poke_C000>(0xC000, 0xDFFF);
-  Map(0xE000, 0xFFFF, NopPoke());
-  MapPokes<Mmc3, &LionKing::Poke_E000>(0xE002, 0xE002);
-  MapPokes<LionKing, &LionKing::Poke_E003>(0xE003, 0xE003);
-}
-
-// No change test: every write applies.
-void LionKing::Poke_5000(std::uint32_t, std::uint32_t data) {
-  exReg = data;
-  if (data & 0x80)
-    prg.SwapBanks<SIZE_16K, 0x0000>(data & 0x1F, data & 0x1F);
-  else
-    Mmc3::UpdatePrg();
-}
-
-void LionKing::Poke_A000(std::uint32_t address, std::uint32_t data) {
-  static const std::uint8_t security[8] = {0, 3, 1, 5, 6, 7, 2, 4};
-  cmd = 1;
-  Mmc3::Poke_8000(address, security[data & 0x7] | (data & 0xC0));
-}
-
-void LionKing::Poke_C000(std::uint32_t address, std::uint32_t data) {
-  if (!cmd) return;
-  if ((exReg & 0x80) && (regs.ctrl0 & 0x7) >= 6) return;
-  cmd = 0;
-  Mmc3::Poke_8001(address, data);
-}
-
-void LionKing::Poke_E003(std::uint32_t address, std::uint32_t data) {
-  Mmc3::Poke_E001(address, data);
-  Mmc3::Poke_C000(address, data);
-  Mmc3::Poke_C001(address, data);
-}
-
-void LionKing::SubSave(State::Saver& saver) const {
-  Mmc3::SubSave(saver);
-  SaveRegsOf(saver, CHUNK_SLK, *this);
-}
-
-void LionKing::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id == CHUNK_SLK)
-    LoadRegsOf(loader, *this);
-  else
-    Mmc3::SubLoad(loader, id);
-}
 
 }  // namespace SuperGame
 

@@ -19,14 +19,6 @@ void Tc0190fmc::SubReset(bool) {
   Map(0xA000, 0xAFFF, ChrSwap1k7(), 0x3, 0x3);
 }
 
-void Tc0190fmc::SetMirroring(std::uint32_t data) { ppu->SetMirroring((data & 0x40) ? Ppu::NMT_H : Ppu::NMT_V); }
-
-// The bank number keeps bit 6: the ROM size reduces it.
-void Tc0190fmc::Poke_8000(std::uint32_t, std::uint32_t data) {
-  prg.SwapBank<SIZE_8K, 0x0000>(data);
-  SetMirroring(data);
-}
-
 }  // namespace Taito
 
 ZVR_BOARD_FAMILY(taitoTc0190fmcFamily, ZVR_BOARD_MAKER(Taito::Tc0190fmc));

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "core/ZvrPpu.hpp"
 #include "core/boards/ZvrBoard.hpp"
 
 namespace Vud {
@@ -19,10 +20,14 @@ class Tc0190fmc : public Board {
   void SubReset(bool hard) override;
 
   // Bit 6 set: horizontal, clear: vertical.
-  void SetMirroring(std::uint32_t data);
+  void SetMirroring(std::uint32_t data) { ppu->SetMirroring((data & 0x40) ? Ppu::NMT_H : Ppu::NMT_V); }
 
  private:
-  void Poke_8000(std::uint32_t address, std::uint32_t data);
+  // The bank number keeps bit 6: the ROM size reduces it.
+  void Poke_8000(std::uint32_t, std::uint32_t data) {
+    prg.SwapBank<SIZE_8K, 0x0000>(data);
+    SetMirroring(data);
+  }
 };
 
 }  // namespace Taito

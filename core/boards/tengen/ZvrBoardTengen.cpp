@@ -18,8 +18,22 @@ class T800037 : public Rambo1 {
   explicit T800037(const Context& context) : Rambo1(context) {}
 
  private:
-  void SubReset(bool hard) override;
-  void UpdateChr() const override;
+  // No mirroring register: the name tables follow the CHR registers.
+  void SubReset(bool hard) override {
+    Rambo1::SubReset(hard);
+    Map(0xA000, 0xAFFF, NopPoke(), 0x1, 0x0);
+  }
+
+  // Bit 7 clear selects page 1 of the console's name-table RAM, set page 0.
+  void UpdateChr() const override {
+    Rambo1::UpdateChr();
+
+    // The CHR registers that serve the four slots, by the CHR inversion bit.
+    static constexpr std::uint8_t PLAIN[4] = {0, 0, 1, 1}, INVERTED[4] = {2, 3, 4, 5};
+    const std::uint8_t* const serving = (regs.ctrl & 0x80) ? INVERTED : PLAIN;
+    for (std::uint32_t slot = 0; slot < 4; ++slot)
+      nmt.Source(0).SwapBank<SIZE_1K>(slot * SIZE_1K, (regs.chr[serving[slot]] & 0x80) ? 0 : 1);
+  }
 };
 
 class T800008 : public Board {
@@ -27,37 +41,17 @@ class T800008 : public Board {
   explicit T800008(const Context& context) : Board(context) {}
 
  private:
-  void SubReset(bool hard) override;
-  void Poke_8000(std::uint32_t address, std::uint32_t data);
+  void SubReset(bool) override {
+    MapPokes<T800008, &T800008::Poke_8000>(0x8000, 0xFFFF);
+  }
+
+  void Poke_8000(std::uint32_t address, std::uint32_t data) {
+    ppu->Update();
+    const std::uint32_t latch = GetBusData(address, data);
+    chr.SwapBank<SIZE_8K, 0x0000>(latch);
+    prg.SwapBank<SIZE_32K, 0x0000>(latch >> 3);
+  }
 };
-
-// No mirroring register: the name tables follow the CHR registers.
-void T800037::SubReset(bool hard) {
-  Rambo1::SubReset(hard);
-  Map(0xA000, 0xAFFF, NopPoke(), 0x1, 0x0);
-}
-
-// Bit 7 clear selects page 1 of the console's name-table RAM, set page 0.
-void T800037::UpdateChr() const {
-  Rambo1::UpdateChr();
-
-  // The CHR registers that serve the four slots, by the CHR inversion bit.
-  static constexpr std::uint8_t PLAIN[4] = {0, 0, 1, 1}, INVERTED[4] = {2, 3, 4, 5};
-  const std::uint8_t* const serving = (regs.ctrl & 0x80) ? INVERTED : PLAIN;
-  for (std::uint32_t slot = 0; slot < 4; ++slot)
-    nmt.Source(0).SwapBank<SIZE_1K>(slot * SIZE_1K, (regs.chr[serving[slot]] & 0x80) ? 0 : 1);
-}
-
-void T800008::SubReset(bool) {
-  MapPokes<T800008, &T800008::Poke_8000>(0x8000, 0xFFFF);
-}
-
-void T800008::Poke_8000(std::uint32_t address, std::uint32_t data) {
-  ppu->Update();
-  const std::uint32_t latch = GetBusData(address, data);
-  chr.SwapBank<SIZE_8K, 0x0000>(latch);
-  prg.SwapBank<SIZE_32K, 0x0000>(latch >> 3);
-}
 
 }  // namespace Tengen
 

@@ -9,12 +9,6 @@ namespace Core {
 namespace Boards {
 namespace Tengen {
 
-namespace {
-
-constexpr std::uint32_t CTRL_CHR_1K = 0x20, CTRL_PRG_SWAP = 0x40, CTRL_CHR_SWAP = 0x80;
-
-}  // namespace
-
 void Rambo1::Regs::Reset() {
   static constexpr std::uint8_t CHR[8] = {0, 1, 2, 3, 4, 5, 6, 7};
   static constexpr std::uint8_t PRG[3] = {0, 1, 2};
@@ -67,8 +61,6 @@ void Rambo1::Irq::Update() {
   m2.Update();
 }
 
-Rambo1::Rambo1(const Context& context) : Board(context), irq(*context.cpu, *context.ppu) {}
-
 void Rambo1::SubReset(bool hard) {
   irq.Reset(hard);
   if (hard) regs.Reset();
@@ -84,13 +76,6 @@ void Rambo1::SubReset(bool hard) {
 
   UpdateChr();
   UpdatePrg();
-}
-
-void Rambo1::UpdatePrg() {
-  if (regs.ctrl & CTRL_PRG_SWAP)
-    prg.SwapBanks<SIZE_8K, 0x0000>(regs.prg[2], regs.prg[0], regs.prg[1], ~0U);
-  else
-    prg.SwapBanks<SIZE_8K, 0x0000>(regs.prg[0], regs.prg[1], regs.prg[2], ~0U);
 }
 
 void Rambo1::UpdateChr() const {
@@ -109,14 +94,6 @@ void Rambo1::UpdateChr() const {
   for (std::uint32_t i = 0; i < 4; ++i) chr.Source(0).SwapBank<SIZE_1K>((half ^ 0x1000) | i << 10, regs.chr[2 + i]);
 }
 
-void Rambo1::Poke_8000(std::uint32_t, std::uint32_t data) {
-  const std::uint32_t changed = regs.ctrl ^ data;
-  regs.ctrl = static_cast<std::uint8_t>(data);
-
-  if (changed & CTRL_PRG_SWAP) UpdatePrg();
-  if (changed & (CTRL_CHR_1K | CTRL_CHR_SWAP)) UpdateChr();
-}
-
 void Rambo1::Poke_8001(std::uint32_t, std::uint32_t data) {
   // Register numbers 0-15 to R0-R5, R6, R7, R8, R9 and R15; 10-14 select nothing.
   static constexpr std::int8_t CHR_OF[16] = {0, 1, 2, 3, 4, 5, -1, -1, 6, 7, -1, -1, -1, -1, -1, -1};
@@ -133,28 +110,6 @@ void Rambo1::Poke_8001(std::uint32_t, std::uint32_t data) {
     UpdateChr();
   else
     UpdatePrg();
-}
-
-void Rambo1::Poke_C000(std::uint32_t, std::uint32_t data) {
-  irq.Update();
-  irq.unit.latch = data;
-}
-
-void Rambo1::Poke_C001(std::uint32_t, std::uint32_t data) {
-  irq.Update();
-  irq.unit.reload = 1;
-  irq.SetCycleCounting(data & 0x1);
-}
-
-void Rambo1::Poke_E000(std::uint32_t, std::uint32_t) {
-  irq.Update();
-  irq.unit.enabled = 0;
-  cpu->ClearIRQ(Cpu::IRQ_EXT);
-}
-
-void Rambo1::Poke_E001(std::uint32_t, std::uint32_t) {
-  irq.Update();
-  irq.unit.enabled = 1;
 }
 
 void Rambo1::SubSave(State::Saver& saver) const {

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "core/ZvrCpu.hpp"
+#include "core/ZvrPpu.hpp"
 #include "core/ZvrState.hpp"
 #include "core/ZvrTimer.hpp"
 #include "core/boards/ZvrBoard.hpp"
@@ -16,7 +18,7 @@ namespace Tengen {
 
 class Rambo1 : public Board {
  public:
-  explicit Rambo1(const Context& context);
+  explicit Rambo1(const Context& context) : Board(context), irq(*context.cpu, *context.ppu) {}
 
   struct Regs {
     void Reset();
@@ -65,23 +67,56 @@ class Rambo1 : public Board {
   static constexpr std::uint32_t CHUNK_CLK = AsciiId<'C', 'L', 'K'>::V;
 
  protected:
+  static constexpr std::uint32_t CTRL_CHR_1K = 0x20, CTRL_PRG_SWAP = 0x40, CTRL_CHR_SWAP = 0x80;
+
   void SubReset(bool hard) override;
   void SubSave(State::Saver& saver) const override;
   void SubLoad(State::Loader& loader, std::uint32_t id) override;
 
   virtual void UpdateChr() const;
-  void UpdatePrg();
+
+  void UpdatePrg() {
+    if (regs.ctrl & CTRL_PRG_SWAP)
+      prg.SwapBanks<SIZE_8K, 0x0000>(regs.prg[2], regs.prg[0], regs.prg[1], ~0U);
+    else
+      prg.SwapBanks<SIZE_8K, 0x0000>(regs.prg[0], regs.prg[1], regs.prg[2], ~0U);
+  }
 
   Regs regs;
   Irq irq;
 
  private:
-  void Poke_8000(std::uint32_t address, std::uint32_t data);
+  void Poke_8000(std::uint32_t, std::uint32_t data) {
+    const std::uint32_t changed = regs.ctrl ^ data;
+    regs.ctrl = static_cast<std::uint8_t>(data);
+
+    if (changed & CTRL_PRG_SWAP) UpdatePrg();
+    if (changed & (CTRL_CHR_1K | CTRL_CHR_SWAP)) UpdateChr();
+  }
+
   void Poke_8001(std::uint32_t address, std::uint32_t data);
-  void Poke_C000(std::uint32_t address, std::uint32_t data);
-  void Poke_C001(std::uint32_t address, std::uint32_t data);
-  void Poke_E000(std::uint32_t address, std::uint32_t data);
-  void Poke_E001(std::uint32_t address, std::uint32_t data);
+
+  void Poke_C000(std::uint32_t, std::uint32_t data) {
+    irq.Update();
+    irq.unit.latch = data;
+  }
+
+  void Poke_C001(std::uint32_t, std::uint32_t data) {
+    irq.Update();
+    irq.unit.reload = 1;
+    irq.SetCycleCounting(data & 0x1);
+  }
+
+  void Poke_E000(std::uint32_t, std::uint32_t) {
+    irq.Update();
+    irq.unit.enabled = 0;
+    cpu->ClearIRQ(Cpu::IRQ_EXT);
+  }
+
+  void Poke_E001(std::uint32_t, std::uint32_t) {
+    irq.Update();
+    irq.unit.enabled = 1;
+  }
 };
 
 }  // namespace Tengen

@@ -22,7 +22,7 @@ constexpr std::uint32_t REG_BITS = 0xFF;
 
 class T22211A : public Board {
  public:
-  explicit T22211A(const Context& context);
+  explicit T22211A(const Context& context) : Board(context) {}
 
   static constexpr std::uint32_t CHUNK_T21 = AsciiId<'T', '2', '1'>::V;
 
@@ -32,92 +32,69 @@ class T22211A : public Board {
   }
 
  protected:
-  void SubReset(bool hard) override;
+  void SubReset(bool hard) override {
+    if (hard) {
+      for (std::uint32_t& reg : regs) reg = 0;
+      prg.SwapBank<SIZE_32K, 0x0000>(0);
+    }
+
+    MapPeeks<T22211A, &T22211A::Peek_4100>(0x4100, 0x4100);
+    MapPokes<T22211A, &T22211A::Poke_4100>(0x4100, 0x4103);
+    MapPokes<T22211A, &T22211A::Poke_8000>(0x8000, 0xFFFF);
+  }
 
   std::uint32_t regs[4] = {0, 0, 0, 0};
 
  private:
-  void SubSave(State::Saver& saver) const override;
-  void SubLoad(State::Loader& loader, std::uint32_t id) override;
+  void SubSave(State::Saver& saver) const override { SaveRegsOf(saver, CHUNK_T21, *this); }
 
-  std::uint32_t Peek_4100(std::uint32_t address);
-  void Poke_4100(std::uint32_t address, std::uint32_t data);
-  void Poke_8000(std::uint32_t address, std::uint32_t data);
+  void SubLoad(State::Loader& loader, std::uint32_t id) override {
+    if (id == CHUNK_T21) LoadRegsOf(loader, *this);
+  }
+
+  std::uint32_t Peek_4100(std::uint32_t) { return ((regs[2] ^ regs[1]) | 0x40) & REG_BITS; }
+
+  void Poke_4100(std::uint32_t address, std::uint32_t data) { regs[address & 0x3] = data & REG_BITS; }
+
+  // The written value plays no part.
+  void Poke_8000(std::uint32_t, std::uint32_t) {
+    ppu->Update();
+    prg.SwapBank<SIZE_32K, 0x0000>(regs[2] >> 2);
+    chr.SwapBank<SIZE_8K, 0x0000>(regs[2]);
+  }
 };
 
 class T22211B : public T22211A {
  public:
-  explicit T22211B(const Context& context);
+  explicit T22211B(const Context& context) : T22211A(context) {}
 
  private:
-  void SubReset(bool hard) override;
+  void SubReset(bool hard) override {
+    T22211A::SubReset(hard);
+    MapPokes<T22211B, &T22211B::Poke_8000>(0x8000, 0xFFFF);
+  }
 
-  void Poke_8000(std::uint32_t address, std::uint32_t data);
+  // Bit 5 of the written value against register 2 is CHR bank bit 0, bit 4 bank bit 1.
+  void Poke_8000(std::uint32_t, std::uint32_t data) {
+    ppu->Update();
+    prg.SwapBank<SIZE_32K, 0x0000>(regs[2] >> 2);
+    const std::uint32_t x = data ^ regs[2];
+    chr.SwapBank<SIZE_8K, 0x0000>(((x >> 5) & 0x1) | ((x >> 3) & 0x2));
+  }
 };
 
 class T22211C : public T22211A {
  public:
-  explicit T22211C(const Context& context);
+  explicit T22211C(const Context& context) : T22211A(context) {}
 
  private:
-  void SubReset(bool hard) override;
-
-  std::uint32_t Peek_4100(std::uint32_t address);
-};
-
-T22211A::T22211A(const Context& context) : Board(context) {}
-
-void T22211A::SubReset(bool hard) {
-  if (hard) {
-    for (std::uint32_t& reg : regs) reg = 0;
-    prg.SwapBank<SIZE_32K, 0x0000>(0);
+  void SubReset(bool hard) override {
+    T22211A::SubReset(hard);
+    MapPeeks<T22211C, &T22211C::Peek_4100>(0x4100, 0x4100);
   }
 
-  MapPeeks<T22211A, &T22211A::Peek_4100>(0x4100, 0x4100);
-  MapPokes<T22211A, &T22211A::Poke_4100>(0x4100, 0x4103);
-  MapPokes<T22211A, &T22211A::Poke_8000>(0x8000, 0xFFFF);
-}
-
-std::uint32_t T22211A::Peek_4100(std::uint32_t) { return ((regs[2] ^ regs[1]) | 0x40) & REG_BITS; }
-
-void T22211A::Poke_4100(std::uint32_t address, std::uint32_t data) { regs[address & 0x3] = data & REG_BITS; }
-
-// The written value plays no part.
-void T22211A::Poke_8000(std::uint32_t, std::uint32_t) {
-  ppu->Update();
-  prg.SwapBank<SIZE_32K, 0x0000>(regs[2] >> 2);
-  chr.SwapBank<SIZE_8K, 0x0000>(regs[2]);
-}
-
-void T22211A::SubSave(State::Saver& saver) const { SaveRegsOf(saver, CHUNK_T21, *this); }
-
-void T22211A::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id == CHUNK_T21) LoadRegsOf(loader, *this);
-}
-
-T22211B::T22211B(const Context& context) : T22211A(context) {}
-
-void T22211B::SubReset(bool hard) {
-  T22211A::SubReset(hard);
-  MapPokes<T22211B, &T22211B::Poke_8000>(0x8000, 0xFFFF);
-}
-
-// Bit 5 of the written value against register 2 is CHR bank bit 0, bit 4 bank bit 1.
-void T22211B::Poke_8000(std::uint32_t, std::uint32_t data) {
-  ppu->Update();
-  prg.SwapBank<SIZE_32K, 0x0000>(regs[2] >> 2);
-  const std::uint32_t x = data ^ regs[2];
-  chr.SwapBank<SIZE_8K, 0x0000>(((x >> 5) & 0x1) | ((x >> 3) & 0x2));
-}
-
-T22211C::T22211C(const Context& context) : T22211A(context) {}
-
-void T22211C::SubReset(bool hard) {
-  T22211A::SubReset(hard);
-  MapPeeks<T22211C, &T22211C::Peek_4100>(0x4100, 0x4100);
-}
-
-std::uint32_t T22211C::Peek_4100(std::uint32_t) { return ((regs[2] ^ regs[1]) | 0x41) & REG_BITS; }
+  std::uint32_t Peek_4100(std::uint32_t) { return ((regs[2] ^ regs[1]) | 0x41) & REG_BITS; }
+};
 
 }  // namespace Txc
 

@@ -108,9 +108,27 @@ using TypeC = TypeAOf<&ChrRamC>;
 using TypeD = TypeAOf<&ChrRamD>;
 using TypeE = TypeAOf<&ChrRamE>;
 
-class TypeF : public TypeA {
+// Four PRG registers of the board's own in place of the MMC3's; a state load rebuilds them from
+// the banks it restored.
+template <class Base>
+class OwnPrg : public Base {
  public:
-  explicit TypeF(const Context& context) : TypeA(context) {}
+  using Base::Base;
+
+ protected:
+  void SubLoad(State::Loader& loader, std::uint32_t id) override {
+    Mmc3::SubLoad(loader, id);
+    if (id == Mmc3::CHUNK_MM3) this->StorePrg(exPrg);
+  }
+
+  void UpdatePrg(unsigned address, unsigned) override { this->MapPrg(exPrg, address); }
+
+  std::uint8_t exPrg[4] = {};
+};
+
+class TypeF : public OwnPrg<TypeA> {
+ public:
+  explicit TypeF(const Context& context) : OwnPrg(context) {}
 
  private:
   void SubReset(bool hard) override {
@@ -121,12 +139,6 @@ class TypeF : public TypeA {
     MapPokes<TypeF, &TypeF::Poke_8001>(0x8000, 0x9FFF, 0x1, 0x1);
   }
 
-  void SubLoad(State::Loader& loader, std::uint32_t id) override {
-    Mmc3::SubLoad(loader, id);
-    if (id == CHUNK_MM3) StorePrg(exPrg);
-  }
-
-  void UpdatePrg(unsigned address, unsigned) override { MapPrg(exPrg, address); }
   // Its only CHR memory is the CHR-RAM.
   unsigned GetChrSource(unsigned) const override { return 0; }
 
@@ -137,12 +149,11 @@ class TypeF : public TypeA {
     Mmc3::Poke_8001(address, data);
   }
 
-  std::uint8_t exPrg[4] = {};
 };
 
-class TypeG : public TypeA {
+class TypeG : public OwnPrg<TypeA> {
  public:
-  explicit TypeG(const Context& context) : TypeA(context) {}
+  explicit TypeG(const Context& context) : OwnPrg(context) {}
 
  private:
   void SubReset(bool hard) override {
@@ -163,7 +174,6 @@ class TypeG : public TypeA {
       exChr[GetChrIndex(address)] = static_cast<std::uint8_t>(chr.GetBank<SIZE_1K>(address));
   }
 
-  void UpdatePrg(unsigned address, unsigned) override { MapPrg(exPrg, address); }
   // Banks 0-7 come from the CHR-RAM.
   void UpdateChr(unsigned address, unsigned) const override {
     const unsigned bank = exChr[GetChrIndex(address)];
@@ -184,14 +194,13 @@ class TypeG : public TypeA {
     }
   }
 
-  std::uint8_t exPrg[4] = {};
   // The reset sets only the first; the others start at 0.
   std::uint8_t exChr[8] = {};
 };
 
-class TypeJ : public TypeI {
+class TypeJ : public OwnPrg<TypeI> {
  public:
-  explicit TypeJ(const Context& context) : TypeI(context) {}
+  explicit TypeJ(const Context& context) : OwnPrg(context) {}
 
  private:
   void SubReset(bool hard) override {
@@ -204,13 +213,6 @@ class TypeJ : public TypeI {
     MapPokes<TypeJ, &TypeJ::Poke_8001>(0x8000, 0x9FFF, 0x1, 0x1);
   }
 
-  void SubLoad(State::Loader& loader, std::uint32_t id) override {
-    Mmc3::SubLoad(loader, id);
-    if (id == CHUNK_MM3) StorePrg(exPrg);
-  }
-
-  void UpdatePrg(unsigned address, unsigned) override { MapPrg(exPrg, address); }
-
   // R6 and R7 keep all eight bits.
   void Poke_8001(std::uint32_t address, std::uint32_t data) {
     const unsigned number = regs.ctrl0 & 0x7;
@@ -221,7 +223,6 @@ class TypeJ : public TypeI {
     Mmc3::Poke_8001(address, data);
   }
 
-  std::uint8_t exPrg[4] = {};
 };
 
 class TypeH : public Mmc3 {
