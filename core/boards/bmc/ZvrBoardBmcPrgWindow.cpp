@@ -1,6 +1,7 @@
 // Register multicarts with two to four registers of their own; Ballgames11in1 and
 // SuperVision16in1 also show a PRG-ROM bank in the $6000-$7FFF window.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/ZvrCrc32.hpp"
@@ -166,16 +167,33 @@ class SuperVision16in1 : public PrgWindowBoard {
   const bool menuFirst;
 };
 
-class B76in1 : public Board {
+// The boards whose whole state is COUNT 8-bit registers in regs[], saved in Self's chunk CHUNK.
+template <class Self, std::size_t COUNT>
+class RegsBoard : public Board {
  public:
-  explicit B76in1(const Context& context) : Board(context) {}
+  explicit RegsBoard(const Context& context) : Board(context) {}
 
-  static constexpr std::uint32_t CHUNK_B76 = AsciiId<'B', '7', '6'>::V;
-
-  template <class Self, class Each>
-  static void Regs(Self& self, Each&& each) {
+  template <class S, class Each>
+  static void Regs(S& self, Each&& each) {
     for (auto& reg : self.regs) each(reg, 0xFF);
   }
+
+ protected:
+  void SubSave(State::Saver& saver) const override { SaveRegsOf(saver, Self::CHUNK, static_cast<const Self&>(*this)); }
+  void SubLoad(State::Loader& loader, std::uint32_t id) override {
+    if (id == Self::CHUNK) LoadRegsOf(loader, static_cast<Self&>(*this));
+  }
+
+  std::uint32_t regs[COUNT] = {};
+};
+
+// regs[] are the last even and odd writes.
+class B76in1 : public RegsBoard<B76in1, 2> {
+ public:
+  explicit B76in1(const Context& context) : RegsBoard(context) {}
+
+  static constexpr std::uint32_t CHUNK_B76 = AsciiId<'B', '7', '6'>::V;
+  static constexpr std::uint32_t CHUNK = CHUNK_B76;
 
  private:
   void SubReset(bool hard) override {
@@ -185,11 +203,6 @@ class B76in1 : public Board {
       regs[0] = regs[1] = 0;
       Poke_8000(0x0000, 0);
     }
-  }
-
-  void SubSave(State::Saver& saver) const override { SaveRegsOf(saver, CHUNK_B76, *this); }
-  void SubLoad(State::Loader& loader, std::uint32_t id) override {
-    if (id == CHUNK_B76) LoadRegsOf(loader, *this);
   }
 
   void Poke_8000(std::uint32_t address, std::uint32_t data) {
@@ -203,20 +216,14 @@ class B76in1 : public Board {
       prg.SwapBank<SIZE_32K, 0x0000>(bank);
     ppu->SetMirroring((r0 & 0x40) ? Ppu::NMT_V : Ppu::NMT_H);
   }
-
-  std::uint32_t regs[2] = {};  // the last even and odd writes
 };
 
-class Y2k64in1 : public Board {
+class Y2k64in1 : public RegsBoard<Y2k64in1, 4> {
  public:
-  explicit Y2k64in1(const Context& context) : Board(context) {}
+  explicit Y2k64in1(const Context& context) : RegsBoard(context) {}
 
   static constexpr std::uint32_t CHUNK_BY2 = AsciiId<'B', 'Y', '2'>::V;
-
-  template <class Self, class Each>
-  static void Regs(Self& self, Each&& each) {
-    for (auto& reg : self.regs) each(reg, 0xFF);
-  }
+  static constexpr std::uint32_t CHUNK = CHUNK_BY2;
 
  private:
   void SubReset(bool) override {
@@ -227,11 +234,6 @@ class Y2k64in1 : public Board {
     regs[1] = 0x43;
     regs[2] = regs[3] = 0;
     Update();
-  }
-
-  void SubSave(State::Saver& saver) const override { SaveRegsOf(saver, CHUNK_BY2, *this); }
-  void SubLoad(State::Loader& loader, std::uint32_t id) override {
-    if (id == CHUNK_BY2) LoadRegsOf(loader, *this);
   }
 
   void Poke_5000(std::uint32_t address, std::uint32_t data) {
@@ -259,8 +261,6 @@ class Y2k64in1 : public Board {
     ppu->Update();
     chr.SwapBank<SIZE_8K, 0x0000>(regs[2] << 2 | (r0 >> 1 & 0x3));
   }
-
-  std::uint32_t regs[4] = {};
 };
 
 }  // namespace Bmc
