@@ -9,6 +9,7 @@
 #include "core/ZvrState.hpp"
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
+#include "core/boards/bmc/ZvrBoardBmcRegsBoard.hpp"
 
 namespace Vud {
 namespace Core {
@@ -169,9 +170,9 @@ class SuperVision16in1 : public PrgWindowBoard {
 
 // The boards whose whole state is COUNT 8-bit registers in regs[], saved in Self's chunk CHUNK.
 template <class Self, std::size_t COUNT>
-class RegsBoard : public Board {
+class ByteRegsBoard : public RegsBoard<Self> {
  public:
-  explicit RegsBoard(const Context& context) : Board(context) {}
+  explicit ByteRegsBoard(const Board::Context& context) : RegsBoard<Self>(context) {}
 
   template <class S, class Each>
   static void Regs(S& self, Each&& each) {
@@ -179,18 +180,13 @@ class RegsBoard : public Board {
   }
 
  protected:
-  void SubSave(State::Saver& saver) const override { SaveRegsOf(saver, Self::CHUNK, static_cast<const Self&>(*this)); }
-  void SubLoad(State::Loader& loader, std::uint32_t id) override {
-    if (id == Self::CHUNK) LoadRegsOf(loader, static_cast<Self&>(*this));
-  }
-
   std::uint32_t regs[COUNT] = {};
 };
 
 // regs[] are the last even and odd writes.
-class B76in1 : public RegsBoard<B76in1, 2> {
+class B76in1 : public ByteRegsBoard<B76in1, 2> {
  public:
-  explicit B76in1(const Context& context) : RegsBoard(context) {}
+  explicit B76in1(const Context& context) : ByteRegsBoard(context) {}
 
   static constexpr std::uint32_t CHUNK_B76 = AsciiId<'B', '7', '6'>::V;
   static constexpr std::uint32_t CHUNK = CHUNK_B76;
@@ -218,9 +214,9 @@ class B76in1 : public RegsBoard<B76in1, 2> {
   }
 };
 
-class Y2k64in1 : public RegsBoard<Y2k64in1, 4> {
+class Y2k64in1 : public ByteRegsBoard<Y2k64in1, 4> {
  public:
-  explicit Y2k64in1(const Context& context) : RegsBoard(context) {}
+  explicit Y2k64in1(const Context& context) : ByteRegsBoard(context) {}
 
   static constexpr std::uint32_t CHUNK_BY2 = AsciiId<'B', 'Y', '2'>::V;
   static constexpr std::uint32_t CHUNK = CHUNK_BY2;

@@ -1,0 +1,30 @@
+#pragma once
+// The multicarts whose whole state is a few registers of their own: RegsBoard saves and loads
+// them, named once in Self's Regs list, in Self's chunk CHUNK.
+
+#include <cstdint>
+
+#include "core/ZvrState.hpp"
+#include "core/boards/ZvrBoard.hpp"
+
+namespace Vud {
+namespace Core {
+namespace Boards {
+namespace Bmc {
+
+template <class Self>
+class RegsBoard : public Board {
+ public:
+  explicit RegsBoard(const Context& context) : Board(context) {}
+
+ protected:
+  void SubSave(State::Saver& saver) const override { SaveRegsOf(saver, Self::CHUNK, static_cast<const Self&>(*this)); }
+  void SubLoad(State::Loader& loader, std::uint32_t id) override {
+    if (id == Self::CHUNK) LoadRegsOf(loader, static_cast<Self&>(*this));
+  }
+};
+
+}  // namespace Bmc
+}  // namespace Boards
+}  // namespace Core
+}  // namespace Vud
