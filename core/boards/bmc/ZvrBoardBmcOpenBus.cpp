@@ -91,16 +91,13 @@ class Ch001 : public RegsBoard<Ch001> {
   std::uint32_t openBus = 0;  // 1: $8000-$BFFF reads see no chip
 };
 
-class Ctc65 : public Board {
+// regs[] are the last even and odd writes.
+class Ctc65 : public ByteRegsBoard<Ctc65, 2> {
  public:
-  explicit Ctc65(const Context& context) : Board(context) {}
+  explicit Ctc65(const Context& context) : ByteRegsBoard(context) {}
 
   static constexpr std::uint32_t CHUNK_BCT = AsciiId<'B', 'C', 'T'>::V;
-
-  template <class Self, class Each>
-  static void Regs(Self& self, Each&& each) {
-    for (auto& reg : self.regs) each(reg, 0xFF);
-  }
+  static constexpr std::uint32_t CHUNK = CHUNK_BCT;
 
  private:
   void SubReset(bool) override {
@@ -112,11 +109,10 @@ class Ctc65 : public Board {
     UpdatePrg();
   }
 
-  void SubSave(State::Saver& saver) const override { SaveRegsOf(saver, CHUNK_BCT, *this); }
   void SubLoad(State::Loader& loader, std::uint32_t id) override {
     if (id != CHUNK_BCT) return;
 
-    LoadRegsOf(loader, *this);
+    ByteRegsBoard::SubLoad(loader, id);
     UpdatePrg();
   }
 
@@ -151,8 +147,7 @@ class Ctc65 : public Board {
     openBus = (mode & 0x80) && !(regs[1] & 0x1);
   }
 
-  std::uint32_t regs[2] = {};  // the last even and odd writes
-  std::uint32_t openBus = 0;   // derived from regs: the empty chip is selected
+  std::uint32_t openBus = 0;  // derived from regs: the empty chip is selected
 };
 
 class GoldenGame260in1 : public Board {

@@ -1,7 +1,6 @@
 // Register multicarts with two to four registers of their own; Ballgames11in1 and
 // SuperVision16in1 also show a PRG-ROM bank in the $6000-$7FFF window.
 
-#include <cstddef>
 #include <cstdint>
 
 #include "core/ZvrCrc32.hpp"
@@ -166,21 +165,6 @@ class SuperVision16in1 : public PrgWindowBoard {
   std::uint32_t regs[2] = {};  // the last $6000-$7FFF and $8000-$FFFF writes
   // The menu ROM comes first and the games after it; else it sits at 2 MB, after the games.
   const bool menuFirst;
-};
-
-// The boards whose whole state is COUNT 8-bit registers in regs[], saved in Self's chunk CHUNK.
-template <class Self, std::size_t COUNT>
-class ByteRegsBoard : public RegsBoard<Self> {
- public:
-  explicit ByteRegsBoard(const Board::Context& context) : RegsBoard<Self>(context) {}
-
-  template <class S, class Each>
-  static void Regs(S& self, Each&& each) {
-    for (auto& reg : self.regs) each(reg, 0xFF);
-  }
-
- protected:
-  std::uint32_t regs[COUNT] = {};
 };
 
 // regs[] are the last even and odd writes.
