@@ -16,43 +16,6 @@ namespace Core {
 namespace Boards {
 namespace Bmc {
 
-class Fk23c : public Mmc3 {
- public:
-  explicit Fk23c(const Context& context);
-
-  using CartSwitches = MenuSwitch;
-
-  Device QueryDevice(DeviceType type) override;
-
-  static constexpr std::uint32_t CHUNK_BFK = AsciiId<'B', 'F', 'K'>::V;
-
- private:
-  void SubReset(bool hard) override;
-  void SubSave(State::Saver& saver) const override;
-  void SubLoad(State::Loader& loader, std::uint32_t id) override;
-
-  void UpdatePrg(unsigned address, unsigned bank) override;
-  void UpdateChr(unsigned address, unsigned bank) const override;
-  void UpdatePrg();
-  void UpdateChr() const;
-
-  void Poke_5000(std::uint32_t address, std::uint32_t data);
-  void Poke_8000(std::uint32_t address, std::uint32_t data);
-
-  bool Extended() const { return exRegs[3] & 0x2; }
-  bool Chr8k() const { return exRegs[0] & 0x40; }
-  std::uint32_t PrgMode() const { return exRegs[0] & 0x7; }
-  std::uint32_t ChrOuter() const { return (exRegs[2] & 0x7F) << 3; }
-
-  enum : std::uint32_t { PRG_MODE_16K = 3, PRG_MODE_32K = 4 };
-  static constexpr std::uint32_t CHR_LATCH_BITS = 0x3;
-
-  // [0] modes, [1] outer PRG, [2] outer CHR, [3] extended mode; [4]-[7] the extended banks.
-  std::uint32_t exRegs[8] = {};
-  std::uint32_t chrLatch = 0;
-  std::unique_ptr<CartSwitches> cartSwitches;
-};
-
 namespace {
 
 const char* const sizes8[] = {"8-in-1", "4-in-1"};
@@ -72,151 +35,172 @@ constexpr std::uint32_t PLAIN_START_SIZE = 0x80000;
 
 }  // namespace
 
-Fk23c::Fk23c(const Context& context) : Mmc3(context, REV_B) {
-  if (const MenuSizes* sizes = MenuSwitch::Find(menuSizes, context.prg)) cartSwitches.reset(new CartSwitches(*sizes));
-}
+class Fk23c : public Mmc3 {
+ public:
+  explicit Fk23c(const Context& context) : Mmc3(context, REV_B) {
+    if (const MenuSizes* sizes = MenuSwitch::Find(menuSizes, context.prg)) cartSwitches.reset(new CartSwitches(*sizes));
+  }
 
-Board::Device Fk23c::QueryDevice(DeviceType type) { return MenuSwitch::Query(type, cartSwitches.get()); }
+  using CartSwitches = MenuSwitch;
 
-void Fk23c::SubReset(bool hard) {
-  for (std::uint32_t& reg : exRegs) reg = 0xFF;
-  if (prg.GetSource(0).Size() <= PLAIN_START_SIZE)
-    for (unsigned i = 0; i < 4; ++i) exRegs[i] = 0;
-  chrLatch = 0;
+  Device QueryDevice(DeviceType type) override { return MenuSwitch::Query(type, cartSwitches.get()); }
 
-  Mmc3::SubReset(hard);
+  static constexpr std::uint32_t CHUNK_BFK = AsciiId<'B', 'F', 'K'>::V;
 
-  MapPokes<Fk23c, &Fk23c::Poke_5000>(0x5000, 0x5FFF);
-  MapPokes<Fk23c, &Fk23c::Poke_8000>(0x8000, 0xFFFF);
+ private:
+  void SubReset(bool hard) override {
+    for (std::uint32_t& reg : exRegs) reg = 0xFF;
+    if (prg.GetSource(0).Size() <= PLAIN_START_SIZE)
+      for (unsigned i = 0; i < 4; ++i) exRegs[i] = 0;
+    chrLatch = 0;
 
-  UpdatePrg();
-  UpdateChr();
-}
+    Mmc3::SubReset(hard);
 
-void Fk23c::Poke_5000(std::uint32_t address, std::uint32_t data) {
-  const std::uint32_t enable = 4 + (cartSwitches ? cartSwitches->value : 0);
-  if (!(address >> enable & 0x1)) return;
+    MapPokes<Fk23c, &Fk23c::Poke_5000>(0x5000, 0x5FFF);
+    MapPokes<Fk23c, &Fk23c::Poke_8000>(0x8000, 0xFFFF);
 
-  exRegs[address & 0x3] = data;
-  UpdatePrg();
-  UpdateChr();
-}
-
-void Fk23c::Poke_8000(std::uint32_t address, std::uint32_t data) {
-  // In 8K CHR mode the whole range is the CHR latch, the MMC3 registers out of reach.
-  if (Chr8k()) {
-    chrLatch = (exRegs[0] & 0x30) ? 0 : data & CHR_LATCH_BITS;
+    UpdatePrg();
     UpdateChr();
-    return;
   }
 
-  switch (address & 0xE001) {
-    case 0x8000:
-      Mmc3::Poke_8000(address, data);
-      break;
-    case 0x8001:
-      if ((regs.ctrl0 & 0x8) && Extended()) {
-        exRegs[4 + (regs.ctrl0 & 0x3)] = data;
-        UpdatePrg();
-        UpdateChr();
-      } else {
-        Mmc3::Poke_8001(address, data);
-      }
-      break;
-    case 0xA000:
-      Poke_Nmt_Hv(this, address, data);
-      break;
-    case 0xA001:
-      Mmc3::Poke_A001(address, data);
-      break;
-    case 0xC000:
-      Mmc3::Poke_C000(address, data);
-      break;
-    case 0xC001:
-      Mmc3::Poke_C001(address, data);
-      break;
-    case 0xE000:
-      Mmc3::Poke_E000(address, data);
-      break;
-    default:
-      Mmc3::Poke_E001(address, data);
-      break;
-  }
-}
-
-void Fk23c::UpdatePrg() {
-  switch (PrgMode()) {
-    case PRG_MODE_32K:
-      prg.SwapBank<SIZE_32K, 0x0000>(exRegs[1] >> 1);
-      break;
-    case PRG_MODE_16K:
-      prg.SwapBanks<SIZE_16K, 0x0000>(exRegs[1], exRegs[1]);
-      break;
-    default:
-      if (Extended()) prg.SwapBanks<SIZE_8K, 0x4000>(exRegs[4], exRegs[5]);
-      Mmc3::UpdatePrg();
-      break;
-  }
-}
-
-void Fk23c::UpdatePrg(unsigned address, unsigned bank) {
-  if (PrgMode() == PRG_MODE_16K || PrgMode() == PRG_MODE_32K) return;
-  if (Extended() && address >= 0x4000) return;
-
-  const std::uint32_t narrow = exRegs[0] & 0x3;
-  Mmc3::UpdatePrg(address, narrow ? exRegs[1] << 1 | (bank & (0x3F >> narrow)) : bank);
-}
-
-void Fk23c::UpdateChr() const {
-  ppu->Update();
-
-  if (Chr8k()) {
-    chr.SwapBank<SIZE_8K, 0x0000>(chrLatch | exRegs[2]);
-    return;
+  void SubSave(State::Saver& saver) const override {
+    const std::uint32_t value = cartSwitches ? cartSwitches->value : 0;
+    Mmc3::SubSave(saver);
+    SaveRegs(saver, CHUNK_BFK,
+             {exRegs[0], exRegs[1], exRegs[2], exRegs[3], exRegs[4], exRegs[5], exRegs[6], exRegs[7],
+              chrLatch | value << 2});
   }
 
-  if (Extended()) {
-    chr.Source(0).SwapBank<SIZE_1K>(0x0400, exRegs[6] | ChrOuter());
-    chr.Source(0).SwapBank<SIZE_1K>(0x0C00, exRegs[7] | ChrOuter());
-  }
-  Mmc3::UpdateChr();
-}
+  // The last byte packs the CHR latch and the cartridge switches.
+  void SubLoad(State::Loader& loader, std::uint32_t id) override {
+    if (id != CHUNK_BFK) {
+      Mmc3::SubLoad(loader, id);
+      return;
+    }
 
-void Fk23c::UpdateChr(unsigned address, unsigned bank) const {
-  if (Chr8k()) return;
-  if (Extended() && (address == 0x0400 || address == 0x0C00)) return;
-
-  Mmc3::UpdateChr(address, bank | ChrOuter());
-}
-
-void Fk23c::SubSave(State::Saver& saver) const {
-  const std::uint32_t value = cartSwitches ? cartSwitches->value : 0;
-  Mmc3::SubSave(saver);
-  SaveRegs(saver, CHUNK_BFK,
-           {exRegs[0], exRegs[1], exRegs[2], exRegs[3], exRegs[4], exRegs[5], exRegs[6], exRegs[7],
-            chrLatch | value << 2});
-}
-
-// The last byte packs the CHR latch and the cartridge switches.
-void Fk23c::SubLoad(State::Loader& loader, std::uint32_t id) {
-  if (id != CHUNK_BFK) {
-    Mmc3::SubLoad(loader, id);
-    return;
+    std::uint32_t packed = chrLatch | (cartSwitches ? cartSwitches->value : 0) << 2;
+    LoadRegs(loader, {{exRegs[0], 0xFF},
+                      {exRegs[1], 0xFF},
+                      {exRegs[2], 0xFF},
+                      {exRegs[3], 0xFF},
+                      {exRegs[4], 0xFF},
+                      {exRegs[5], 0xFF},
+                      {exRegs[6], 0xFF},
+                      {exRegs[7], 0xFF},
+                      {packed, 0x1F}});
+    chrLatch = packed & CHR_LATCH_BITS;
+    if (cartSwitches) cartSwitches->Restore(packed >> 2);
   }
 
-  std::uint32_t packed = chrLatch | (cartSwitches ? cartSwitches->value : 0) << 2;
-  LoadRegs(loader, {{exRegs[0], 0xFF},
-                    {exRegs[1], 0xFF},
-                    {exRegs[2], 0xFF},
-                    {exRegs[3], 0xFF},
-                    {exRegs[4], 0xFF},
-                    {exRegs[5], 0xFF},
-                    {exRegs[6], 0xFF},
-                    {exRegs[7], 0xFF},
-                    {packed, 0x1F}});
-  chrLatch = packed & CHR_LATCH_BITS;
-  if (cartSwitches) cartSwitches->Restore(packed >> 2);
-}
+  void UpdatePrg(unsigned address, unsigned bank) override {
+    if (PrgMode() == PRG_MODE_16K || PrgMode() == PRG_MODE_32K) return;
+    if (Extended() && address >= 0x4000) return;
+
+    const std::uint32_t narrow = exRegs[0] & 0x3;
+    Mmc3::UpdatePrg(address, narrow ? exRegs[1] << 1 | (bank & (0x3F >> narrow)) : bank);
+  }
+
+  void UpdateChr(unsigned address, unsigned bank) const override {
+    if (Chr8k()) return;
+    if (Extended() && (address == 0x0400 || address == 0x0C00)) return;
+
+    Mmc3::UpdateChr(address, bank | ChrOuter());
+  }
+
+  void UpdatePrg() {
+    switch (PrgMode()) {
+      case PRG_MODE_32K:
+        prg.SwapBank<SIZE_32K, 0x0000>(exRegs[1] >> 1);
+        break;
+      case PRG_MODE_16K:
+        prg.SwapBanks<SIZE_16K, 0x0000>(exRegs[1], exRegs[1]);
+        break;
+      default:
+        if (Extended()) prg.SwapBanks<SIZE_8K, 0x4000>(exRegs[4], exRegs[5]);
+        Mmc3::UpdatePrg();
+        break;
+    }
+  }
+
+  void UpdateChr() const {
+    ppu->Update();
+
+    if (Chr8k()) {
+      chr.SwapBank<SIZE_8K, 0x0000>(chrLatch | exRegs[2]);
+      return;
+    }
+
+    if (Extended()) {
+      chr.Source(0).SwapBank<SIZE_1K>(0x0400, exRegs[6] | ChrOuter());
+      chr.Source(0).SwapBank<SIZE_1K>(0x0C00, exRegs[7] | ChrOuter());
+    }
+    Mmc3::UpdateChr();
+  }
+
+  void Poke_5000(std::uint32_t address, std::uint32_t data) {
+    const std::uint32_t enable = 4 + (cartSwitches ? cartSwitches->value : 0);
+    if (!(address >> enable & 0x1)) return;
+
+    exRegs[address & 0x3] = data;
+    UpdatePrg();
+    UpdateChr();
+  }
+
+  void Poke_8000(std::uint32_t address, std::uint32_t data) {
+    // In 8K CHR mode the whole range is the CHR latch, the MMC3 registers out of reach.
+    if (Chr8k()) {
+      chrLatch = (exRegs[0] & 0x30) ? 0 : data & CHR_LATCH_BITS;
+      UpdateChr();
+      return;
+    }
+
+    switch (address & 0xE001) {
+      case 0x8000:
+        Mmc3::Poke_8000(address, data);
+        break;
+      case 0x8001:
+        if ((regs.ctrl0 & 0x8) && Extended()) {
+          exRegs[4 + (regs.ctrl0 & 0x3)] = data;
+          UpdatePrg();
+          UpdateChr();
+        } else {
+          Mmc3::Poke_8001(address, data);
+        }
+        break;
+      case 0xA000:
+        Poke_Nmt_Hv(this, address, data);
+        break;
+      case 0xA001:
+        Mmc3::Poke_A001(address, data);
+        break;
+      case 0xC000:
+        Mmc3::Poke_C000(address, data);
+        break;
+      case 0xC001:
+        Mmc3::Poke_C001(address, data);
+        break;
+      case 0xE000:
+        Mmc3::Poke_E000(address, data);
+        break;
+      default:
+        Mmc3::Poke_E001(address, data);
+        break;
+    }
+  }
+
+  bool Extended() const { return exRegs[3] & 0x2; }
+  bool Chr8k() const { return exRegs[0] & 0x40; }
+  std::uint32_t PrgMode() const { return exRegs[0] & 0x7; }
+  std::uint32_t ChrOuter() const { return (exRegs[2] & 0x7F) << 3; }
+
+  enum : std::uint32_t { PRG_MODE_16K = 3, PRG_MODE_32K = 4 };
+  static constexpr std::uint32_t CHR_LATCH_BITS = 0x3;
+
+  // [0] modes, [1] outer PRG, [2] outer CHR, [3] extended mode; [4]-[7] the extended banks.
+  std::uint32_t exRegs[8] = {};
+  std::uint32_t chrLatch = 0;
+  std::unique_ptr<CartSwitches> cartSwitches;
+};
 
 }  // namespace Bmc
 

@@ -8,6 +8,7 @@
 #include "core/ZvrState.hpp"
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
+#include "core/boards/bmc/ZvrBoardBmcRegsBoard.hpp"
 
 namespace Vud {
 namespace Core {
@@ -46,11 +47,12 @@ std::uint32_t LayoutOf(std::uint32_t size) {
 
 }  // namespace
 
-class Ch001 : public Board {
+class Ch001 : public RegsBoard<Ch001> {
  public:
-  explicit Ch001(const Context& context) : Board(context) {}
+  explicit Ch001(const Context& context) : RegsBoard(context) {}
 
   static constexpr std::uint32_t CHUNK_BPF = AsciiId<'B', 'P', 'F'>::V;
+  static constexpr std::uint32_t CHUNK = CHUNK_BPF;
 
   template <class Self, class Each>
   static void Regs(Self& self, Each&& each) {
@@ -65,11 +67,6 @@ class Ch001 : public Board {
     MapPokes<Ch001, &Ch001::Poke_8000>(0x8000, 0xFFFF);
 
     if (hard) Poke_8000(0x8000, 0);
-  }
-
-  void SubSave(State::Saver& saver) const override { SaveRegsOf(saver, CHUNK_BPF, *this); }
-  void SubLoad(State::Loader& loader, std::uint32_t id) override {
-    if (id == CHUNK_BPF) LoadRegsOf(loader, *this);
   }
 
   std::uint32_t Peek_8000(std::uint32_t address) {
@@ -94,16 +91,13 @@ class Ch001 : public Board {
   std::uint32_t openBus = 0;  // 1: $8000-$BFFF reads see no chip
 };
 
-class Ctc65 : public Board {
+// regs[] are the last even and odd writes.
+class Ctc65 : public ByteRegsBoard<Ctc65, 2> {
  public:
-  explicit Ctc65(const Context& context) : Board(context) {}
+  explicit Ctc65(const Context& context) : ByteRegsBoard(context) {}
 
   static constexpr std::uint32_t CHUNK_BCT = AsciiId<'B', 'C', 'T'>::V;
-
-  template <class Self, class Each>
-  static void Regs(Self& self, Each&& each) {
-    for (auto& reg : self.regs) each(reg, 0xFF);
-  }
+  static constexpr std::uint32_t CHUNK = CHUNK_BCT;
 
  private:
   void SubReset(bool) override {
@@ -115,11 +109,10 @@ class Ctc65 : public Board {
     UpdatePrg();
   }
 
-  void SubSave(State::Saver& saver) const override { SaveRegsOf(saver, CHUNK_BCT, *this); }
   void SubLoad(State::Loader& loader, std::uint32_t id) override {
     if (id != CHUNK_BCT) return;
 
-    LoadRegsOf(loader, *this);
+    ByteRegsBoard::SubLoad(loader, id);
     UpdatePrg();
   }
 
@@ -154,8 +147,7 @@ class Ctc65 : public Board {
     openBus = (mode & 0x80) && !(regs[1] & 0x1);
   }
 
-  std::uint32_t regs[2] = {};  // the last even and odd writes
-  std::uint32_t openBus = 0;   // derived from regs: the empty chip is selected
+  std::uint32_t openBus = 0;  // derived from regs: the empty chip is selected
 };
 
 class GoldenGame260in1 : public Board {
@@ -217,11 +209,12 @@ class GoldenGame260in1 : public Board {
   const std::uint32_t layout;
 };
 
-class T262 : public Board {
+class T262 : public RegsBoard<T262> {
  public:
-  explicit T262(const Context& context) : Board(context) {}
+  explicit T262(const Context& context) : RegsBoard(context) {}
 
   static constexpr std::uint32_t CHUNK_BT6 = AsciiId<'B', 'T', '6'>::V;
+  static constexpr std::uint32_t CHUNK = CHUNK_BT6;
 
   template <class Self, class Each>
   static void Regs(Self& self, Each&& each) {
@@ -235,11 +228,6 @@ class T262 : public Board {
     lock = 0;
     SelectOuter(0x8001);
     lock = 0;
-  }
-
-  void SubSave(State::Saver& saver) const override { SaveRegsOf(saver, CHUNK_BT6, *this); }
-  void SubLoad(State::Loader& loader, std::uint32_t id) override {
-    if (id == CHUNK_BT6) LoadRegsOf(loader, *this);
   }
 
   void Poke_8000(std::uint32_t address, std::uint32_t data) {
@@ -261,11 +249,12 @@ class T262 : public Board {
   std::uint32_t lock = 0;  // the first outer write freezes the outer bank until a reset
 };
 
-class Super40in1 : public Board {
+class Super40in1 : public RegsBoard<Super40in1> {
  public:
-  explicit Super40in1(const Context& context) : Board(context) {}
+  explicit Super40in1(const Context& context) : RegsBoard(context) {}
 
   static constexpr std::uint32_t CHUNK_BS4 = AsciiId<'B', 'S', '4'>::V;
+  static constexpr std::uint32_t CHUNK = CHUNK_BS4;
 
   template <class Self, class Each>
   static void Regs(Self& self, Each&& each) {
@@ -279,11 +268,6 @@ class Super40in1 : public Board {
 
     lock = 0;
     if (hard) Poke_6000(0x6000, 0);
-  }
-
-  void SubSave(State::Saver& saver) const override { SaveRegsOf(saver, CHUNK_BS4, *this); }
-  void SubLoad(State::Loader& loader, std::uint32_t id) override {
-    if (id == CHUNK_BS4) LoadRegsOf(loader, *this);
   }
 
   void Poke_6000(std::uint32_t, std::uint32_t data) {

@@ -8,6 +8,7 @@
 #include "core/ZvrState.hpp"
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
+#include "core/boards/bmc/ZvrBoardBmcRegsBoard.hpp"
 
 namespace Vud {
 namespace Core {
@@ -166,16 +167,13 @@ class SuperVision16in1 : public PrgWindowBoard {
   const bool menuFirst;
 };
 
-class B76in1 : public Board {
+// regs[] are the last even and odd writes.
+class B76in1 : public ByteRegsBoard<B76in1, 2> {
  public:
-  explicit B76in1(const Context& context) : Board(context) {}
+  explicit B76in1(const Context& context) : ByteRegsBoard(context) {}
 
   static constexpr std::uint32_t CHUNK_B76 = AsciiId<'B', '7', '6'>::V;
-
-  template <class Self, class Each>
-  static void Regs(Self& self, Each&& each) {
-    for (auto& reg : self.regs) each(reg, 0xFF);
-  }
+  static constexpr std::uint32_t CHUNK = CHUNK_B76;
 
  private:
   void SubReset(bool hard) override {
@@ -185,11 +183,6 @@ class B76in1 : public Board {
       regs[0] = regs[1] = 0;
       Poke_8000(0x0000, 0);
     }
-  }
-
-  void SubSave(State::Saver& saver) const override { SaveRegsOf(saver, CHUNK_B76, *this); }
-  void SubLoad(State::Loader& loader, std::uint32_t id) override {
-    if (id == CHUNK_B76) LoadRegsOf(loader, *this);
   }
 
   void Poke_8000(std::uint32_t address, std::uint32_t data) {
@@ -203,20 +196,14 @@ class B76in1 : public Board {
       prg.SwapBank<SIZE_32K, 0x0000>(bank);
     ppu->SetMirroring((r0 & 0x40) ? Ppu::NMT_V : Ppu::NMT_H);
   }
-
-  std::uint32_t regs[2] = {};  // the last even and odd writes
 };
 
-class Y2k64in1 : public Board {
+class Y2k64in1 : public ByteRegsBoard<Y2k64in1, 4> {
  public:
-  explicit Y2k64in1(const Context& context) : Board(context) {}
+  explicit Y2k64in1(const Context& context) : ByteRegsBoard(context) {}
 
   static constexpr std::uint32_t CHUNK_BY2 = AsciiId<'B', 'Y', '2'>::V;
-
-  template <class Self, class Each>
-  static void Regs(Self& self, Each&& each) {
-    for (auto& reg : self.regs) each(reg, 0xFF);
-  }
+  static constexpr std::uint32_t CHUNK = CHUNK_BY2;
 
  private:
   void SubReset(bool) override {
@@ -227,11 +214,6 @@ class Y2k64in1 : public Board {
     regs[1] = 0x43;
     regs[2] = regs[3] = 0;
     Update();
-  }
-
-  void SubSave(State::Saver& saver) const override { SaveRegsOf(saver, CHUNK_BY2, *this); }
-  void SubLoad(State::Loader& loader, std::uint32_t id) override {
-    if (id == CHUNK_BY2) LoadRegsOf(loader, *this);
   }
 
   void Poke_5000(std::uint32_t address, std::uint32_t data) {
@@ -259,8 +241,6 @@ class Y2k64in1 : public Board {
     ppu->Update();
     chr.SwapBank<SIZE_8K, 0x0000>(regs[2] << 2 | (r0 >> 1 & 0x3));
   }
-
-  std::uint32_t regs[4] = {};
 };
 
 }  // namespace Bmc

@@ -7,6 +7,7 @@
 #include "core/ZvrState.hpp"
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
+#include "core/boards/bmc/ZvrBoardBmcRegsBoard.hpp"
 
 namespace Vud {
 namespace Core {
@@ -14,11 +15,12 @@ namespace Boards {
 namespace Bmc {
 
 // No register at all: each reset maps the next of four 16K games with its 8K of CHR.
-class ResetBased4in1 : public Board {
+class ResetBased4in1 : public RegsBoard<ResetBased4in1> {
  public:
-  explicit ResetBased4in1(const Context& context) : Board(context) {}
+  explicit ResetBased4in1(const Context& context) : RegsBoard(context) {}
 
   static constexpr std::uint32_t CHUNK_BR4 = AsciiId<'B', 'R', '4'>::V;
+  static constexpr std::uint32_t CHUNK = CHUNK_BR4;
 
   template <class Self, class Each>
   static void Regs(Self& self, Each&& each) {
@@ -34,11 +36,6 @@ class ResetBased4in1 : public Board {
     prg.SwapBanks<SIZE_16K, 0x0000>(game, game);
   }
 
-  void SubSave(State::Saver& saver) const override { SaveRegsOf(saver, CHUNK_BR4, *this); }
-  void SubLoad(State::Loader& loader, std::uint32_t id) override {
-    if (id == CHUNK_BR4) LoadRegsOf(loader, *this);
-  }
-
   static constexpr std::uint32_t GAME_BITS = 0x3;
 
   std::uint32_t game = 0;
@@ -46,11 +43,12 @@ class ResetBased4in1 : public Board {
 
 // The reset button switches between the multicart part (menu and twenty games) and the single
 // game in the first 128K, a UxROM-like latch.
-class B22Games : public Board {
+class B22Games : public RegsBoard<B22Games> {
  public:
-  explicit B22Games(const Context& context) : Board(context) {}
+  explicit B22Games(const Context& context) : RegsBoard(context) {}
 
   static constexpr std::uint32_t CHUNK_B2G = AsciiId<'B', '2', 'G'>::V;
+  static constexpr std::uint32_t CHUNK = CHUNK_B2G;
 
   template <class Self, class Each>
   static void Regs(Self& self, Each&& each) {
@@ -74,11 +72,6 @@ class B22Games : public Board {
     }
 
     MapPokes<B22Games, &B22Games::Poke_8000>(0x8000, 0xFFFF);
-  }
-
-  void SubSave(State::Saver& saver) const override { SaveRegsOf(saver, CHUNK_B2G, *this); }
-  void SubLoad(State::Loader& loader, std::uint32_t id) override {
-    if (id == CHUNK_B2G) LoadRegsOf(loader, *this);
   }
 
   void Poke_8000(std::uint32_t, std::uint32_t data) {

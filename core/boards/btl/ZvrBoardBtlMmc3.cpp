@@ -6,18 +6,19 @@
 
 #include "core/ZvrState.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
-#include "core/boards/vud/ZvrBoardMmc3.hpp"
+#include "core/boards/vud/ZvrBoardMmc3Outer.hpp"
 
 namespace Vud {
 namespace Core {
 namespace Boards {
 namespace Btl {
 
-class B6035052 : public Mmc3 {
+class B6035052 : public Mmc3Outer<B6035052> {
  public:
-  explicit B6035052(const Context& context) : Mmc3(context, RevisionOf(context)) {}
+  explicit B6035052(const Context& context) : Mmc3Outer(context, RevisionOf(context)) {}
 
   static constexpr std::uint32_t CHUNK_B60 = AsciiId<'B', '6', '0'>::V;
+  static constexpr std::uint32_t CHUNK = CHUNK_B60;
 
   template <class Self, class Each>
   static void Regs(Self& self, Each&& each) {
@@ -30,17 +31,6 @@ class B6035052 : public Mmc3 {
     Mmc3::SubReset(hard);
     MapPeeks<B6035052, &B6035052::Peek_4020>(0x4020, 0x7FFF);
     MapPokes<B6035052, &B6035052::Poke_4020>(0x4020, 0x7FFF);
-  }
-
-  void SubSave(State::Saver& saver) const override {
-    Mmc3::SubSave(saver);
-    SaveRegsOf(saver, CHUNK_B60, *this);
-  }
-  void SubLoad(State::Loader& loader, std::uint32_t id) override {
-    if (id == CHUNK_B60)
-      LoadRegsOf(loader, *this);
-    else
-      Mmc3::SubLoad(loader, id);
   }
 
   // The latch drives every data line it has: no open-bus bits.
@@ -56,11 +46,12 @@ class B6035052 : public Mmc3 {
   std::uint32_t latch = 0;
 };
 
-class PikachuY2k : public Mmc3 {
+class PikachuY2k : public Mmc3Outer<PikachuY2k> {
  public:
-  explicit PikachuY2k(const Context& context) : Mmc3(context, RevisionOf(context)) {}
+  explicit PikachuY2k(const Context& context) : Mmc3Outer(context, RevisionOf(context)) {}
 
   static constexpr std::uint32_t CHUNK_BP2 = AsciiId<'B', 'P', '2'>::V;
+  static constexpr std::uint32_t CHUNK = CHUNK_BP2;
 
   template <class Self, class Each>
   static void Regs(Self& self, Each&& each) {
@@ -74,17 +65,6 @@ class PikachuY2k : public Mmc3 {
     MapPeeks<PikachuY2k, &PikachuY2k::Peek_6000>(0x6000, 0x7FFF);
     MapPokes<PikachuY2k, &PikachuY2k::Poke_6000>(0x6000, 0x7FFF);
     MapPokes<PikachuY2k, &PikachuY2k::Poke_8000>(0x8000, 0x9FFF, 0x1, 0x0);
-  }
-
-  void SubSave(State::Saver& saver) const override {
-    Mmc3::SubSave(saver);
-    SaveRegsOf(saver, CHUNK_BP2, *this);
-  }
-  void SubLoad(State::Loader& loader, std::uint32_t id) override {
-    if (id == CHUNK_BP2)
-      LoadRegsOf(loader, *this);
-    else
-      Mmc3::SubLoad(loader, id);
   }
 
   std::uint32_t Peek_6000(std::uint32_t address) {

@@ -16,15 +16,31 @@ namespace Core {
 namespace Boards {
 namespace Btl {
 
-// Eight 1K CHR and four 8K PRG registers on address & 0x0F, and a 16-bit counter.
-class Smb3 : public Board {
+// The boards whose only state is a wrapping counter of BITS bits, saved as chunk CHUNK.
+template <unsigned BITS, std::uint32_t CHUNK>
+class CounterBoard : public Board {
  public:
-  explicit Smb3(const Context& context) : Board(context), irq(*context.cpu) {}
+  explicit CounterBoard(const Context& context) : Board(context), irq(*context.cpu) {}
 
-  using Irq = WrapIrq<16>;
+  using Irq = WrapIrq<BITS>;
+
+  static constexpr std::uint32_t CHUNK_IRQ = AsciiId<'I', 'R', 'Q'>::V;
+
+ protected:
+  void SubSave(State::Saver& saver) const override { irq.GetUnit().SaveChunk(saver, CHUNK); }
+  void SubLoad(State::Loader& loader, std::uint32_t id) override {
+    if (id == CHUNK) irq.GetUnit().LoadChunk(loader);
+  }
+
+  Timer::M2<Irq, 1u> irq;
+};
+
+// Eight 1K CHR and four 8K PRG registers on address & 0x0F, and a 16-bit counter.
+class Smb3 : public CounterBoard<16, AsciiId<'B', 'S', '3'>::V> {
+ public:
+  explicit Smb3(const Context& context) : CounterBoard(context) {}
 
   static constexpr std::uint32_t CHUNK_BS3 = AsciiId<'B', 'S', '3'>::V;
-  static constexpr std::uint32_t CHUNK_IRQ = AsciiId<'I', 'R', 'Q'>::V;
 
  private:
   void SubReset(bool hard) override {
@@ -37,11 +53,6 @@ class Smb3 : public Board {
     MapPokes<Smb3, &Smb3::Poke_800D>(0x8000, 0xFFFF, 0xF, 0xD);
     MapPokes<Smb3, &Smb3::Poke_800E>(0x8000, 0xFFFF, 0xF, 0xE);
     MapPokes<Smb3, &Smb3::Poke_800F>(0x8000, 0xFFFF, 0xF, 0xF);
-  }
-
-  void SubSave(State::Saver& saver) const override { irq.GetUnit().SaveChunk(saver, CHUNK_BS3); }
-  void SubLoad(State::Loader& loader, std::uint32_t id) override {
-    if (id == CHUNK_BS3) irq.GetUnit().LoadChunk(loader);
   }
 
   void UpdateChr(std::uint32_t address, std::uint32_t bank) const {
@@ -78,20 +89,15 @@ class Smb3 : public Board {
     irq.GetUnit().count = (data << 8) | (irq.GetUnit().count & 0x00FF);
     irq.GetUnit().enabled = 1;
   }
-
-  Timer::M2<Irq, 1u> irq;
 };
 
 // Fixed banks around one 8K register at $C000, the ROM's 8K bank 6 at $6000 and a 12-bit
 // counter started at $A000 and stopped and cleared at $8000.
-class Smb2a : public Board {
+class Smb2a : public CounterBoard<12, AsciiId<'B', '2', 'A'>::V> {
  public:
-  explicit Smb2a(const Context& context) : Board(context), irq(*context.cpu) {}
-
-  using Irq = WrapIrq<12>;
+  explicit Smb2a(const Context& context) : CounterBoard(context) {}
 
   static constexpr std::uint32_t CHUNK_B2A = AsciiId<'B', '2', 'A'>::V;
-  static constexpr std::uint32_t CHUNK_IRQ = AsciiId<'I', 'R', 'Q'>::V;
 
  private:
   void SubReset(bool hard) override {
@@ -107,11 +113,6 @@ class Smb2a : public Board {
     Map(0xE000, 0xFFFF, PrgSwap8k2());
   }
 
-  void SubSave(State::Saver& saver) const override { irq.GetUnit().SaveChunk(saver, CHUNK_B2A); }
-  void SubLoad(State::Loader& loader, std::uint32_t id) override {
-    if (id == CHUNK_B2A) irq.GetUnit().LoadChunk(loader);
-  }
-
   void Poke_8000(std::uint32_t, std::uint32_t) {
     irq.Update();
     irq.GetUnit().enabled = 0;
@@ -124,8 +125,6 @@ class Smb2a : public Board {
     irq.Update();
     irq.GetUnit().enabled = 1;
   }
-
-  Timer::M2<Irq, 1u> irq;
 };
 
 // A bit-swapped 8K register at $C000 and a free-running count that fires 4096 cycles into
@@ -203,15 +202,11 @@ class Smb2b : public Board {
 };
 
 // One 32K register on the larger ROMs, the ROM's last 12K at $5000-$7FFF and a 12-bit counter.
-class Smb2c : public Board {
+class Smb2c : public CounterBoard<12, AsciiId<'B', '2', 'C'>::V> {
  public:
-  explicit Smb2c(const Context& context)
-      : Board(context), prgTail(context.prg.Size() - SIZE_32K), irq(*context.cpu) {}
-
-  using Irq = WrapIrq<12>;
+  explicit Smb2c(const Context& context) : CounterBoard(context), prgTail(context.prg.Size() - SIZE_32K) {}
 
   static constexpr std::uint32_t CHUNK_B2C = AsciiId<'B', '2', 'C'>::V;
-  static constexpr std::uint32_t CHUNK_IRQ = AsciiId<'I', 'R', 'Q'>::V;
 
  private:
   void SubReset(bool hard) override {
@@ -221,11 +216,6 @@ class Smb2c : public Board {
     if (large) MapPokes<Smb2c, &Smb2c::Poke_4022>(0x4022, 0x4022);
     MapPokes<Smb2c, &Smb2c::Poke_4122>(0x4122, 0x4122);
     MapPeeks<Smb2c, &Smb2c::Peek_5000>(0x5000, 0x7FFF);
-  }
-
-  void SubSave(State::Saver& saver) const override { irq.GetUnit().SaveChunk(saver, CHUNK_B2C); }
-  void SubLoad(State::Loader& loader, std::uint32_t id) override {
-    if (id == CHUNK_B2C) irq.GetUnit().LoadChunk(loader);
   }
 
   std::uint32_t Peek_5000(std::uint32_t address) {
@@ -243,7 +233,6 @@ class Smb2c : public Board {
   }
 
   const std::uint32_t prgTail;
-  Timer::M2<Irq, 1u> irq;
 };
 
 }  // namespace Btl

@@ -6,18 +6,19 @@
 #include "core/ZvrPpu.hpp"
 #include "core/ZvrState.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
-#include "core/boards/vud/ZvrBoardMmc3.hpp"
+#include "core/boards/vud/ZvrBoardMmc3Outer.hpp"
 
 namespace Vud {
 namespace Core {
 namespace Boards {
 namespace Unlicensed {
 
-class A9746 : public Mmc3 {
+class A9746 : public Mmc3Outer<A9746> {
  public:
-  explicit A9746(const Context& context) : Mmc3(context, REV_B) {}
+  explicit A9746(const Context& context) : Mmc3Outer(context, REV_B) {}
 
   static constexpr std::uint32_t CHUNK_A97 = AsciiId<'A', '9', '7'>::V;
+  static constexpr std::uint32_t CHUNK = CHUNK_A97;
 
   template <class Self, class Each>
   static void Regs(Self& self, Each&& each) {
@@ -37,17 +38,6 @@ class A9746 : public Mmc3 {
     MapPokes<A9746, &A9746::Poke_8001>(0x8000, 0x9FFF, 0x3, 0x1);
     MapPokes<A9746, &A9746::Poke_8002>(0x8000, 0x9FFF, 0x3, 0x2);
     MapPokes<A9746, &A9746::Poke_8003>(0x8000, 0x9FFF, 0x3, 0x3);
-  }
-
-  void SubSave(State::Saver& saver) const override {
-    Mmc3::SubSave(saver);
-    SaveRegsOf(saver, CHUNK_A97, *this);
-  }
-  void SubLoad(State::Loader& loader, std::uint32_t id) override {
-    if (id == CHUNK_A97)
-      LoadRegsOf(loader, *this);
-    else
-      Mmc3::SubLoad(loader, id);
   }
 
   void UpdatePrg(unsigned, unsigned) override {}

@@ -7,18 +7,19 @@
 #include "core/ZvrCpu.hpp"
 #include "core/ZvrState.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
-#include "core/boards/vud/ZvrBoardMmc3.hpp"
+#include "core/boards/vud/ZvrBoardMmc3Outer.hpp"
 
 namespace Vud {
 namespace Core {
 namespace Boards {
 namespace Unlicensed {
 
-class KingOfFighters96 : public Mmc3 {
+class KingOfFighters96 : public Mmc3Outer<KingOfFighters96> {
  public:
-  explicit KingOfFighters96(const Context& context) : Mmc3(context, REV_B) {}
+  explicit KingOfFighters96(const Context& context) : Mmc3Outer(context, REV_B) {}
 
   static constexpr std::uint32_t CHUNK_UK6 = AsciiId<'U', 'K', '6'>::V;
+  static constexpr std::uint32_t CHUNK = CHUNK_UK6;
 
   template <class Self, class Each>
   static void Regs(Self& self, Each&& each) {
@@ -37,17 +38,6 @@ class KingOfFighters96 : public Mmc3 {
     MapPokes<KingOfFighters96, &KingOfFighters96::Poke_8001>(0x8000, 0x9FFF, 0x3, 0x1);
     MapPokes<KingOfFighters96, &KingOfFighters96::Poke_8002>(0x8000, 0x9FFF, 0x3, 0x2);
     MapPokes<KingOfFighters96, &KingOfFighters96::Poke_8003>(0x8000, 0x9FFF, 0x3, 0x3);
-  }
-
-  void SubSave(State::Saver& saver) const override {
-    Mmc3::SubSave(saver);
-    SaveRegsOf(saver, CHUNK_UK6, *this);
-  }
-  void SubLoad(State::Loader& loader, std::uint32_t id) override {
-    if (id == CHUNK_UK6)
-      LoadRegsOf(loader, *this);
-    else
-      Mmc3::SubLoad(loader, id);
   }
 
   std::uint32_t Peek_5000(std::uint32_t) {
