@@ -5,9 +5,7 @@
 #include "core/ZvrLog.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
+namespace Vud::Core::Boards {
 
 BoardContext::BoardContext(Cpu* c, Apu* a, Ppu* p, Ram& prgRom, Ram& chrRom, const Ram& trainerBytes,
                            BoardType::Nmt imageNmt, bool hasBattery, bool hasMmcBattery, Chips& chipList)
@@ -346,6 +344,4 @@ void Board::MapPoke(std::uint32_t first, std::uint32_t last, std::uint32_t mask,
     if ((address & mask) == match) cpu->Map(address).Set(poke);
 }
 
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+}  // namespace Vud::Core::Boards

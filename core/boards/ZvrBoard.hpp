@@ -15,8 +15,7 @@
 #include "core/ZvrState.hpp"
 #include "core/boards/ZvrBoardType.hpp"
 
-namespace Vud {
-namespace Core {
+namespace Vud::Core {
 
 class Cpu;
 class Apu;
@@ -98,6 +97,9 @@ public:
   static constexpr std::uint32_t CHUNK_NMT = AsciiId<'N', 'M', 'T'>::V;
   static constexpr std::uint32_t CHUNK_WRK = AsciiId<'W', 'R', 'K'>::V;
   static constexpr std::uint32_t CHUNK_REG = AsciiId<'R', 'E', 'G'>::V;
+  static constexpr std::uint32_t CHUNK_IRQ = AsciiId<'I', 'R', 'Q'>::V;
+  static constexpr std::uint32_t CHUNK_RAM = AsciiId<'R', 'A', 'M'>::V;
+  static constexpr std::uint32_t CHUNK_SND = AsciiId<'S', 'N', 'D'>::V;
 
   // Tags of the ready-made port handlers that Map installs.
   struct PrgSwap8k0 {};
@@ -324,5 +326,4 @@ private:
 };
 
 }  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+}  // namespace Vud::Core

@@ -6,9 +6,7 @@
 #include "core/ZvrChips.hpp"
 #include "core/boards/ZvrBoard.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
+namespace Vud::Core::Boards {
 
 // One line per board family file: the name of the Family it defines.
 #define ZVR_BOARD_FAMILIES(FAMILY)    \
@@ -435,6 +433,4 @@ BoardFactory::Mmc3Revision BoardFactory::ChooseMmc3Revision(const Chips& chips) 
   return chips.Find(L"MMC3C") ? MMC3_REV_C : MMC3_REV_B;
 }
 
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+}  // namespace Vud::Core::Boards

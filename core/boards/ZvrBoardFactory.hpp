@@ -13,8 +13,7 @@
 
 #include "core/boards/ZvrBoardType.hpp"
 
-namespace Vud {
-namespace Core {
+namespace Vud::Core {
 
 class Chips;
 
@@ -72,8 +71,7 @@ public:
 };
 
 }  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+}  // namespace Vud::Core
 
 // One class of a family, under its name as the class table gives it ("Caltron::Mc6in1"); a
 // class whose name is not its C++ name, or a template with several arguments, is listed as
@@ -81,11 +79,13 @@ public:
 #define ZVR_BOARD_MAKER(Class) \
   ::Vud::Core::Boards::BoardFactory::Maker { #Class, &::Vud::Core::Boards::BoardFactory::Make<Class> }
 
-// The Family a board family file defines, building the classes listed.
-#define ZVR_BOARD_FAMILY(family, ...)                                                 \
-  namespace {                                                                         \
-  const ::Vud::Core::Boards::BoardFactory::Maker family##Makers[] = {__VA_ARGS__};   \
-  }                                                                                   \
-  extern const ::Vud::Core::Boards::BoardFactory::Family family {                     \
-    family##Makers, sizeof(family##Makers) / sizeof(family##Makers[0])                \
+// The Family a board family file defines, building the classes listed; written at the global
+// scope, after the family's own namespace.
+#define ZVR_BOARD_FAMILY(family, ...)                                                          \
+  namespace Vud::Core::Boards {                                                                \
+  namespace {                                                                                  \
+  const BoardFactory::Maker family##Makers[] = {__VA_ARGS__};                                  \
+  }                                                                                            \
+  extern const BoardFactory::Family family;                                                    \
+  const BoardFactory::Family family{family##Makers, sizeof(family##Makers) / sizeof(family##Makers[0])}; \
   }

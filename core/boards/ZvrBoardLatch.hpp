@@ -13,9 +13,7 @@
 #include "core/ZvrPpu.hpp"
 #include "core/boards/ZvrBoard.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
+namespace Vud::Core::Boards {
 
 // What one latched write selects. Bank numbers wrap at the size of the memory they index.
 struct LatchMap {
@@ -97,6 +95,4 @@ protected:
   }
 };
 
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+}  // namespace Vud::Core::Boards

@@ -8,9 +8,7 @@
 #include "core/ZvrRam.hpp"
 #include "core/boards/ZvrBoard.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
+namespace Vud::Core::Boards {
 
 const wchar_t* const BoardMappers::chipVrc2 = L"Konami VRC II";
 const wchar_t* const BoardMappers::chipVrc4 = L"Konami VRC IV";
@@ -666,6 +664,4 @@ bool BoardContext::DetectBoard(std::uint32_t mapper, std::uint32_t submapper, st
   return true;
 }
 
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+}  // namespace Vud::Core::Boards

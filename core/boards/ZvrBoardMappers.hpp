@@ -6,9 +6,7 @@
 
 #include "core/boards/ZvrBoardType.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
+namespace Vud::Core::Boards {
 
 class BoardMappers {
 public:
@@ -69,6 +67,4 @@ public:
   static constexpr std::uint32_t MAX_MAPPER = 255;
 };
 
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+}  // namespace Vud::Core::Boards

@@ -2,9 +2,7 @@
 
 #include "core/ZvrCrc32.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
+namespace Vud::Core::Boards {
 
 const MenuSizes* MenuSwitch::Find(const MenuSizes* rows, std::size_t count, const Ram& prg) {
   const std::uint32_t crc = Crc32::Compute(prg.Mem(), prg.Size());
@@ -27,6 +25,4 @@ MenuSizeBoard::MenuSizeBoard(const Context& context, const MenuSizes* sizes) : B
 
 Board::Device MenuSizeBoard::QueryDevice(DeviceType type) { return MenuSwitch::Query(type, cartSwitches.get()); }
 
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+}  // namespace Vud::Core::Boards

@@ -11,9 +11,7 @@
 #include "core/ZvrRam.hpp"
 #include "core/boards/ZvrBoard.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
+namespace Vud::Core::Boards {
 
 // The value names of one known ROM and the value its carts leave the factory with; crc 0 is
 // the row for any other ROM.
@@ -78,6 +76,4 @@ class MenuSizeBoard : public Board {
   std::unique_ptr<CartSwitches> cartSwitches;
 };
 
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+}  // namespace Vud::Core::Boards

@@ -8,9 +8,7 @@
 #include "core/ZvrRam.hpp"
 #include "core/boards/ZvrBoard.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
+namespace Vud::Core::Boards {
 
 namespace {
 
@@ -455,6 +453,4 @@ bool BoardContext::DetectBoard(const wchar_t* boardName, std::uint32_t wram) {
   return true;
 }
 
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+}  // namespace Vud::Core::Boards

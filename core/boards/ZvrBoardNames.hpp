@@ -7,9 +7,7 @@
 
 #include "core/boards/ZvrBoardType.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
+namespace Vud::Core::Boards {
 
 class BoardNames {
 public:
@@ -41,6 +39,4 @@ public:
   static std::size_t size();
 };
 
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+}  // namespace Vud::Core::Boards

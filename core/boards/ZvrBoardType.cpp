@@ -5,9 +5,7 @@
 #include "core/ZvrLog.hpp"
 #include "core/ZvrRam.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
+namespace Vud::Core::Boards {
 
 namespace {
 
@@ -89,6 +87,4 @@ BoardType::Nmt BoardType::GetStartupNmt() const {
   }
 }
 
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+}  // namespace Vud::Core::Boards

@@ -20,8 +20,7 @@
 
 #include <cstdint>
 
-namespace Vud {
-namespace Core {
+namespace Vud::Core {
 
 class Ram;
 
@@ -92,5 +91,4 @@ private:
 };
 
 }  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+}  // namespace Vud::Core

@@ -6,9 +6,7 @@
 
 #include "core/ZvrState.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
+namespace Vud::Core::Boards {
 
 template <std::uint32_t Bits>
 class WrapIrq {
@@ -63,6 +61,4 @@ class WrapIrq {
   std::uint32_t count = 0;
 };
 
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+}  // namespace Vud::Core::Boards

@@ -2,12 +2,7 @@
 
 #include "core/boards/ZvrBoardFactory.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
+namespace Vud::Core::Boards {
+}  // namespace Vud::Core::Boards
 
-ZVR_BOARD_FAMILY(acclaimMcAccFamily, ZVR_BOARD_MAKER(Acclaim::McAcc));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(acclaimMcAccFamily, ZVR_BOARD_MAKER(Acclaim::McAcc))

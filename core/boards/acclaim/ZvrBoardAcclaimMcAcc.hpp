@@ -7,10 +7,7 @@
 #include "core/ZvrTimer.hpp"
 #include "core/boards/vud/ZvrBoardMmc3.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Acclaim {
+namespace Vud::Core::Boards::Acclaim {
 
 class McAcc : public Mmc3 {
  public:
@@ -31,7 +28,4 @@ class McAcc : public Mmc3 {
   Timer::A12<BaseIrq&, HOLD_DOTS, 0u> filtered;
 };
 
-}  // namespace Acclaim
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+}  // namespace Vud::Core::Boards::Acclaim

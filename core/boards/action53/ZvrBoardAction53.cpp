@@ -9,9 +9,7 @@
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
+namespace Vud::Core::Boards {
 
 class Action53 : public Board {
  public:
@@ -128,9 +126,6 @@ void Action53::UpdatePrg() {
       break;
   }
 }
+}  // namespace Vud::Core::Boards
 
-ZVR_BOARD_FAMILY(action53Family, ZVR_BOARD_MAKER(Action53));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(action53Family, ZVR_BOARD_MAKER(Action53))

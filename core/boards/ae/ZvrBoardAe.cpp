@@ -6,10 +6,7 @@
 #include "core/boards/ZvrBoardFactory.hpp"
 #include "core/boards/ZvrBoardLatch.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Ae {
+namespace Vud::Core::Boards::Ae {
 
 // Address bits 11-12 pick the chip (the third answers to both bits set, the first again to bit 12
 // alone), bits 7-10 the 32K bank in it.
@@ -27,10 +24,6 @@ LatchMap RuleStandard(std::uint32_t address, std::uint32_t data) {
 
 using Standard = Latch<&RuleStandard>;
 
-}  // namespace Ae
+}  // namespace Vud::Core::Boards::Ae
 
-ZVR_BOARD_FAMILY(aeFamily, ZVR_BOARD_MAKER(Ae::Standard));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(aeFamily, ZVR_BOARD_MAKER(Ae::Standard))

@@ -7,10 +7,7 @@
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Agci {
+namespace Vud::Core::Boards::Agci {
 
 class A50282 : public Board {
  public:
@@ -30,10 +27,6 @@ class A50282 : public Board {
   }
 };
 
-}  // namespace Agci
+}  // namespace Vud::Core::Boards::Agci
 
-ZVR_BOARD_FAMILY(agciFamily, ZVR_BOARD_MAKER(Agci::A50282));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(agciFamily, ZVR_BOARD_MAKER(Agci::A50282))

@@ -9,10 +9,7 @@
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Ave {
+namespace Vud::Core::Boards::Ave {
 
 class D1012 : public Board {
  public:
@@ -117,10 +114,6 @@ class Nina06 : public Board {
   }
 };
 
-}  // namespace Ave
+}  // namespace Vud::Core::Boards::Ave
 
-ZVR_BOARD_FAMILY(aveFamily, ZVR_BOARD_MAKER(Ave::D1012), ZVR_BOARD_MAKER(Ave::Nina001), ZVR_BOARD_MAKER(Ave::Nina06));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(aveFamily, ZVR_BOARD_MAKER(Ave::D1012), ZVR_BOARD_MAKER(Ave::Nina001), ZVR_BOARD_MAKER(Ave::Nina06))

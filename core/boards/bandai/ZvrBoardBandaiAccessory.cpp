@@ -6,10 +6,7 @@
 #include "core/boards/ZvrBoardFactory.hpp"
 #include "core/input/ZvrInpControllers.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Bandai {
+namespace Vud::Core::Boards::Bandai {
 
 void KaraokeStudio::SubReset(bool hard) {
   // Never switched afterwards.
@@ -87,11 +84,7 @@ void AerobicsStudio::Poke_6000(std::uint32_t, std::uint32_t data) {
   if (!(data & 0x40)) player->Play(data & 0x7);
 }
 
-}  // namespace Bandai
+}  // namespace Vud::Core::Boards::Bandai
 
 ZVR_BOARD_FAMILY(bandaiAccessoryFamily, ZVR_BOARD_MAKER(Bandai::KaraokeStudio), ZVR_BOARD_MAKER(Bandai::OekaKids),
-                 ZVR_BOARD_MAKER(Bandai::AerobicsStudio));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+                 ZVR_BOARD_MAKER(Bandai::AerobicsStudio))

@@ -9,15 +9,13 @@
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/vud/ZvrBoardCnRom.hpp"
 
-namespace Vud {
-namespace Core {
+namespace Vud::Core {
 
 namespace Sound {
 class Player;
 }  // namespace Sound
 
-namespace Boards {
-namespace Bandai {
+namespace Boards::Bandai {
 
 class KaraokeStudio : public Board {
  public:
@@ -67,7 +65,5 @@ class AerobicsStudio : public CnRom {
   Sound::Player* const player;
 };
 
-}  // namespace Bandai
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+}  // namespace Boards::Bandai
+}  // namespace Vud::Core

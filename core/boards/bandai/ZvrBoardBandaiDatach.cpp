@@ -12,10 +12,7 @@
 #include "core/boards/ZvrBoardFactory.hpp"
 #include "core/boards/bandai/ZvrBoardBandaiLz93d50Ex.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Bandai {
+namespace Vud::Core::Boards::Bandai {
 
 class Datach : public Lz93d50Ex {
  public:
@@ -241,10 +238,6 @@ void Datach::Reader::LoadState(State::Loader& loader) {
   }
 }
 
-}  // namespace Bandai
+}  // namespace Vud::Core::Boards::Bandai
 
-ZVR_BOARD_FAMILY(bandaiDatachFamily, ZVR_BOARD_MAKER(Bandai::Datach));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(bandaiDatachFamily, ZVR_BOARD_MAKER(Bandai::Datach))

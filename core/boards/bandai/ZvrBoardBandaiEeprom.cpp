@@ -1,9 +1,6 @@
 #include "core/boards/bandai/ZvrBoardBandaiEeprom.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Bandai {
+namespace Vud::Core::Boards::Bandai {
 
 void X24C0XBase::Reset() {
   scl = 0;
@@ -179,7 +176,4 @@ void X24C0X<Rule>::Fall() {
 template class X24C0X<Rule24C01>;
 template class X24C0X<Rule24C02>;
 
-}  // namespace Bandai
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+}  // namespace Vud::Core::Boards::Bandai

@@ -8,10 +8,7 @@
 
 #include "core/ZvrState.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Bandai {
+namespace Vud::Core::Boards::Bandai {
 
 // The lines and the protocol state the two sizes share.
 class X24C0XBase {
@@ -135,7 +132,4 @@ using X24C02 = X24C0X<Rule24C02>;
 extern template class X24C0X<Rule24C01>;
 extern template class X24C0X<Rule24C02>;
 
-}  // namespace Bandai
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+}  // namespace Vud::Core::Boards::Bandai

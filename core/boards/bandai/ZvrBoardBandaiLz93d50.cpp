@@ -4,10 +4,7 @@
 #include "core/ZvrPpu.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Bandai {
+namespace Vud::Core::Boards::Bandai {
 
 Lz93d50::Lz93d50(const Context& context) : Board(context), irq(*context.cpu) {
   // Battery data loaded later overwrites the saved part.
@@ -74,10 +71,6 @@ void Lz93d50::Poke_800A(std::uint32_t, std::uint32_t data) {
   cpu->ClearIRQ(Cpu::IRQ_EXT);
 }
 
-}  // namespace Bandai
+}  // namespace Vud::Core::Boards::Bandai
 
-ZVR_BOARD_FAMILY(bandaiLz93d50Family, ZVR_BOARD_MAKER(Bandai::Lz93d50));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(bandaiLz93d50Family, ZVR_BOARD_MAKER(Bandai::Lz93d50))

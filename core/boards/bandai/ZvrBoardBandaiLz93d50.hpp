@@ -10,10 +10,7 @@
 #include "core/ZvrTimer.hpp"
 #include "core/boards/ZvrBoard.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Bandai {
+namespace Vud::Core::Boards::Bandai {
 
 class Lz93d50 : public Board {
  public:
@@ -35,7 +32,6 @@ class Lz93d50 : public Board {
   };
 
   static constexpr std::uint32_t CHUNK_BLZ = AsciiId<'B', 'L', 'Z'>::V;
-  static constexpr std::uint32_t CHUNK_IRQ = AsciiId<'I', 'R', 'Q'>::V;
 
  protected:
   void SubReset(bool hard) override;
@@ -96,7 +92,4 @@ class Lz93d50 : public Board {
   Timer::M2<Irq, 1u> irq;
 };
 
-}  // namespace Bandai
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+}  // namespace Vud::Core::Boards::Bandai

@@ -3,10 +3,7 @@
 #include "core/ZvrCpu.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Bandai {
+namespace Vud::Core::Boards::Bandai {
 
 namespace {
 
@@ -41,10 +38,6 @@ void Lz93d50Ex::SubReset(bool hard) {
   }
 }
 
-}  // namespace Bandai
+}  // namespace Vud::Core::Boards::Bandai
 
-ZVR_BOARD_FAMILY(bandaiLz93d50ExFamily, ZVR_BOARD_MAKER(Bandai::Lz93d50Ex));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(bandaiLz93d50ExFamily, ZVR_BOARD_MAKER(Bandai::Lz93d50Ex))

@@ -11,10 +11,7 @@
 #include "core/boards/bandai/ZvrBoardBandaiEeprom.hpp"
 #include "core/boards/bandai/ZvrBoardBandaiLz93d50.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Bandai {
+namespace Vud::Core::Boards::Bandai {
 
 class Lz93d50Ex : public Lz93d50 {
  public:
@@ -87,7 +84,4 @@ class Lz93d50Ex : public Lz93d50 {
   const std::unique_ptr<X24C02> x24c02;
 };
 
-}  // namespace Bandai
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+}  // namespace Vud::Core::Boards::Bandai

@@ -7,10 +7,7 @@
 #include "core/boards/ZvrBoardFactory.hpp"
 #include "core/boards/ZvrBoardMenuSwitch.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Bensheng {
+namespace Vud::Core::Boards::Bensheng {
 
 namespace {
 
@@ -63,10 +60,6 @@ class Bs5 : public MenuSizeBoard {
   static constexpr std::uint32_t VALUE_BITS = 0x3;
 };
 
-}  // namespace Bensheng
+}  // namespace Vud::Core::Boards::Bensheng
 
-ZVR_BOARD_FAMILY(benshengFamily, ZVR_BOARD_MAKER(Bensheng::Bs5));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(benshengFamily, ZVR_BOARD_MAKER(Bensheng::Bs5))

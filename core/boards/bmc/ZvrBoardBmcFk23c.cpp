@@ -11,10 +11,7 @@
 #include "core/boards/ZvrBoardMenuSwitch.hpp"
 #include "core/boards/vud/ZvrBoardMmc3.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Bmc {
+namespace Vud::Core::Boards::Bmc {
 
 namespace {
 
@@ -202,10 +199,6 @@ class Fk23c : public Mmc3 {
   std::unique_ptr<CartSwitches> cartSwitches;
 };
 
-}  // namespace Bmc
+}  // namespace Vud::Core::Boards::Bmc
 
-ZVR_BOARD_FAMILY(bmcFk23cFamily, ZVR_BOARD_MAKER(Bmc::Fk23c));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(bmcFk23cFamily, ZVR_BOARD_MAKER(Bmc::Fk23c))

@@ -7,10 +7,7 @@
 #include "core/boards/ZvrBoardFactory.hpp"
 #include "core/boards/ZvrBoardLatch.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Bmc {
+namespace Vud::Core::Boards::Bmc {
 
 LatchMap RuleB110in1(std::uint32_t address, std::uint32_t data);
 LatchMap RuleB1200in1(std::uint32_t address, std::uint32_t data);
@@ -139,7 +136,7 @@ Map RuleSuperHiK300in1(std::uint32_t a, std::uint32_t) {
   return a >= 0xC000 ? Map::Prg32k(a >> 1, a, nmt) : Map::Prg16k(a, a, nmt);
 }
 
-}  // namespace Bmc
+}  // namespace Vud::Core::Boards::Bmc
 
 ZVR_BOARD_FAMILY(bmcLatchFamily, ZVR_BOARD_MAKER(Bmc::B110in1), ZVR_BOARD_MAKER(Bmc::B1200in1),
                  ZVR_BOARD_MAKER(Bmc::B150in1), ZVR_BOARD_MAKER(Bmc::B20in1), ZVR_BOARD_MAKER(Bmc::B21in1),
@@ -147,8 +144,4 @@ ZVR_BOARD_FAMILY(bmcLatchFamily, ZVR_BOARD_MAKER(Bmc::B110in1), ZVR_BOARD_MAKER(
                  ZVR_BOARD_MAKER(Bmc::B64in1), ZVR_BOARD_MAKER(Bmc::B72in1), ZVR_BOARD_MAKER(Bmc::B9999999in1),
                  ZVR_BOARD_MAKER(Bmc::A65as), ZVR_BOARD_MAKER(Bmc::GamestarB), ZVR_BOARD_MAKER(Bmc::Golden190in1),
                  ZVR_BOARD_MAKER(Bmc::NovelDiamond), ZVR_BOARD_MAKER(Bmc::SuperGun20in1),
-                 ZVR_BOARD_MAKER(Bmc::Super700in1), ZVR_BOARD_MAKER(Bmc::SuperHiK300in1));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+                 ZVR_BOARD_MAKER(Bmc::Super700in1), ZVR_BOARD_MAKER(Bmc::SuperHiK300in1))

@@ -9,10 +9,7 @@
 #include "core/boards/ZvrBoardFactory.hpp"
 #include "core/boards/ZvrBoardMenuSwitch.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Bmc {
+namespace Vud::Core::Boards::Bmc {
 
 namespace {
 
@@ -304,11 +301,7 @@ class Vt5201 : public MenuSizeBoard {
   std::uint32_t dipRead = 0;  // 0 or 0x100: every ROM read shows the switch
 };
 
-}  // namespace Bmc
+}  // namespace Vud::Core::Boards::Bmc
 
 ZVR_BOARD_FAMILY(bmcMenuSizeFamily, ZVR_BOARD_MAKER(Bmc::Game800in1), ZVR_BOARD_MAKER(Bmc::B8157),
-                 ZVR_BOARD_MAKER(Bmc::GamestarA), ZVR_BOARD_MAKER(Bmc::Super22Games), ZVR_BOARD_MAKER(Bmc::Vt5201));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+                 ZVR_BOARD_MAKER(Bmc::GamestarA), ZVR_BOARD_MAKER(Bmc::Super22Games), ZVR_BOARD_MAKER(Bmc::Vt5201))

@@ -10,10 +10,7 @@
 #include "core/boards/ZvrBoardFactory.hpp"
 #include "core/boards/vud/ZvrBoardMmc3Outer.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Bmc {
+namespace Vud::Core::Boards::Bmc {
 
 class GoldenCard6in1 : public Mmc3Outer<GoldenCard6in1> {
  public:
@@ -208,10 +205,6 @@ class Powerjoy84in1 : public Mmc3Outer<Powerjoy84in1> {
   std::uint32_t exRegs[4] = {};
 };
 
-}  // namespace Bmc
+}  // namespace Vud::Core::Boards::Bmc
 
-ZVR_BOARD_FAMILY(bmcMmc3ModeFamily, ZVR_BOARD_MAKER(Bmc::GoldenCard6in1), ZVR_BOARD_MAKER(Bmc::Powerjoy84in1));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(bmcMmc3ModeFamily, ZVR_BOARD_MAKER(Bmc::GoldenCard6in1), ZVR_BOARD_MAKER(Bmc::Powerjoy84in1))

@@ -7,10 +7,7 @@
 #include "core/boards/ZvrBoardFactory.hpp"
 #include "core/boards/vud/ZvrBoardMmc3Outer.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Bmc {
+namespace Vud::Core::Boards::Bmc {
 
 // The outer block at $6800-$6FFF and $7800-$7FFF; its bank offset is block << 4.
 struct B15in1Outer {
@@ -268,12 +265,8 @@ class SuperHiK4in1 : public Mmc3Outer<SuperHiK4in1> {
   std::uint32_t exReg = 0;  // bit 0 set: MMC3 PRG banking, clear: a 32K bank
 };
 
-}  // namespace Bmc
+}  // namespace Vud::Core::Boards::Bmc
 
 ZVR_BOARD_FAMILY(bmcMmc3OuterFamily, ZVR_BOARD_MAKER(Bmc::B15in1), ZVR_BOARD_MAKER(Bmc::Family4646B),
                  ZVR_BOARD_MAKER(Bmc::Hero), ZVR_BOARD_MAKER(Bmc::MarioParty7in1), ZVR_BOARD_MAKER(Bmc::Super24in1),
-                 ZVR_BOARD_MAKER(Bmc::SuperBig7in1), ZVR_BOARD_MAKER(Bmc::SuperHiK4in1));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+                 ZVR_BOARD_MAKER(Bmc::SuperBig7in1), ZVR_BOARD_MAKER(Bmc::SuperHiK4in1))

@@ -10,10 +10,7 @@
 #include "core/boards/ZvrBoardFactory.hpp"
 #include "core/boards/bmc/ZvrBoardBmcRegsBoard.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Bmc {
+namespace Vud::Core::Boards::Bmc {
 
 namespace {
 
@@ -293,11 +290,7 @@ class Super40in1 : public RegsBoard<Super40in1> {
   std::uint32_t lock = 0;  // 0 or LOCK_BIT: both registers frozen until a reset
 };
 
-}  // namespace Bmc
+}  // namespace Vud::Core::Boards::Bmc
 
 ZVR_BOARD_FAMILY(bmcOpenBusFamily, ZVR_BOARD_MAKER(Bmc::Ch001), ZVR_BOARD_MAKER(Bmc::Ctc65),
-                 ZVR_BOARD_MAKER(Bmc::GoldenGame260in1), ZVR_BOARD_MAKER(Bmc::T262), ZVR_BOARD_MAKER(Bmc::Super40in1));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+                 ZVR_BOARD_MAKER(Bmc::GoldenGame260in1), ZVR_BOARD_MAKER(Bmc::T262), ZVR_BOARD_MAKER(Bmc::Super40in1))

@@ -10,10 +10,7 @@
 #include "core/boards/ZvrBoardFactory.hpp"
 #include "core/boards/bmc/ZvrBoardBmcRegsBoard.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Bmc {
+namespace Vud::Core::Boards::Bmc {
 
 namespace {
 
@@ -243,11 +240,7 @@ class Y2k64in1 : public ByteRegsBoard<Y2k64in1, 4> {
   }
 };
 
-}  // namespace Bmc
+}  // namespace Vud::Core::Boards::Bmc
 
 ZVR_BOARD_FAMILY(bmcPrgWindowFamily, ZVR_BOARD_MAKER(Bmc::Ballgames11in1), ZVR_BOARD_MAKER(Bmc::SuperVision16in1),
-                 ZVR_BOARD_MAKER(Bmc::B76in1), ZVR_BOARD_MAKER(Bmc::Y2k64in1));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+                 ZVR_BOARD_MAKER(Bmc::B76in1), ZVR_BOARD_MAKER(Bmc::Y2k64in1))

@@ -9,10 +9,7 @@
 #include "core/ZvrState.hpp"
 #include "core/boards/ZvrBoard.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Bmc {
+namespace Vud::Core::Boards::Bmc {
 
 template <class Self>
 class RegsBoard : public Board {
@@ -41,7 +38,4 @@ class ByteRegsBoard : public RegsBoard<Self> {
   std::uint32_t regs[COUNT] = {};
 };
 
-}  // namespace Bmc
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+}  // namespace Vud::Core::Boards::Bmc

@@ -9,10 +9,7 @@
 #include "core/boards/ZvrBoardFactory.hpp"
 #include "core/boards/bmc/ZvrBoardBmcRegsBoard.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Bmc {
+namespace Vud::Core::Boards::Bmc {
 
 // No register at all: each reset maps the next of four 16K games with its 8K of CHR.
 class ResetBased4in1 : public RegsBoard<ResetBased4in1> {
@@ -90,10 +87,6 @@ class B22Games : public RegsBoard<B22Games> {
   std::uint32_t mode = MODE_MULTICART;
 };
 
-}  // namespace Bmc
+}  // namespace Vud::Core::Boards::Bmc
 
-ZVR_BOARD_FAMILY(bmcResetSwitchFamily, ZVR_BOARD_MAKER(Bmc::ResetBased4in1), ZVR_BOARD_MAKER(Bmc::B22Games));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(bmcResetSwitchFamily, ZVR_BOARD_MAKER(Bmc::ResetBased4in1), ZVR_BOARD_MAKER(Bmc::B22Games))

@@ -6,10 +6,7 @@
 #include "core/boards/ZvrBoardFactory.hpp"
 #include "core/boards/konami/ZvrBoardKonamiVrc4.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Bmc {
+namespace Vud::Core::Boards::Bmc {
 
 class Vrc4 : public Konami::Vrc4 {
  public:
@@ -46,10 +43,6 @@ class Vrc4 : public Konami::Vrc4 {
   }
 };
 
-}  // namespace Bmc
+}  // namespace Vud::Core::Boards::Bmc
 
-ZVR_BOARD_FAMILY(bmcVrc4Family, ZVR_BOARD_MAKER(Bmc::Vrc4));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(bmcVrc4Family, ZVR_BOARD_MAKER(Bmc::Vrc4))

@@ -7,10 +7,7 @@
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Btl {
+namespace Vud::Core::Boards::Btl {
 
 class Ax5705 : public Board {
  public:
@@ -60,10 +57,6 @@ class Ax5705 : public Board {
   }
 };
 
-}  // namespace Btl
+}  // namespace Vud::Core::Boards::Btl
 
-ZVR_BOARD_FAMILY(btlAx5705Family, ZVR_BOARD_MAKER(Btl::Ax5705));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(btlAx5705Family, ZVR_BOARD_MAKER(Btl::Ax5705))

@@ -11,10 +11,7 @@
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Btl {
+namespace Vud::Core::Boards::Btl {
 
 class DragonNinja : public Board {
  public:
@@ -35,7 +32,6 @@ class DragonNinja : public Board {
   };
 
   static constexpr std::uint32_t CHUNK_BDN = AsciiId<'B', 'D', 'N'>::V;
-  static constexpr std::uint32_t CHUNK_IRQ = AsciiId<'I', 'R', 'Q'>::V;
 
  private:
   static constexpr std::uint32_t FIRE_AT = 240;
@@ -76,10 +72,6 @@ class DragonNinja : public Board {
   Timer::A12<Irq, 16u, 0u> irq;
 };
 
-}  // namespace Btl
+}  // namespace Vud::Core::Boards::Btl
 
-ZVR_BOARD_FAMILY(btlDragonNinjaFamily, ZVR_BOARD_MAKER(Btl::DragonNinja));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(btlDragonNinjaFamily, ZVR_BOARD_MAKER(Btl::DragonNinja))

@@ -10,10 +10,7 @@
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Btl {
+namespace Vud::Core::Boards::Btl {
 
 class MarioBaby : public Board {
  public:
@@ -42,7 +39,6 @@ class MarioBaby : public Board {
   };
 
   static constexpr std::uint32_t CHUNK_BMB = AsciiId<'B', 'M', 'B'>::V;
-  static constexpr std::uint32_t CHUNK_IRQ = AsciiId<'I', 'R', 'Q'>::V;
 
  private:
   static constexpr std::uint32_t LINE_BITS = 0x6000;
@@ -99,10 +95,6 @@ class MarioBaby : public Board {
   Timer::M2<Irq, 1u> irq;
 };
 
-}  // namespace Btl
+}  // namespace Vud::Core::Boards::Btl
 
-ZVR_BOARD_FAMILY(btlMarioBabyFamily, ZVR_BOARD_MAKER(Btl::MarioBaby));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(btlMarioBabyFamily, ZVR_BOARD_MAKER(Btl::MarioBaby))

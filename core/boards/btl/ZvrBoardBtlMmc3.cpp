@@ -8,10 +8,7 @@
 #include "core/boards/ZvrBoardFactory.hpp"
 #include "core/boards/vud/ZvrBoardMmc3Outer.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Btl {
+namespace Vud::Core::Boards::Btl {
 
 class B6035052 : public Mmc3Outer<B6035052> {
  public:
@@ -105,11 +102,7 @@ class SuperBros11 : public Mmc3 {
   }
 };
 
-}  // namespace Btl
+}  // namespace Vud::Core::Boards::Btl
 
 ZVR_BOARD_FAMILY(btlMmc3Family, ZVR_BOARD_MAKER(Btl::B6035052), ZVR_BOARD_MAKER(Btl::PikachuY2k),
-                 ZVR_BOARD_MAKER(Btl::SuperBros11));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+                 ZVR_BOARD_MAKER(Btl::SuperBros11))

@@ -11,10 +11,7 @@
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Btl {
+namespace Vud::Core::Boards::Btl {
 
 class B2708 : public Board {
  public:
@@ -114,11 +111,7 @@ class TobidaseDaisakusen : public Board {
   void Poke_41FF(std::uint32_t, std::uint32_t data) { wrk.SwapBank<SIZE_8K, 0x0000>(data & 0x7); }
 };
 
-}  // namespace Btl
+}  // namespace Vud::Core::Boards::Btl
 
 ZVR_BOARD_FAMILY(btlRamWindowsFamily, ZVR_BOARD_MAKER(Btl::B2708), ZVR_BOARD_MAKER(Btl::GeniusMerioBros),
-                 ZVR_BOARD_MAKER(Btl::TobidaseDaisakusen));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+                 ZVR_BOARD_MAKER(Btl::TobidaseDaisakusen))

@@ -10,10 +10,7 @@
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Btl {
+namespace Vud::Core::Boards::Btl {
 
 class ShuiGuanPipe : public Board {
  public:
@@ -44,7 +41,6 @@ class ShuiGuanPipe : public Board {
   };
 
   static constexpr std::uint32_t CHUNK_BSP = AsciiId<'B', 'S', 'P'>::V;
-  static constexpr std::uint32_t CHUNK_IRQ = AsciiId<'I', 'R', 'Q'>::V;
 
  private:
   // Address bits 11-15 and 2-3 ($F80C) pick the register.
@@ -118,10 +114,6 @@ class ShuiGuanPipe : public Board {
   Timer::M2<Irq, 1u> irq;
 };
 
-}  // namespace Btl
+}  // namespace Vud::Core::Boards::Btl
 
-ZVR_BOARD_FAMILY(btlShuiGuanPipeFamily, ZVR_BOARD_MAKER(Btl::ShuiGuanPipe));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(btlShuiGuanPipeFamily, ZVR_BOARD_MAKER(Btl::ShuiGuanPipe))

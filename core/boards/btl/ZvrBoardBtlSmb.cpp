@@ -11,10 +11,7 @@
 #include "core/boards/ZvrBoardFactory.hpp"
 #include "core/boards/ZvrBoardWrapIrq.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Btl {
+namespace Vud::Core::Boards::Btl {
 
 // The boards whose only state is a wrapping counter of BITS bits, saved as chunk CHUNK.
 template <unsigned BITS, std::uint32_t CHUNK>
@@ -24,7 +21,6 @@ class CounterBoard : public Board {
 
   using Irq = WrapIrq<BITS>;
 
-  static constexpr std::uint32_t CHUNK_IRQ = AsciiId<'I', 'R', 'Q'>::V;
 
  protected:
   void SubSave(State::Saver& saver) const override { irq.GetUnit().SaveChunk(saver, CHUNK); }
@@ -144,7 +140,6 @@ class Smb2b : public Board {
   };
 
   static constexpr std::uint32_t CHUNK_S2B = AsciiId<'S', '2', 'B'>::V;
-  static constexpr std::uint32_t CHUNK_IRQ = AsciiId<'I', 'R', 'Q'>::V;
 
  private:
   void SubReset(bool hard) override {
@@ -235,11 +230,7 @@ class Smb2c : public CounterBoard<12, AsciiId<'B', '2', 'C'>::V> {
   const std::uint32_t prgTail;
 };
 
-}  // namespace Btl
+}  // namespace Vud::Core::Boards::Btl
 
 ZVR_BOARD_FAMILY(btlSmbFamily, ZVR_BOARD_MAKER(Btl::Smb3), ZVR_BOARD_MAKER(Btl::Smb2a), ZVR_BOARD_MAKER(Btl::Smb2b),
-                 ZVR_BOARD_MAKER(Btl::Smb2c));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+                 ZVR_BOARD_MAKER(Btl::Smb2c))

@@ -5,10 +5,7 @@
 #include "core/boards/ZvrBoardFactory.hpp"
 #include "core/boards/konami/ZvrBoardKonamiVrc4.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Btl {
+namespace Vud::Core::Boards::Btl {
 
 class T230 : public Konami::Vrc4 {
  public:
@@ -29,10 +26,6 @@ class T230 : public Konami::Vrc4 {
   }
 };
 
-}  // namespace Btl
+}  // namespace Vud::Core::Boards::Btl
 
-ZVR_BOARD_FAMILY(btlT230Family, ZVR_BOARD_MAKER(Btl::T230));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(btlT230Family, ZVR_BOARD_MAKER(Btl::T230))

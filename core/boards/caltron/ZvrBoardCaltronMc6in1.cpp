@@ -8,10 +8,7 @@
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Caltron {
+namespace Vud::Core::Boards::Caltron {
 
 class Mc6in1 : public Board {
  public:
@@ -56,10 +53,6 @@ class Mc6in1 : public Board {
   std::uint32_t reg = 0;
 };
 
-}  // namespace Caltron
+}  // namespace Vud::Core::Boards::Caltron
 
-ZVR_BOARD_FAMILY(caltronFamily, ZVR_BOARD_MAKER(Caltron::Mc6in1));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(caltronFamily, ZVR_BOARD_MAKER(Caltron::Mc6in1))

@@ -7,10 +7,7 @@
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Camerica {
+namespace Vud::Core::Boards::Camerica {
 
 // One 16K register at $C000-$FFFF; the last 16K stays at $C000.
 class Bf9093 : public Board {
@@ -83,11 +80,7 @@ class GoldenFive : public Board {
   }
 };
 
-}  // namespace Camerica
+}  // namespace Vud::Core::Boards::Camerica
 
 ZVR_BOARD_FAMILY(camericaFamily, ZVR_BOARD_MAKER(Camerica::Bf9093), ZVR_BOARD_MAKER(Camerica::Bf9097),
-                 ZVR_BOARD_MAKER(Camerica::Bf9096), ZVR_BOARD_MAKER(Camerica::GoldenFive));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+                 ZVR_BOARD_MAKER(Camerica::Bf9096), ZVR_BOARD_MAKER(Camerica::GoldenFive))

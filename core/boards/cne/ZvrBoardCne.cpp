@@ -7,10 +7,7 @@
 #include "core/boards/ZvrBoardFactory.hpp"
 #include "core/boards/ZvrBoardLatch.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Cne {
+namespace Vud::Core::Boards::Cne {
 
 // $8065-$80A4 pick the 32K PRG bank, $80A5-$80E4 the 8K CHR bank; the data is not used.
 LatchMap RuleDecathlon(std::uint32_t address, std::uint32_t) {
@@ -41,10 +38,6 @@ class Psb : public Board {
   }
 };
 
-}  // namespace Cne
+}  // namespace Vud::Core::Boards::Cne
 
-ZVR_BOARD_FAMILY(cneFamily, ZVR_BOARD_MAKER(Cne::Decathlon), ZVR_BOARD_MAKER(Cne::Psb), ZVR_BOARD_MAKER(Cne::Shlz));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(cneFamily, ZVR_BOARD_MAKER(Cne::Decathlon), ZVR_BOARD_MAKER(Cne::Psb), ZVR_BOARD_MAKER(Cne::Shlz))

@@ -15,10 +15,7 @@
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Cony {
+namespace Vud::Core::Boards::Cony {
 
 namespace {
 
@@ -80,7 +77,6 @@ class Standard : public Board {
 
   static constexpr std::uint32_t CHUNK_CNY = AsciiId<'C', 'N', 'Y'>::V;
   static constexpr std::uint32_t CHUNK_PR8 = AsciiId<'P', 'R', '8'>::V;
-  static constexpr std::uint32_t CHUNK_IRQ = AsciiId<'I', 'R', 'Q'>::V;
   static constexpr std::uint32_t CHUNK_LAN = AsciiId<'L', 'A', 'N'>::V;
 
  private:
@@ -250,10 +246,6 @@ class Standard : public Board {
   std::unique_ptr<CartSwitches> cartSwitches;
 };
 
-}  // namespace Cony
+}  // namespace Vud::Core::Boards::Cony
 
-ZVR_BOARD_FAMILY(conyFamily, ZVR_BOARD_MAKER(Cony::Standard));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(conyFamily, ZVR_BOARD_MAKER(Cony::Standard))

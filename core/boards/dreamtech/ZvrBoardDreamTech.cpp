@@ -5,10 +5,7 @@
 #include "core/boards/ZvrBoardFactory.hpp"
 #include "core/boards/ZvrBoardLatch.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace DreamTech {
+namespace Vud::Core::Boards::DreamTech {
 
 LatchMap RuleD01(std::uint32_t, std::uint32_t data) {
   return {{data, 0}, 0, LatchMap::NMT_KEEP, LatchMap::KEEP_PRG_C000 | LatchMap::KEEP_CHR};
@@ -16,10 +13,6 @@ LatchMap RuleD01(std::uint32_t, std::uint32_t data) {
 
 using D01 = Latch<&RuleD01, 0x5020, 0x5020, false, &LatchPowerOnKeep>;
 
-}  // namespace DreamTech
+}  // namespace Vud::Core::Boards::DreamTech
 
-ZVR_BOARD_FAMILY(dreamTechFamily, ZVR_BOARD_MAKER(DreamTech::D01));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(dreamTechFamily, ZVR_BOARD_MAKER(DreamTech::D01))

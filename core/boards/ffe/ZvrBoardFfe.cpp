@@ -14,9 +14,7 @@
 #include "core/boards/ZvrBoardFactory.hpp"
 #include "core/boards/ZvrBoardWrapIrq.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
+namespace Vud::Core::Boards {
 
 namespace {
 
@@ -54,7 +52,6 @@ class Ffe : public Board {
   static constexpr std::uint32_t TRAINER_WRAM = TRAINER_OFFSET + Trainer::SIZE;
 
   static constexpr std::uint32_t CHUNK_FFE = AsciiId<'F', 'F', 'E'>::V;
-  static constexpr std::uint32_t CHUNK_IRQ = AsciiId<'I', 'R', 'Q'>::V;
 
  private:
   enum Layout : std::uint8_t { F4, F3, F8 };
@@ -171,9 +168,6 @@ class Ffe : public Board {
   std::uint32_t mode = 0;
   const Trainer trainer;
 };
+}  // namespace Vud::Core::Boards
 
-ZVR_BOARD_FAMILY(ffeFamily, ZVR_BOARD_MAKER(Ffe));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(ffeFamily, ZVR_BOARD_MAKER(Ffe))

@@ -7,10 +7,7 @@
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Fujiya {
+namespace Vud::Core::Boards::Fujiya {
 
 class Standard : public Board {
  public:
@@ -46,10 +43,6 @@ class Standard : public Board {
   std::uint32_t latch = 0;
 };
 
-}  // namespace Fujiya
+}  // namespace Vud::Core::Boards::Fujiya
 
-ZVR_BOARD_FAMILY(fujiyaFamily, ZVR_BOARD_MAKER(Fujiya::Standard));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(fujiyaFamily, ZVR_BOARD_MAKER(Fujiya::Standard))

@@ -6,10 +6,7 @@
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Fukutake {
+namespace Vud::Core::Boards::Fukutake {
 
 class Sbx : public Board {
  public:
@@ -56,10 +53,6 @@ class Sbx : public Board {
   }
 };
 
-}  // namespace Fukutake
+}  // namespace Vud::Core::Boards::Fukutake
 
-ZVR_BOARD_FAMILY(fukutakeFamily, ZVR_BOARD_MAKER(Fukutake::Sbx));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(fukutakeFamily, ZVR_BOARD_MAKER(Fukutake::Sbx))

@@ -10,10 +10,7 @@
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace FutureMedia {
+namespace Vud::Core::Boards::FutureMedia {
 
 class Standard : public Board {
  public:
@@ -39,7 +36,6 @@ class Standard : public Board {
   };
 
   static constexpr std::uint32_t CHUNK_FDA = AsciiId<'F', 'D', 'A'>::V;
-  static constexpr std::uint32_t CHUNK_IRQ = AsciiId<'I', 'R', 'Q'>::V;
 
  private:
   void SubReset(bool hard) override {
@@ -109,10 +105,6 @@ class Standard : public Board {
   Timer::A12<Irq, 16u, 0u> irq;
 };
 
-}  // namespace FutureMedia
+}  // namespace Vud::Core::Boards::FutureMedia
 
-ZVR_BOARD_FAMILY(futureMediaFamily, ZVR_BOARD_MAKER(FutureMedia::Standard));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(futureMediaFamily, ZVR_BOARD_MAKER(FutureMedia::Standard))

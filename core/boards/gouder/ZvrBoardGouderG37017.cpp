@@ -7,10 +7,7 @@
 #include "core/boards/ZvrBoardFactory.hpp"
 #include "core/boards/vud/ZvrBoardMmc3Outer.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Gouder {
+namespace Vud::Core::Boards::Gouder {
 
 namespace {
 
@@ -83,10 +80,6 @@ class G37017 : public Mmc3Outer<G37017> {
   std::uint32_t exRegs[4] = {0, 0, 0, 0};
 };
 
-}  // namespace Gouder
+}  // namespace Vud::Core::Boards::Gouder
 
-ZVR_BOARD_FAMILY(gouderFamily, ZVR_BOARD_MAKER(Gouder::G37017));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(gouderFamily, ZVR_BOARD_MAKER(Gouder::G37017))

@@ -6,10 +6,7 @@
 #include "core/boards/ZvrBoardFactory.hpp"
 #include "core/boards/ZvrBoardLatch.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Hengedianzi {
+namespace Vud::Core::Boards::Hengedianzi {
 
 LatchMap RuleStandard(std::uint32_t, std::uint32_t data) {
   return LatchMap::Prg32k(data, LatchMap::HorizontalIf(data & 0x20));
@@ -30,10 +27,6 @@ class Xjzb : public Latch<&RuleXjzb, 0x5000, 0x5FFF, false, &LatchPowerOnPrg32k0
   }
 };
 
-}  // namespace Hengedianzi
+}  // namespace Vud::Core::Boards::Hengedianzi
 
-ZVR_BOARD_FAMILY(hengedianziFamily, ZVR_BOARD_MAKER(Hengedianzi::Standard), ZVR_BOARD_MAKER(Hengedianzi::Xjzb));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(hengedianziFamily, ZVR_BOARD_MAKER(Hengedianzi::Standard), ZVR_BOARD_MAKER(Hengedianzi::Xjzb))

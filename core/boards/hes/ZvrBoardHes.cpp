@@ -5,10 +5,7 @@
 #include "core/boards/ZvrBoardFactory.hpp"
 #include "core/boards/ZvrBoardLatch.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Hes {
+namespace Vud::Core::Boards::Hes {
 
 // Data bit 6 is CHR bank bit 3.
 LatchMap RuleStandard(std::uint32_t address, std::uint32_t data) {
@@ -18,10 +15,6 @@ LatchMap RuleStandard(std::uint32_t address, std::uint32_t data) {
 
 using Standard = Latch<&RuleStandard, 0x4100, 0x5FFF, false, &LatchPowerOnPrg32k0>;
 
-}  // namespace Hes
+}  // namespace Vud::Core::Boards::Hes
 
-ZVR_BOARD_FAMILY(hesFamily, ZVR_BOARD_MAKER(Hes::Standard));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(hesFamily, ZVR_BOARD_MAKER(Hes::Standard))

@@ -11,17 +11,13 @@
 #include "core/boards/ZvrBoardFactory.hpp"
 #include "core/boards/vud/ZvrBoardMmc3.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Hosenkan {
+namespace Vud::Core::Boards::Hosenkan {
 
 class Standard : public Board {
  public:
   explicit Standard(const Context& context) : Board(context), irq(*context.cpu, *context.ppu) {}
 
   static constexpr std::uint32_t CHUNK_HSN = AsciiId<'H', 'S', 'N'>::V;
-  static constexpr std::uint32_t CHUNK_IRQ = AsciiId<'I', 'R', 'Q'>::V;
 
  private:
   void SubReset(bool hard) override {
@@ -103,10 +99,6 @@ class Standard : public Board {
   Timer::A12<Mmc3::BaseIrq, 16u, 0u> irq;
 };
 
-}  // namespace Hosenkan
+}  // namespace Vud::Core::Boards::Hosenkan
 
-ZVR_BOARD_FAMILY(hosenkanFamily, ZVR_BOARD_MAKER(Hosenkan::Standard));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(hosenkanFamily, ZVR_BOARD_MAKER(Hosenkan::Standard))

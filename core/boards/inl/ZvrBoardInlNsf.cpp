@@ -7,9 +7,7 @@
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
+namespace Vud::Core::Boards {
 
 class InlNsf : public Board {
  public:
@@ -54,9 +52,6 @@ class InlNsf : public Board {
   // One 4K bank number per 4K of $8000-$FFFF.
   std::uint32_t banks[8] = {0, 0, 0, 0, 0, 0, 0, 0xFF};
 };
+}  // namespace Vud::Core::Boards
 
-ZVR_BOARD_FAMILY(inlNsfFamily, ZVR_BOARD_MAKER(InlNsf));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(inlNsfFamily, ZVR_BOARD_MAKER(InlNsf))

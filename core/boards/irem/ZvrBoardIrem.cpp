@@ -11,10 +11,7 @@
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Irem {
+namespace Vud::Core::Boards::Irem {
 
 class H3001 : public Board {
  public:
@@ -45,7 +42,6 @@ class H3001 : public Board {
   };
 
   static constexpr std::uint32_t CHUNK_IH3 = AsciiId<'I', 'H', '3'>::V;
-  static constexpr std::uint32_t CHUNK_IRQ = AsciiId<'I', 'R', 'Q'>::V;
 
  private:
   void SubReset(bool hard) override {
@@ -182,10 +178,6 @@ class G101 : public Board {
   std::uint32_t mode = 0;
 };
 
-}  // namespace Irem
+}  // namespace Vud::Core::Boards::Irem
 
-ZVR_BOARD_FAMILY(iremFamily, ZVR_BOARD_MAKER(Irem::H3001), ZVR_BOARD_MAKER(Irem::G101));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(iremFamily, ZVR_BOARD_MAKER(Irem::H3001), ZVR_BOARD_MAKER(Irem::G101))

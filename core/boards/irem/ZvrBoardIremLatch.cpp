@@ -7,10 +7,7 @@
 #include "core/boards/ZvrBoardFactory.hpp"
 #include "core/boards/ZvrBoardLatch.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Irem {
+namespace Vud::Core::Boards::Irem {
 
 LatchMap RuleHolyDiver(std::uint32_t, std::uint32_t data) {
   return LatchMap::Prg16kPair(data, ~0U, data >> 4, LatchMap::VerticalIf(data & 0x08));
@@ -47,11 +44,7 @@ class Lrog017 : public Board {
   }
 };
 
-}  // namespace Irem
+}  // namespace Vud::Core::Boards::Irem
 
 ZVR_BOARD_FAMILY(iremLatchFamily, ZVR_BOARD_MAKER(Irem::HolyDiver), ZVR_BOARD_MAKER(Irem::Kaiketsu),
-                 ZVR_BOARD_MAKER(Irem::Lrog017));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+                 ZVR_BOARD_MAKER(Irem::Lrog017))

@@ -3,10 +3,7 @@
 #include "core/ZvrPpu.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Jaleco {
+namespace Vud::Core::Boards::Jaleco {
 
 LatchMap RuleJf11(std::uint32_t, std::uint32_t data) { return LatchMap::Prg32k(data >> 4, data, LatchMap::NMT_KEEP); }
 
@@ -30,11 +27,7 @@ void Jf17::Poke_8000(std::uint32_t address, std::uint32_t data) {
   if ((value & 0x30) == 0x20) sound.Play(address & 0x1F);
 }
 
-}  // namespace Jaleco
+}  // namespace Vud::Core::Boards::Jaleco
 
 ZVR_BOARD_FAMILY(jalecoJfFamily, ZVR_BOARD_MAKER(Jaleco::Jf11), ZVR_BOARD_MAKER(Jaleco::Jf13),
-                 ZVR_BOARD_MAKER(Jaleco::Jf16), ZVR_BOARD_MAKER(Jaleco::Jf17), ZVR_BOARD_MAKER(Jaleco::Jf19));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+                 ZVR_BOARD_MAKER(Jaleco::Jf16), ZVR_BOARD_MAKER(Jaleco::Jf17), ZVR_BOARD_MAKER(Jaleco::Jf19))

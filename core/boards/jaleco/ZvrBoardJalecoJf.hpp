@@ -9,10 +9,7 @@
 #include "core/boards/ZvrBoardLatch.hpp"
 #include "core/boards/jaleco/ZvrBoardJalecoSpeech.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Jaleco {
+namespace Vud::Core::Boards::Jaleco {
 
 LatchMap RuleJf11(std::uint32_t address, std::uint32_t data);
 LatchMap RuleJf13(std::uint32_t address, std::uint32_t data);
@@ -68,7 +65,4 @@ class Jf19 : public Jf17 {
   explicit Jf19(const Context& context) : Jf17(context, 0x4000) {}
 };
 
-}  // namespace Jaleco
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+}  // namespace Vud::Core::Boards::Jaleco

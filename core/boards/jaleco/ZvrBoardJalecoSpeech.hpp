@@ -9,10 +9,7 @@
 #include "core/ZvrSoundPlayer.hpp"
 #include "core/boards/ZvrBoard.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Jaleco {
+namespace Vud::Core::Boards::Jaleco {
 
 class Speech {
  public:
@@ -54,7 +51,4 @@ class Speech {
   Sound::Player* const player;
 };
 
-}  // namespace Jaleco
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+}  // namespace Vud::Core::Boards::Jaleco

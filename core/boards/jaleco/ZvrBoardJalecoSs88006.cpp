@@ -4,10 +4,7 @@
 #include "core/ZvrPpu.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Jaleco {
+namespace Vud::Core::Boards::Jaleco {
 
 namespace {
 
@@ -109,10 +106,6 @@ void Ss88006::SubLoad(State::Loader& loader, std::uint32_t id) {
   });
 }
 
-}  // namespace Jaleco
+}  // namespace Vud::Core::Boards::Jaleco
 
-ZVR_BOARD_FAMILY(jalecoSs88006Family, ZVR_BOARD_MAKER(Jaleco::Ss88006));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(jalecoSs88006Family, ZVR_BOARD_MAKER(Jaleco::Ss88006))

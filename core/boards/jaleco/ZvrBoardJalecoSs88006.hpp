@@ -12,10 +12,7 @@
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/jaleco/ZvrBoardJalecoSpeech.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Jaleco {
+namespace Vud::Core::Boards::Jaleco {
 
 class Ss88006 : public Board {
  public:
@@ -35,7 +32,6 @@ class Ss88006 : public Board {
   const Speech& GetSpeech() const { return sound; }
 
   static constexpr std::uint32_t CHUNK_JS8 = AsciiId<'J', 'S', '8'>::V;
-  static constexpr std::uint32_t CHUNK_IRQ = AsciiId<'I', 'R', 'Q'>::V;
 
  private:
   void SubReset(bool hard) override;
@@ -88,7 +84,4 @@ class Ss88006 : public Board {
   std::uint32_t voice = 0;
 };
 
-}  // namespace Jaleco
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+}  // namespace Vud::Core::Boards::Jaleco

@@ -14,10 +14,7 @@
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace JyCompany {
+namespace Vud::Core::Boards::JyCompany {
 
 namespace {
 
@@ -164,7 +161,6 @@ class Standard : public Board {
 
   static constexpr std::uint32_t CHUNK_JYC = AsciiId<'J', 'Y', 'C'>::V;
   static constexpr std::uint32_t CHUNK_LAT = AsciiId<'L', 'A', 'T'>::V;
-  static constexpr std::uint32_t CHUNK_IRQ = AsciiId<'I', 'R', 'Q'>::V;
 
  private:
   // The switch byte each board leaves the factory with: the "Extended Mirroring" value.
@@ -548,10 +544,6 @@ class Standard : public Board {
   Irq irq;
 };
 
-}  // namespace JyCompany
+}  // namespace Vud::Core::Boards::JyCompany
 
-ZVR_BOARD_FAMILY(jyCompanyFamily, ZVR_BOARD_MAKER(JyCompany::Standard));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(jyCompanyFamily, ZVR_BOARD_MAKER(JyCompany::Standard))

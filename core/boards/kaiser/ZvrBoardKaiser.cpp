@@ -9,10 +9,7 @@
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Kaiser {
+namespace Vud::Core::Boards::Kaiser {
 
 class Ks7022 : public Board {
  public:
@@ -110,11 +107,7 @@ class Ks7058 : public Board {
 
 // KS-7058.
 
-}  // namespace Kaiser
+}  // namespace Vud::Core::Boards::Kaiser
 
 ZVR_BOARD_FAMILY(kaiserFamily, ZVR_BOARD_MAKER(Kaiser::Ks7022), ZVR_BOARD_MAKER(Kaiser::Ks7031),
-                 ZVR_BOARD_MAKER(Kaiser::Ks7058));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+                 ZVR_BOARD_MAKER(Kaiser::Ks7058))

@@ -12,10 +12,7 @@
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Kaiser {
+namespace Vud::Core::Boards::Kaiser {
 
 class Ks202 : public Board {
  public:
@@ -46,7 +43,6 @@ class Ks202 : public Board {
   };
 
   static constexpr std::uint32_t CHUNK_K02 = AsciiId<'K', '0', '2'>::V;
-  static constexpr std::uint32_t CHUNK_IRQ = AsciiId<'I', 'R', 'Q'>::V;
 
  protected:
   void SubReset(bool hard) override {
@@ -160,10 +156,6 @@ class Ks7032 : public Ks202 {
   std::uint32_t Peek_6000(std::uint32_t address) { return wrk.Peek(address - 0x6000); }
 };
 
-}  // namespace Kaiser
+}  // namespace Vud::Core::Boards::Kaiser
 
-ZVR_BOARD_FAMILY(kaiserKs202Family, ZVR_BOARD_MAKER(Kaiser::Ks202), ZVR_BOARD_MAKER(Kaiser::Ks7032));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(kaiserKs202Family, ZVR_BOARD_MAKER(Kaiser::Ks202), ZVR_BOARD_MAKER(Kaiser::Ks7032))

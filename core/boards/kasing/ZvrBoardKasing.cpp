@@ -7,10 +7,7 @@
 #include "core/boards/ZvrBoardFactory.hpp"
 #include "core/boards/vud/ZvrBoardMmc3Outer.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Kasing {
+namespace Vud::Core::Boards::Kasing {
 
 class Standard : public Mmc3Outer<Standard> {
  public:
@@ -53,10 +50,6 @@ class Standard : public Mmc3Outer<Standard> {
   std::uint32_t exChr = 0;
 };
 
-}  // namespace Kasing
+}  // namespace Vud::Core::Boards::Kasing
 
-ZVR_BOARD_FAMILY(kasingFamily, ZVR_BOARD_MAKER(Kasing::Standard));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(kasingFamily, ZVR_BOARD_MAKER(Kasing::Standard))

@@ -8,10 +8,7 @@
 #include "core/boards/ZvrBoardFactory.hpp"
 #include "core/boards/vud/ZvrBoardMmc3Outer.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Kay {
+namespace Vud::Core::Boards::Kay {
 
 class H2288 : public Mmc3Outer<H2288> {
  public:
@@ -143,10 +140,6 @@ class PandaPrince : public Mmc3Outer<PandaPrince> {
   std::uint32_t latch = 0;
 };
 
-}  // namespace Kay
+}  // namespace Vud::Core::Boards::Kay
 
-ZVR_BOARD_FAMILY(kayFamily, ZVR_BOARD_MAKER(Kay::H2288), ZVR_BOARD_MAKER(Kay::PandaPrince));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(kayFamily, ZVR_BOARD_MAKER(Kay::H2288), ZVR_BOARD_MAKER(Kay::PandaPrince))

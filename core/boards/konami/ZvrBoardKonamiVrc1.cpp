@@ -7,10 +7,7 @@
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Konami {
+namespace Vud::Core::Boards::Konami {
 
 class Vrc1 : public Board {
  public:
@@ -48,10 +45,6 @@ class Vrc1 : public Board {
   }
 };
 
-}  // namespace Konami
+}  // namespace Vud::Core::Boards::Konami
 
-ZVR_BOARD_FAMILY(konamiVrc1Family, ZVR_BOARD_MAKER(Konami::Vrc1));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(konamiVrc1Family, ZVR_BOARD_MAKER(Konami::Vrc1))

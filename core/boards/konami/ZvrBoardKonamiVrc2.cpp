@@ -13,10 +13,7 @@
 #include "core/boards/ZvrBoardFactory.hpp"
 #include "core/boards/konami/ZvrBoardKonamiVrc4.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Konami {
+namespace Vud::Core::Boards::Konami {
 
 namespace {
 
@@ -97,10 +94,6 @@ void Vrc2::SubReset(bool hard) {
   }
 }
 
-}  // namespace Konami
+}  // namespace Vud::Core::Boards::Konami
 
-ZVR_BOARD_FAMILY(konamiVrc2Family, ZVR_BOARD_MAKER(Konami::Vrc2));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(konamiVrc2Family, ZVR_BOARD_MAKER(Konami::Vrc2))

@@ -10,10 +10,7 @@
 #include "core/boards/ZvrBoardFactory.hpp"
 #include "core/boards/ZvrBoardWrapIrq.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Konami {
+namespace Vud::Core::Boards::Konami {
 
 class Vrc3 : public Board {
  public:
@@ -68,10 +65,6 @@ class Vrc3 : public Board {
   Timer::M2<Irq, 1u> irq;
 };
 
-}  // namespace Konami
+}  // namespace Vud::Core::Boards::Konami
 
-ZVR_BOARD_FAMILY(konamiVrc3Family, ZVR_BOARD_MAKER(Konami::Vrc3));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(konamiVrc3Family, ZVR_BOARD_MAKER(Konami::Vrc3))

@@ -6,10 +6,7 @@
 #include "core/ZvrPpu.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Konami {
+namespace Vud::Core::Boards::Konami {
 
 bool Vrc4::BaseIrq::Clock() {
   // Scanline mode: 341 dots are 341/3 CPU cycles, so the prescaler steps by 3 out of 341.
@@ -148,10 +145,6 @@ void Vrc4::Poke_9000(std::uint32_t, std::uint32_t data) {
   prgSwap = swap;
 }
 
-}  // namespace Konami
+}  // namespace Vud::Core::Boards::Konami
 
-ZVR_BOARD_FAMILY(konamiVrc4Family, ZVR_BOARD_MAKER(Konami::Vrc4));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(konamiVrc4Family, ZVR_BOARD_MAKER(Konami::Vrc4))

@@ -10,10 +10,7 @@
 #include "core/ZvrTimer.hpp"
 #include "core/boards/ZvrBoard.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Konami {
+namespace Vud::Core::Boards::Konami {
 
 template <class Self>
 struct ChrNibblePokers;
@@ -105,8 +102,6 @@ class Vrc4 : public Board {
   }
 
   static constexpr std::uint32_t CHUNK_KV4 = AsciiId<'K', 'V', '4'>::V;
-  static constexpr std::uint32_t CHUNK_IRQ = AsciiId<'I', 'R', 'Q'>::V;
-  static constexpr std::uint32_t CHUNK_SND = AsciiId<'S', 'N', 'D'>::V;
 
  protected:
   void SubReset(bool hard) override;
@@ -167,7 +162,4 @@ const Io::Port::Poker ChrNibblePokers<Self>::rows[4][4] = {
     {&Io::Poker<Self, &Self::template Poke_Chr<6, 0>>, &Io::Poker<Self, &Self::template Poke_Chr<6, 4>>,
      &Io::Poker<Self, &Self::template Poke_Chr<7, 0>>, &Io::Poker<Self, &Self::template Poke_Chr<7, 4>>}};
 
-}  // namespace Konami
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+}  // namespace Vud::Core::Boards::Konami

@@ -5,10 +5,7 @@
 #include "core/ZvrCpu.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Konami {
+namespace Vud::Core::Boards::Konami {
 
 // The bench and some hosts build boards without handing over the sound unit; the CPU owns it.
 Vrc6::Vrc6(const Context& context)
@@ -250,10 +247,6 @@ void Vrc6::Sound::LoadState(State::Loader& loader) {
   });
 }
 
-}  // namespace Konami
+}  // namespace Vud::Core::Boards::Konami
 
-ZVR_BOARD_FAMILY(konamiVrc6Family, ZVR_BOARD_MAKER(Konami::Vrc6));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(konamiVrc6Family, ZVR_BOARD_MAKER(Konami::Vrc6))

@@ -10,10 +10,7 @@
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/konami/ZvrBoardKonamiVrc4.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Konami {
+namespace Vud::Core::Boards::Konami {
 
 class Vrc6 : public Board {
  public:
@@ -46,7 +43,6 @@ class Vrc6 : public Board {
     static constexpr std::uint32_t CHUNK_SQ0 = AsciiId<'S', 'Q', '0'>::V;
     static constexpr std::uint32_t CHUNK_SQ1 = AsciiId<'S', 'Q', '1'>::V;
     static constexpr std::uint32_t CHUNK_SAW = AsciiId<'S', 'A', 'W'>::V;
-    static constexpr std::uint32_t CHUNK_REG = AsciiId<'R', 'E', 'G'>::V;
 
     struct BaseChannel {
       void Reset();
@@ -135,7 +131,4 @@ class Vrc6 : public Board {
   const std::uint32_t prgLine0;
 };
 
-}  // namespace Konami
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+}  // namespace Vud::Core::Boards::Konami

@@ -6,10 +6,7 @@
 #include "core/ZvrCpu.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Konami {
+namespace Vud::Core::Boards::Konami {
 
 // The bench and some hosts build boards without handing over the sound unit; the CPU owns it.
 Vrc7::Vrc7(const Context& context)
@@ -481,10 +478,6 @@ void Vrc7::Sound::LoadState(State::Loader& loader) {
   });
 }
 
-}  // namespace Konami
+}  // namespace Vud::Core::Boards::Konami
 
-ZVR_BOARD_FAMILY(konamiVrc7Family, ZVR_BOARD_MAKER(Konami::Vrc7));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(konamiVrc7Family, ZVR_BOARD_MAKER(Konami::Vrc7))

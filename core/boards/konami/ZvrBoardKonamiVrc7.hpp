@@ -10,10 +10,7 @@
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/konami/ZvrBoardKonamiVrc4.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Konami {
+namespace Vud::Core::Boards::Konami {
 
 class Vrc7 : public Board {
  public:
@@ -119,7 +116,6 @@ class Vrc7 : public Board {
 
     enum : std::uint32_t { NUM_CHANNELS = 6, FM_SAMPLE = 0xA8BB };
 
-    static constexpr std::uint32_t CHUNK_REG = AsciiId<'R', 'E', 'G'>::V;
     static constexpr std::uint32_t CHUNK_CH0 = AsciiId<'C', 'H', '0'>::V;
     static constexpr std::uint32_t CHUNK_OPS = AsciiId<'O', 'P', 'S'>::V;
 
@@ -161,7 +157,4 @@ class Vrc7 : public Board {
   Sound sound;
 };
 
-}  // namespace Konami
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+}  // namespace Vud::Core::Boards::Konami

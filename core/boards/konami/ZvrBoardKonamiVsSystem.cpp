@@ -4,10 +4,7 @@
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Konami {
+namespace Vud::Core::Boards::Konami {
 
 class VsSystem : public Board {
  public:
@@ -23,10 +20,6 @@ class VsSystem : public Board {
   }
 };
 
-}  // namespace Konami
+}  // namespace Vud::Core::Boards::Konami
 
-ZVR_BOARD_FAMILY(konamiVsSystemFamily, ZVR_BOARD_MAKER(Konami::VsSystem));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(konamiVsSystemFamily, ZVR_BOARD_MAKER(Konami::VsSystem))

@@ -8,9 +8,7 @@
 #include "core/boards/ZvrBoardFactory.hpp"
 #include "core/boards/ZvrBoardLatch.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
+namespace Vud::Core::Boards {
 
 class MagicKidGoogoo : public Board {
  public:
@@ -41,9 +39,6 @@ LatchMap RuleMagicDragon(std::uint32_t, std::uint32_t data) { return LatchMap::P
 using MagicDragon = Latch<&RuleMagicDragon>;
 
 }  // namespace MagicSeries
+}  // namespace Vud::Core::Boards
 
-ZVR_BOARD_FAMILY(magicFamily, ZVR_BOARD_MAKER(MagicKidGoogoo), ZVR_BOARD_MAKER(MagicSeries::MagicDragon));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(magicFamily, ZVR_BOARD_MAKER(MagicKidGoogoo), ZVR_BOARD_MAKER(MagicSeries::MagicDragon))

@@ -7,10 +7,7 @@
 #include "core/ZvrPpu.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Namcot {
+namespace Vud::Core::Boards::Namcot {
 
 // The bench and some hosts build boards without handing over the sound unit; the CPU owns it.
 N163::N163(const Context& context)
@@ -246,10 +243,6 @@ void N163::Sound::LoadState(State::Loader& loader) {
   });
 }
 
-}  // namespace Namcot
+}  // namespace Vud::Core::Boards::Namcot
 
-ZVR_BOARD_FAMILY(namcot163Family, ZVR_BOARD_MAKER(Namcot::N163));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(namcot163Family, ZVR_BOARD_MAKER(Namcot::N163))

@@ -10,10 +10,7 @@
 #include "core/ZvrTimer.hpp"
 #include "core/boards/ZvrBoard.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Namcot {
+namespace Vud::Core::Boards::Namcot {
 
 // The bank ports the 163 shares with the 175 and 340: eight 1K CHR banks at $8000-$BFFF and
 // three 8K PRG banks at $E000-$F7FF, one register each 2K.
@@ -92,8 +89,6 @@ class N163 : public BankPorts {
     void LoadState(State::Loader& loader);
 
     static constexpr std::uint32_t RAM_SIZE = 0x80;
-    static constexpr std::uint32_t CHUNK_REG = AsciiId<'R', 'E', 'G'>::V;
-    static constexpr std::uint32_t CHUNK_RAM = AsciiId<'R', 'A', 'M'>::V;
 
     struct BaseChannel {
       bool Active() const { return volume && frequency && lengthFlag; }
@@ -135,8 +130,6 @@ class N163 : public BankPorts {
   const Sound& GetSound() const { return sound; }
 
   static constexpr std::uint32_t CHUNK_N63 = AsciiId<'N', '6', '3'>::V;
-  static constexpr std::uint32_t CHUNK_IRQ = AsciiId<'I', 'R', 'Q'>::V;
-  static constexpr std::uint32_t CHUNK_SND = AsciiId<'S', 'N', 'D'>::V;
 
  private:
   void SubReset(bool hard) override;
@@ -175,7 +168,4 @@ class N163 : public BankPorts {
   Sound sound;
 };
 
-}  // namespace Namcot
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+}  // namespace Vud::Core::Boards::Namcot

@@ -11,10 +11,7 @@
 #include "core/boards/ZvrBoardFactory.hpp"
 #include "core/boards/namcot/ZvrBoardNamcotN163.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Namcot {
+namespace Vud::Core::Boards::Namcot {
 
 class N175 : public BankPorts {
  public:
@@ -37,7 +34,6 @@ class N175 : public BankPorts {
   }
 
   static constexpr std::uint32_t CHUNK_N63 = AsciiId<'N', '6', '3'>::V;
-  static constexpr std::uint32_t CHUNK_IRQ = AsciiId<'I', 'R', 'Q'>::V;
 
  private:
   void SubReset(bool hard) override {
@@ -70,10 +66,6 @@ class N175 : public BankPorts {
   Timer::M2<N163::Irq, 1u> irq;
 };
 
-}  // namespace Namcot
+}  // namespace Vud::Core::Boards::Namcot
 
-ZVR_BOARD_FAMILY(namcot175Family, ZVR_BOARD_MAKER(Namcot::N175));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(namcot175Family, ZVR_BOARD_MAKER(Namcot::N175))

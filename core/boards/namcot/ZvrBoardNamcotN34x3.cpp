@@ -9,10 +9,7 @@
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Namcot {
+namespace Vud::Core::Boards::Namcot {
 
 class N34x3 : public Board {
  public:
@@ -103,11 +100,7 @@ class N34xx : public N34x3 {
   }
 };
 
-}  // namespace Namcot
+}  // namespace Vud::Core::Boards::Namcot
 
 ZVR_BOARD_FAMILY(namcot108Family, ZVR_BOARD_MAKER(Namcot::N34x3), ZVR_BOARD_MAKER(Namcot::N3425),
-                 ZVR_BOARD_MAKER(Namcot::N3446), ZVR_BOARD_MAKER(Namcot::N34xx));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+                 ZVR_BOARD_MAKER(Namcot::N3446), ZVR_BOARD_MAKER(Namcot::N34xx))

@@ -9,10 +9,7 @@
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Nanjing {
+namespace Vud::Core::Boards::Nanjing {
 
 class Standard : public Board {
  public:
@@ -114,10 +111,6 @@ class Standard : public Board {
   std::uint32_t security = 0x00;
 };
 
-}  // namespace Nanjing
+}  // namespace Vud::Core::Boards::Nanjing
 
-ZVR_BOARD_FAMILY(nanjingFamily, ZVR_BOARD_MAKER(Nanjing::Standard));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(nanjingFamily, ZVR_BOARD_MAKER(Nanjing::Standard))

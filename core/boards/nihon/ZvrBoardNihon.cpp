@@ -3,10 +3,7 @@
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Nihon {
+namespace Vud::Core::Boards::Nihon {
 
 class UnRomM5 : public Board {
  public:
@@ -16,10 +13,6 @@ class UnRomM5 : public Board {
   void SubReset(bool) override { Map(0x8000, 0xFFFF, PrgSwap16k1()); }
 };
 
-}  // namespace Nihon
+}  // namespace Vud::Core::Boards::Nihon
 
-ZVR_BOARD_FAMILY(nihonFamily, ZVR_BOARD_MAKER(Nihon::UnRomM5));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(nihonFamily, ZVR_BOARD_MAKER(Nihon::UnRomM5))

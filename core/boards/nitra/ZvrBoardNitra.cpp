@@ -6,10 +6,7 @@
 #include "core/boards/ZvrBoardFactory.hpp"
 #include "core/boards/vud/ZvrBoardMmc3.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Nitra {
+namespace Vud::Core::Boards::Nitra {
 
 class Tda : public Mmc3 {
  public:
@@ -37,10 +34,6 @@ class Tda : public Mmc3 {
   }
 };
 
-}  // namespace Nitra
+}  // namespace Vud::Core::Boards::Nitra
 
-ZVR_BOARD_FAMILY(nitraFamily, ZVR_BOARD_MAKER(Nitra::Tda));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(nitraFamily, ZVR_BOARD_MAKER(Nitra::Tda))

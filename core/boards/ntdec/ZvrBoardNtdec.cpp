@@ -8,10 +8,7 @@
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Ntdec {
+namespace Vud::Core::Boards::Ntdec {
 
 class Asder : public Board {
  public:
@@ -109,10 +106,6 @@ class FightingHero : public Board {
   }
 };
 
-}  // namespace Ntdec
+}  // namespace Vud::Core::Boards::Ntdec
 
-ZVR_BOARD_FAMILY(ntdecFamily, ZVR_BOARD_MAKER(Ntdec::Asder), ZVR_BOARD_MAKER(Ntdec::FightingHero));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(ntdecFamily, ZVR_BOARD_MAKER(Ntdec::Asder), ZVR_BOARD_MAKER(Ntdec::FightingHero))

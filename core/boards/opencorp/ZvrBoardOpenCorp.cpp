@@ -4,10 +4,7 @@
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace OpenCorp {
+namespace Vud::Core::Boards::OpenCorp {
 
 class Daou306 : public Board {
  public:
@@ -27,10 +24,6 @@ class Daou306 : public Board {
   }
 };
 
-}  // namespace OpenCorp
+}  // namespace Vud::Core::Boards::OpenCorp
 
-ZVR_BOARD_FAMILY(openCorpFamily, ZVR_BOARD_MAKER(OpenCorp::Daou306));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(openCorpFamily, ZVR_BOARD_MAKER(OpenCorp::Daou306))

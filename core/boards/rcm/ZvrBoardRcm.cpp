@@ -7,10 +7,7 @@
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Rcm {
+namespace Vud::Core::Boards::Rcm {
 
 // A 32K latch with the last 8K of PRG-ROM in the $6000 window.
 class Gs2004 : public Board {
@@ -98,11 +95,7 @@ class TetrisFamily : public Board {
   }
 };
 
-}  // namespace Rcm
+}  // namespace Vud::Core::Boards::Rcm
 
 ZVR_BOARD_FAMILY(rcmFamily, ZVR_BOARD_MAKER(Rcm::Gs2004), ZVR_BOARD_MAKER(Rcm::Gs2013), ZVR_BOARD_MAKER(Rcm::Gs2015),
-                 ZVR_BOARD_MAKER(Rcm::TetrisFamily));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+                 ZVR_BOARD_MAKER(Rcm::TetrisFamily))

@@ -9,10 +9,7 @@
 #include "core/boards/ZvrBoardFactory.hpp"
 #include "core/boards/vud/ZvrBoardMmc3Outer.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace RexSoft {
+namespace Vud::Core::Boards::RexSoft {
 
 class Dbz5 : public Mmc3Outer<Dbz5> {
  public:
@@ -153,10 +150,6 @@ class Sl1632 : public Mmc3Outer<Sl1632> {
   } vrc2;
 };
 
-}  // namespace RexSoft
+}  // namespace Vud::Core::Boards::RexSoft
 
-ZVR_BOARD_FAMILY(rexSoftFamily, ZVR_BOARD_MAKER(RexSoft::Dbz5), ZVR_BOARD_MAKER(RexSoft::Sl1632));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(rexSoftFamily, ZVR_BOARD_MAKER(RexSoft::Dbz5), ZVR_BOARD_MAKER(RexSoft::Sl1632))

@@ -7,9 +7,7 @@
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
+namespace Vud::Core::Boards {
 
 class RumbleStation : public Board {
  public:
@@ -42,9 +40,6 @@ class RumbleStation : public Board {
     chr.SwapBank<SIZE_8K, 0x0000>(chrBank);
   }
 };
+}  // namespace Vud::Core::Boards
 
-ZVR_BOARD_FAMILY(rumbleStationFamily, ZVR_BOARD_MAKER(RumbleStation));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(rumbleStationFamily, ZVR_BOARD_MAKER(RumbleStation))

@@ -12,10 +12,7 @@
 #include "core/boards/ZvrBoardLatch.hpp"
 #include "core/boards/vud/ZvrBoardMmc3.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Sachen {
+namespace Vud::Core::Boards::Sachen {
 
 // The PRG banks stay the first and last 16K the power-on put there.
 LatchMap RuleSa0036(std::uint32_t, std::uint32_t data) {
@@ -200,12 +197,8 @@ class StreetHeroes : public Mmc3 {
   CartSwitches cartSwitches;
 };
 
-}  // namespace Sachen
+}  // namespace Vud::Core::Boards::Sachen
 
 ZVR_BOARD_FAMILY(sachenFamily, ZVR_BOARD_MAKER(Sachen::Sa0036), ZVR_BOARD_MAKER(Sachen::Sa0037),
                  ZVR_BOARD_MAKER(Sachen::Sa72007), ZVR_BOARD_MAKER(Sachen::Sa72008), ZVR_BOARD_MAKER(Sachen::Tca01),
-                 ZVR_BOARD_MAKER(Sachen::Tcu01), ZVR_BOARD_MAKER(Sachen::Tcu02), ZVR_BOARD_MAKER(Sachen::StreetHeroes));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+                 ZVR_BOARD_MAKER(Sachen::Tcu01), ZVR_BOARD_MAKER(Sachen::Tcu02), ZVR_BOARD_MAKER(Sachen::StreetHeroes))

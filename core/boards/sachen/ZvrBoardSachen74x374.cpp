@@ -12,10 +12,7 @@
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Sachen {
+namespace Vud::Core::Boards::Sachen {
 
 namespace {
 
@@ -258,11 +255,7 @@ class S8259 : public Board {
   std::uint8_t regs[8] = {};
 };
 
-}  // namespace Sachen
+}  // namespace Vud::Core::Boards::Sachen
 
 ZVR_BOARD_FAMILY(sachen74x374Family, ZVR_BOARD_MAKER(Sachen::S74x374a), ZVR_BOARD_MAKER(Sachen::S74x374b),
-                 ZVR_BOARD_MAKER(Sachen::S8259));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+                 ZVR_BOARD_MAKER(Sachen::S8259))

@@ -12,10 +12,7 @@
 #include "core/boards/ZvrBoardFactory.hpp"
 #include "core/boards/vud/ZvrBoardMmc3.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace SomeriTeam {
+namespace Vud::Core::Boards::SomeriTeam {
 
 namespace {
 
@@ -33,7 +30,6 @@ class Sl12 : public Board {
   static constexpr std::uint32_t CHUNK_VR2 = AsciiId<'V', 'R', '2'>::V;
   static constexpr std::uint32_t CHUNK_MM3 = AsciiId<'M', 'M', '3'>::V;
   static constexpr std::uint32_t CHUNK_MM1 = AsciiId<'M', 'M', '1'>::V;
-  static constexpr std::uint32_t CHUNK_IRQ = AsciiId<'I', 'R', 'Q'>::V;
 
  private:
   enum Mode : std::uint32_t { MODE_VRC2, MODE_MMC3, MODE_MMC1, MODE_NONE };
@@ -319,10 +315,6 @@ class Sl12 : public Board {
   Timer::A12<Mmc3::BaseIrq, 16, 0> irq;
 };
 
-}  // namespace SomeriTeam
+}  // namespace Vud::Core::Boards::SomeriTeam
 
-ZVR_BOARD_FAMILY(someriTeamFamily, ZVR_BOARD_MAKER(SomeriTeam::Sl12));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(someriTeamFamily, ZVR_BOARD_MAKER(SomeriTeam::Sl12))

@@ -7,10 +7,7 @@
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Subor {
+namespace Vud::Core::Boards::Subor {
 
 template <std::uint32_t MODE>
 class Xor : public Board {
@@ -75,11 +72,7 @@ class StudyNGame : public Board {
   }
 };
 
-}  // namespace Subor
+}  // namespace Vud::Core::Boards::Subor
 
 ZVR_BOARD_FAMILY(suborFamily, ZVR_BOARD_MAKER(Subor::Type0), ZVR_BOARD_MAKER(Subor::Type1),
-                 ZVR_BOARD_MAKER(Subor::StudyNGame));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+                 ZVR_BOARD_MAKER(Subor::StudyNGame))

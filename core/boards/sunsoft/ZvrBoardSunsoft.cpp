@@ -13,10 +13,7 @@
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Sunsoft {
+namespace Vud::Core::Boards::Sunsoft {
 
 class S1 : public Board {
  public:
@@ -89,7 +86,6 @@ class S3 : public Board {
   };
 
   static constexpr std::uint32_t CHUNK_S3 = AsciiId<'S', '3'>::V;
-  static constexpr std::uint32_t CHUNK_IRQ = AsciiId<'I', 'R', 'Q'>::V;
 
  private:
   void SubReset(bool hard) override {
@@ -294,12 +290,8 @@ class Dcs : public S4 {
   std::uint32_t counter = SUB_ROM_READS;
 };
 
-}  // namespace Sunsoft
+}  // namespace Vud::Core::Boards::Sunsoft
 
 ZVR_BOARD_FAMILY(sunsoftFamily, ZVR_BOARD_MAKER(Sunsoft::S1), ZVR_BOARD_MAKER(Sunsoft::S2a),
                  ZVR_BOARD_MAKER(Sunsoft::S2b), ZVR_BOARD_MAKER(Sunsoft::S3), ZVR_BOARD_MAKER(Sunsoft::S4),
-                 ZVR_BOARD_MAKER(Sunsoft::Dcs));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+                 ZVR_BOARD_MAKER(Sunsoft::Dcs))

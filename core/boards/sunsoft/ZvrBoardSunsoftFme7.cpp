@@ -7,10 +7,7 @@
 #include "core/ZvrPpu.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Sunsoft {
+namespace Vud::Core::Boards::Sunsoft {
 
 Fme7::Fme7(const Context& context) : Board(context), irq(*context.cpu) {}
 
@@ -389,10 +386,6 @@ void S5b::Sound::LoadState(State::Loader& loader) {
   });
 }
 
-}  // namespace Sunsoft
+}  // namespace Vud::Core::Boards::Sunsoft
 
-ZVR_BOARD_FAMILY(sunsoftFme7Family, ZVR_BOARD_MAKER(Sunsoft::Fme7), ZVR_BOARD_MAKER(Sunsoft::S5b));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(sunsoftFme7Family, ZVR_BOARD_MAKER(Sunsoft::Fme7), ZVR_BOARD_MAKER(Sunsoft::S5b))

@@ -10,10 +10,7 @@
 #include "core/ZvrTimer.hpp"
 #include "core/boards/ZvrBoard.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Sunsoft {
+namespace Vud::Core::Boards::Sunsoft {
 
 class Fme7 : public Board {
  public:
@@ -40,8 +37,6 @@ class Fme7 : public Board {
   };
 
   static constexpr std::uint32_t CHUNK_SF7 = AsciiId<'S', 'F', '7'>::V;
-  static constexpr std::uint32_t CHUNK_REG = AsciiId<'R', 'E', 'G'>::V;
-  static constexpr std::uint32_t CHUNK_IRQ = AsciiId<'I', 'R', 'Q'>::V;
 
  protected:
   void SubReset(bool hard) override;
@@ -106,7 +101,6 @@ class S5b : public Fme7 {
 
     static const std::uint16_t levels[32];
 
-    static constexpr std::uint32_t CHUNK_REG = AsciiId<'R', 'E', 'G'>::V;
     static constexpr std::uint32_t CHUNK_ENV = AsciiId<'E', 'N', 'V'>::V;
     static constexpr std::uint32_t CHUNK_NOI = AsciiId<'N', 'O', 'I'>::V;
     static constexpr std::uint32_t CHUNK_SQ0 = AsciiId<'S', 'Q', '0'>::V;
@@ -189,7 +183,6 @@ class S5b : public Fme7 {
   const Sound& GetSound() const { return sound; }
 
   static constexpr std::uint32_t CHUNK_S5B = AsciiId<'S', '5', 'B'>::V;
-  static constexpr std::uint32_t CHUNK_SND = AsciiId<'S', 'N', 'D'>::V;
 
  protected:
   void SubReset(bool hard) override;
@@ -219,7 +212,4 @@ class S5b : public Fme7 {
   Sound sound;
 };
 
-}  // namespace Sunsoft
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+}  // namespace Vud::Core::Boards::Sunsoft

@@ -8,10 +8,7 @@
 #include "core/boards/ZvrBoardFactory.hpp"
 #include "core/boards/vud/ZvrBoardMmc3Outer.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace SuperGame {
+namespace Vud::Core::Boards::SuperGame {
 
 namespace {
 
@@ -148,10 +145,6 @@ class Boogerman : public Mmc3Outer<Boogerman> {
   std::uint32_t exRegs[4] = {0, 0xFF, 4, 0};
 };
 
-}  // namespace SuperGame
+}  // namespace Vud::Core::Boards::SuperGame
 
-ZVR_BOARD_FAMILY(superGameBoogermanFamily, ZVR_BOARD_MAKER(SuperGame::Boogerman));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(superGameBoogermanFamily, ZVR_BOARD_MAKER(SuperGame::Boogerman))

@@ -7,10 +7,7 @@
 #include "core/boards/ZvrBoardFactory.hpp"
 #include "core/boards/vud/ZvrBoardMmc3Outer.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace SuperGame {
+namespace Vud::Core::Boards::SuperGame {
 
 class LionKing : public Mmc3Outer<LionKing> {
  public:
@@ -72,10 +69,6 @@ class LionKing : public Mmc3Outer<LionKing> {
   std::uint32_t cmd = 0;  // a bank select has come
 };
 
-}  // namespace SuperGame
+}  // namespace Vud::Core::Boards::SuperGame
 
-ZVR_BOARD_FAMILY(superGameLionKingFamily, ZVR_BOARD_MAKER(SuperGame::LionKing));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(superGameLionKingFamily, ZVR_BOARD_MAKER(SuperGame::LionKing))

@@ -7,10 +7,7 @@
 #include "core/boards/ZvrBoardFactory.hpp"
 #include "core/boards/vud/ZvrBoardMmc3Outer.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace SuperGame {
+namespace Vud::Core::Boards::SuperGame {
 
 class Pocahontas2 : public Mmc3Outer<Pocahontas2> {
  public:
@@ -95,10 +92,6 @@ class Pocahontas2 : public Mmc3Outer<Pocahontas2> {
   std::uint32_t cmd = 0;  // a bank select has come
 };
 
-}  // namespace SuperGame
+}  // namespace Vud::Core::Boards::SuperGame
 
-ZVR_BOARD_FAMILY(superGamePocahontas2Family, ZVR_BOARD_MAKER(SuperGame::Pocahontas2));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(superGamePocahontas2Family, ZVR_BOARD_MAKER(SuperGame::Pocahontas2))

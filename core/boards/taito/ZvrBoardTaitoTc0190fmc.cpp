@@ -3,10 +3,7 @@
 #include "core/ZvrPpu.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Taito {
+namespace Vud::Core::Boards::Taito {
 
 void Tc0190fmc::SubReset(bool) {
   MapPokes<Tc0190fmc, &Tc0190fmc::Poke_8000>(0x8000, 0x8FFF, 0x3, 0x0);
@@ -19,10 +16,6 @@ void Tc0190fmc::SubReset(bool) {
   Map(0xA000, 0xAFFF, ChrSwap1k7(), 0x3, 0x3);
 }
 
-}  // namespace Taito
+}  // namespace Vud::Core::Boards::Taito
 
-ZVR_BOARD_FAMILY(taitoTc0190fmcFamily, ZVR_BOARD_MAKER(Taito::Tc0190fmc));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(taitoTc0190fmcFamily, ZVR_BOARD_MAKER(Taito::Tc0190fmc))

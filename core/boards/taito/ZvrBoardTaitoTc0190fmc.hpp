@@ -7,10 +7,7 @@
 #include "core/ZvrPpu.hpp"
 #include "core/boards/ZvrBoard.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Taito {
+namespace Vud::Core::Boards::Taito {
 
 class Tc0190fmc : public Board {
  public:
@@ -30,7 +27,4 @@ class Tc0190fmc : public Board {
   }
 };
 
-}  // namespace Taito
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+}  // namespace Vud::Core::Boards::Taito

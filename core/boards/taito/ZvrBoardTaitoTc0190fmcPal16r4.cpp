@@ -4,10 +4,7 @@
 #include "core/ZvrPpu.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Taito {
+namespace Vud::Core::Boards::Taito {
 
 void Tc0190fmcPal16r4::SubReset(bool hard) {
   Tc0190fmc::SubReset(hard);
@@ -21,10 +18,6 @@ void Tc0190fmcPal16r4::SubReset(bool hard) {
   MapPokes<Tc0190fmcPal16r4, &Tc0190fmcPal16r4::Poke_E000>(0xE000, 0xEFFF, 0x3, 0x0);
 }
 
-}  // namespace Taito
+}  // namespace Vud::Core::Boards::Taito
 
-ZVR_BOARD_FAMILY(taitoTc0190fmcPal16r4Family, ZVR_BOARD_MAKER(Taito::Tc0190fmcPal16r4));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(taitoTc0190fmcPal16r4Family, ZVR_BOARD_MAKER(Taito::Tc0190fmcPal16r4))

@@ -11,10 +11,7 @@
 #include "core/boards/taito/ZvrBoardTaitoTc0190fmc.hpp"
 #include "core/boards/vud/ZvrBoardMmc3.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Taito {
+namespace Vud::Core::Boards::Taito {
 
 class Tc0190fmcPal16r4 : public Tc0190fmc {
  public:
@@ -24,7 +21,6 @@ class Tc0190fmcPal16r4 : public Tc0190fmc {
   }
 
   static constexpr std::uint32_t CHUNK_TTC = AsciiId<'T', 'T', 'C'>::V;
-  static constexpr std::uint32_t CHUNK_IRQ = AsciiId<'I', 'R', 'Q'>::V;
 
  protected:
   void SubReset(bool hard) override;
@@ -72,7 +68,4 @@ class Tc0190fmcPal16r4 : public Tc0190fmc {
   void Poke_E000(std::uint32_t, std::uint32_t data) { SetMirroring(data); }
 };
 
-}  // namespace Taito
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+}  // namespace Vud::Core::Boards::Taito

@@ -6,10 +6,7 @@
 #include "core/ZvrPpu.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Taito {
+namespace Vud::Core::Boards::Taito {
 
 void X1005::SubReset(bool hard) {
   if (hard) security = 0;
@@ -48,10 +45,6 @@ void X1005::SubLoad(State::Loader& loader, std::uint32_t id) {
   });
 }
 
-}  // namespace Taito
+}  // namespace Vud::Core::Boards::Taito
 
-ZVR_BOARD_FAMILY(taitoX1005Family, ZVR_BOARD_MAKER(Taito::X1005));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(taitoX1005Family, ZVR_BOARD_MAKER(Taito::X1005))

@@ -12,10 +12,7 @@
 #include "core/ZvrState.hpp"
 #include "core/boards/ZvrBoard.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Taito {
+namespace Vud::Core::Boards::Taito {
 
 class X1005 : public Board {
  public:
@@ -42,7 +39,6 @@ class X1005 : public Board {
   static constexpr std::uint32_t UNLOCKED = 0xA3;
   static constexpr std::uint32_t RAM_SIZE = 0x80;
   static constexpr std::uint32_t CHUNK_TX1 = AsciiId<'T', 'X', '1'>::V;
-  static constexpr std::uint32_t CHUNK_RAM = AsciiId<'R', 'A', 'M'>::V;
 
  private:
   void SubReset(bool hard) override;
@@ -92,7 +88,4 @@ class X1005 : public Board {
   const bool version;
 };
 
-}  // namespace Taito
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+}  // namespace Vud::Core::Boards::Taito

@@ -9,10 +9,7 @@
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Taito {
+namespace Vud::Core::Boards::Taito {
 
 class X1017 : public Board {
  public:
@@ -28,7 +25,6 @@ class X1017 : public Board {
 
   static constexpr std::uint32_t RAM_SIZE = 0x1400;
   static constexpr std::uint32_t CHUNK_T17 = AsciiId<'T', '1', '7'>::V;
-  static constexpr std::uint32_t CHUNK_RAM = AsciiId<'R', 'A', 'M'>::V;
 
  private:
   void SubReset(bool hard) override {
@@ -129,10 +125,6 @@ class X1017 : public Board {
   std::uint8_t ram[RAM_SIZE] = {};
 };
 
-}  // namespace Taito
+}  // namespace Vud::Core::Boards::Taito
 
-ZVR_BOARD_FAMILY(taitoX1017Family, ZVR_BOARD_MAKER(Taito::X1017));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(taitoX1017Family, ZVR_BOARD_MAKER(Taito::X1017))

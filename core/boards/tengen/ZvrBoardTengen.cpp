@@ -8,10 +8,7 @@
 #include "core/boards/ZvrBoardFactory.hpp"
 #include "core/boards/tengen/ZvrBoardTengenRambo1.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Tengen {
+namespace Vud::Core::Boards::Tengen {
 
 class T800037 : public Rambo1 {
  public:
@@ -53,10 +50,6 @@ class T800008 : public Board {
   }
 };
 
-}  // namespace Tengen
+}  // namespace Vud::Core::Boards::Tengen
 
-ZVR_BOARD_FAMILY(tengenFamily, ZVR_BOARD_MAKER(Tengen::T800037), ZVR_BOARD_MAKER(Tengen::T800008));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(tengenFamily, ZVR_BOARD_MAKER(Tengen::T800037), ZVR_BOARD_MAKER(Tengen::T800008))

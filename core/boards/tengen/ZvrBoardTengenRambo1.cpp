@@ -4,10 +4,7 @@
 #include "core/ZvrPpu.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Tengen {
+namespace Vud::Core::Boards::Tengen {
 
 void Rambo1::Regs::Reset() {
   static constexpr std::uint8_t CHR[8] = {0, 1, 2, 3, 4, 5, 6, 7};
@@ -155,10 +152,6 @@ void Rambo1::SubLoad(State::Loader& loader, std::uint32_t id) {
   });
 }
 
-}  // namespace Tengen
+}  // namespace Vud::Core::Boards::Tengen
 
-ZVR_BOARD_FAMILY(tengenRambo1Family, ZVR_BOARD_MAKER(Tengen::Rambo1));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(tengenRambo1Family, ZVR_BOARD_MAKER(Tengen::Rambo1))

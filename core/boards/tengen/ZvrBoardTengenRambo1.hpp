@@ -11,10 +11,7 @@
 #include "core/ZvrTimer.hpp"
 #include "core/boards/ZvrBoard.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Tengen {
+namespace Vud::Core::Boards::Tengen {
 
 class Rambo1 : public Board {
  public:
@@ -63,7 +60,6 @@ class Rambo1 : public Board {
   };
 
   static constexpr std::uint32_t CHUNK_TR1 = AsciiId<'T', 'R', '1'>::V;
-  static constexpr std::uint32_t CHUNK_IRQ = AsciiId<'I', 'R', 'Q'>::V;
   static constexpr std::uint32_t CHUNK_CLK = AsciiId<'C', 'L', 'K'>::V;
 
  protected:
@@ -119,7 +115,4 @@ class Rambo1 : public Board {
   }
 };
 
-}  // namespace Tengen
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+}  // namespace Vud::Core::Boards::Tengen

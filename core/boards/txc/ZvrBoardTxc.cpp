@@ -9,10 +9,7 @@
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Txc {
+namespace Vud::Core::Boards::Txc {
 
 namespace {
 
@@ -96,11 +93,7 @@ class T22211C : public T22211A {
   std::uint32_t Peek_4100(std::uint32_t) { return ((regs[2] ^ regs[1]) | 0x41) & REG_BITS; }
 };
 
-}  // namespace Txc
+}  // namespace Vud::Core::Boards::Txc
 
 ZVR_BOARD_FAMILY(txc22211Family, ZVR_BOARD_MAKER(Txc::T22211A), ZVR_BOARD_MAKER(Txc::T22211B),
-                 ZVR_BOARD_MAKER(Txc::T22211C));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+                 ZVR_BOARD_MAKER(Txc::T22211C))

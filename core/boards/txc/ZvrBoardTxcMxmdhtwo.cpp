@@ -3,10 +3,7 @@
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Txc {
+namespace Vud::Core::Boards::Txc {
 
 class Mxmdhtwo : public Board {
  public:
@@ -19,10 +16,6 @@ class Mxmdhtwo : public Board {
   }
 };
 
-}  // namespace Txc
+}  // namespace Vud::Core::Boards::Txc
 
-ZVR_BOARD_FAMILY(txcMxmdhtwoFamily, ZVR_BOARD_MAKER(Txc::Mxmdhtwo));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(txcMxmdhtwoFamily, ZVR_BOARD_MAKER(Txc::Mxmdhtwo))

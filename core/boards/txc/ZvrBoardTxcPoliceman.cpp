@@ -6,10 +6,7 @@
 #include "core/boards/ZvrBoardFactory.hpp"
 #include "core/boards/ZvrBoardLatch.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Txc {
+namespace Vud::Core::Boards::Txc {
 
 LatchMap RulePoliceman(std::uint32_t, std::uint32_t data) {
   return LatchMap::Prg32k(data >> 4, data, LatchMap::NMT_KEEP);
@@ -17,10 +14,6 @@ LatchMap RulePoliceman(std::uint32_t, std::uint32_t data) {
 
 using Policeman = Latch<&RulePoliceman, 0x8400, 0xFFFE, true, &LatchPowerOnPrg32k0>;
 
-}  // namespace Txc
+}  // namespace Vud::Core::Boards::Txc
 
-ZVR_BOARD_FAMILY(txcPolicemanFamily, ZVR_BOARD_MAKER(Txc::Policeman));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(txcPolicemanFamily, ZVR_BOARD_MAKER(Txc::Policeman))

@@ -6,10 +6,7 @@
 #include "core/boards/ZvrBoardFactory.hpp"
 #include "core/boards/vud/ZvrBoardMmc3.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Txc {
+namespace Vud::Core::Boards::Txc {
 
 class Tw : public Mmc3 {
  public:
@@ -28,10 +25,6 @@ class Tw : public Mmc3 {
   void Poke_4120(std::uint32_t, std::uint32_t data) { prg.SwapBank<SIZE_32K, 0x0000>(data | (data >> 4)); }
 };
 
-}  // namespace Txc
+}  // namespace Vud::Core::Boards::Txc
 
-ZVR_BOARD_FAMILY(txcTwFamily, ZVR_BOARD_MAKER(Txc::Tw));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(txcTwFamily, ZVR_BOARD_MAKER(Txc::Tw))

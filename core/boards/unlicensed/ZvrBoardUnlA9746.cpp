@@ -8,10 +8,7 @@
 #include "core/boards/ZvrBoardFactory.hpp"
 #include "core/boards/vud/ZvrBoardMmc3Outer.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Unlicensed {
+namespace Vud::Core::Boards::Unlicensed {
 
 class A9746 : public Mmc3Outer<A9746> {
  public:
@@ -112,10 +109,6 @@ class A9746 : public Mmc3Outer<A9746> {
   std::uint32_t chrHigh = 0;  // the CHR bank bits above bit 3
 };
 
-}  // namespace Unlicensed
+}  // namespace Vud::Core::Boards::Unlicensed
 
-ZVR_BOARD_FAMILY(unlA9746Family, ZVR_BOARD_MAKER(Unlicensed::A9746));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(unlA9746Family, ZVR_BOARD_MAKER(Unlicensed::A9746))

@@ -5,10 +5,7 @@
 #include "core/boards/ZvrBoardFactory.hpp"
 #include "core/boards/ZvrBoardLatch.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Unlicensed {
+namespace Vud::Core::Boards::Unlicensed {
 
 // The data is not used.
 LatchMap RuleCc21(std::uint32_t address, std::uint32_t) {
@@ -17,10 +14,6 @@ LatchMap RuleCc21(std::uint32_t address, std::uint32_t) {
 
 using Cc21 = Latch<&RuleCc21, 0x8000, 0xFFFF, false, &LatchPowerOnKeep>;
 
-}  // namespace Unlicensed
+}  // namespace Vud::Core::Boards::Unlicensed
 
-ZVR_BOARD_FAMILY(unlCc21Family, ZVR_BOARD_MAKER(Unlicensed::Cc21));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(unlCc21Family, ZVR_BOARD_MAKER(Unlicensed::Cc21))

@@ -5,10 +5,7 @@
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Unlicensed {
+namespace Vud::Core::Boards::Unlicensed {
 
 class Edu2000 : public Board {
  public:
@@ -32,10 +29,6 @@ class Edu2000 : public Board {
   }
 };
 
-}  // namespace Unlicensed
+}  // namespace Vud::Core::Boards::Unlicensed
 
-ZVR_BOARD_FAMILY(unlEdu2000Family, ZVR_BOARD_MAKER(Unlicensed::Edu2000));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(unlEdu2000Family, ZVR_BOARD_MAKER(Unlicensed::Edu2000))

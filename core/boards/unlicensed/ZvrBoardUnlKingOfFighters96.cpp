@@ -9,10 +9,7 @@
 #include "core/boards/ZvrBoardFactory.hpp"
 #include "core/boards/vud/ZvrBoardMmc3Outer.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Unlicensed {
+namespace Vud::Core::Boards::Unlicensed {
 
 class KingOfFighters96 : public Mmc3Outer<KingOfFighters96> {
  public:
@@ -103,10 +100,6 @@ class KingOfFighters96 : public Mmc3Outer<KingOfFighters96> {
   std::uint32_t exRegs[4] = {0, 0, 0, 0};
 };
 
-}  // namespace Unlicensed
+}  // namespace Vud::Core::Boards::Unlicensed
 
-ZVR_BOARD_FAMILY(unlKingOfFighters96Family, ZVR_BOARD_MAKER(Unlicensed::KingOfFighters96));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(unlKingOfFighters96Family, ZVR_BOARD_MAKER(Unlicensed::KingOfFighters96))

@@ -6,10 +6,7 @@
 #include "core/boards/ZvrBoardFactory.hpp"
 #include "core/boards/vud/ZvrBoardMmc3.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Unlicensed {
+namespace Vud::Core::Boards::Unlicensed {
 
 class KingOfFighters97 : public Mmc3 {
  public:
@@ -45,10 +42,6 @@ class KingOfFighters97 : public Mmc3 {
   void Poke_E001(std::uint32_t address, std::uint32_t data) { Mmc3::Poke_E001(address, Unscramble(data)); }
 };
 
-}  // namespace Unlicensed
+}  // namespace Vud::Core::Boards::Unlicensed
 
-ZVR_BOARD_FAMILY(unlKingOfFighters97Family, ZVR_BOARD_MAKER(Unlicensed::KingOfFighters97));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(unlKingOfFighters97Family, ZVR_BOARD_MAKER(Unlicensed::KingOfFighters97))

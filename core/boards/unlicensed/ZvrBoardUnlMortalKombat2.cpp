@@ -11,17 +11,13 @@
 #include "core/boards/ZvrBoardFactory.hpp"
 #include "core/boards/vud/ZvrBoardMmc3.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Unlicensed {
+namespace Vud::Core::Boards::Unlicensed {
 
 class MortalKombat2 : public Board {
  public:
   explicit MortalKombat2(const Context& context) : Board(context), irq(*context.cpu, *context.ppu) {}
 
   static constexpr std::uint32_t CHUNK_UM2 = AsciiId<'U', 'M', '2'>::V;
-  static constexpr std::uint32_t CHUNK_IRQ = AsciiId<'I', 'R', 'Q'>::V;
 
  private:
   static constexpr std::uint32_t LINES = 7;
@@ -67,10 +63,6 @@ class MortalKombat2 : public Board {
   Timer::A12<Mmc3::BaseIrq, 16u, 0u> irq;
 };
 
-}  // namespace Unlicensed
+}  // namespace Vud::Core::Boards::Unlicensed
 
-ZVR_BOARD_FAMILY(unlMortalKombat2Family, ZVR_BOARD_MAKER(Unlicensed::MortalKombat2));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(unlMortalKombat2Family, ZVR_BOARD_MAKER(Unlicensed::MortalKombat2))

@@ -8,10 +8,7 @@
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Unlicensed {
+namespace Vud::Core::Boards::Unlicensed {
 
 class N625092 : public Board {
  public:
@@ -75,10 +72,6 @@ class N625092 : public Board {
   std::uint32_t bank = 0;
 };
 
-}  // namespace Unlicensed
+}  // namespace Vud::Core::Boards::Unlicensed
 
-ZVR_BOARD_FAMILY(unlN625092Family, ZVR_BOARD_MAKER(Unlicensed::N625092));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(unlN625092Family, ZVR_BOARD_MAKER(Unlicensed::N625092))

@@ -4,10 +4,7 @@
 #include "core/boards/ZvrBoardFactory.hpp"
 #include "core/boards/vud/ZvrBoardMmc3.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Unlicensed {
+namespace Vud::Core::Boards::Unlicensed {
 
 class SuperFighter3 : public Mmc3 {
  public:
@@ -25,10 +22,6 @@ class SuperFighter3 : public Mmc3 {
   }
 };
 
-}  // namespace Unlicensed
+}  // namespace Vud::Core::Boards::Unlicensed
 
-ZVR_BOARD_FAMILY(unlSuperFighter3Family, ZVR_BOARD_MAKER(Unlicensed::SuperFighter3));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(unlSuperFighter3Family, ZVR_BOARD_MAKER(Unlicensed::SuperFighter3))

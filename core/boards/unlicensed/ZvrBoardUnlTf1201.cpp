@@ -11,10 +11,7 @@
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Unlicensed {
+namespace Vud::Core::Boards::Unlicensed {
 
 class Tf1201 : public Board {
  public:
@@ -38,7 +35,6 @@ class Tf1201 : public Board {
   };
 
   static constexpr std::uint32_t CHUNK_UT2 = AsciiId<'U', 'T', '2'>::V;
-  static constexpr std::uint32_t CHUNK_IRQ = AsciiId<'I', 'R', 'Q'>::V;
 
  private:
   static constexpr std::uint32_t BYTE_BITS = 0xFF;
@@ -132,10 +128,6 @@ class Tf1201 : public Board {
   Timer::A12<Irq, 16u, 0u> irq;
 };
 
-}  // namespace Unlicensed
+}  // namespace Vud::Core::Boards::Unlicensed
 
-ZVR_BOARD_FAMILY(unlTf1201Family, ZVR_BOARD_MAKER(Unlicensed::Tf1201));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(unlTf1201Family, ZVR_BOARD_MAKER(Unlicensed::Tf1201))

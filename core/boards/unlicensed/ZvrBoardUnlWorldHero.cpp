@@ -10,17 +10,13 @@
 #include "core/boards/ZvrBoardFactory.hpp"
 #include "core/boards/konami/ZvrBoardKonamiVrc4.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Unlicensed {
+namespace Vud::Core::Boards::Unlicensed {
 
 class WorldHero : public Board {
  public:
   explicit WorldHero(const Context& context) : Board(context), irq(*context.cpu) {}
 
   static constexpr std::uint32_t CHUNK_UWH = AsciiId<'U', 'W', 'H'>::V;
-  static constexpr std::uint32_t CHUNK_IRQ = AsciiId<'I', 'R', 'Q'>::V;
 
  private:
   // The board decodes address bits 12-15, 6-7 and 0-1 ($F0C3).
@@ -93,10 +89,6 @@ class WorldHero : public Board {
   std::uint32_t prgSwap = 0;
 };
 
-}  // namespace Unlicensed
+}  // namespace Vud::Core::Boards::Unlicensed
 
-ZVR_BOARD_FAMILY(unlWorldHeroFamily, ZVR_BOARD_MAKER(Unlicensed::WorldHero));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(unlWorldHeroFamily, ZVR_BOARD_MAKER(Unlicensed::WorldHero))

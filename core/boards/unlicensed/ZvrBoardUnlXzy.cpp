@@ -5,10 +5,7 @@
 #include "core/boards/ZvrBoardFactory.hpp"
 #include "core/boards/ZvrBoardLatch.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Unlicensed {
+namespace Vud::Core::Boards::Unlicensed {
 
 LatchMap RuleXzy(std::uint32_t address, std::uint32_t data) {
   if (address == 0x5FF1) return LatchMap::Prg32k(data >> 1, LatchMap::NMT_KEEP);
@@ -17,10 +14,6 @@ LatchMap RuleXzy(std::uint32_t address, std::uint32_t data) {
 
 using Xzy = Latch<&RuleXzy, 0x5FF1, 0x5FF2, false, &LatchPowerOnKeep>;
 
-}  // namespace Unlicensed
+}  // namespace Vud::Core::Boards::Unlicensed
 
-ZVR_BOARD_FAMILY(unlXzyFamily, ZVR_BOARD_MAKER(Unlicensed::Xzy));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(unlXzyFamily, ZVR_BOARD_MAKER(Unlicensed::Xzy))

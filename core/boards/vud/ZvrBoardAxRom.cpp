@@ -6,9 +6,7 @@
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
+namespace Vud::Core::Boards {
 
 class AxRom : public Board {
  public:
@@ -35,9 +33,6 @@ class AxRom : public Board {
     prg.SwapBank<SIZE_32K, 0x0000>(data);
   }
 };
+}  // namespace Vud::Core::Boards
 
-ZVR_BOARD_FAMILY(axRomFamily, ZVR_BOARD_MAKER(AxRom));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(axRomFamily, ZVR_BOARD_MAKER(AxRom))

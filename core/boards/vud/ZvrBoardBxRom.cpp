@@ -3,9 +3,7 @@
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
+namespace Vud::Core::Boards {
 
 class BxRom : public Board {
  public:
@@ -24,9 +22,6 @@ class BxRom : public Board {
       Map(0x8000, 0xFFFF, PrgSwap32k());
   }
 };
+}  // namespace Vud::Core::Boards
 
-ZVR_BOARD_FAMILY(bxRomFamily, ZVR_BOARD_MAKER(BxRom));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(bxRomFamily, ZVR_BOARD_MAKER(BxRom))

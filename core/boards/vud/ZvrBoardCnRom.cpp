@@ -4,9 +4,7 @@
 #include "core/ZvrRam.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
+namespace Vud::Core::Boards {
 
 CnRom::Ce::Ce(const Context& context) {
   const Pins& pins = context.chr.GetPins();
@@ -46,9 +44,6 @@ void CnRom::Poke_8000(std::uint32_t address, std::uint32_t data) {
 }
 
 std::uint32_t CnRom::Access_ChrOpenBus(void*, std::uint32_t) { return 0xFF; }
+}  // namespace Vud::Core::Boards
 
-ZVR_BOARD_FAMILY(cnRomFamily, ZVR_BOARD_MAKER(CnRom));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(cnRomFamily, ZVR_BOARD_MAKER(CnRom))

@@ -6,9 +6,7 @@
 
 #include "core/boards/ZvrBoard.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
+namespace Vud::Core::Boards {
 
 class CnRom : public Board {
  public:
@@ -37,6 +35,4 @@ class CnRom : public Board {
   const Ce ce;
 };
 
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+}  // namespace Vud::Core::Boards

@@ -4,9 +4,7 @@
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
+namespace Vud::Core::Boards {
 
 class CpRom : public Board {
  public:
@@ -19,9 +17,6 @@ class CpRom : public Board {
     Map(ChrSwap4k1Bc());
   }
 };
+}  // namespace Vud::Core::Boards
 
-ZVR_BOARD_FAMILY(cpRomFamily, ZVR_BOARD_MAKER(CpRom));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(cpRomFamily, ZVR_BOARD_MAKER(CpRom))

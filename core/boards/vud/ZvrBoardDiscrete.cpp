@@ -6,10 +6,7 @@
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Discrete {
+namespace Vud::Core::Boards::Discrete {
 
 // An 8K CHR latch at $6000-$7FFF whose two data lines are wired crossed.
 class Ic74x139x74 : public Board {
@@ -95,11 +92,7 @@ class Ic74x377 : public Board {
   }
 };
 
-}  // namespace Discrete
+}  // namespace Vud::Core::Boards::Discrete
 
 ZVR_BOARD_FAMILY(discreteFamily, ZVR_BOARD_MAKER(Discrete::Ic74x139x74), ZVR_BOARD_MAKER(Discrete::Ic74x161x138),
-                 ZVR_BOARD_MAKER(Discrete::Ic74x161x161x32), ZVR_BOARD_MAKER(Discrete::Ic74x377));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+                 ZVR_BOARD_MAKER(Discrete::Ic74x161x161x32), ZVR_BOARD_MAKER(Discrete::Ic74x377))

@@ -12,9 +12,7 @@
 #include "core/boards/ZvrBoardFactory.hpp"
 #include "core/boards/vud/ZvrBoardMmc1.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
+namespace Vud::Core::Boards {
 
 class Event : public Mmc1 {
  public:
@@ -64,7 +62,6 @@ class Event : public Mmc1 {
   }
 
   static constexpr std::uint32_t CHUNK_EVT = AsciiId<'E', 'V', 'T'>::V;
-  static constexpr std::uint32_t CHUNK_IRQ = AsciiId<'I', 'R', 'Q'>::V;
 
  private:
   void SubReset(bool hard) override {
@@ -155,9 +152,6 @@ class Event : public Mmc1 {
   CartSwitches cartSwitches;
   char text[16] = "Time left: x:xx";
 };
+}  // namespace Vud::Core::Boards
 
-ZVR_BOARD_FAMILY(eventFamily, ZVR_BOARD_MAKER(Event));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(eventFamily, ZVR_BOARD_MAKER(Event))

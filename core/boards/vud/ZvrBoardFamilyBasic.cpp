@@ -9,9 +9,7 @@
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
+namespace Vud::Core::Boards {
 
 class Fb : public Board {
   typedef Memory<SIZE_8K, SIZE_8K, 2> Wrk;
@@ -90,9 +88,6 @@ class Fb : public Board {
 
   CartSwitch cartSwitch;
 };
+}  // namespace Vud::Core::Boards
 
-ZVR_BOARD_FAMILY(familyBasicFamily, ZVR_BOARD_MAKER(Fb));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(familyBasicFamily, ZVR_BOARD_MAKER(Fb))

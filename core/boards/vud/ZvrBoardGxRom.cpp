@@ -6,9 +6,7 @@
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
+namespace Vud::Core::Boards {
 
 class GxRom : public Board {
  public:
@@ -28,9 +26,6 @@ class GxRom : public Board {
     prg.SwapBank<SIZE_32K, 0x0000>(data >> 4);
   }
 };
+}  // namespace Vud::Core::Boards
 
-ZVR_BOARD_FAMILY(gxRomFamily, ZVR_BOARD_MAKER(GxRom));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(gxRomFamily, ZVR_BOARD_MAKER(GxRom))

@@ -5,9 +5,7 @@
 #include "core/ZvrPpu.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
+namespace Vud::Core::Boards {
 
 Mmc1::Mmc1(const Context& context, Revision revision) : Board(context), revision(revision) {
   static const char* const names[] = {"A", "B1", "B2", "B3"};
@@ -145,9 +143,6 @@ class SxRom : public Mmc1 {
     return static_cast<Revision>(BoardFactory::ChooseMmc1Revision(context.chips));
   }
 };
+}  // namespace Vud::Core::Boards
 
-ZVR_BOARD_FAMILY(mmc1Family, ZVR_BOARD_MAKER(SxRom));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(mmc1Family, ZVR_BOARD_MAKER(SxRom))

@@ -3,9 +3,7 @@
 #include "core/ZvrPpu.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
+namespace Vud::Core::Boards {
 
 void Mmc2::SubReset(bool hard) {
   if (hard) {
@@ -52,9 +50,6 @@ std::uint32_t Mmc2::Access_Chr(void* board, std::uint32_t address) {
   mmc2.chr.Source(0).SwapBank<0x1000>(address & 0x1000, mmc2.banks[latch]);
   return data;
 }
+}  // namespace Vud::Core::Boards
 
-ZVR_BOARD_FAMILY(mmc2Family, ZVR_BOARD_MAKER(PxRom));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(mmc2Family, ZVR_BOARD_MAKER(PxRom))

@@ -8,9 +8,7 @@
 #include "core/ZvrState.hpp"
 #include "core/boards/ZvrBoard.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
+namespace Vud::Core::Boards {
 
 class Mmc2 : public Board {
  public:
@@ -57,6 +55,4 @@ class PxRom : public Mmc2 {
   explicit PxRom(const Context& context) : Mmc2(context) {}
 };
 
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+}  // namespace Vud::Core::Boards

@@ -5,9 +5,7 @@
 #include "core/ZvrPpu.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
+namespace Vud::Core::Boards {
 
 void Mmc3::BaseIrq::Reset(bool hard) {
   if (hard) {
@@ -256,9 +254,6 @@ void TksRom::UpdateChr(unsigned address, unsigned bank) const {
 
   Mmc3::UpdateChr(address, bank);
 }
+}  // namespace Vud::Core::Boards
 
-ZVR_BOARD_FAMILY(mmc3Family, ZVR_BOARD_MAKER(TxRom), ZVR_BOARD_MAKER(TksRom), ZVR_BOARD_MAKER(TqRom));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(mmc3Family, ZVR_BOARD_MAKER(TxRom), ZVR_BOARD_MAKER(TksRom), ZVR_BOARD_MAKER(TqRom))

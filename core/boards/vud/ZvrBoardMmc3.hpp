@@ -13,9 +13,7 @@
 #include "core/ZvrTimer.hpp"
 #include "core/boards/ZvrBoard.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
+namespace Vud::Core::Boards {
 
 class Mmc3 : public Board {
  public:
@@ -41,7 +39,6 @@ class Mmc3 : public Board {
   };
 
   static constexpr std::uint32_t CHUNK_MM3 = AsciiId<'M', 'M', '3'>::V;
-  static constexpr std::uint32_t CHUNK_IRQ = AsciiId<'I', 'R', 'Q'>::V;
 
  protected:
   // The revision a chip list names, B when it names none.
@@ -108,6 +105,4 @@ class TksRom : public Mmc3 {
   void UpdateChr(unsigned address, unsigned bank) const override;
 };
 
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+}  // namespace Vud::Core::Boards

@@ -10,9 +10,7 @@
 #include "core/ZvrState.hpp"
 #include "core/boards/vud/ZvrBoardMmc3.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
+namespace Vud::Core::Boards {
 
 // Self names its chunk id CHUNK and its outer registers in Regs(self, each).
 template <class Self>
@@ -65,6 +63,4 @@ class Mmc3OuterReg : public Mmc3Outer<Mmc3OuterReg<Rule>> {
   std::uint32_t outer = 0;
 };
 
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+}  // namespace Vud::Core::Boards

@@ -3,9 +3,7 @@
 #include "core/boards/vud/ZvrBoardMmc2.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
+namespace Vud::Core::Boards {
 
 class Mmc4 : public Mmc2 {
  public:
@@ -22,9 +20,6 @@ class FxRom : public Mmc4 {
  public:
   explicit FxRom(const Context& context) : Mmc4(context) {}
 };
+}  // namespace Vud::Core::Boards
 
-ZVR_BOARD_FAMILY(mmc4Family, ZVR_BOARD_MAKER(FxRom));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(mmc4Family, ZVR_BOARD_MAKER(FxRom))

@@ -4,9 +4,7 @@
 #include "core/ZvrPpu.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
+namespace Vud::Core::Boards {
 
 namespace {
 
@@ -714,9 +712,6 @@ void Mmc5::SubLoad(State::Loader& loader, std::uint32_t id) {
   UpdateChr();
   UpdateRenderMethod();
 }
+}  // namespace Vud::Core::Boards
 
-ZVR_BOARD_FAMILY(mmc5Family, ZVR_BOARD_MAKER(ExRom));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(mmc5Family, ZVR_BOARD_MAKER(ExRom))

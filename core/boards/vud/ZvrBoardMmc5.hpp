@@ -12,9 +12,7 @@
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/vud/ZvrBoardMmc5Sound.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
+namespace Vud::Core::Boards {
 
 class Mmc5 : public Board {
  public:
@@ -26,9 +24,6 @@ class Mmc5 : public Board {
 
   static constexpr std::uint32_t CHUNK_MM5 = AsciiId<'M', 'M', '5'>::V;
   static constexpr std::uint32_t CHUNK_MUL = AsciiId<'M', 'U', 'L'>::V;
-  static constexpr std::uint32_t CHUNK_IRQ = AsciiId<'I', 'R', 'Q'>::V;
-  static constexpr std::uint32_t CHUNK_RAM = AsciiId<'R', 'A', 'M'>::V;
-  static constexpr std::uint32_t CHUNK_SND = AsciiId<'S', 'N', 'D'>::V;
 
   const Sound& GetSound() const { return sound; }
 
@@ -227,6 +222,4 @@ class ExRom : public Mmc5 {
   explicit ExRom(const Context& context) : Mmc5(context) {}
 };
 
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+}  // namespace Vud::Core::Boards

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 
-namespace Vud {
-namespace Core {
-namespace Boards {
+namespace Vud::Core::Boards {
 
 const std::uint8_t Mmc5Sound::Square::dutyHigh[4][8] = {
     {0, 1, 0, 0, 0, 0, 0, 0},
@@ -212,6 +210,4 @@ void Mmc5Sound::LoadState(State::Loader& loader) {
   }
 }
 
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+}  // namespace Vud::Core::Boards

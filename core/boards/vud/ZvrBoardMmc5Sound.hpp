@@ -8,9 +8,7 @@
 #include "core/ZvrApu.hpp"
 #include "core/ZvrState.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
+namespace Vud::Core::Boards {
 
 class Mmc5Sound : public Apu::Channel {
  public:
@@ -86,6 +84,4 @@ class Mmc5Sound : public Apu::Channel {
   Apu::Channel::DcBlocker dcBlocker;
 };
 
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+}  // namespace Vud::Core::Boards

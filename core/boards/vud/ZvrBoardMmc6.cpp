@@ -8,9 +8,7 @@
 #include "core/boards/ZvrBoardFactory.hpp"
 #include "core/boards/vud/ZvrBoardMmc3.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
+namespace Vud::Core::Boards {
 
 class Mmc6 : public Mmc3 {
  public:
@@ -24,7 +22,6 @@ class Mmc6 : public Mmc3 {
   }
 
   static constexpr std::uint32_t CHUNK_MM6 = AsciiId<'M', 'M', '6'>::V;
-  static constexpr std::uint32_t CHUNK_RAM = AsciiId<'R', 'A', 'M'>::V;
 
  protected:
   void SubReset(bool hard) override {
@@ -90,9 +87,6 @@ class HxRom : public Mmc6 {
  public:
   explicit HxRom(const Context& context) : Mmc6(context) {}
 };
+}  // namespace Vud::Core::Boards
 
-ZVR_BOARD_FAMILY(mmc6Family, ZVR_BOARD_MAKER(HxRom));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(mmc6Family, ZVR_BOARD_MAKER(HxRom))

@@ -4,9 +4,7 @@
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
+namespace Vud::Core::Boards {
 
 class NRom : public Board {
  public:
@@ -15,9 +13,6 @@ class NRom : public Board {
  private:
   void SubReset(bool) override {}
 };
+}  // namespace Vud::Core::Boards
 
-ZVR_BOARD_FAMILY(nromFamily, ZVR_BOARD_MAKER(NRom));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(nromFamily, ZVR_BOARD_MAKER(NRom))

@@ -7,9 +7,7 @@
 #include "core/boards/ZvrBoardFactory.hpp"
 #include "core/boards/vud/ZvrBoardMmc3Outer.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
+namespace Vud::Core::Boards {
 
 struct QjOuter {
   static constexpr std::uint32_t CHUNK = AsciiId<'Q', 'J'>::V;
@@ -21,9 +19,6 @@ struct QjOuter {
 };
 
 using Qj = Mmc3OuterReg<QjOuter>;
+}  // namespace Vud::Core::Boards
 
-ZVR_BOARD_FAMILY(qjFamily, ZVR_BOARD_MAKER(Qj));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(qjFamily, ZVR_BOARD_MAKER(Qj))

@@ -7,9 +7,7 @@
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
+namespace Vud::Core::Boards {
 
 class UxRom : public Board {
  public:
@@ -67,9 +65,6 @@ class UxRom : public Board {
   std::uint32_t nmtSetup = 0;
   std::uint32_t flash = 0;
 };
+}  // namespace Vud::Core::Boards
 
-ZVR_BOARD_FAMILY(uxRomFamily, ZVR_BOARD_MAKER(UxRom));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(uxRomFamily, ZVR_BOARD_MAKER(UxRom))

@@ -9,9 +9,7 @@
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
+namespace Vud::Core::Boards {
 
 class VsSystem : public Board {
  public:
@@ -41,9 +39,6 @@ class VsSystem : public Board {
   // The port that held $4016 before this board, taken again at every reset.
   Io::Port p4016{};
 };
+}  // namespace Vud::Core::Boards
 
-ZVR_BOARD_FAMILY(vsFamily, ZVR_BOARD_MAKER(VsSystem));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(vsFamily, ZVR_BOARD_MAKER(VsSystem))

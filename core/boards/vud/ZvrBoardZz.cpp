@@ -7,9 +7,7 @@
 #include "core/boards/ZvrBoardFactory.hpp"
 #include "core/boards/vud/ZvrBoardMmc3Outer.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
+namespace Vud::Core::Boards {
 
 struct ZzOuter {
   static constexpr std::uint32_t CHUNK = AsciiId<'Z', 'Z'>::V;
@@ -23,9 +21,6 @@ struct ZzOuter {
 };
 
 using Zz = Mmc3OuterReg<ZzOuter>;
+}  // namespace Vud::Core::Boards
 
-ZVR_BOARD_FAMILY(zzFamily, ZVR_BOARD_MAKER(Zz));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(zzFamily, ZVR_BOARD_MAKER(Zz))

@@ -9,10 +9,7 @@
 #include "core/boards/ZvrBoardFactory.hpp"
 #include "core/boards/vud/ZvrBoardMmc3.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Waixing {
+namespace Vud::Core::Boards::Waixing {
 
 namespace {
 
@@ -268,13 +265,9 @@ class TypeH : public Mmc3 {
   std::uint32_t exPrg = 0;  // 0 or OUTER_BIT: the upper 512K
 };
 
-}  // namespace Waixing
+}  // namespace Vud::Core::Boards::Waixing
 
 ZVR_BOARD_FAMILY(waixingFamily, ZVR_BOARD_MAKER(Waixing::TypeA), ZVR_BOARD_MAKER(Waixing::TypeB),
                  ZVR_BOARD_MAKER(Waixing::TypeC), ZVR_BOARD_MAKER(Waixing::TypeD), ZVR_BOARD_MAKER(Waixing::TypeE),
                  ZVR_BOARD_MAKER(Waixing::TypeF), ZVR_BOARD_MAKER(Waixing::TypeG), ZVR_BOARD_MAKER(Waixing::TypeH),
-                 ZVR_BOARD_MAKER(Waixing::TypeI), ZVR_BOARD_MAKER(Waixing::TypeJ));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+                 ZVR_BOARD_MAKER(Waixing::TypeI), ZVR_BOARD_MAKER(Waixing::TypeJ))

@@ -8,10 +8,7 @@
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Waixing {
+namespace Vud::Core::Boards::Waixing {
 
 class Ffv : public Board {
  public:
@@ -70,10 +67,6 @@ class Ffv : public Board {
   std::uint32_t regs[2] = {0, 0};
 };
 
-}  // namespace Waixing
+}  // namespace Vud::Core::Boards::Waixing
 
-ZVR_BOARD_FAMILY(waixingFfvFamily, ZVR_BOARD_MAKER(Waixing::Ffv));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(waixingFfvFamily, ZVR_BOARD_MAKER(Waixing::Ffv))

@@ -7,10 +7,7 @@
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Waixing {
+namespace Vud::Core::Boards::Waixing {
 
 class Ps2 : public Board {
  public:
@@ -48,10 +45,6 @@ class Ps2 : public Board {
   }
 };
 
-}  // namespace Waixing
+}  // namespace Vud::Core::Boards::Waixing
 
-ZVR_BOARD_FAMILY(waixingPs2Family, ZVR_BOARD_MAKER(Waixing::Ps2));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(waixingPs2Family, ZVR_BOARD_MAKER(Waixing::Ps2))

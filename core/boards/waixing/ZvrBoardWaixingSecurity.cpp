@@ -7,10 +7,7 @@
 #include "core/boards/ZvrBoardFactory.hpp"
 #include "core/boards/vud/ZvrBoardMmc3.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Waixing {
+namespace Vud::Core::Boards::Waixing {
 
 class Security : public Mmc3 {
  public:
@@ -64,10 +61,6 @@ class Security : public Mmc3 {
   std::uint32_t scramble = 0;
 };
 
-}  // namespace Waixing
+}  // namespace Vud::Core::Boards::Waixing
 
-ZVR_BOARD_FAMILY(waixingSecurityFamily, ZVR_BOARD_MAKER(Waixing::Security));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(waixingSecurityFamily, ZVR_BOARD_MAKER(Waixing::Security))

@@ -10,17 +10,13 @@
 #include "core/boards/ZvrBoardFactory.hpp"
 #include "core/boards/konami/ZvrBoardKonamiVrc4.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Waixing {
+namespace Vud::Core::Boards::Waixing {
 
 class Sgz : public Board {
  public:
   explicit Sgz(const Context& context) : Board(context), irq(*context.cpu) {}
 
   static constexpr std::uint32_t CHUNK_WSZ = AsciiId<'W', 'S', 'Z'>::V;
-  static constexpr std::uint32_t CHUNK_IRQ = AsciiId<'I', 'R', 'Q'>::V;
 
  private:
   void SubReset(bool hard) override {
@@ -69,10 +65,6 @@ class Sgz : public Board {
   Konami::Vrc4::Irq irq;
 };
 
-}  // namespace Waixing
+}  // namespace Vud::Core::Boards::Waixing
 
-ZVR_BOARD_FAMILY(waixingSgzFamily, ZVR_BOARD_MAKER(Waixing::Sgz));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(waixingSgzFamily, ZVR_BOARD_MAKER(Waixing::Sgz))

@@ -8,10 +8,7 @@
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Waixing {
+namespace Vud::Core::Boards::Waixing {
 
 class Sgzlz : public Board {
  public:
@@ -52,10 +49,6 @@ class Sgzlz : public Board {
   std::uint32_t reg = 0;
 };
 
-}  // namespace Waixing
+}  // namespace Vud::Core::Boards::Waixing
 
-ZVR_BOARD_FAMILY(waixingSgzlzFamily, ZVR_BOARD_MAKER(Waixing::Sgzlz));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(waixingSgzlzFamily, ZVR_BOARD_MAKER(Waixing::Sgzlz))

@@ -8,10 +8,7 @@
 #include "core/boards/ZvrBoardFactory.hpp"
 #include "core/boards/vud/ZvrBoardMmc3.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Waixing {
+namespace Vud::Core::Boards::Waixing {
 
 class Sh2 : public Mmc3 {
  public:
@@ -86,10 +83,6 @@ class Sh2 : public Mmc3 {
   std::uint32_t latch[2] = {0, 0};
 };
 
-}  // namespace Waixing
+}  // namespace Vud::Core::Boards::Waixing
 
-ZVR_BOARD_FAMILY(waixingSh2Family, ZVR_BOARD_MAKER(Waixing::Sh2));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(waixingSh2Family, ZVR_BOARD_MAKER(Waixing::Sh2))

@@ -6,10 +6,7 @@
 #include "core/boards/ZvrBoardFactory.hpp"
 #include "core/boards/ZvrBoardLatch.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Waixing {
+namespace Vud::Core::Boards::Waixing {
 
 LatchMap RuleDqv7(std::uint32_t address, std::uint32_t data);
 LatchMap RuleZs(std::uint32_t address, std::uint32_t data);
@@ -25,10 +22,6 @@ LatchMap RuleZs(std::uint32_t address, std::uint32_t data) {
   return LatchMap::Prg32k(address >> 3, static_cast<LatchMap::Nmt>(LatchMap::NMT_VERTICAL + (data & 0x3)));
 }
 
-}  // namespace Waixing
+}  // namespace Vud::Core::Boards::Waixing
 
-ZVR_BOARD_FAMILY(waixingZsFamily, ZVR_BOARD_MAKER(Waixing::Dqv7), ZVR_BOARD_MAKER(Waixing::Zs));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(waixingZsFamily, ZVR_BOARD_MAKER(Waixing::Dqv7), ZVR_BOARD_MAKER(Waixing::Zs))

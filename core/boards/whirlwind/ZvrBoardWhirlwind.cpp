@@ -6,10 +6,7 @@
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 
-namespace Vud {
-namespace Core {
-namespace Boards {
-namespace Whirlwind {
+namespace Vud::Core::Boards::Whirlwind {
 
 class W2706 : public Board {
  public:
@@ -27,10 +24,6 @@ class W2706 : public Board {
   void Poke_8FFF(std::uint32_t, std::uint32_t data) { wrk.SwapBank<SIZE_8K, 0x0000>(data); }
 };
 
-}  // namespace Whirlwind
+}  // namespace Vud::Core::Boards::Whirlwind
 
-ZVR_BOARD_FAMILY(whirlwindFamily, ZVR_BOARD_MAKER(Whirlwind::W2706));
-
-}  // namespace Boards
-}  // namespace Core
-}  // namespace Vud
+ZVR_BOARD_FAMILY(whirlwindFamily, ZVR_BOARD_MAKER(Whirlwind::W2706))
