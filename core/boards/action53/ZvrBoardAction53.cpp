@@ -8,14 +8,15 @@
 #include "core/ZvrState.hpp"
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
+#include "core/boards/ZvrBoardRegs.hpp"
 
 namespace Vud::Core::Boards {
 
-class Action53 : public Board {
+class Action53 : public RegsBoard<Action53> {
  public:
-  explicit Action53(const Context& context) : Board(context) {}
+  explicit Action53(const Context& context) : RegsBoard(context) {}
 
-  static constexpr std::uint32_t CHUNK_A53 = AsciiId<'A', '5', '3'>::V;
+  static constexpr std::uint32_t CHUNK = AsciiId<'A', '5', '3'>::V;
 
   // The banks and the mirroring come back through the base's chunks.
   template <class Self, class Each>
@@ -37,11 +38,6 @@ class Action53 : public Board {
     }
     MapPokes<Action53, &Action53::Poke_5000>(0x5000, 0x5FFF);
     MapPokes<Action53, &Action53::Poke_8000>(0x8000, 0xFFFF);
-  }
-
-  void SubSave(State::Saver& saver) const override { SaveRegsOf(saver, CHUNK_A53, *this); }
-  void SubLoad(State::Loader& loader, std::uint32_t id) override {
-    if (id == CHUNK_A53) LoadRegsOf(loader, *this);
   }
 
   void Poke_5000(std::uint32_t, std::uint32_t data) { select = (data >> 6 & 0x2) | (data & 0x1); }

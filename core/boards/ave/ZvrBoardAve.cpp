@@ -8,14 +8,15 @@
 #include "core/ZvrState.hpp"
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
+#include "core/boards/ZvrBoardRegs.hpp"
 
 namespace Vud::Core::Boards::Ave {
 
-class D1012 : public Board {
+class D1012 : public RegsBoard<D1012> {
  public:
-  explicit D1012(const Context& context) : Board(context) {}
+  explicit D1012(const Context& context) : RegsBoard(context) {}
 
-  static constexpr std::uint32_t CHUNK_AD1 = AsciiId<'A', 'D', '1'>::V;
+  static constexpr std::uint32_t CHUNK = AsciiId<'A', 'D', '1'>::V;
 
   template <class Self, class Each>
   static void Regs(Self& self, Each&& each) {
@@ -34,11 +35,6 @@ class D1012 : public Board {
     MapPokes<D1012, &D1012::Poke_FF80>(0xFF80, 0xFF9F);
     MapPeeks<D1012, &D1012::Peek_FFE8>(0xFFE8, 0xFFF7);
     MapPokes<D1012, &D1012::Poke_FFE8>(0xFFE8, 0xFFF7);
-  }
-
-  void SubSave(State::Saver& saver) const override { SaveRegsOf(saver, CHUNK_AD1, *this); }
-  void SubLoad(State::Loader& loader, std::uint32_t id) override {
-    if (id == CHUNK_AD1) LoadRegsOf(loader, *this);
   }
 
   // A read latches the byte the ROM puts on the bus.

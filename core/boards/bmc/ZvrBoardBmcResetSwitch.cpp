@@ -7,7 +7,7 @@
 #include "core/ZvrState.hpp"
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
-#include "core/boards/bmc/ZvrBoardBmcRegsBoard.hpp"
+#include "core/boards/ZvrBoardRegs.hpp"
 
 namespace Vud::Core::Boards::Bmc {
 

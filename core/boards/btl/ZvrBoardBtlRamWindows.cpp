@@ -10,14 +10,15 @@
 #include "core/ZvrState.hpp"
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
+#include "core/boards/ZvrBoardRegs.hpp"
 
 namespace Vud::Core::Boards::Btl {
 
-class B2708 : public Board {
+class B2708 : public RegsBoard<B2708> {
  public:
-  explicit B2708(const Context& context) : Board(context) {}
+  explicit B2708(const Context& context) : RegsBoard(context) {}
 
-  static constexpr std::uint32_t CHUNK_278 = AsciiId<'2', '7', '8'>::V;
+  static constexpr std::uint32_t CHUNK = AsciiId<'2', '7', '8'>::V;
 
   template <class Self, class Each>
   static void Regs(Self& self, Each&& each) {
@@ -38,11 +39,6 @@ class B2708 : public Board {
     MapPokes<B2708, &B2708::Poke_B800>(0xB800, 0xD7FF);
     MapPokes<B2708, &B2708::Poke_E000>(0xE000, 0xEFFF);
     MapPokes<B2708, &B2708::Poke_F000>(0xF000, 0xFFFF);
-  }
-
-  void SubSave(State::Saver& saver) const override { SaveRegsOf(saver, CHUNK_278, *this); }
-  void SubLoad(State::Loader& loader, std::uint32_t id) override {
-    if (id == CHUNK_278) LoadRegsOf(loader, *this);
   }
 
   // The W-RAM addressed directly, past the window.

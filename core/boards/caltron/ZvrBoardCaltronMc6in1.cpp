@@ -7,14 +7,15 @@
 #include "core/ZvrState.hpp"
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
+#include "core/boards/ZvrBoardRegs.hpp"
 
 namespace Vud::Core::Boards::Caltron {
 
-class Mc6in1 : public Board {
+class Mc6in1 : public RegsBoard<Mc6in1> {
  public:
-  explicit Mc6in1(const Context& context) : Board(context) {}
+  explicit Mc6in1(const Context& context) : RegsBoard(context) {}
 
-  static constexpr std::uint32_t CHUNK_C61 = AsciiId<'C', '6', '1'>::V;
+  static constexpr std::uint32_t CHUNK = AsciiId<'C', '6', '1'>::V;
 
   template <class Self, class Each>
   static void Regs(Self& self, Each&& each) {
@@ -29,11 +30,6 @@ class Mc6in1 : public Board {
     }
     MapPokes<Mc6in1, &Mc6in1::Poke_6000>(0x6000, 0x67FF);
     MapPokes<Mc6in1, &Mc6in1::Poke_8000>(0x8000, 0xFFFF);
-  }
-
-  void SubSave(State::Saver& saver) const override { SaveRegsOf(saver, CHUNK_C61, *this); }
-  void SubLoad(State::Loader& loader, std::uint32_t id) override {
-    if (id == CHUNK_C61) LoadRegsOf(loader, *this);
   }
 
   void Poke_6000(std::uint32_t address, std::uint32_t) {

@@ -6,14 +6,15 @@
 #include "core/ZvrState.hpp"
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
+#include "core/boards/ZvrBoardRegs.hpp"
 
 namespace Vud::Core::Boards::Fujiya {
 
-class Standard : public Board {
+class Standard : public RegsBoard<Standard> {
  public:
-  explicit Standard(const Context& context) : Board(context) {}
+  explicit Standard(const Context& context) : RegsBoard(context) {}
 
-  static constexpr std::uint32_t CHUNK_FUA = AsciiId<'F', 'U', 'A'>::V;
+  static constexpr std::uint32_t CHUNK = AsciiId<'F', 'U', 'A'>::V;
 
   template <class Self, class Each>
   static void Regs(Self& self, Each&& each) {
@@ -27,11 +28,6 @@ class Standard : public Board {
     MapPokes<Standard, &Standard::Poke_7000>(0x7000, 0x7000);
     MapPeeks<Standard, &Standard::Peek_7001>(0x7001, 0x7001);
     MapPeeks<Standard, &Standard::Peek_7001>(0x7777, 0x7777);
-  }
-
-  void SubSave(State::Saver& saver) const override { SaveRegsOf(saver, CHUNK_FUA, *this); }
-  void SubLoad(State::Loader& loader, std::uint32_t id) override {
-    if (id == CHUNK_FUA) LoadRegsOf(loader, *this);
   }
 
   void Poke_7000(std::uint32_t, std::uint32_t data) { latch = (data << 1) & LATCH_BITS; }

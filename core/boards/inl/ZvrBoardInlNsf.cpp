@@ -6,14 +6,15 @@
 #include "core/ZvrState.hpp"
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
+#include "core/boards/ZvrBoardRegs.hpp"
 
 namespace Vud::Core::Boards {
 
-class InlNsf : public Board {
+class InlNsf : public RegsBoard<InlNsf> {
  public:
-  explicit InlNsf(const Context& context) : Board(context) {}
+  explicit InlNsf(const Context& context) : RegsBoard(context) {}
 
-  static constexpr std::uint32_t CHUNK_INL = AsciiId<'I', 'N', 'L'>::V;
+  static constexpr std::uint32_t CHUNK = AsciiId<'I', 'N', 'L'>::V;
 
   template <class Self, class Each>
   static void Regs(Self& self, Each&& each) {
@@ -28,11 +29,6 @@ class InlNsf : public Board {
     }
     MapPokes<InlNsf, &InlNsf::Poke_5000>(0x5000, 0x5FFF);
     MapPeeks<InlNsf, &InlNsf::Peek_8000>(0x8000, 0xFFFF);
-  }
-
-  void SubSave(State::Saver& saver) const override { SaveRegsOf(saver, CHUNK_INL, *this); }
-  void SubLoad(State::Loader& loader, std::uint32_t id) override {
-    if (id == CHUNK_INL) LoadRegsOf(loader, *this);
   }
 
   void Bank(std::uint32_t index, std::uint32_t data) { banks[index & 0x7] = data & BANK_BITS; }

@@ -10,6 +10,7 @@
 #include "core/ZvrTimer.hpp"
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
+#include "core/boards/ZvrBoardRegs.hpp"
 
 namespace Vud::Core::Boards::Irem {
 
@@ -122,11 +123,11 @@ constexpr BoardType::Id BATTERY_BIT = 0x8000;
 
 }  // namespace
 
-class G101 : public Board {
+class G101 : public RegsBoard<G101> {
  public:
-  explicit G101(const Context& context) : Board(context) {}
+  explicit G101(const Context& context) : RegsBoard(context) {}
 
-  static constexpr std::uint32_t CHUNK_IG1 = AsciiId<'I', 'G', '1'>::V;
+  static constexpr std::uint32_t CHUNK = AsciiId<'I', 'G', '1'>::V;
 
   template <class Self, class Each>
   static void Regs(Self& self, Each&& each) {
@@ -149,11 +150,6 @@ class G101 : public Board {
     static const Io::Port::Poker chrPorts[8] = {&Poke_Chr_1k_0, &Poke_Chr_1k_1, &Poke_Chr_1k_2, &Poke_Chr_1k_3,
                                                 &Poke_Chr_1k_4, &Poke_Chr_1k_5, &Poke_Chr_1k_6, &Poke_Chr_1k_7};
     for (std::uint32_t address = 0xB000; address < 0xC000; ++address) cpu->Map(address).Set(chrPorts[address & 0x7]);
-  }
-
-  void SubSave(State::Saver& saver) const override { SaveRegsOf(saver, CHUNK_IG1, *this); }
-  void SubLoad(State::Loader& loader, std::uint32_t id) override {
-    if (id == CHUNK_IG1) LoadRegsOf(loader, *this);
   }
 
   void Poke_8000(std::uint32_t, std::uint32_t data) {

@@ -8,14 +8,15 @@
 #include "core/ZvrState.hpp"
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
+#include "core/boards/ZvrBoardRegs.hpp"
 
 namespace Vud::Core::Boards::Kaiser {
 
-class Ks7022 : public Board {
+class Ks7022 : public RegsBoard<Ks7022> {
  public:
-  explicit Ks7022(const Context& context) : Board(context) {}
+  explicit Ks7022(const Context& context) : RegsBoard(context) {}
 
-  static constexpr std::uint32_t CHUNK_K72 = AsciiId<'K', '7', '2'>::V;
+  static constexpr std::uint32_t CHUNK = AsciiId<'K', '7', '2'>::V;
 
   template <class Self, class Each>
   static void Regs(Self& self, Each&& each) {
@@ -30,11 +31,6 @@ class Ks7022 : public Board {
     MapPokes<Ks7022, &Ks7022::Poke_8000>(0x8000, 0x8000);
     MapPokes<Ks7022, &Ks7022::Poke_A000>(0xA000, 0xA000);
     MapPeeks<Ks7022, &Ks7022::Peek_FFFC>(0xFFFC, 0xFFFC);
-  }
-
-  void SubSave(State::Saver& saver) const override { SaveRegsOf(saver, CHUNK_K72, *this); }
-  void SubLoad(State::Loader& loader, std::uint32_t id) override {
-    if (id == CHUNK_K72) LoadRegsOf(loader, *this);
   }
 
   void Poke_8000(std::uint32_t, std::uint32_t data) { ppu->SetMirroring((data & 0x4) ? Ppu::NMT_H : Ppu::NMT_V); }
@@ -52,16 +48,11 @@ class Ks7022 : public Board {
   std::uint32_t bank = 0;
 };
 
-class Ks7031 : public Board {
+class Ks7031 : public ByteRegsBoard<Ks7031, 4> {
  public:
-  explicit Ks7031(const Context& context) : Board(context), rom(context.prg) {}
+  explicit Ks7031(const Context& context) : ByteRegsBoard(context), rom(context.prg) {}
 
-  static constexpr std::uint32_t CHUNK_K71 = AsciiId<'K', '7', '1'>::V;
-
-  template <class Self, class Each>
-  static void Regs(Self& self, Each&& each) {
-    for (auto& reg : self.regs) each(reg, 0xFF);
-  }
+  static constexpr std::uint32_t CHUNK = AsciiId<'K', '7', '1'>::V;
 
  private:
   void SubReset(bool) override {
@@ -69,11 +60,6 @@ class Ks7031 : public Board {
 
     MapPeeks<Ks7031, &Ks7031::Peek_6000>(0x6000, 0xFFFE);
     MapPokes<Ks7031, &Ks7031::Poke_8000>(0x8000, 0xFFFF);
-  }
-
-  void SubSave(State::Saver& saver) const override { SaveRegsOf(saver, CHUNK_K71, *this); }
-  void SubLoad(State::Loader& loader, std::uint32_t id) override {
-    if (id == CHUNK_K71) LoadRegsOf(loader, *this);
   }
 
   // The banks wrap at the ROM's own size, also one that is not a power of two.
@@ -87,7 +73,6 @@ class Ks7031 : public Board {
   void Poke_8000(std::uint32_t address, std::uint32_t data) { regs[address >> 11 & 0x3] = data; }
 
   const Ram& rom;
-  std::uint32_t regs[4] = {};
 };
 
 class Ks7058 : public Board {
@@ -100,12 +85,6 @@ class Ks7058 : public Board {
     Map(0xF000, 0xFFFF, ChrSwap4k1(), 0x80, 0x80);
   }
 };
-
-// KS-7022.
-
-// KS-7031.
-
-// KS-7058.
 
 }  // namespace Vud::Core::Boards::Kaiser
 

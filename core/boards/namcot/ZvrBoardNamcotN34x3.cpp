@@ -8,14 +8,15 @@
 #include "core/ZvrState.hpp"
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
+#include "core/boards/ZvrBoardRegs.hpp"
 
 namespace Vud::Core::Boards::Namcot {
 
-class N34x3 : public Board {
+class N34x3 : public RegsBoard<N34x3> {
  public:
-  explicit N34x3(const Context& context) : Board(context) {}
+  explicit N34x3(const Context& context) : RegsBoard(context) {}
 
-  static constexpr std::uint32_t CHUNK_N34 = AsciiId<'N', '3', '4'>::V;
+  static constexpr std::uint32_t CHUNK = AsciiId<'N', '3', '4'>::V;
 
   template <class Self, class Each>
   static void Regs(Self& self, Each&& each) {
@@ -27,11 +28,6 @@ class N34x3 : public Board {
     if (hard) select = 0;
     MapPokes<N34x3, &N34x3::Poke_8000>(0x8000, 0x9FFF, 0x1, 0x0);
     MapPokes<N34x3, &N34x3::Poke_8001>(0x8000, 0x9FFF, 0x1, 0x1);
-  }
-
-  void SubSave(State::Saver& saver) const override { SaveRegsOf(saver, CHUNK_N34, *this); }
-  void SubLoad(State::Loader& loader, std::uint32_t id) override {
-    if (id == CHUNK_N34) LoadRegsOf(loader, *this);
   }
 
   // Targets 0-5 of the bank select; bank is the written data's low six bits.

@@ -7,14 +7,15 @@
 #include "core/ZvrState.hpp"
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
+#include "core/boards/ZvrBoardRegs.hpp"
 
 namespace Vud::Core::Boards::Unlicensed {
 
-class N625092 : public Board {
+class N625092 : public RegsBoard<N625092> {
  public:
-  explicit N625092(const Context& context) : Board(context) {}
+  explicit N625092(const Context& context) : RegsBoard(context) {}
 
-  static constexpr std::uint32_t CHUNK_N62 = AsciiId<'N', '6', '2'>::V;
+  static constexpr std::uint32_t CHUNK = AsciiId<'N', '6', '2'>::V;
 
   template <class Self, class Each>
   static void Regs(Self& self, Each&& each) {
@@ -31,11 +32,6 @@ class N625092 : public Board {
     }
     MapPokes<N625092, &N625092::Poke_8000>(0x8000, 0xBFFF);
     MapPokes<N625092, &N625092::Poke_C000>(0xC000, 0xFFFF);
-  }
-
-  void SubSave(State::Saver& saver) const override { SaveRegsOf(saver, CHUNK_N62, *this); }
-  void SubLoad(State::Loader& loader, std::uint32_t id) override {
-    if (id == CHUNK_N62) LoadRegsOf(loader, *this);
   }
 
   // Mode bit 0 splits the 32K into two 16K banks; bit 7 then fixes the block's last one at $C000.

@@ -8,27 +8,16 @@
 #include <cstdint>
 
 #include "core/ZvrState.hpp"
+#include "core/boards/ZvrBoardRegs.hpp"
 #include "core/boards/vud/ZvrBoardMmc3.hpp"
 
 namespace Vud::Core::Boards {
 
 // Self names its chunk id CHUNK and its outer registers in Regs(self, each).
 template <class Self>
-class Mmc3Outer : public Mmc3 {
+class Mmc3Outer : public RegsBoard<Self, Mmc3> {
  public:
-  using Mmc3::Mmc3;
-
- protected:
-  void SubSave(State::Saver& saver) const override {
-    Mmc3::SubSave(saver);
-    SaveRegsOf(saver, Self::CHUNK, static_cast<const Self&>(*this));
-  }
-  void SubLoad(State::Loader& loader, std::uint32_t id) override {
-    if (id == Self::CHUNK)
-      LoadRegsOf(loader, static_cast<Self&>(*this));
-    else
-      Mmc3::SubLoad(loader, id);
-  }
+  using RegsBoard<Self, Mmc3>::RegsBoard;
 };
 
 // Rule: CHUNK; the port's FIRST, LAST, MASK and MATCH as MapPokes takes them; OUTER_BITS, the

@@ -7,14 +7,15 @@
 #include "core/ZvrState.hpp"
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
+#include "core/boards/ZvrBoardRegs.hpp"
 
 namespace Vud::Core::Boards::Waixing {
 
-class Ffv : public Board {
+class Ffv : public RegsBoard<Ffv> {
  public:
-  explicit Ffv(const Context& context) : Board(context) {}
+  explicit Ffv(const Context& context) : RegsBoard(context) {}
 
-  static constexpr std::uint32_t CHUNK_WFV = AsciiId<'W', 'F', 'V'>::V;
+  static constexpr std::uint32_t CHUNK = AsciiId<'W', 'F', 'V'>::V;
 
   template <class Self, class Each>
   static void Regs(Self& self, Each&& each) {
@@ -30,11 +31,6 @@ class Ffv : public Board {
 
     // The first half of each 1K: address bit 9 clear.
     MapPokes<Ffv, &Ffv::Poke_5000>(0x5000, 0x5FFF, 0x200, 0x000);
-  }
-
-  void SubSave(State::Saver& saver) const override { SaveRegsOf(saver, CHUNK_WFV, *this); }
-  void SubLoad(State::Loader& loader, std::uint32_t id) override {
-    if (id == CHUNK_WFV) LoadRegsOf(loader, *this);
   }
 
   // By register 0's bits 4-6: 16K modes that take bank bit 4 from bit 5 (or, in mode 7, bit 3),

@@ -7,14 +7,15 @@
 #include "core/ZvrState.hpp"
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
+#include "core/boards/ZvrBoardRegs.hpp"
 
 namespace Vud::Core::Boards::Waixing {
 
-class Sgzlz : public Board {
+class Sgzlz : public RegsBoard<Sgzlz> {
  public:
-  explicit Sgzlz(const Context& context) : Board(context) {}
+  explicit Sgzlz(const Context& context) : RegsBoard(context) {}
 
-  static constexpr std::uint32_t CHUNK_WLZ = AsciiId<'W', 'L', 'Z'>::V;
+  static constexpr std::uint32_t CHUNK = AsciiId<'W', 'L', 'Z'>::V;
 
   template <class Self, class Each>
   static void Regs(Self& self, Each&& each) {
@@ -31,11 +32,6 @@ class Sgzlz : public Board {
     Map(0x4800, 0x4800, NmtSwapHv());
     MapPokes<Sgzlz, &Sgzlz::Poke_4801>(0x4801, 0x4801);
     MapPokes<Sgzlz, &Sgzlz::Poke_4802>(0x4802, 0x4802);
-  }
-
-  void SubSave(State::Saver& saver) const override { SaveRegsOf(saver, CHUNK_WLZ, *this); }
-  void SubLoad(State::Loader& loader, std::uint32_t id) override {
-    if (id == CHUNK_WLZ) LoadRegsOf(loader, *this);
   }
 
   void Poke_4801(std::uint32_t, std::uint32_t data) {
