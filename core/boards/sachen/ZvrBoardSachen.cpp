@@ -9,6 +9,7 @@
 #include "core/ZvrState.hpp"
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
+#include "core/boards/ZvrBoardRegs.hpp"
 #include "core/boards/ZvrBoardLatch.hpp"
 #include "core/boards/vud/ZvrBoardMmc3.hpp"
 
@@ -93,11 +94,11 @@ class Tcu01 : public Board {
   }
 };
 
-class Tcu02 : public Board {
+class Tcu02 : public RegsBoard<Tcu02> {
  public:
-  explicit Tcu02(const Context& context) : Board(context) {}
+  explicit Tcu02(const Context& context) : RegsBoard(context) {}
 
-  static constexpr std::uint32_t CHUNK_S02 = AsciiId<'S', '0', '2'>::V;
+  static constexpr std::uint32_t CHUNK = AsciiId<'S', '0', '2'>::V;
 
   template <class Self, class Each>
   static void Regs(Self& self, Each&& each) {
@@ -109,12 +110,6 @@ class Tcu02 : public Board {
     if (hard) reg = 0;
     MapPeeks<Tcu02, &Tcu02::Peek_4100>(0x4100, 0x5FFF, 0x103, 0x100);
     MapPokes<Tcu02, &Tcu02::Poke_4102>(0x4100, 0x5FFF, 0x103, 0x102);
-  }
-
-  void SubSave(State::Saver& saver) const override { SaveRegsOf(saver, CHUNK_S02, *this); }
-
-  void SubLoad(State::Loader& loader, std::uint32_t id) override {
-    if (id == CHUNK_S02) LoadRegsOf(loader, *this);
   }
 
   std::uint32_t Peek_4100(std::uint32_t) { return reg | 0x40; }

@@ -11,6 +11,7 @@
 #include "core/ZvrState.hpp"
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
+#include "core/boards/ZvrBoardRegs.hpp"
 
 namespace Vud::Core::Boards::Sachen {
 
@@ -37,11 +38,11 @@ std::uint32_t VariantOf(BoardType::Id id) {
 
 }  // namespace
 
-class S74x374a : public Board {
+class S74x374a : public RegsBoard<S74x374a> {
  public:
-  explicit S74x374a(const Context& context) : Board(context) {}
+  explicit S74x374a(const Context& context) : RegsBoard(context) {}
 
-  static constexpr std::uint32_t CHUNK_S7A = AsciiId<'S', '7', 'A'>::V;
+  static constexpr std::uint32_t CHUNK = AsciiId<'S', '7', 'A'>::V;
 
   template <class Self, class Each>
   static void Regs(Self& self, Each&& each) {
@@ -57,12 +58,6 @@ class S74x374a : public Board {
 
     MapPokes<S74x374a, &S74x374a::Poke_4100>(0x4100, 0x5FFF, 0x101, 0x100);
     MapPokes<S74x374a, &S74x374a::Poke_4101>(0x4100, 0x5FFF, 0x101, 0x101);
-  }
-
-  void SubSave(State::Saver& saver) const override { SaveRegsOf(saver, CHUNK_S7A, *this); }
-
-  void SubLoad(State::Loader& loader, std::uint32_t id) override {
-    if (id == CHUNK_S7A) LoadRegsOf(loader, *this);
   }
 
   // The 8K CHR bank as mapped: bits beyond the CHR-ROM do not survive.

@@ -8,6 +8,7 @@
 #include "core/ZvrState.hpp"
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
+#include "core/boards/ZvrBoardRegs.hpp"
 
 namespace Vud::Core::Boards::Txc {
 
@@ -17,11 +18,11 @@ constexpr std::uint32_t REG_BITS = 0xFF;
 
 }  // namespace
 
-class T22211A : public Board {
+class T22211A : public RegsBoard<T22211A> {
  public:
-  explicit T22211A(const Context& context) : Board(context) {}
+  explicit T22211A(const Context& context) : RegsBoard(context) {}
 
-  static constexpr std::uint32_t CHUNK_T21 = AsciiId<'T', '2', '1'>::V;
+  static constexpr std::uint32_t CHUNK = AsciiId<'T', '2', '1'>::V;
 
   template <class Self, class Each>
   static void Regs(Self& self, Each&& each) {
@@ -43,11 +44,6 @@ class T22211A : public Board {
   std::uint32_t regs[4] = {0, 0, 0, 0};
 
  private:
-  void SubSave(State::Saver& saver) const override { SaveRegsOf(saver, CHUNK_T21, *this); }
-
-  void SubLoad(State::Loader& loader, std::uint32_t id) override {
-    if (id == CHUNK_T21) LoadRegsOf(loader, *this);
-  }
 
   std::uint32_t Peek_4100(std::uint32_t) { return ((regs[2] ^ regs[1]) | 0x40) & REG_BITS; }
 
