@@ -4,6 +4,8 @@
 # 300, so loading and the first frames cancel out), the instructions of loading and one frame
 # with the built-in database, and frames per second from zvr-run --bench.
 # A benchmark for people, never a test: nothing here is timed in CI.
+# By default it measures the game images: the demo on the plain, UxROM and MMC3 boards, and
+# two public programs.
 #   sh tools/perf.sh [IMAGE...]
 # ZVR_PERF_RUN names an already built zvr-run to measure instead (say, a copy of an older one).
 set -eu
@@ -19,7 +21,8 @@ cmake --build "$build" -j 4 --target zvr-run zvr_fixtures >/dev/null
 run="${ZVR_PERF_RUN:-$build/tools/zvr-run}"
 
 if [ "$#" -eq 0 ]; then
-  set -- "$build/tests/fixtures/demo.vud" "$roms/cpu/instr_test/official_only.nes" \
+  set -- "$build/tests/fixtures/demo.vud" "$build/tests/fixtures/demo_uxrom.vud" \
+    "$build/tests/fixtures/demo_mmc3.vud" "$roms/cpu/instr_test/official_only.nes" \
     "$roms/boards/mmc3/4-scanline_timing.nes"
 fi
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ZvrPngWriter.hpp"
+#include "ZvrProgramRunner.hpp"
 #include "ZvrRomHarness.hpp"
 #include "core/ZvrApu.hpp"
 #include "core/ZvrSoundOutput.hpp"
@@ -24,6 +25,7 @@
 namespace {
 
 using Vud::Core::Video::Screen;
+using Zvr::Test::ProgramRunner;
 using Zvr::Test::RomHarness;
 
 constexpr std::uint32_t SAMPLE_RATE = 48000;
@@ -156,6 +158,32 @@ TEST_F(DemoTest, TuneSoundsInEveryHalfSecond) {
     EXPECT_LT(*high, 32767) << "clipped";
     EXPECT_GT(*low, -32767) << "clipped";
   }
+}
+
+// The demo built for the UxROM and MMC3 boards (the speed figures' game images) draws the plain
+// board's frames; on the MMC3, with one split IRQ a frame counted by the counter's A12 clock.
+TEST(DemoBoards, DrawTheSameFramesAsThePlainBoard) {
+  ProgramRunner plain(ProgramRunner::Fixture("demo"));
+  ProgramRunner uxrom(ProgramRunner::Fixture("demo_uxrom"));
+  ProgramRunner mmc3(ProgramRunner::Fixture("demo_mmc3"));
+  EXPECT_EQ(uxrom.BoardName(), "UxROM (non-standard)");
+  EXPECT_EQ(mmc3.BoardName(), "TxROM (non-standard)");
+  constexpr std::uint32_t SPLITS = 0x07FF;
+  std::uint32_t splitFrames = 0;
+  for (std::uint32_t frame = 0; frame < FRAMES; ++frame) {
+    const std::uint8_t splits = mmc3.Ram(SPLITS);
+    plain.RunFrame();
+    uxrom.RunFrame();
+    mmc3.RunFrame();
+    const Picture expected = Copy(plain.machine.ppu.GetScreen());
+    ASSERT_EQ(Copy(uxrom.machine.ppu.GetScreen()), expected) << "UxROM, frame " << frame;
+    ASSERT_EQ(Copy(mmc3.machine.ppu.GetScreen()), expected) << "MMC3, frame " << frame;
+    // Once the scene shows, every frame takes one split.
+    if (splits == 0 && mmc3.Ram(SPLITS) == 0) continue;
+    ASSERT_EQ(mmc3.Ram(SPLITS), std::uint8_t(splits + 1)) << "frame " << frame;
+    ++splitFrames;
+  }
+  EXPECT_GT(splitFrames, FRAMES - 30);
 }
 
 }  // namespace
