@@ -122,6 +122,7 @@ void Action53::UpdatePrg() {
       break;
   }
 }
+
 }  // namespace Vud::Core::Boards
 
 ZVR_BOARD_FAMILY(action53Family, ZVR_BOARD_MAKER(Action53))

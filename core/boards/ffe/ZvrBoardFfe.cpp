@@ -168,6 +168,7 @@ class Ffe : public Board {
   std::uint32_t mode = 0;
   const Trainer trainer;
 };
+
 }  // namespace Vud::Core::Boards
 
 ZVR_BOARD_FAMILY(ffeFamily, ZVR_BOARD_MAKER(Ffe))

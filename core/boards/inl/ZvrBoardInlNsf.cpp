@@ -48,6 +48,7 @@ class InlNsf : public RegsBoard<InlNsf> {
   // One 4K bank number per 4K of $8000-$FFFF.
   std::uint32_t banks[8] = {0, 0, 0, 0, 0, 0, 0, 0xFF};
 };
+
 }  // namespace Vud::Core::Boards
 
 ZVR_BOARD_FAMILY(inlNsfFamily, ZVR_BOARD_MAKER(InlNsf))

@@ -40,6 +40,7 @@ class RumbleStation : public Board {
     chr.SwapBank<SIZE_8K, 0x0000>(chrBank);
   }
 };
+
 }  // namespace Vud::Core::Boards
 
 ZVR_BOARD_FAMILY(rumbleStationFamily, ZVR_BOARD_MAKER(RumbleStation))

@@ -33,6 +33,7 @@ class AxRom : public Board {
     prg.SwapBank<SIZE_32K, 0x0000>(data);
   }
 };
+
 }  // namespace Vud::Core::Boards
 
 ZVR_BOARD_FAMILY(axRomFamily, ZVR_BOARD_MAKER(AxRom))

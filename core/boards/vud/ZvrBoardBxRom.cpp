@@ -22,6 +22,7 @@ class BxRom : public Board {
       Map(0x8000, 0xFFFF, PrgSwap32k());
   }
 };
+
 }  // namespace Vud::Core::Boards
 
 ZVR_BOARD_FAMILY(bxRomFamily, ZVR_BOARD_MAKER(BxRom))

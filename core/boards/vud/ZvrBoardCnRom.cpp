@@ -44,6 +44,7 @@ void CnRom::Poke_8000(std::uint32_t address, std::uint32_t data) {
 }
 
 std::uint32_t CnRom::Access_ChrOpenBus(void*, std::uint32_t) { return 0xFF; }
+
 }  // namespace Vud::Core::Boards
 
 ZVR_BOARD_FAMILY(cnRomFamily, ZVR_BOARD_MAKER(CnRom))

@@ -17,6 +17,7 @@ class CpRom : public Board {
     Map(ChrSwap4k1Bc());
   }
 };
+
 }  // namespace Vud::Core::Boards
 
 ZVR_BOARD_FAMILY(cpRomFamily, ZVR_BOARD_MAKER(CpRom))

@@ -152,6 +152,7 @@ class Event : public Mmc1 {
   CartSwitches cartSwitches;
   char text[16] = "Time left: x:xx";
 };
+
 }  // namespace Vud::Core::Boards
 
 ZVR_BOARD_FAMILY(eventFamily, ZVR_BOARD_MAKER(Event))

@@ -88,6 +88,7 @@ class Fb : public Board {
 
   CartSwitch cartSwitch;
 };
+
 }  // namespace Vud::Core::Boards
 
 ZVR_BOARD_FAMILY(familyBasicFamily, ZVR_BOARD_MAKER(Fb))

@@ -26,6 +26,7 @@ class GxRom : public Board {
     prg.SwapBank<SIZE_32K, 0x0000>(data >> 4);
   }
 };
+
 }  // namespace Vud::Core::Boards
 
 ZVR_BOARD_FAMILY(gxRomFamily, ZVR_BOARD_MAKER(GxRom))

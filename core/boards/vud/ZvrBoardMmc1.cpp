@@ -143,6 +143,7 @@ class SxRom : public Mmc1 {
     return static_cast<Revision>(BoardFactory::ChooseMmc1Revision(context.chips));
   }
 };
+
 }  // namespace Vud::Core::Boards
 
 ZVR_BOARD_FAMILY(mmc1Family, ZVR_BOARD_MAKER(SxRom))

@@ -50,6 +50,7 @@ std::uint32_t Mmc2::Access_Chr(void* board, std::uint32_t address) {
   mmc2.chr.Source(0).SwapBank<0x1000>(address & 0x1000, mmc2.banks[latch]);
   return data;
 }
+
 }  // namespace Vud::Core::Boards
 
 ZVR_BOARD_FAMILY(mmc2Family, ZVR_BOARD_MAKER(PxRom))

@@ -254,6 +254,7 @@ void TksRom::UpdateChr(unsigned address, unsigned bank) const {
 
   Mmc3::UpdateChr(address, bank);
 }
+
 }  // namespace Vud::Core::Boards
 
 ZVR_BOARD_FAMILY(mmc3Family, ZVR_BOARD_MAKER(TxRom), ZVR_BOARD_MAKER(TksRom), ZVR_BOARD_MAKER(TqRom))

@@ -20,6 +20,7 @@ class FxRom : public Mmc4 {
  public:
   explicit FxRom(const Context& context) : Mmc4(context) {}
 };
+
 }  // namespace Vud::Core::Boards
 
 ZVR_BOARD_FAMILY(mmc4Family, ZVR_BOARD_MAKER(FxRom))

@@ -712,6 +712,7 @@ void Mmc5::SubLoad(State::Loader& loader, std::uint32_t id) {
   UpdateChr();
   UpdateRenderMethod();
 }
+
 }  // namespace Vud::Core::Boards
 
 ZVR_BOARD_FAMILY(mmc5Family, ZVR_BOARD_MAKER(ExRom))

@@ -87,6 +87,7 @@ class HxRom : public Mmc6 {
  public:
   explicit HxRom(const Context& context) : Mmc6(context) {}
 };
+
 }  // namespace Vud::Core::Boards
 
 ZVR_BOARD_FAMILY(mmc6Family, ZVR_BOARD_MAKER(HxRom))

@@ -13,6 +13,7 @@ class NRom : public Board {
  private:
   void SubReset(bool) override {}
 };
+
 }  // namespace Vud::Core::Boards
 
 ZVR_BOARD_FAMILY(nromFamily, ZVR_BOARD_MAKER(NRom))

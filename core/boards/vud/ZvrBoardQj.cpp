@@ -19,6 +19,7 @@ struct QjOuter {
 };
 
 using Qj = Mmc3OuterReg<QjOuter>;
+
 }  // namespace Vud::Core::Boards
 
 ZVR_BOARD_FAMILY(qjFamily, ZVR_BOARD_MAKER(Qj))

@@ -65,6 +65,7 @@ class UxRom : public Board {
   std::uint32_t nmtSetup = 0;
   std::uint32_t flash = 0;
 };
+
 }  // namespace Vud::Core::Boards
 
 ZVR_BOARD_FAMILY(uxRomFamily, ZVR_BOARD_MAKER(UxRom))

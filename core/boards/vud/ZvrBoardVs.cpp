@@ -39,6 +39,7 @@ class VsSystem : public Board {
   // The port that held $4016 before this board, taken again at every reset.
   Io::Port p4016{};
 };
+
 }  // namespace Vud::Core::Boards
 
 ZVR_BOARD_FAMILY(vsFamily, ZVR_BOARD_MAKER(VsSystem))

@@ -21,6 +21,7 @@ struct ZzOuter {
 };
 
 using Zz = Mmc3OuterReg<ZzOuter>;
+
 }  // namespace Vud::Core::Boards
 
 ZVR_BOARD_FAMILY(zzFamily, ZVR_BOARD_MAKER(Zz))
