@@ -1,6 +1,8 @@
 #include "core/ZvrNtscKit.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -286,3 +288,43 @@ void vud_ntsc_init(vud_ntsc_t* table, const vud_ntsc_setup_t* setup) {
     }
   }
 }
+
+namespace Vud {
+namespace Core {
+namespace Ntsc {
+
+bool FitsNarrowSums(const vud_ntsc_t& table) {
+  constexpr unsigned LANES = 3 * vud_ntsc_block_size;
+  for (unsigned phase = 0; phase < vud_ntsc_burst_count; ++phase) {
+    // The silence before a row is a kernel of zeros, so 0 is among every lane's values.
+    int highs[vud_ntsc_kernel_blocks][vud_ntsc_in_chunk][LANES] = {};
+    int lows[vud_ntsc_kernel_blocks][vud_ntsc_in_chunk][LANES] = {};
+    for (unsigned color = 0; color < vud_ntsc_palette_size; ++color) {
+      for (unsigned k = 0; k < vud_ntsc_in_chunk; ++k) {
+        const vud_ntsc_kernel_t& kernel = table.kernels[color][phase][k];
+        for (unsigned block = 0; block < vud_ntsc_kernel_blocks; ++block) {
+          const std::int16_t* lanes = kernel[block][0];
+          for (unsigned i = 0; i < LANES; ++i) {
+            highs[block][k][i] = std::max<int>(highs[block][k][i], lanes[i]);
+            lows[block][k][i] = std::min<int>(lows[block][k][i], lanes[i]);
+          }
+        }
+      }
+    }
+    for (unsigned i = 0; i < LANES; ++i) {
+      int high = 1 << (vud_ntsc_fraction_bits - 1), low = high;
+      for (unsigned block = 0; block < vud_ntsc_kernel_blocks; ++block) {
+        for (unsigned k = 0; k < vud_ntsc_in_chunk; ++k) {
+          high += highs[block][k][i];
+          low += lows[block][k][i];
+        }
+      }
+      if (high > INT16_MAX || low < INT16_MIN) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace Ntsc
+}  // namespace Core
+}  // namespace Vud

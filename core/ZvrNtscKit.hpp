@@ -120,6 +120,96 @@ void Row::Emit(Pixel* out) const {
   }
 }
 
+// Whether every sum that a row can make from this table fits in 16 bits: the sum of each
+// lane's largest (and smallest) kernel value over all colours, for every burst phase. Then
+// 16-bit lanes, which wrap but end on the true sum, give the very pixels of 32-bit sums.
+bool FitsNarrowSums(const vud_ntsc_t& table);
+
+// A whole row fed as Row is (border twice, in[0], in[1..] three at a time, border three times)
+// with the sums in 16-bit lanes, eight to a vector; only exact when FitsNarrowSums holds.
+// inWidth - 1 must be a multiple of 3; writes OutWidth(inWidth) pixels.
+template <unsigned DEPTH, typename Pixel>
+void NarrowRow(const vud_ntsc_t& table, unsigned burstPhase, const std::uint16_t* in, unsigned inWidth,
+               unsigned border, Pixel* out);
+
+namespace Narrow {
+
+enum : unsigned { LANES = 3 * vud_ntsc_block_size, BLOCK = vud_ntsc_block_size };
+
+// Lane i of one group's seven pixels (and a padding lane): the newest group's block 0, the one
+// before's block 1, the one before that's block 2. The truncation to 16 bits lets the compiler
+// keep every add in 16-bit lanes.
+inline void Sum(const std::int16_t* const (&groups)[vud_ntsc_kernel_blocks][vud_ntsc_in_chunk], std::int16_t* sums) {
+  const std::int16_t *a0 = groups[0][0], *a1 = groups[0][1], *a2 = groups[0][2];
+  const std::int16_t *b0 = groups[1][0] + LANES, *b1 = groups[1][1] + LANES, *b2 = groups[1][2] + LANES;
+  const std::int16_t *c0 = groups[2][0] + 2 * LANES, *c1 = groups[2][1] + 2 * LANES, *c2 = groups[2][2] + 2 * LANES;
+  for (unsigned i = 0; i < LANES; ++i)
+    sums[i] = static_cast<std::int16_t>((1 << (vud_ntsc_fraction_bits - 1)) + a0[i] + a1[i] + a2[i] + b0[i] + b1[i] +
+                                        b2[i] + c0[i] + c1[i] + c2[i]);
+}
+
+// All eight lanes of a block packed, clamped to 0..255 per channel first.
+template <unsigned DEPTH, typename Pixel>
+inline void Pack(const std::int16_t* sums, Pixel* out) {
+  for (unsigned j = 0; j < BLOCK; ++j) {
+    std::int16_t r = static_cast<std::int16_t>(sums[j] >> vud_ntsc_fraction_bits);
+    std::int16_t g = static_cast<std::int16_t>(sums[BLOCK + j] >> vud_ntsc_fraction_bits);
+    std::int16_t b = static_cast<std::int16_t>(sums[2 * BLOCK + j] >> vud_ntsc_fraction_bits);
+    r = r < 0 ? std::int16_t(0) : r > 255 ? std::int16_t(255) : r;
+    g = g < 0 ? std::int16_t(0) : g > 255 ? std::int16_t(255) : g;
+    b = b < 0 ? std::int16_t(0) : b > 255 ? std::int16_t(255) : b;
+    const std::uint16_t ur = static_cast<std::uint16_t>(r), ug = static_cast<std::uint16_t>(g),
+                        ub = static_cast<std::uint16_t>(b);
+    if (DEPTH == 32)
+      out[j] = static_cast<Pixel>(std::uint32_t{ur} << 16 | std::uint16_t(ug << 8 | ub));
+    else if (DEPTH == 16)
+      out[j] = static_cast<Pixel>((ur & 0xF8) << 8 | (ug & 0xFC) << 3 | ub >> 3);
+    else
+      out[j] = static_cast<Pixel>((ur & 0xF8) << 7 | (ug & 0xF8) << 2 | ub >> 3);
+  }
+}
+
+}  // namespace Narrow
+
+template <unsigned DEPTH, typename Pixel>
+void NarrowRow(const vud_ntsc_t& table, unsigned burstPhase, const std::uint16_t* in, unsigned inWidth,
+               unsigned border, Pixel* out) {
+  static_assert(DEPTH == 32 || DEPTH == 16 || DEPTH == 15, "32, 16 or 15 bits");
+  static constexpr vud_ntsc_kernel_t silence = {};
+  constexpr unsigned MASK = vud_ntsc_palette_size - 1;
+  const unsigned phase = burstPhase % vud_ntsc_burst_count;
+  const auto kernel = [&table, phase](unsigned color, unsigned k) -> const std::int16_t* {
+    return table.kernels[color & MASK][phase][k][0][0];
+  };
+  const std::int16_t* groups[vud_ntsc_kernel_blocks][vud_ntsc_in_chunk];
+  for (auto& group : groups)
+    for (const std::int16_t*& lanes : group) lanes = silence[0][0];
+  const auto feed = [&groups, &kernel](unsigned c0, unsigned c1, unsigned c2) {
+    for (unsigned age = vud_ntsc_kernel_blocks - 1; age > 0; --age)
+      for (unsigned k = 0; k < vud_ntsc_in_chunk; ++k) groups[age][k] = groups[age - 1][k];
+    groups[0][0] = kernel(c0, 0);
+    groups[0][1] = kernel(c1, 1);
+    groups[0][2] = kernel(c2, 2);
+  };
+
+  alignas(16) std::int16_t sums[Narrow::LANES];
+  feed(border, border, in[0]);
+  // Every block writes eight pixels; the eighth is the next block's first and is written again.
+  const unsigned count = (inWidth - 1) / vud_ntsc_in_chunk;
+  for (unsigned group = 0; group < count; ++group, out += vud_ntsc_out_chunk) {
+    const std::uint16_t* colors = in + 1 + group * vud_ntsc_in_chunk;
+    feed(colors[0], colors[1], colors[2]);
+    Narrow::Sum(groups, sums);
+    Narrow::Pack<DEPTH>(sums, out);
+  }
+  // The last block's eighth would lie past the row.
+  feed(border, border, border);
+  Narrow::Sum(groups, sums);
+  Pixel last[Narrow::BLOCK];
+  Narrow::Pack<DEPTH>(sums, last);
+  for (unsigned j = 0; j < vud_ntsc_out_chunk; ++j) out[j] = last[j];
+}
+
 }  // namespace Ntsc
 }  // namespace Core
 }  // namespace Vud

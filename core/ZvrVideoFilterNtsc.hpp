@@ -34,6 +34,9 @@ class Renderer::FilterNtsc : public Renderer::Filter {
     vud_ntsc_t table;
     // Clears the burst phase when the fields are merged.
     std::uint32_t mergeMask;
+    // Every row's sums fit 16-bit lanes (true for all the levels the renderer offers); else
+    // the rows are summed in 32 bits.
+    bool narrow;
   };
 
   template <typename Pixel, unsigned DEPTH>
