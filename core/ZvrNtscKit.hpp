@@ -39,7 +39,8 @@ enum : unsigned {
 // [block][red, green, blue][sample], in output levels of 1 / 2^fraction_bits.
 using vud_ntsc_kernel_t = std::int16_t[vud_ntsc_kernel_blocks][3][vud_ntsc_block_size];
 
-struct vud_ntsc_t {
+// Aligned so that every 8-lane row of a kernel starts on a 16-byte vector.
+struct alignas(16) vud_ntsc_t {
   vud_ntsc_kernel_t kernels[vud_ntsc_palette_size][vud_ntsc_burst_count][vud_ntsc_in_chunk];
 };
 
@@ -135,14 +136,20 @@ void NarrowRow(const vud_ntsc_t& table, unsigned burstPhase, const std::uint16_t
 namespace Narrow {
 
 enum : unsigned { LANES = 3 * vud_ntsc_block_size, BLOCK = vud_ntsc_block_size };
+static_assert(sizeof(vud_ntsc_kernel_t) % 16 == 0 && LANES * sizeof(std::int16_t) % 16 == 0,
+              "every kernel row on a 16-byte boundary");
 
 // Lane i of one group's seven pixels (and a padding lane): the newest group's block 0, the one
 // before's block 1, the one before that's block 2. The truncation to 16 bits lets the compiler
 // keep every add in 16-bit lanes.
 inline void Sum(const std::int16_t* const (&groups)[vud_ntsc_kernel_blocks][vud_ntsc_in_chunk], std::int16_t* sums) {
-  const std::int16_t *a0 = groups[0][0], *a1 = groups[0][1], *a2 = groups[0][2];
-  const std::int16_t *b0 = groups[1][0] + LANES, *b1 = groups[1][1] + LANES, *b2 = groups[1][2] + LANES;
-  const std::int16_t *c0 = groups[2][0] + 2 * LANES, *c1 = groups[2][1] + 2 * LANES, *c2 = groups[2][2] + 2 * LANES;
+  // Kernels are 144 bytes in an aligned table, so the adds can take their rows from memory.
+  const auto row = [&groups](unsigned age, unsigned k) {
+    return static_cast<const std::int16_t*>(__builtin_assume_aligned(groups[age][k] + age * LANES, 16));
+  };
+  const std::int16_t *a0 = row(0, 0), *a1 = row(0, 1), *a2 = row(0, 2);
+  const std::int16_t *b0 = row(1, 0), *b1 = row(1, 1), *b2 = row(1, 2);
+  const std::int16_t *c0 = row(2, 0), *c1 = row(2, 1), *c2 = row(2, 2);
   for (unsigned i = 0; i < LANES; ++i)
     sums[i] = static_cast<std::int16_t>((1 << (vud_ntsc_fraction_bits - 1)) + a0[i] + a1[i] + a2[i] + b0[i] + b1[i] +
                                         b2[i] + c0[i] + c1[i] + c2[i]);
@@ -175,7 +182,7 @@ template <unsigned DEPTH, typename Pixel>
 void NarrowRow(const vud_ntsc_t& table, unsigned burstPhase, const std::uint16_t* in, unsigned inWidth,
                unsigned border, Pixel* out) {
   static_assert(DEPTH == 32 || DEPTH == 16 || DEPTH == 15, "32, 16 or 15 bits");
-  static constexpr vud_ntsc_kernel_t silence = {};
+  alignas(16) static constexpr vud_ntsc_kernel_t silence = {};
   constexpr unsigned MASK = vud_ntsc_palette_size - 1;
   const unsigned phase = burstPhase % vud_ntsc_burst_count;
   const auto kernel = [&table, phase](unsigned color, unsigned k) -> const std::int16_t* {
