@@ -135,33 +135,38 @@ void NarrowRow(const vud_ntsc_t& table, unsigned burstPhase, const std::uint16_t
 
 namespace Narrow {
 
-enum : unsigned { LANES = 3 * vud_ntsc_block_size, BLOCK = vud_ntsc_block_size };
-static_assert(sizeof(vud_ntsc_kernel_t) % 16 == 0 && LANES * sizeof(std::int16_t) % 16 == 0,
-              "every kernel row on a 16-byte boundary");
+enum : unsigned { CHANNELS = 3, BLOCK = vud_ntsc_block_size };
+static_assert(sizeof(vud_ntsc_kernel_t) % 16 == 0 && BLOCK * sizeof(std::int16_t) == 16,
+              "every eight lanes of a kernel on a 16-byte boundary of the aligned table");
 
-// Lane i of one group's seven pixels (and a padding lane): the newest group's block 0, the one
-// before's block 1, the one before that's block 2. The truncation to 16 bits lets the compiler
-// keep every add in 16-bit lanes.
-inline void Sum(const std::int16_t* const (&groups)[vud_ntsc_kernel_blocks][vud_ntsc_in_chunk], std::int16_t* sums) {
-  // Kernels are 144 bytes in an aligned table, so the adds can take their rows from memory.
-  const auto row = [&groups](unsigned age, unsigned k) {
-    return static_cast<const std::int16_t*>(__builtin_assume_aligned(groups[age][k] + age * LANES, 16));
+using Kernels = const vud_ntsc_kernel_t* [vud_ntsc_kernel_blocks][vud_ntsc_in_chunk];
+using Sums = std::int16_t[CHANNELS][BLOCK];
+
+// One group's seven pixels (and a padding lane) per channel: the newest group's block 0, the
+// one before's block 1, the one before that's block 2. The truncation to 16 bits lets the
+// compiler keep every add in 16-bit lanes.
+inline void Sum(const Kernels& groups, Sums& sums) {
+  // The table is aligned, so the adds can take their rows straight from memory.
+  const auto at = [&groups](unsigned age, unsigned k) -> const vud_ntsc_kernel_t& {
+    return *static_cast<const vud_ntsc_kernel_t*>(__builtin_assume_aligned(groups[age][k], 16));
   };
-  const std::int16_t *a0 = row(0, 0), *a1 = row(0, 1), *a2 = row(0, 2);
-  const std::int16_t *b0 = row(1, 0), *b1 = row(1, 1), *b2 = row(1, 2);
-  const std::int16_t *c0 = row(2, 0), *c1 = row(2, 1), *c2 = row(2, 2);
-  for (unsigned i = 0; i < LANES; ++i)
-    sums[i] = static_cast<std::int16_t>((1 << (vud_ntsc_fraction_bits - 1)) + a0[i] + a1[i] + a2[i] + b0[i] + b1[i] +
-                                        b2[i] + c0[i] + c1[i] + c2[i]);
+  const vud_ntsc_kernel_t &a0 = at(0, 0), &a1 = at(0, 1), &a2 = at(0, 2);
+  const vud_ntsc_kernel_t &b0 = at(1, 0), &b1 = at(1, 1), &b2 = at(1, 2);
+  const vud_ntsc_kernel_t &c0 = at(2, 0), &c1 = at(2, 1), &c2 = at(2, 2);
+  for (unsigned ch = 0; ch < CHANNELS; ++ch)
+    for (unsigned j = 0; j < BLOCK; ++j)
+      sums[ch][j] = static_cast<std::int16_t>((1 << (vud_ntsc_fraction_bits - 1)) + a0[0][ch][j] + a1[0][ch][j] +
+                                              a2[0][ch][j] + b0[1][ch][j] + b1[1][ch][j] + b2[1][ch][j] +
+                                              c0[2][ch][j] + c1[2][ch][j] + c2[2][ch][j]);
 }
 
 // All eight lanes of a block packed, clamped to 0..255 per channel first.
 template <unsigned DEPTH, typename Pixel>
-inline void Pack(const std::int16_t* sums, Pixel* out) {
+inline void Pack(const Sums& sums, Pixel* out) {
   for (unsigned j = 0; j < BLOCK; ++j) {
-    std::int16_t r = static_cast<std::int16_t>(sums[j] >> vud_ntsc_fraction_bits);
-    std::int16_t g = static_cast<std::int16_t>(sums[BLOCK + j] >> vud_ntsc_fraction_bits);
-    std::int16_t b = static_cast<std::int16_t>(sums[2 * BLOCK + j] >> vud_ntsc_fraction_bits);
+    std::int16_t r = static_cast<std::int16_t>(sums[0][j] >> vud_ntsc_fraction_bits);
+    std::int16_t g = static_cast<std::int16_t>(sums[1][j] >> vud_ntsc_fraction_bits);
+    std::int16_t b = static_cast<std::int16_t>(sums[2][j] >> vud_ntsc_fraction_bits);
     r = r < 0 ? std::int16_t(0) : r > 255 ? std::int16_t(255) : r;
     g = g < 0 ? std::int16_t(0) : g > 255 ? std::int16_t(255) : g;
     b = b < 0 ? std::int16_t(0) : b > 255 ? std::int16_t(255) : b;
@@ -184,22 +189,20 @@ void NarrowRow(const vud_ntsc_t& table, unsigned burstPhase, const std::uint16_t
   static_assert(DEPTH == 32 || DEPTH == 16 || DEPTH == 15, "32, 16 or 15 bits");
   alignas(16) static constexpr vud_ntsc_kernel_t silence = {};
   constexpr unsigned MASK = vud_ntsc_palette_size - 1;
+  const auto (&kernels)[vud_ntsc_palette_size][vud_ntsc_burst_count][vud_ntsc_in_chunk] = table.kernels;
   const unsigned phase = burstPhase % vud_ntsc_burst_count;
-  const auto kernel = [&table, phase](unsigned color, unsigned k) -> const std::int16_t* {
-    return table.kernels[color & MASK][phase][k][0][0];
-  };
-  const std::int16_t* groups[vud_ntsc_kernel_blocks][vud_ntsc_in_chunk];
+  Narrow::Kernels groups;
   for (auto& group : groups)
-    for (const std::int16_t*& lanes : group) lanes = silence[0][0];
-  const auto feed = [&groups, &kernel](unsigned c0, unsigned c1, unsigned c2) {
+    for (const vud_ntsc_kernel_t*& kernel : group) kernel = &silence;
+  const auto feed = [&groups, &kernels, phase](unsigned c0, unsigned c1, unsigned c2) {
     for (unsigned age = vud_ntsc_kernel_blocks - 1; age > 0; --age)
       for (unsigned k = 0; k < vud_ntsc_in_chunk; ++k) groups[age][k] = groups[age - 1][k];
-    groups[0][0] = kernel(c0, 0);
-    groups[0][1] = kernel(c1, 1);
-    groups[0][2] = kernel(c2, 2);
+    groups[0][0] = &kernels[c0 & MASK][phase][0];
+    groups[0][1] = &kernels[c1 & MASK][phase][1];
+    groups[0][2] = &kernels[c2 & MASK][phase][2];
   };
 
-  alignas(16) std::int16_t sums[Narrow::LANES];
+  alignas(16) Narrow::Sums sums;
   feed(border, border, in[0]);
   // Every block writes eight pixels; the eighth is the next block's first and is written again.
   const unsigned count = (inWidth - 1) / vud_ntsc_in_chunk;
