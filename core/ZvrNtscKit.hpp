@@ -189,7 +189,7 @@ void NarrowRow(const vud_ntsc_t& table, unsigned burstPhase, const std::uint16_t
   static_assert(DEPTH == 32 || DEPTH == 16 || DEPTH == 15, "32, 16 or 15 bits");
   alignas(16) static constexpr vud_ntsc_kernel_t silence = {};
   constexpr unsigned MASK = vud_ntsc_palette_size - 1;
-  const auto (&kernels)[vud_ntsc_palette_size][vud_ntsc_burst_count][vud_ntsc_in_chunk] = table.kernels;
+  const auto& kernels = table.kernels;
   const unsigned phase = burstPhase % vud_ntsc_burst_count;
   Narrow::Kernels groups;
   for (auto& group : groups)
