@@ -1,6 +1,8 @@
 #include "core/ZvrNtscKit.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -286,3 +288,46 @@ void vud_ntsc_init(vud_ntsc_t* table, const vud_ntsc_setup_t* setup) {
     }
   }
 }
+
+namespace Vud {
+namespace Core {
+namespace Ntsc {
+
+bool FitsNarrowSums(const vud_ntsc_t& table) {
+  constexpr unsigned CHANNELS = 3, BLOCK = vud_ntsc_block_size;
+  for (unsigned phase = 0; phase < vud_ntsc_burst_count; ++phase) {
+    // The silence before a row is a kernel of zeros, so 0 is among every lane's values.
+    int highs[vud_ntsc_kernel_blocks][vud_ntsc_in_chunk][CHANNELS][BLOCK] = {};
+    int lows[vud_ntsc_kernel_blocks][vud_ntsc_in_chunk][CHANNELS][BLOCK] = {};
+    for (unsigned color = 0; color < vud_ntsc_palette_size; ++color) {
+      for (unsigned k = 0; k < vud_ntsc_in_chunk; ++k) {
+        const vud_ntsc_kernel_t& kernel = table.kernels[color][phase][k];
+        for (unsigned block = 0; block < vud_ntsc_kernel_blocks; ++block) {
+          for (unsigned ch = 0; ch < CHANNELS; ++ch) {
+            for (unsigned j = 0; j < BLOCK; ++j) {
+              highs[block][k][ch][j] = std::max<int>(highs[block][k][ch][j], kernel[block][ch][j]);
+              lows[block][k][ch][j] = std::min<int>(lows[block][k][ch][j], kernel[block][ch][j]);
+            }
+          }
+        }
+      }
+    }
+    for (unsigned ch = 0; ch < CHANNELS; ++ch) {
+      for (unsigned j = 0; j < BLOCK; ++j) {
+        int high = 1 << (vud_ntsc_fraction_bits - 1), low = high;
+        for (unsigned block = 0; block < vud_ntsc_kernel_blocks; ++block) {
+          for (unsigned k = 0; k < vud_ntsc_in_chunk; ++k) {
+            high += highs[block][k][ch][j];
+            low += lows[block][k][ch][j];
+          }
+        }
+        if (high > INT16_MAX || low < INT16_MIN) return false;
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace Ntsc
+}  // namespace Core
+}  // namespace Vud

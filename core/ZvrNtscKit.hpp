@@ -39,7 +39,8 @@ enum : unsigned {
 // [block][red, green, blue][sample], in output levels of 1 / 2^fraction_bits.
 using vud_ntsc_kernel_t = std::int16_t[vud_ntsc_kernel_blocks][3][vud_ntsc_block_size];
 
-struct vud_ntsc_t {
+// Aligned so that every 8-lane row of a kernel starts on a 16-byte vector.
+struct alignas(16) vud_ntsc_t {
   vud_ntsc_kernel_t kernels[vud_ntsc_palette_size][vud_ntsc_burst_count][vud_ntsc_in_chunk];
 };
 
@@ -118,6 +119,105 @@ void Row::Emit(Pixel* out) const {
     else
       out[j] = static_cast<Pixel>((r >> 3) << 10 | (g >> 3) << 5 | b >> 3);
   }
+}
+
+// Whether every sum that a row can make from this table fits in 16 bits: the sum of each
+// lane's largest (and smallest) kernel value over all colours, for every burst phase. Then
+// 16-bit lanes, which wrap but end on the true sum, give the very pixels of 32-bit sums.
+bool FitsNarrowSums(const vud_ntsc_t& table);
+
+// A whole row fed as Row is (border twice, in[0], in[1..] three at a time, border three times)
+// with the sums in 16-bit lanes, eight to a vector; only exact when FitsNarrowSums holds.
+// inWidth - 1 must be a multiple of 3; writes OutWidth(inWidth) pixels.
+template <unsigned DEPTH, typename Pixel>
+void NarrowRow(const vud_ntsc_t& table, unsigned burstPhase, const std::uint16_t* in, unsigned inWidth,
+               unsigned border, Pixel* out);
+
+namespace Narrow {
+
+enum : unsigned { CHANNELS = 3, BLOCK = vud_ntsc_block_size };
+static_assert(sizeof(vud_ntsc_kernel_t) % 16 == 0 && BLOCK * sizeof(std::int16_t) == 16,
+              "every eight lanes of a kernel on a 16-byte boundary of the aligned table");
+
+using Kernels = const vud_ntsc_kernel_t* [vud_ntsc_kernel_blocks][vud_ntsc_in_chunk];
+using Sums = std::int16_t[CHANNELS][BLOCK];
+
+// One group's seven pixels (and a padding lane) per channel: the newest group's block 0, the
+// one before's block 1, the one before that's block 2. The truncation to 16 bits lets the
+// compiler keep every add in 16-bit lanes.
+inline void Sum(const Kernels& groups, Sums& sums) {
+  // The table is aligned, so the adds can take their rows straight from memory.
+  const auto at = [&groups](unsigned age, unsigned k) -> const vud_ntsc_kernel_t& {
+    return *static_cast<const vud_ntsc_kernel_t*>(__builtin_assume_aligned(groups[age][k], 16));
+  };
+  const vud_ntsc_kernel_t &a0 = at(0, 0), &a1 = at(0, 1), &a2 = at(0, 2);
+  const vud_ntsc_kernel_t &b0 = at(1, 0), &b1 = at(1, 1), &b2 = at(1, 2);
+  const vud_ntsc_kernel_t &c0 = at(2, 0), &c1 = at(2, 1), &c2 = at(2, 2);
+  for (unsigned ch = 0; ch < CHANNELS; ++ch)
+    for (unsigned j = 0; j < BLOCK; ++j)
+      sums[ch][j] = static_cast<std::int16_t>((1 << (vud_ntsc_fraction_bits - 1)) + a0[0][ch][j] + a1[0][ch][j] +
+                                              a2[0][ch][j] + b0[1][ch][j] + b1[1][ch][j] + b2[1][ch][j] +
+                                              c0[2][ch][j] + c1[2][ch][j] + c2[2][ch][j]);
+}
+
+// All eight lanes of a block packed, clamped to 0..255 per channel first.
+template <unsigned DEPTH, typename Pixel>
+inline void Pack(const Sums& sums, Pixel* out) {
+  for (unsigned j = 0; j < BLOCK; ++j) {
+    std::int16_t r = static_cast<std::int16_t>(sums[0][j] >> vud_ntsc_fraction_bits);
+    std::int16_t g = static_cast<std::int16_t>(sums[1][j] >> vud_ntsc_fraction_bits);
+    std::int16_t b = static_cast<std::int16_t>(sums[2][j] >> vud_ntsc_fraction_bits);
+    r = r < 0 ? std::int16_t(0) : r > 255 ? std::int16_t(255) : r;
+    g = g < 0 ? std::int16_t(0) : g > 255 ? std::int16_t(255) : g;
+    b = b < 0 ? std::int16_t(0) : b > 255 ? std::int16_t(255) : b;
+    const std::uint16_t ur = static_cast<std::uint16_t>(r), ug = static_cast<std::uint16_t>(g),
+                        ub = static_cast<std::uint16_t>(b);
+    if (DEPTH == 32)
+      out[j] = static_cast<Pixel>(std::uint32_t{ur} << 16 | std::uint16_t(ug << 8 | ub));
+    else if (DEPTH == 16)
+      out[j] = static_cast<Pixel>((ur & 0xF8) << 8 | (ug & 0xFC) << 3 | ub >> 3);
+    else
+      out[j] = static_cast<Pixel>((ur & 0xF8) << 7 | (ug & 0xF8) << 2 | ub >> 3);
+  }
+}
+
+}  // namespace Narrow
+
+template <unsigned DEPTH, typename Pixel>
+void NarrowRow(const vud_ntsc_t& table, unsigned burstPhase, const std::uint16_t* in, unsigned inWidth,
+               unsigned border, Pixel* out) {
+  static_assert(DEPTH == 32 || DEPTH == 16 || DEPTH == 15, "32, 16 or 15 bits");
+  alignas(16) static constexpr vud_ntsc_kernel_t silence = {};
+  constexpr unsigned MASK = vud_ntsc_palette_size - 1;
+  const auto& kernels = table.kernels;
+  const unsigned phase = burstPhase % vud_ntsc_burst_count;
+  Narrow::Kernels groups;
+  for (auto& group : groups)
+    for (const vud_ntsc_kernel_t*& kernel : group) kernel = &silence;
+  const auto feed = [&groups, &kernels, phase](unsigned c0, unsigned c1, unsigned c2) {
+    for (unsigned age = vud_ntsc_kernel_blocks - 1; age > 0; --age)
+      for (unsigned k = 0; k < vud_ntsc_in_chunk; ++k) groups[age][k] = groups[age - 1][k];
+    groups[0][0] = &kernels[c0 & MASK][phase][0];
+    groups[0][1] = &kernels[c1 & MASK][phase][1];
+    groups[0][2] = &kernels[c2 & MASK][phase][2];
+  };
+
+  alignas(16) Narrow::Sums sums;
+  feed(border, border, in[0]);
+  // Every block writes eight pixels; the eighth is the next block's first and is written again.
+  const unsigned count = (inWidth - 1) / vud_ntsc_in_chunk;
+  for (unsigned group = 0; group < count; ++group, out += vud_ntsc_out_chunk) {
+    const std::uint16_t* colors = in + 1 + group * vud_ntsc_in_chunk;
+    feed(colors[0], colors[1], colors[2]);
+    Narrow::Sum(groups, sums);
+    Narrow::Pack<DEPTH>(sums, out);
+  }
+  // The last block's eighth would lie past the row.
+  feed(border, border, border);
+  Narrow::Sum(groups, sums);
+  Pixel last[Narrow::BLOCK];
+  Narrow::Pack<DEPTH>(sums, last);
+  for (unsigned j = 0; j < vud_ntsc_out_chunk; ++j) out[j] = last[j];
 }
 
 }  // namespace Ntsc

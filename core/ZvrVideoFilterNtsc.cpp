@@ -6,7 +6,7 @@ namespace Video {
 
 Renderer::FilterNtsc::Lut::Lut(const Palette::Rgb* colors, int sharpness, int resolution, int bleed, int artifacts,
                                int fringing, bool fieldMerging)
-    : mergeMask(fieldMerging ? 0 : 0xFFFFFFFF) {
+    : mergeMask(fieldMerging ? 0 : 0xFFFFFFFF), narrow(false) {
   // The picture levels are in the palette already.
   vud_ntsc_setup_t setup = {};
   setup.sharpness = sharpness / 100.0;
@@ -17,6 +17,7 @@ Renderer::FilterNtsc::Lut::Lut(const Palette::Rgb* colors, int sharpness, int re
   setup.merge_fields = fieldMerging;
   setup.palette = colors[0];
   vud_ntsc_init(&table, &setup);
+  narrow = Ntsc::FitsNarrowSums(table);
 }
 
 Renderer::FilterNtsc::FilterNtsc(const RenderState& renderState, const Palette::Rgb* colors, int sharpness,
@@ -50,6 +51,14 @@ void Renderer::FilterNtsc::BlitType(const Screen& screen, const Output& output, 
   std::uint8_t* const top = static_cast<std::uint8_t*>(output.pixels);
   const std::uint16_t* source = screen.pixels;
 
+  if (lut->narrow) {
+    for (unsigned y = 0; y < HEIGHT; ++y, source += Screen::WIDTH) {
+      Pixel* target = reinterpret_cast<Pixel*>(top + static_cast<long>(y) * output.pitch);
+      Ntsc::NarrowRow<DEPTH>(lut->table, phase, source, Screen::WIDTH, backdrop, target);
+      phase = (phase + 1) % vud_ntsc_burst_count;
+    }
+    return;
+  }
   for (unsigned y = 0; y < HEIGHT; ++y, source += Screen::WIDTH) {
     Pixel* target = reinterpret_cast<Pixel*>(top + static_cast<long>(y) * output.pitch);
     // Two backdrop pixels lead into the row and three end it, as on the screen's border.

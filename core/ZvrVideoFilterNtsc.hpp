@@ -34,6 +34,9 @@ class Renderer::FilterNtsc : public Renderer::Filter {
     vud_ntsc_t table;
     // Clears the burst phase when the fields are merged.
     std::uint32_t mergeMask;
+    // Every row's sums fit 16-bit lanes, as they do at the ends of the levels and wherever
+    // the tests looked between them; else the rows are summed in 32 bits, as exactly.
+    bool narrow;
   };
 
   template <typename Pixel, unsigned DEPTH>

@@ -2,7 +2,8 @@
 # Builds the optimised core and prints what an emulated frame costs: machine instructions per
 # frame in the steady state under callgrind (a 400-frame run minus a 100-frame run, divided by
 # 300, so loading and the first frames cancel out), the instructions of loading and one frame
-# with the built-in database, and frames per second from zvr-run --bench.
+# with the built-in database, frames per second from zvr-run --bench, and what the NTSC
+# filter adds to a frame.
 # A benchmark for people, never a test: nothing here is timed in CI.
 # By default it measures the game images: the demo on the plain, UxROM and MMC3 boards, and
 # two public programs.
@@ -41,3 +42,13 @@ for image in "$@"; do
   awk -v name="$(basename "$image")" -v s="$short" -v l="$long" -v f="$load" -v fps="$fps" \
     'BEGIN { printf "%-28s %12.2f %12.1f %10s\n", name, (l - s) / 300 / 1e6, f / 1e6, fps }'
 done
+
+# The NTSC filter's own cost: the same steady-state difference with and without it, on the
+# first image.
+image=$1
+plain_short=$(instructions "$image" --frames 100)
+plain_long=$(instructions "$image" --frames 400)
+ntsc_short=$(instructions "$image" --frames 100 --filter ntsc)
+ntsc_long=$(instructions "$image" --frames 400 --filter ntsc)
+awk -v name="$(basename "$image")" -v ps="$plain_short" -v pl="$plain_long" -v ns="$ntsc_short" -v nl="$ntsc_long" \
+  'BEGIN { printf "%-28s %12.2f ntsc filter extra M instr/frame\n", name, ((nl - ns) - (pl - ps)) / 300 / 1e6 }'

@@ -7,7 +7,7 @@
 //
 //   zvr-run IMAGE [--frames N | --seconds S] [--region auto|ntsc|pal|dendy] [--png FILE]
 //           [--wav FILE] [--input FILE] [--test] [--test-zp ADDR] [--bench] [--no-database]
-//           [--bios FILE]
+//           [--bios FILE] [--filter none|ntsc]
 //   zvr-run FILE.nsf [--song N] --seconds S --wav OUT   (a sound file: song N, or its starting song)
 //
 // Exit status: 0 done (or test passed), 1 test failed, 2 test timed out, 3 error.
@@ -45,7 +45,7 @@ using Vud::Core::Machine;
 using Pad = Vud::Core::Input::Controllers::Pad;
 
 constexpr int EXIT_ERROR = 3;
-constexpr unsigned WIDTH = 256, HEIGHT = 240;
+constexpr unsigned WIDTH = 256, NTSC_WIDTH = 602, HEIGHT = 240;
 constexpr std::uint32_t SAMPLE_RATE = 48000;
 constexpr std::uint32_t DEFAULT_FRAMES = 600;
 
@@ -67,12 +67,13 @@ struct Options {
   std::uint32_t zeroPageAddress = 0;
   bool bench = false;
   bool database = true;
+  bool ntsc = false;  // the composite-video filter's 602-pixel rows instead of the palette's 256
   std::uint32_t song = 0;  // 1-based; 0: the file's starting song
 };
 
 const char* const usage =
     "usage: zvr-run IMAGE [--frames N | --seconds S] [--region auto|ntsc|pal|dendy] [--png FILE] "
-    "[--wav FILE] [--input FILE] [--test] [--test-zp ADDR] [--bench] [--no-database] [--bios FILE] [--song N]";
+    "[--wav FILE] [--input FILE] [--test] [--test-zp ADDR] [--bench] [--no-database] [--bios FILE] [--song N] [--filter none|ntsc]";
 
 std::string Value(int& i, int argc, char** argv) {
   if (++i >= argc) throw Failure(std::string("missing value after ") + argv[i - 1]);
@@ -123,6 +124,10 @@ Options Parse(int argc, char** argv) {
       if (!o.song) throw Failure("songs are counted from 1");
     } else if (arg == "--no-database") {
       o.database = false;
+    } else if (arg == "--filter") {
+      const std::string filter = Value(i, argc, argv);
+      if (filter != "none" && filter != "ntsc") throw Failure("unknown filter " + filter);
+      o.ntsc = filter == "ntsc";
     } else if (arg == "--bios") {
       o.bios = Value(i, argc, argv);
     } else if (!arg.empty() && arg[0] != '-' && o.image.empty()) {
@@ -319,7 +324,7 @@ class Session {
     if (options.bench)
       std::printf("%u frames in %.3f s: %.1f frames per second\n", ran, elapsed.count(),
                   elapsed.count() > 0 ? ran / elapsed.count() : 0.0);
-    if (!options.png.empty()) Zvr::Tools::WritePngXrgb(options.png, pixels.data(), WIDTH, HEIGHT, WIDTH);
+    if (!options.png.empty()) Zvr::Tools::WritePngXrgb(options.png, pixels.data(), Width(), HEIGHT, Width());
     if (!options.wav.empty()) wav.Save(options.wav);
     machine.Unload();
     return status;
@@ -391,16 +396,19 @@ class Session {
                                       new Vud::Core::Input::Pad(machine.cpu, 2), new Vud::Core::Input::Pad(machine.cpu, 3));
   }
 
+  unsigned Width() const { return options.ntsc ? NTSC_WIDTH : WIDTH; }
+
   void SetUpVideo() {
     Vud::Core::Video::RenderState state;
-    state.width = WIDTH;
+    state.width = static_cast<std::uint16_t>(Width());
+    if (options.ntsc) state.filter = Vud::Core::Video::RenderState::FILTER_NTSC;
     state.height = HEIGHT;
     state.bits.count = 32;
     state.bits.mask = {0xFF0000, 0xFF00, 0xFF};
     if (Vud::Failed(machine.renderer.SetState(state))) throw Failure("the renderer refused a 32-bit picture");
-    pixels.assign(std::size_t{WIDTH} * HEIGHT, 0);
+    pixels.assign(std::size_t{Width()} * HEIGHT, 0);
     video.pixels = pixels.data();
-    video.pitch = static_cast<long>(WIDTH * sizeof(std::uint32_t));
+    video.pitch = static_cast<long>(Width() * sizeof(std::uint32_t));
   }
 
   void SetUpSound() {

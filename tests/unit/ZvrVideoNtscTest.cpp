@@ -210,4 +210,128 @@ TEST(VideoNtscKit, TheFlatColoursAreThePaletteAtNeutralLevelsAndFollowTheLevels)
   EXPECT_LT(Sum(FlatColours([](vud_ntsc_setup_t& setup) { setup.contrast = -0.5; })), Sum(neutral));
 }
 
+// Every colour a palette can hold decodes to a linear blend of its red, green and blue, so a
+// palette of the eight corners of the colour cube reaches each kernel lane's extremes.
+std::vector<unsigned char> CornerColours() {
+  std::vector<unsigned char> palette;
+  for (unsigned i = 0; i < vud_ntsc_palette_size; ++i)
+    for (unsigned channel = 0; channel < 3; ++channel)
+      palette.push_back(static_cast<unsigned char>(((i * 5 + i / 8) >> channel & 1) ? 255 : 0));
+  return palette;
+}
+
+struct KitLevels {
+  double sharpness, resolution, bleed, artifacts, fringing;
+  int merge;
+};
+
+std::unique_ptr<vud_ntsc_t> Table(const std::vector<unsigned char>& palette, const KitLevels& levels) {
+  vud_ntsc_setup_t setup = {};
+  setup.sharpness = levels.sharpness;
+  setup.resolution = levels.resolution;
+  setup.bleed = levels.bleed;
+  setup.artifacts = levels.artifacts;
+  setup.fringing = levels.fringing;
+  setup.merge_fields = levels.merge;
+  setup.palette = palette.data();
+  auto table = std::make_unique<vud_ntsc_t>();
+  vud_ntsc_init(table.get(), &setup);
+  return table;
+}
+
+TEST(VideoNtscKit, NoPaletteAtTheEndsOrInsideTheLevelsMakesASumThatLeavesSixteenBits) {
+  const std::vector<unsigned char> corners = CornerColours();
+  for (unsigned corner = 0; corner < 64; ++corner) {
+    const auto level = [corner](unsigned bit) { return (corner >> bit & 1) ? 1.0 : -1.0; };
+    const KitLevels levels = {level(0), level(1), level(2), level(3), level(4), int(corner >> 5)};
+    EXPECT_TRUE(Vud::Core::Ntsc::FitsNarrowSums(*Table(corners, levels))) << corner;
+  }
+  // And levels scattered between the ends, in the renderer's steps of 1/100.
+  std::uint32_t seed = 7;
+  const auto level = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<int>(seed >> 16) % 201 / 100.0 - 1.0;
+  };
+  for (unsigned n = 0; n < 48; ++n) {
+    const KitLevels levels = {level(), level(), level(), level(), level(), int(n & 1)};
+    EXPECT_TRUE(Vud::Core::Ntsc::FitsNarrowSums(*Table(corners, levels))) << n;
+  }
+}
+
+TEST(VideoNtscKit, TheSixteenBitBoundStopsAtTheLastSumThatFits) {
+  // Nine kernels meet in a sum, with the rounding half of 16 added: 9 x 3639 + 16 = 32767 is the
+  // highest that fits, 9 x -3642 + 16 = -32762 the lowest of this step that does.
+  const struct {
+    int lane;  // 0-23: red, green and blue, eight lanes each
+    std::int16_t value;
+    bool fits;
+  } cases[] = {{0, 3639, true},  {0, 3640, false}, {23, 3639, true},   {23, 3640, false},
+               {9, -3642, true}, {9, -3643, false}, {17, -3642, true}, {17, -3643, false}};
+  for (const auto& c : cases) {
+    auto table = std::make_unique<vud_ntsc_t>();
+    // One colour and burst phase holds the extreme in every block of all three kernels.
+    for (unsigned k = 0; k < vud_ntsc_in_chunk; ++k)
+      for (unsigned block = 0; block < vud_ntsc_kernel_blocks; ++block)
+        table->kernels[77][2][k][block][c.lane / 8][c.lane % 8] = c.value;
+    EXPECT_EQ(Vud::Core::Ntsc::FitsNarrowSums(*table), c.fits) << c.lane << " " << c.value;
+  }
+}
+
+template <unsigned DEPTH, typename Pixel>
+void ExpectNarrowRowsLikeWide(const vud_ntsc_t& table, const std::vector<std::uint16_t>& rows, unsigned border,
+                              const char* name) {
+  constexpr unsigned IN = Screen::WIDTH, OUT = Vud::Core::Ntsc::OutWidth(IN);
+  for (unsigned y = 0; y * IN < rows.size(); ++y) {
+    const std::uint16_t* in = &rows[y * IN];
+    const unsigned phase = y % vud_ntsc_burst_count;
+    std::vector<Pixel> wide(OUT + 1, Pixel(0x5A5A)), narrow(OUT + 1, Pixel(0x5A5A));
+    Vud::Core::Ntsc::Row row(table, phase, border, border, in[0]);
+    for (unsigned group = 0; group < IN / 3; ++group) {
+      const std::uint16_t* three = in + 1 + 3 * group;
+      row.Feed(three[0], three[1], three[2]);
+      row.Emit<DEPTH>(&wide[7 * group]);
+    }
+    row.Feed(border, border, border);
+    row.Emit<DEPTH>(&wide[OUT - 7]);
+    Vud::Core::Ntsc::NarrowRow<DEPTH>(table, phase, in, IN, border, narrow.data());
+    ASSERT_EQ(narrow, wide) << name << " depth " << DEPTH << " row " << y;
+  }
+}
+
+TEST(VideoNtscKit, SixteenBitLanesDrawThePixelsOfThirtyTwoBitSums) {
+  // Rows of noise over all 512 colours, of flat colours, of the darkest next to the brightest,
+  // through tables at the ends of the levels; the border takes each row's turn too.
+  std::vector<std::uint16_t> rows;
+  std::uint32_t seed = 12345;
+  for (unsigned y = 0; y < 24; ++y) {
+    for (unsigned x = 0; x < Screen::WIDTH; ++x) {
+      seed = seed * 1103515245u + 12345u;
+      const std::uint16_t noise = static_cast<std::uint16_t>(seed >> 16 & 0x1FF);
+      rows.push_back(y < 12 ? noise : y < 18 ? std::uint16_t(y * 37) : std::uint16_t((x / (y - 17) & 1) ? 0x30 : 0x0F));
+    }
+  }
+  const std::vector<unsigned char> corners = CornerColours();
+  std::vector<unsigned char> spread;
+  for (unsigned i = 0; i < vud_ntsc_palette_size * 3; ++i) spread.push_back(static_cast<unsigned char>(i * 89 + i / 7));
+  const struct {
+    const char* name;
+    const std::vector<unsigned char>& palette;
+    KitLevels levels;
+  } tables[] = {{"neutral", spread, {0, 0, 0, 0, 0, 0}},
+                {"high", corners, {1, 1, 1, 1, 1, 0}},
+                {"low", corners, {-1, -1, -1, -1, -1, 0}},
+                {"sharp_merged", corners, {1, -1, 1, -1, 1, 1}},
+                {"soft", spread, {-1, 1, -1, 1, -1, 0}},
+                {"between", spread, {0.3, -0.2, 0.5, 0.1, -0.4, 1}}};
+  for (const auto& t : tables) {
+    const std::unique_ptr<vud_ntsc_t> table = Table(t.palette, t.levels);
+    ASSERT_TRUE(Vud::Core::Ntsc::FitsNarrowSums(*table)) << t.name;
+    for (const unsigned border : {0x0Fu, 0x30u, 0x1C5u}) {
+      ExpectNarrowRowsLikeWide<32, std::uint32_t>(*table, rows, border, t.name);
+      ExpectNarrowRowsLikeWide<16, std::uint16_t>(*table, rows, border, t.name);
+      ExpectNarrowRowsLikeWide<15, std::uint16_t>(*table, rows, border, t.name);
+    }
+  }
+}
+
 }  // namespace
