@@ -35,9 +35,11 @@ TEST(BoardIrqTimingTest, CountersFireWhenTheirRulesSay) {
       // first clock steps), 257. Then armed in the vertical blank, with sprites at $1000: the
       // 16th A12 rise (eight a line, from the pre-render line) is the eighth sprite fetch of
       // line 0, dot 316, 2492 cycles into the frame (the pre-render line starts 20 lines in);
-      // the 512th pattern fetch is the second of line 2's batch at dot 320, 2721 cycles in,
-      // timed from the end of the instruction that ran into that dot. Seen within two cycles
-      // and stamped 12 later. CPU writes and a stopped direction never fire.
+      // the 512th pattern fetch (the pre-render line has only its dot-320 batch of 128, the
+      // visible lines 42 at dot 257 and 128 at dot 320) is the second of line 2's dot-320
+      // batch, 2721 cycles in, timed from the end of the instruction that ran into that dot,
+      // two dots on. Seen within two cycles and stamped 12 later. CPU writes and a stopped
+      // direction never fire.
       Timed("jycompany", 20, {256, 128, 129, 257}, {{IN_FRAME, 17, 2505, 1}, {IN_FRAME, 19, 2736, 2}}),
       // 16, 12, 8 and 4 bits wide: 256, 128, 64 and 3 cycles; a zero count never moves.
       Timed("jaleco_ss88006", 16, {256, 128, 64, 3}),

@@ -47,21 +47,20 @@ class IrqProbe {
 };
 
 // From the probe write that follows the arming write to the first write of the IRQ handler, on
-// top of the counter's own cycles: the IRQ two cycles after the signalling clock, 1.5 cycles to
-// be seen, the end of the NOP it fell in, the seven-cycle interrupt sequence.
+// top of an even count of the counter's own cycles: the line rises two cycles after the
+// signalling clock (the M2 timer's rule); the CPU looks at it on the next-to-last cycle of each
+// instruction, which after the four-cycle stamp and the sled's NOPs are the odd cycles after
+// the arming write, so one cycle more; then one cycle to end that instruction, seven of the
+// interrupt sequence and four of the handler's stamp, less the four of the arming stamp.
 constexpr std::int64_t ENTRY = 11;
 // The CPU samples the line only between its two-cycle steps, and the counters' clocks fall half
 // a cycle apart on alternate frames.
 constexpr std::int64_t SAMPLING = 1;
 
-// The distance from the arming stamp to the handler's stamp for a CPU-cycle counter whose rule
-// gives its IRQ count cycles after the arming write, timed by TIME_IRQ on time or late. The
-// line rises count + 2 cycles after the write (the M2 timer's two cycles); the CPU looks at it
-// on the next-to-last cycle of each instruction, which after the arming write falls on the odd
-// cycles on time (the four-cycle stamp, then the sled's NOPs) and on the even ones late (the
-// five-cycle stamp). The handler's stamp is the last cycle of its first instruction: one cycle
-// to end the instruction that saw the line, seven of the interrupt sequence and four of the
-// write. An even count on time is therefore count + ENTRY. Counts from 2.
+// The stamps' distance for a CPU-cycle counter whose rule gives its IRQ count cycles after the
+// arming write (count from 2), timed by TIME_IRQ on time or late. As for ENTRY, but with any
+// count: on time the line is seen on the odd cycles after the arming write, late (a five-cycle
+// stamp) on the even ones, and the late stamp comes one cycle further from the arming write.
 constexpr std::int64_t SledDistance(std::int64_t count, bool late) {
   const std::int64_t due = count + 2;
   const std::int64_t seen = (due & 1) == (late ? 0 : 1) ? due : due + 1;
