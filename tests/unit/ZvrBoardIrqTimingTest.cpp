@@ -1,47 +1,60 @@
-// IRQ counters of the other makers' boards timed through the machine: each fixture program
-// starts its counter case by case and counts 5-cycle loop rounds until the IRQ is taken (see
-// tests/fixtures/board_irq_timing.inc); 0xFFFF is a counter that never fired.
+// IRQ counters of the other makers' boards timed through the machine: each fixture program arms
+// its counter case by case and stamps, through the probe port, the arming write and the entry
+// of the IRQ handler (ZvrIrqProbeHarness). A CPU-cycle case runs twice, with the sled on time
+// and late, which together tell every cycle of the count apart.
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "ZvrProgramRunner.hpp"
+#include "ZvrIrqProbeHarness.hpp"
 
 namespace ZvrTest {
 namespace {
 
-using Zvr::Test::ProgramRunner;
+// The two runs of a CPU-cycle case whose arming stamp is stamp first: on time, then late.
+void AddSledCase(std::vector<IrqCheck>& checks, int first, std::int64_t count) {
+  checks.push_back({first, static_cast<std::size_t>(first + 1), SledDistance(count, false), 0});
+  checks.push_back({first + 2, static_cast<std::size_t>(first + 3), SledDistance(count, true), 0});
+}
 
-constexpr std::uint32_t TIMES = 0x0300;
+// fixture, stamps, the rule's counts of its CPU-cycle cases in order, and further checks.
+IrqTiming Timed(const char* fixture, std::size_t stamps, const std::vector<std::int64_t>& counts,
+                const std::vector<IrqCheck>& more = {}) {
+  IrqTiming timing{fixture, stamps, {}};
+  for (std::size_t i = 0; i < counts.size(); ++i) AddSledCase(timing.checks, static_cast<int>(4 * i), counts[i]);
+  timing.checks.insert(timing.checks.end(), more.begin(), more.end());
+  return timing;
+}
 
 TEST(BoardIrqTimingTest, CountersFireWhenTheirRulesSay) {
-  constexpr std::uint32_t NEVER = 0xFFFF;
-  // Rounds of 5 cycles from the write that starts the counter to the IRQ handler.
-  struct Case {
-    const char* fixture;
-    std::vector<std::uint32_t> rounds;
-  } const cases[] = {
-      // CPU cycles: 256 (up, 8-bit prescaler), 128 (up, 3-bit), 129 (down from prescaler 0:
-      // the first clock steps), 257; 16 A12 rises (eight a line with sprites at $1000, from the
-      // pre-render line); 512 pattern fetches (170 a line); CPU writes and a stopped direction.
-      {"jycompany", {52, 26, 26, 52, 484, 530, NEVER, NEVER}},
+  const IrqTiming timings[] = {
+      // CPU cycles: 256 (up, 8-bit prescaler), 128 (up, 3-bit), 129 (down from prescaler 0: the
+      // first clock steps), 257. Then armed in the vertical blank, with sprites at $1000: the
+      // 16th A12 rise (eight a line, from the pre-render line) is the eighth sprite fetch of
+      // line 0, dot 316, 2492 cycles into the frame (the pre-render line starts 20 lines in);
+      // the 512th pattern fetch (the pre-render line has only its dot-320 batch of 128, the
+      // visible lines 42 at dot 257 and 128 at dot 320) is the second of line 2's dot-320
+      // batch, 2721 cycles in, timed from the end of the instruction that ran into that dot,
+      // two dots on. Seen within two cycles and stamped 12 later. CPU writes and a stopped
+      // direction never fire.
+      Timed("jycompany", 20, {256, 128, 129, 257}, {{IN_FRAME, 17, 2505, 1}, {IN_FRAME, 19, 2736, 2}}),
       // 16, 12, 8 and 4 bits wide: 256, 128, 64 and 3 cycles; a zero count never moves.
-      {"jaleco_ss88006", {52, 26, 13, 1, NEVER}},
+      Timed("jaleco_ss88006", 16, {256, 128, 64, 3}),
       // 256 and 3 cycles; armed again after running out, and loaded with 0: quiet.
-      {"irem_h3001", {52, 1, NEVER, NEVER}},
+      Timed("irem_h3001", 8, {256, 3}),
       // 256 and 2 cycles to the wrap; stopped by a zero low nibble.
-      {"kaiser_ks202", {52, 1, NEVER}},
+      Timed("kaiser_ks202", 8, {256, 2}),
+      // The MMC3's counter: latch 4, reloaded on the pre-render line, reaches 0 on line 3.
+      {"kasing", 1, {{LINE, 0, 3, 0}}},
+      {"kay_h2288", 1, {{LINE, 0, 3, 0}}},
+      {"nitra", 1, {{LINE, 0, 3, 0}}},
+      {"rexsoft_sl1632", 1, {{LINE, 0, 3, 0}}},
+      {"someriteam_sl12", 1, {{LINE, 0, 3, 0}}},
   };
-
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.fixture);
-    ProgramRunner runner(ProgramRunner::Fixture(c.fixture));
-    ASSERT_EQ(runner.RunUntilSet(ProgramRunner::VERDICT, 60), 1u);
-    for (std::uint32_t i = 0; i < c.rounds.size(); ++i)
-      EXPECT_EQ(runner.Ram(TIMES + 2 * i) | runner.Ram(TIMES + 2 * i + 1) << 8, c.rounds[i]) << "case " << i;
-  }
+  for (const IrqTiming& timing : timings) ExpectIrqTiming(timing, 60);
 }
 
 }  // namespace

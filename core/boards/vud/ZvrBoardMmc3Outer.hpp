@@ -40,14 +40,15 @@ class Mmc3OuterReg : public Mmc3Outer<Mmc3OuterReg<Rule>> {
 
     Mmc3::SubReset(hard);
 
-    this->template MapPokes<Mmc3OuterReg, &Mmc3OuterReg::Poke_Outer>(Rule::FIRST, Rule::LAST, Rule::MASK,
+    this->template MapPokes<Mmc3OuterReg, &Mmc3OuterReg::Poke_Port>(Rule::FIRST, Rule::LAST, Rule::MASK,
                                                                      Rule::MATCH);
   }
 
   void UpdatePrg(unsigned address, unsigned bank) override { Mmc3::UpdatePrg(address, Rule::Prg(bank, outer)); }
   void UpdateChr(unsigned address, unsigned bank) const override { Mmc3::UpdateChr(address, Rule::Chr(bank, outer)); }
 
-  void Poke_Outer(std::uint32_t, std::uint32_t data) { this->SetOuter(outer, data & Rule::OUTER_BITS); }
+  // The rule's port: its address differs from board to board, so no one address names it.
+  void Poke_Port(std::uint32_t, std::uint32_t data) { this->SetOuter(outer, data & Rule::OUTER_BITS); }
 
   std::uint32_t outer = 0;
 };
