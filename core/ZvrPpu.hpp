@@ -411,6 +411,13 @@ class Ppu {
     busAddress = address;
     if (watched) Watch(address, previous, (layout.lineBase + phase) * clocksPerDot);
   }
+  // An address that cannot raise A12: a name or attribute address, or the second pattern
+  // address of a tile whose first one went on the bus just before. Only a watcher of every
+  // address sees it.
+  void PutQuietAddress(std::uint32_t address) {
+    busAddress = address;
+    if (addressLine) addressLine.Execute(address, (layout.lineBase + phase) * clocksPerDot);
+  }
   void Watch(std::uint32_t address, std::uint32_t previous, std::uint32_t cycle) const {
     if (addressLine)
       addressLine.Execute(address, cycle);

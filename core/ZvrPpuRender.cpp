@@ -147,11 +147,11 @@ void Ppu::RenderSpan(std::uint32_t end) {
 void Ppu::RenderTile(std::uint32_t dot) {
   LoadTile(bg.index);
   bg.index ^= 8;
-  PutAddress(0x2000 | (regs.v & 0x0FFF));
+  PutQuietAddress(0x2000 | (regs.v & 0x0FFF));
   phase = dot + 1;
   FetchName();
   phase = dot + 2;
-  PutAddress(0x23C0 | (regs.v & 0x0C00) | (regs.v >> 4 & 0x38) | (regs.v >> 2 & 0x07));
+  PutQuietAddress(0x23C0 | (regs.v & 0x0C00) | (regs.v >> 4 & 0x38) | (regs.v >> 2 & 0x07));
   phase = dot + 3;
   FetchAttribute();
   IncrementX();
@@ -161,7 +161,7 @@ void Ppu::RenderTile(std::uint32_t dot) {
   phase = dot + 5;
   FetchPatternLow();
   phase = dot + 6;
-  PutAddress(bg.pattern | 8);
+  PutQuietAddress(bg.pattern | 8);
   phase = dot + 7;
   FetchPatternHigh();
 
@@ -383,7 +383,7 @@ void Ppu::FetchSpriteDots(std::uint32_t from, std::uint32_t to) {
   phase = from;
   switch (from & 7) {
     case 0:
-      PutAddress(0x2000 | (regs.v & 0x0FFF));
+      PutQuietAddress(0x2000 | (regs.v & 0x0FFF));
       if (slot == 0) oam.latch = 0xFF;
       if (++phase == to) return;
       [[fallthrough]];
@@ -396,7 +396,7 @@ void Ppu::FetchSpriteDots(std::uint32_t from, std::uint32_t to) {
       if (++phase == to) return;
       [[fallthrough]];
     case 2:
-      PutAddress(0x2000 | (regs.v & 0x0FFF));
+      PutQuietAddress(0x2000 | (regs.v & 0x0FFF));
       if (++phase == to) return;
       [[fallthrough]];
     case 3:
