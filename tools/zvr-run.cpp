@@ -72,7 +72,8 @@ struct Options {
 
 const char* const usage =
     "usage: zvr-run IMAGE [--frames N | --seconds S] [--region auto|ntsc|pal|dendy] [--png FILE] "
-    "[--wav FILE] [--input FILE] [--test] [--test-zp ADDR] [--bench] [--no-database] [--bios FILE] [--song N]";
+    "[--wav FILE] [--input FILE] [--test] [--test-zp ADDR] [--bench] [--no-database] [--bios FILE] [--song N]\n"
+    "ZVR_EXACT_A12=1 in the environment: A12 counters get every address instead of the rises alone";
 
 std::string Value(int& i, int argc, char** argv) {
   if (++i >= argc) throw Failure(std::string("missing value after ") + argv[i - 1]);
@@ -279,6 +280,9 @@ class RomFiles {
 class Session {
  public:
   explicit Session(const Options& options) : options(options), romFiles(options.image) {
+    // ZVR_EXACT_A12=1: A12 counters get every address on the bus, to compare with the rises
+    // the picture unit finds for them.
+    if (const char* exact = std::getenv("ZVR_EXACT_A12")) machine.ppu.EnableExactA12(std::string(exact) == "1");
     if (!options.input.empty()) script.Load(options.input);
     const std::vector<std::uint8_t> bytes = Zvr::Tools::ReadFileBytes(options.image);
     if (options.database) LoadDatabase();
