@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "ZvrA12BoardsHarness.hpp"
@@ -49,6 +49,28 @@ class InstructionRecorder {
   std::uint32_t crc = 0;
 };
 
+// Flips exact A12 after every period-th instruction, wherever the picture unit stands.
+class ExactA12Flipper {
+ public:
+  ExactA12Flipper(Vud::Core::Machine& m, std::uint32_t p) : machine(m), period(p) {
+    machine.cpu.AddHook(Vud::Core::Hook(this, &Hook_Signaled));
+  }
+  ~ExactA12Flipper() { machine.cpu.RemoveHook(Vud::Core::Hook(this, &Hook_Signaled)); }
+  ExactA12Flipper(const ExactA12Flipper&) = delete;
+  ExactA12Flipper& operator=(const ExactA12Flipper&) = delete;
+
+ private:
+  static void Hook_Signaled(void* flipper) {
+    ExactA12Flipper& self = *static_cast<ExactA12Flipper*>(flipper);
+    if (++self.count % self.period) return;
+    self.machine.ppu.EnableExactA12(!self.machine.ppu.HasExactA12());
+  }
+
+  Vud::Core::Machine& machine;
+  const std::uint32_t period;
+  std::uint32_t count = 0;
+};
+
 struct Trace {
   std::vector<std::uint32_t> pictures;
   std::vector<std::uint32_t> instructions;
@@ -56,10 +78,14 @@ struct Trace {
 };
 
 // exactFrom, exactTo: the frames (counted from 0, before each runs) at which exact A12 is
-// switched on and off again.
-Trace Record(Console console, std::uint32_t frames, std::uint32_t exactFrom, std::uint32_t exactTo = ~0U) {
+// switched on and off again; flipPeriod, if not 0, flips it after every flipPeriod-th
+// instruction as well.
+Trace Record(Console console, std::uint32_t frames, std::uint32_t exactFrom, std::uint32_t exactTo = ~0U,
+             std::uint32_t flipPeriod = 0) {
   Vud::Core::Ppu& ppu = console.machine->ppu;
   InstructionRecorder instructions(console.machine->cpu);
+  std::unique_ptr<ExactA12Flipper> flipper;
+  if (flipPeriod) flipper.reset(new ExactA12Flipper(*console.machine, flipPeriod));
   Trace trace;
   std::uint32_t frame = 0;
   trace.record = RecordFrames(*console.machine, frames, [&] {
@@ -148,28 +174,6 @@ TEST_P(PpuExactA12Programs, RisesFoundByThePictureUnitCountAsEveryAddressDoes) {
 INSTANTIATE_TEST_SUITE_P(Programs, PpuExactA12Programs, ::testing::ValuesIn(programs),
                          [](const ::testing::TestParamInfo<Program>& info) { return std::string(info.param.name); });
 
-// Flips exact A12 after every period-th instruction, wherever the picture unit stands.
-class ExactA12Flipper {
- public:
-  ExactA12Flipper(Vud::Core::Machine& m, std::uint32_t p) : machine(m), period(p) {
-    machine.cpu.AddHook(Vud::Core::Hook(this, &Hook_Signaled));
-  }
-  ~ExactA12Flipper() { machine.cpu.RemoveHook(Vud::Core::Hook(this, &Hook_Signaled)); }
-  ExactA12Flipper(const ExactA12Flipper&) = delete;
-  ExactA12Flipper& operator=(const ExactA12Flipper&) = delete;
-
- private:
-  static void Hook_Signaled(void* flipper) {
-    ExactA12Flipper& self = *static_cast<ExactA12Flipper*>(flipper);
-    if (++self.count % self.period) return;
-    self.machine.ppu.EnableExactA12(!self.machine.ppu.HasExactA12());
-  }
-
-  Vud::Core::Machine& machine;
-  const std::uint32_t period;
-  std::uint32_t count = 0;
-};
-
 // Switched on and off again while a game runs, between frames and after any instruction, the
 // counter takes the line's level as the bus has it and goes on counting alike.
 TEST(PpuExactA12Test, SwitchingWhileRunningCountsAlike) {
@@ -177,9 +181,7 @@ TEST(PpuExactA12Test, SwitchingWhileRunningCountsAlike) {
     SCOPED_TRACE(fixture);
     const Trace exact = Record(Console::FromFixture(fixture), 60, 0);
     ExpectAlike(Record(Console::FromFixture(fixture), 60, 20, 40), exact);
-    Console console = Console::FromFixture(fixture);
-    const ExactA12Flipper flipper(*console.machine, 997);
-    ExpectAlike(Record(std::move(console), 60, NEVER), exact);
+    ExpectAlike(Record(Console::FromFixture(fixture), 60, NEVER, NEVER, 997), exact);
   }
 }
 
