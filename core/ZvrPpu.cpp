@@ -91,6 +91,21 @@ void Ppu::SetMirroring(const std::uint8_t (&pages)[4]) {
     nmt.SetPage(slot, 0, ciram + ((pages[slot] * 0x400U) & (CIRAM_SIZE - 1)));
 }
 
+void Ppu::EnableExactA12(bool on) {
+  if (exactA12 == on) return;
+  exactA12 = on;
+  if (!a12Line) return;
+  if (on) {
+    // The watcher's own level may still be high from the last rise it was told of, past the
+    // fall it was not; the address on the bus now can only take it down, never count.
+    addressLine = a12Line;
+    a12Line.Execute(busAddress, Now(0));
+  } else {
+    addressLine = Io::Line();
+  }
+  UpdateWatch();
+}
+
 void Ppu::EnableCpuSynchronization(std::uint32_t watchedLines) {
   syncLines = watchedLines;
   syncQuiet = 0;
@@ -136,6 +151,8 @@ Ppu::Ppu(Cpu& cpu)
       model(PPU_RP2C02),
       outputMap(nullptr),
       lightGunMap(nullptr),
+      watched(false),
+      exactA12(false),
       syncLines(0x3FFF),
       syncQuiet(0),
       syncMark(0),
@@ -245,7 +262,8 @@ void Ppu::Reset(bool hard, bool resetLine, bool map) {
   WireCiram();
   chr.ResetAccessor();
   nmt.ResetAccessors();
-  addressLine = Io::Line();
+  addressLine = a12Line = a12Rise = Io::Line();
+  UpdateWatch();
   hActiveHook = Hook();
   hBlankHook = Hook();
   UpdateSyncEvery();

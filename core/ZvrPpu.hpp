@@ -151,11 +151,29 @@ class Ppu {
   void SetMirroring(NmtMirroring mirroring);
   void SetMirroring(const std::uint8_t (&pages)[4]);
 
-  // One callback each; Reset clears them.
+  // One callback each; Reset clears them. The address-line hook gets every address put on the
+  // bus; it replaces an A12 hook.
   void SetAddressLineHook(const Io::Line& line) {
     addressLine = line;
+    a12Line = a12Rise = Io::Line();
+    UpdateWatch();
     syncQuiet = 0;
   }
+  // For a watcher that counts rises of address line A12 and nothing else: rise is called at
+  // each rise only, with the address and the cycle that line would get for it. A rise can only
+  // come with a pattern address, so the name and attribute fetches, most of the bus traffic,
+  // call nothing. With exact A12 on, line gets every address instead, as the address-line hook.
+  void SetA12Hook(const Io::Line& line, const Io::Line& rise) {
+    a12Line = line;
+    a12Rise = rise;
+    addressLine = exactA12 ? line : Io::Line();
+    UpdateWatch();
+    syncQuiet = 0;
+  }
+  // On: an A12 hook gets every address, for the tests that compare the two; effective at once.
+  // Kept across resets.
+  void EnableExactA12(bool on);
+  bool HasExactA12() const { return exactA12; }
   void SetHActiveHook(const Hook& hook) {
     hActiveHook = hook;
     syncQuiet = 0;
@@ -383,10 +401,30 @@ class Ppu {
   // The PPU time of a port access: the catch-up target, or less while the unit idles.
   std::uint32_t Now(std::uint32_t dataSetup) const;
   void PutAddress(std::uint32_t address, std::uint32_t cycle) {
+    const std::uint32_t previous = busAddress;
     busAddress = address;
-    if (addressLine) addressLine.Execute(address, cycle);
+    if (watched) Watch(address, previous, cycle);
   }
-  void PutAddress(std::uint32_t address) { PutAddress(address, (layout.lineBase + phase) * clocksPerDot); }
+  // The cycle is only worked out for a watcher that is called.
+  void PutAddress(std::uint32_t address) {
+    const std::uint32_t previous = busAddress;
+    busAddress = address;
+    if (watched) Watch(address, previous, (layout.lineBase + phase) * clocksPerDot);
+  }
+  // An address that cannot raise A12: a name or attribute address, or the second pattern
+  // address of a tile whose first one went on the bus just before. Only a watcher of every
+  // address sees it.
+  void PutQuietAddress(std::uint32_t address) {
+    busAddress = address;
+    if (addressLine) addressLine.Execute(address, (layout.lineBase + phase) * clocksPerDot);
+  }
+  void Watch(std::uint32_t address, std::uint32_t previous, std::uint32_t cycle) const {
+    if (addressLine)
+      addressLine.Execute(address, cycle);
+    else if (address & ~previous & 0x1000)
+      a12Rise.Execute(address, cycle);
+  }
+  void UpdateWatch() { watched = addressLine || a12Rise; }
   void StepAddress(std::uint32_t dataSetup);
 
   // Rendering.
@@ -472,7 +510,11 @@ class Ppu {
   PpuModel model;
   const std::uint8_t* outputMap;
   const std::uint8_t* lightGunMap;
-  Io::Line addressLine;
+  Io::Line addressLine;  // called with every address: the hook, or an A12 hook with exact A12 on
+  Io::Line a12Line;  // an A12 hook's every-address entry
+  Io::Line a12Rise;  // an A12 hook's rise entry, called unless exact A12 is on
+  bool watched;  // either of addressLine and a12Rise is set
+  bool exactA12;
   std::uint32_t syncLines;  // address bits the synchronised hook watches
   std::uint32_t syncQuiet;  // master clock before which the synchronising hook has nothing to do
   std::uint32_t syncMark;  // CPU cycle of the synchronising hook's last wait in this frame

@@ -147,11 +147,11 @@ void Ppu::RenderSpan(std::uint32_t end) {
 void Ppu::RenderTile(std::uint32_t dot) {
   LoadTile(bg.index);
   bg.index ^= 8;
-  PutAddress(0x2000 | (regs.v & 0x0FFF));
+  PutQuietAddress(0x2000 | (regs.v & 0x0FFF));
   phase = dot + 1;
   FetchName();
   phase = dot + 2;
-  PutAddress(0x23C0 | (regs.v & 0x0C00) | (regs.v >> 4 & 0x38) | (regs.v >> 2 & 0x07));
+  PutQuietAddress(0x23C0 | (regs.v & 0x0C00) | (regs.v >> 4 & 0x38) | (regs.v >> 2 & 0x07));
   phase = dot + 3;
   FetchAttribute();
   IncrementX();
@@ -161,7 +161,7 @@ void Ppu::RenderTile(std::uint32_t dot) {
   phase = dot + 5;
   FetchPatternLow();
   phase = dot + 6;
-  PutAddress(bg.pattern | 8);
+  PutQuietAddress(bg.pattern | 8);
   phase = dot + 7;
   FetchPatternHigh();
 
@@ -326,7 +326,7 @@ void Ppu::TailDot(std::uint32_t dot) {
     case 320:
       if (on) {
         if (oam.filled > Oam::LIMIT * 4) LoadExtendedSprites();
-        PutAddress(0x2000 | (regs.v & 0x0FFF));
+        PutQuietAddress(0x2000 | (regs.v & 0x0FFF));
       }
       if (hActiveHook.function) hActiveHook.Execute();
       ResetSpriteEvaluation();
@@ -334,11 +334,11 @@ void Ppu::TailDot(std::uint32_t dot) {
     case 328:
       if (on) {
         LoadTile(0);
-        PutAddress(0x2000 | (regs.v & 0x0FFF));
+        PutQuietAddress(0x2000 | (regs.v & 0x0FFF));
       }
       break;
     case 336:
-      if (on) PutAddress(0x2000 | (regs.v & 0x0FFF));
+      if (on) PutQuietAddress(0x2000 | (regs.v & 0x0FFF));
       break;
     case 337:
       if (on) {
@@ -357,7 +357,7 @@ void Ppu::TailDot(std::uint32_t dot) {
       break;
     case 338:
       if (on) {
-        PutAddress(0x2000 | (regs.v & 0x0FFF));
+        PutQuietAddress(0x2000 | (regs.v & 0x0FFF));
       } else {
         bg.mask = bg.show[1];
         oam.mask = oam.show[1];
@@ -383,7 +383,7 @@ void Ppu::FetchSpriteDots(std::uint32_t from, std::uint32_t to) {
   phase = from;
   switch (from & 7) {
     case 0:
-      PutAddress(0x2000 | (regs.v & 0x0FFF));
+      PutQuietAddress(0x2000 | (regs.v & 0x0FFF));
       if (slot == 0) oam.latch = 0xFF;
       if (++phase == to) return;
       [[fallthrough]];
@@ -396,7 +396,7 @@ void Ppu::FetchSpriteDots(std::uint32_t from, std::uint32_t to) {
       if (++phase == to) return;
       [[fallthrough]];
     case 2:
-      PutAddress(0x2000 | (regs.v & 0x0FFF));
+      PutQuietAddress(0x2000 | (regs.v & 0x0FFF));
       if (++phase == to) return;
       [[fallthrough]];
     case 3:
@@ -453,10 +453,10 @@ void Ppu::PreRenderDot(std::uint32_t dot) {
       const std::uint32_t base = (regs.ctrl[0] & CTRL0_BG_1000) ? 0x1000 : 0x0000;
       switch (dot & 7) {
         case 0:
-          PutAddress(0x2000 | (regs.v & 0x0FFF));
+          PutQuietAddress(0x2000 | (regs.v & 0x0FFF));
           break;
         case 2:
-          PutAddress(0x23C0 | (regs.v & 0x0C00) | (regs.v >> 4 & 0x38) | (regs.v >> 2 & 0x07));
+          PutQuietAddress(0x23C0 | (regs.v & 0x0C00) | (regs.v >> 4 & 0x38) | (regs.v >> 2 & 0x07));
           break;
         case 4:
           PutAddress(base);
@@ -470,10 +470,10 @@ void Ppu::PreRenderDot(std::uint32_t dot) {
       switch (dot & 7) {
         case 0:
           if (dot == 304) regs.v = regs.t;
-          PutAddress(0x2000 | (regs.v & 0x0FFF));
+          PutQuietAddress(0x2000 | (regs.v & 0x0FFF));
           break;
         case 2:
-          PutAddress(0x2000 | (regs.v & 0x0FFF));
+          PutQuietAddress(0x2000 | (regs.v & 0x0FFF));
           break;
         case 4:
           PutAddress(dummy);

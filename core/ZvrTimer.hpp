@@ -5,7 +5,8 @@
 //
 // M2 counts CPU cycles: it catches up after every instruction through a CPU hook, clocking
 // the unit at the exact stamps it fell due. A12 counts rising edges of the picture unit's
-// address line A12, which the picture unit reports as it puts addresses on its bus.
+// address line A12, which the picture unit finds as it puts addresses on its bus and reports
+// one by one (with exact A12 on, the timer sees every address and finds them itself).
 
 #include <cstdint>
 #include <type_traits>
@@ -106,7 +107,7 @@ public:
   // Becomes the picture unit's address-line hook, taking the line's level as it is now; for
   // counters that can switch to another clock and back.
   void Attach() {
-    ppu.SetAddressLineHook(Io::Line(this, &Line_Signaled));
+    ppu.SetA12Hook(Io::Line(this, &Line_Signaled), Io::Line(this, &Rise_Signaled));
     line = ppu.GetBusAddress() & A12_LINE;
   }
 
@@ -119,9 +120,12 @@ public:
   typename std::remove_reference<Unit>::type& GetUnit() { return unit; }
   const typename std::remove_reference<Unit>::type& GetUnit() const { return unit; }
 
+  // Every address on the bus.
   static void Line_Signaled(void* timer, std::uint32_t address, std::uint32_t cycle) {
     static_cast<A12*>(timer)->Signal(address, cycle);
   }
+  // A rise, which the picture unit found itself.
+  static void Rise_Signaled(void* timer, std::uint32_t, std::uint32_t cycle) { static_cast<A12*>(timer)->Rise(cycle); }
 
 private:
   static constexpr std::uint32_t A12_LINE = 0x1000;
@@ -131,9 +135,11 @@ private:
   void Signal(std::uint32_t address, std::uint32_t cycle) {
     const std::uint32_t previous = line;
     line = address & A12_LINE;
-    if (previous >= line)
-      return;
+    if (previous < line) Rise(cycle);
+  }
 
+  void Rise(std::uint32_t cycle) {
+    line = A12_LINE;
     if (Hold) {
       // Every rise restarts the window, also one that the window swallows.
       const std::uint32_t window = filter;

@@ -284,6 +284,9 @@ class RomFiles {
 class Session {
  public:
   explicit Session(const Options& options) : options(options), romFiles(options.image) {
+    // ZVR_EXACT_A12=1: A12 counters get every address on the bus, to compare with the rises
+    // the picture unit finds for them.
+    if (const char* exact = std::getenv("ZVR_EXACT_A12")) machine.ppu.EnableExactA12(std::string(exact) == "1");
     if (!options.input.empty()) script.Load(options.input);
     const std::vector<std::uint8_t> bytes = Zvr::Tools::ReadFileBytes(options.image);
     if (options.database) LoadDatabase();
