@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "ZvrApuHarness.hpp"
+#include "ZvrFpBoardHarness.hpp"
 #include "ZvrProgramRunner.hpp"
 #include "ZvrSoundHarness.hpp"
 #include "core/ZvrCpu.hpp"
@@ -148,36 +150,115 @@ INSTANTIATE_TEST_SUITE_P(Rates, Vrc7SilenceSkip, ::testing::Values(44100u, 11025
                          });
 
 // A channel that was never keyed but has a pitch at the loudest volume is heard, faintly: its
-// shut carrier still passes the wave's peak at attenuation 254. Nothing is skipped.
-TEST(Vrc7SilenceSkipTest, UnkeyedChannelAtFullVolumeIsHeardAndNotSkipped) {
+// shut carrier still passes the wave's peak at attenuation 254. Nothing is skipped until a
+// volume step down shuts both operators; from that write on the skip runs, and every sample
+// is the one of a sound that synthesises them all (at 11025 Hz, four or five a sample).
+TEST(Vrc7SilenceSkipTest, UnkeyedChannelAtFullVolumeIsHeardUntilShut) {
   Vud::Core::Cpu cpu;
-  cpu.GetApu().SetSampleRate(44100);
-  Vrc7::Sound sound(cpu.GetApu(), false);
-  EXPECT_TRUE(sound.IsSkippingSilence()) << "after the reset every phase stands still at 0";
-  const Zvr::Test::SoundWrite writes[] = {{0x30, 0x00}, {0x10, 0x80}, {0x20, 0x08}};
-  for (const auto& [reg, data] : writes) {
-    sound.SelectReg(reg);
-    sound.WriteReg(data);
-  }
-  EXPECT_FALSE(sound.IsSkippingSilence());
-  std::int32_t low = 0, high = 0;
-  for (int n = 0; n < 4000; ++n) {
-    const std::int32_t sample = sound.GetSample();
-    low = std::min(low, sample);
-    high = std::max(high, sample);
-  }
-  EXPECT_FALSE(sound.IsSkippingSilence());
-  EXPECT_LT(low, 0);
-  EXPECT_GT(high, 0);
-  EXPECT_LE(high - low, 200);
+  cpu.GetApu().SetSampleRate(11025);
+  Vrc7::Sound skipping(cpu.GetApu(), false);
+  Vrc7::Sound stepping(cpu.GetApu(), false);
+  stepping.EnableSilenceSkip(false);
+  EXPECT_TRUE(skipping.IsSkippingSilence()) << "after the reset every phase stands still at 0";
+  const auto write = [&](std::uint32_t reg, std::uint32_t data) {
+    for (Vrc7::Sound* sound : {&skipping, &stepping}) {
+      sound->SelectReg(reg);
+      sound->WriteReg(data);
+    }
+  };
+  const auto play = [&](int samples) {
+    std::int32_t low = 0, high = 0;
+    for (int n = 0; n < samples; ++n) {
+      const std::int32_t sample = skipping.GetSample();
+      EXPECT_EQ(sample, stepping.GetSample()) << n;
+      low = std::min(low, sample);
+      high = std::max(high, sample);
+    }
+    return high - low;
+  };
+  write(0x30, 0x00);
+  write(0x10, 0x80);
+  write(0x20, 0x08);
+  EXPECT_FALSE(skipping.IsSkippingSilence());
+  const std::int32_t heard = play(1000);
+  EXPECT_GT(heard, 0);
+  EXPECT_LE(heard, 200);
+  EXPECT_FALSE(skipping.IsSkippingSilence());
 
-  // One step of volume down shuts both operators for good.
-  sound.SelectReg(0x30);
-  sound.WriteReg(0x01);
-  sound.SelectReg(0x02);
-  sound.WriteReg(0x01);
-  for (int n = 0; n < 4; ++n) sound.GetSample();
-  EXPECT_TRUE(sound.IsSkippingSilence());
+  // Stopped where the last sample was not 0.
+  for (int n = 0; n < 1000 && stepping.GetSample() == 0; ++n) skipping.GetSample();
+  write(0x30, 0x01);
+  write(0x02, 0x01);
+  EXPECT_TRUE(skipping.IsSkippingSilence());
+  play(3000);
+}
+
+// Operator states a state file can hold, loaded into channel 0 of a board with the skip on and
+// with it off: the two sound alike sample by sample and save alike after. Among them channels
+// that look shut but are not: an output not yet at rest, a phase parked on the wave's peak, a
+// feedback that still moves the modulator.
+TEST(Vrc7SilenceSkipTest, LoadedOperatorStatesSoundAlikeWithEverySampleSynthesised) {
+  constexpr BoardType::Id VRC7 = 0x55660020;
+  struct Slot {
+    std::uint32_t phase, egPhase, egPosition;
+    std::int16_t output;
+  };
+  struct Case {
+    const char* name;
+    std::uint32_t volume, modLevel, frequency, block;  // $30, $02, $10, $20 (no key)
+    Slot modulator, carrier;
+    std::int16_t feedback;
+  } const cases[] = {
+      {"shut, carrier output not at rest", 0x01, 0x01, 0x80, 0x08, {0x100, Channel::EG_OFF, 0x400000, 0},
+       {0x200, Channel::EG_OFF, 0x400000, 100}, 0},
+      {"no pitch, carrier parked on the peak", 0x00, 0x00, 0x00, 0x00, {0, Channel::EG_OFF, 0x400000, 0},
+       {0x10000, Channel::EG_OFF, 0x400000, 0}, 0},
+      {"no pitch, feedback left", 0x00, 0x07, 0x00, 0x00, {0, Channel::EG_OFF, 0x400000, 0},
+       {0, Channel::EG_OFF, 0x400000, 0}, 300},
+      {"finished carrier, attacking modulator", 0x00, 0x00, 0x80, 0x08, {0x3000, Channel::EG_ATTACK, 0x100000, 500},
+       {0x8000, Channel::EG_FINISHED, 0x400000, -40}, 77},
+      {"silent carrier, attacking modulator", 0x02, 0x00, 0x80, 0x08, {0x3000, Channel::EG_ATTACK, 0x100000, 0},
+       {0x8000, Channel::EG_OFF, 0x400000, 0}, 0},
+  };
+  const auto put = [](std::string& state, std::size_t at, std::uint32_t value, std::size_t bytes) {
+    for (std::size_t n = 0; n < bytes; ++n) state[at + n] = static_cast<char>(value >> (8 * n));
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FpBoardBench source({VRC7, 128, 128});
+    ASSERT_TRUE(source.board);
+    // The user instrument, feedback 7 for the feedback row.
+    const Zvr::Test::SoundWrite writes[] = {{0x03, 0x07},       {0x02, c.modLevel}, {0x30, c.volume},
+                                            {0x10, c.frequency}, {0x20, c.block}};
+    for (const auto& [reg, data] : writes) {
+      source.Poke(0x9010, reg);
+      source.Poke(0x9030, data);
+    }
+    std::string state = source.SaveState();
+    const std::size_t ops = FpBoardBench::FindChunk(state, "OPS");
+    ASSERT_NE(ops, std::string::npos);
+    std::size_t at = ops;
+    for (const Slot& slot : {c.modulator, c.carrier}) {
+      put(state, at, slot.phase, 4);
+      put(state, at + 4, slot.egPhase, 1);
+      put(state, at + 5, slot.egPosition, 4);
+      put(state, at + 9, static_cast<std::uint16_t>(slot.output), 2);
+      at += 11;
+    }
+    put(state, at, static_cast<std::uint16_t>(c.feedback), 2);
+
+    FpBoardBench skipping({VRC7, 128, 128}), stepping({VRC7, 128, 128});
+    auto& skip = const_cast<Vrc7::Sound&>(static_cast<const Vrc7&>(*skipping.board).GetSound());
+    auto& step = const_cast<Vrc7::Sound&>(static_cast<const Vrc7&>(*stepping.board).GetSound());
+    step.EnableSilenceSkip(false);
+    skipping.LoadState(state);
+    stepping.LoadState(state);
+    ASSERT_EQ(skip.GetChannel(0).slots[Channel::CARRIER].phase, c.carrier.phase);
+    ASSERT_EQ(skip.GetChannel(0).slots[Channel::CARRIER].output, c.carrier.output);
+    ASSERT_EQ(skip.GetChannel(0).feedback, c.feedback);
+    for (int n = 0; n < 3000; ++n) ASSERT_EQ(skip.GetSample(), step.GetSample()) << n;
+    EXPECT_TRUE(skipping.SaveState() == stepping.SaveState());
+  }
 }
 
 // Silent channels in every envelope phase of the modulator (the carrier finished), and one
