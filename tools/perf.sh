@@ -21,6 +21,8 @@ run="${ZVR_PERF_RUN:-$build/tools/zvr-run}"
 if [ "$#" -eq 0 ]; then
   set -- "$build/tests/fixtures/demo.vud" "$roms/cpu/instr_test/official_only.nes" \
     "$roms/boards/mmc3/4-scanline_timing.nes"
+  # A VRC7 tune resting from frame 100 on: what its silent sound chip costs.
+  set -- "$@" "$build/tests/fixtures/sound_vrc7_silence.vud"
 fi
 
 # Instructions callgrind counts for one zvr-run invocation.

@@ -325,7 +325,9 @@ bool Vrc7::Sound::OpllChannel::IsSilent() const {
   const Slot& modulator = slots[MODULATOR];
   const Slot& carrier = slots[CARRIER];
   if (carrier.egPhase == EG_FINISHED) return true;
-  const auto shut = [](const Slot& slot) { return slot.totalLevel != 0 || (slot.phase == 0 && slot.phaseIncrement == 0); };
+  const auto shut = [](const Slot& slot) {
+    return slot.totalLevel != 0 || (slot.phase == 0 && slot.phaseIncrement == 0);
+  };
   return carrier.egPhase == EG_OFF && modulator.egPhase == EG_OFF && modulator.output == 0 && carrier.output == 0 &&
          feedback == 0 && shut(modulator) && shut(carrier);
 }
@@ -397,7 +399,8 @@ void Vrc7::Sound::OpllChannel::AdvanceEnvelope(const Tables& tables, std::uint32
       case EG_SUSTAIN:
       case EG_RELEASE: {
         // The step that finds the position at the end finishes, after adding once more.
-        const std::uint64_t before = slot.egPosition >= EG_END ? 0 : StepsToReach(slot.egPosition, slot.egIncrement, EG_END);
+        const std::uint64_t before =
+            slot.egPosition >= EG_END ? 0 : StepsToReach(slot.egPosition, slot.egIncrement, EG_END);
         steps = before == NEVER ? NEVER : before + 1;
         if (steps > samples) break;
         slot.egPosition += static_cast<std::uint32_t>(steps) * slot.egIncrement;
