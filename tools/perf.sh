@@ -25,6 +25,8 @@ if [ "$#" -eq 0 ]; then
   set -- "$build/tests/fixtures/demo.vud" "$build/tests/fixtures/demo_uxrom.vud" \
     "$build/tests/fixtures/demo_mmc3.vud" "$roms/cpu/instr_test/official_only.nes" \
     "$roms/boards/mmc3/4-scanline_timing.nes"
+  # A VRC7 tune resting from frame 100 on: what its silent sound chip costs.
+  set -- "$@" "$build/tests/fixtures/sound_vrc7_silence.vud"
 fi
 
 # Instructions callgrind counts for one zvr-run invocation.

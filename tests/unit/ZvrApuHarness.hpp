@@ -51,6 +51,8 @@ class ApuTestAccess {
   static std::uint32_t Dac(const Apu& apu) { return apu.dmc.out.dac; }
   static std::uint32_t DmaLength(const Apu& apu) { return apu.dmc.dma.lengthCounter; }
   static std::uint32_t DmaAddress(const Apu& apu) { return apu.dmc.dma.address; }
+  // The expansion channel, a board's sound chip.
+  static Apu::Channel* ExtChannel(const Apu& apu) { return apu.extChannel; }
 
   // Puts one output byte with these bits into the DMC's output unit, playing from this level.
   static void PlayDmcByte(Apu& apu, std::uint32_t dac, std::uint32_t bits) {

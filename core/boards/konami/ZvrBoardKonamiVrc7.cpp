@@ -318,6 +318,110 @@ void Vrc7::Sound::OpllChannel::ClockSlot(const Tables& tables, std::uint32_t ind
   attenuation = (e + slot.totalLevel) * 2 + ((flags & 0x80) ? am : 0);
 }
 
+bool Vrc7::Sound::OpllChannel::IsSilent() const {
+  const Slot& modulator = slots[MODULATOR];
+  const Slot& carrier = slots[CARRIER];
+  if (carrier.egPhase == EG_FINISHED) return true;
+  const auto shut = [](const Slot& slot) {
+    return slot.totalLevel != 0 || (slot.phase == 0 && slot.phaseIncrement == 0);
+  };
+  return carrier.egPhase == EG_OFF && modulator.egPhase == EG_OFF && modulator.output == 0 && carrier.output == 0 &&
+         feedback == 0 && shut(modulator) && shut(carrier);
+}
+
+namespace {
+
+constexpr std::uint64_t NEVER = ~std::uint64_t{0};
+
+// The first step k >= 1 after which position + k * increment has reached target.
+std::uint64_t StepsToReach(std::uint32_t position, std::uint32_t increment, std::uint32_t target) {
+  if (position >= target) return 1;
+  if (!increment) return NEVER;
+  return (std::uint64_t{target} - position + increment - 1) / increment;
+}
+
+}  // namespace
+
+void Vrc7::Sound::OpllChannel::AdvancePhase(const Tables& tables, std::uint32_t index, std::uint32_t samples,
+                                            std::uint16_t pmPhase) {
+  Slot& slot = slots[index];
+  std::uint32_t sum = 0;
+  if (!(patch[index] & 0x40)) {
+    sum = samples * slot.phaseIncrement;
+  } else {
+    // Sample j adds vibrato[(pmPhase + 8 j) >> 8] scaled; the entry holds for runs of samples.
+    std::uint32_t pm = pmPhase;
+    while (samples) {
+      const std::uint32_t next = (pm + 8) & 0xFFFF;
+      const std::uint32_t entry = next >> 8;
+      const std::uint32_t run = std::min<std::uint32_t>(samples, (((entry + 1) << 8) - next + 7) / 8);
+      sum += run * ((tables.vibrato[entry] * slot.phaseIncrement) >> 8);
+      pm = (pm + 8 * run) & 0xFFFF;
+      samples -= run;
+    }
+  }
+  slot.phase = (slot.phase + sum) & 0x3FFFF;
+}
+
+void Vrc7::Sound::OpllChannel::AdvanceEnvelope(const Tables& tables, std::uint32_t index, std::uint32_t samples) {
+  Slot& slot = slots[index];
+  const std::uint32_t flags = patch[index];
+  // Each pass ends in one of ClockSlot's transitions or uses up the samples.
+  while (samples) {
+    std::uint64_t steps = NEVER;
+    switch (slot.egPhase) {
+      case EG_ATTACK:
+        steps = (patch[4 + index] >> 4) == 15 ? 1 : StepsToReach(slot.egPosition, slot.egIncrement, EG_END);
+        if (steps > samples) break;
+        slot.egPhase = EG_DECAY;
+        slot.egPosition = 0;
+        UpdateEgPhase(tables, index);
+        break;
+      case EG_DECAY: {
+        const std::uint32_t level = patch[6 + index] >> 4;
+        const std::uint32_t sustainPoint = level == 15 ? std::uint32_t{EG_END} : level << 18;
+        steps = StepsToReach(slot.egPosition, slot.egIncrement, sustainPoint);
+        if (steps > samples) break;
+        slot.egPosition = sustainPoint;
+        slot.egPhase = (flags & 0x20) ? EG_HOLD : EG_SUSTAIN;
+        UpdateEgPhase(tables, index);
+        break;
+      }
+      case EG_HOLD:
+        if (flags & 0x20) return;
+        steps = 1;
+        slot.egPhase = EG_SUSTAIN;
+        UpdateEgPhase(tables, index);
+        break;
+      case EG_SUSTAIN:
+      case EG_RELEASE: {
+        // The step that finds the position at the end finishes, after adding once more.
+        const std::uint64_t before =
+            slot.egPosition >= EG_END ? 0 : StepsToReach(slot.egPosition, slot.egIncrement, EG_END);
+        steps = before == NEVER ? NEVER : before + 1;
+        if (steps > samples) break;
+        slot.egPosition += static_cast<std::uint32_t>(steps) * slot.egIncrement;
+        slot.egPhase = EG_FINISHED;
+        break;
+      }
+      default:
+        return;
+    }
+    if (steps > samples) {
+      slot.egPosition += samples * slot.egIncrement;
+      return;
+    }
+    samples -= static_cast<std::uint32_t>(steps);
+  }
+}
+
+void Vrc7::Sound::OpllChannel::Advance(const Tables& tables, std::uint32_t samples, std::uint16_t pmPhase) {
+  for (std::uint32_t slot = MODULATOR; slot <= CARRIER; ++slot) {
+    AdvancePhase(tables, slot, samples, pmPhase);
+    AdvanceEnvelope(tables, slot, samples);
+  }
+}
+
 std::int32_t Vrc7::Sound::OpllChannel::GetSample(const Tables& tables, std::uint32_t pm, std::uint32_t am) {
   std::uint32_t modWave, modAttenuation, carWave, carAttenuation;
   ClockSlot(tables, MODULATOR, pm, am, modWave, modAttenuation);
@@ -395,6 +499,34 @@ Vrc7::Sound::Sound(Apu& apu, bool connect) : Apu::Channel(apu), tables(Tables::G
   if (connect) Connect(audible);
 }
 
+void Vrc7::Sound::Reset() {
+  regSelect = 0;
+  pending = 0;
+  for (OpllChannel& channel : channels) channel.Reset();
+  ResetClock();
+  silent = silenceSkip && AllSilent();
+}
+
+void Vrc7::Sound::EnableSilenceSkip(bool on) {
+  Settle();
+  silenceSkip = on;
+  silent = silenceSkip && AllSilent();
+}
+
+bool Vrc7::Sound::AllSilent() const {
+  for (const OpllChannel& channel : channels)
+    if (!channel.IsSilent()) return false;
+  return true;
+}
+
+void Vrc7::Sound::Settle() const {
+  if (!pending) return;
+  for (OpllChannel& channel : channels) channel.Advance(tables, pending, pmPhase);
+  pmPhase = static_cast<std::uint16_t>(pmPhase + 8 * pending);
+  amPhase = static_cast<std::uint16_t>(amPhase + 4 * pending);
+  pending = 0;
+}
+
 void Vrc7::Sound::ResetClock() {
   const std::uint32_t rate = GetSampleRate();
   step = 0x80000000U / (rate ? rate : Apu::DEFAULT_RATE);
@@ -406,8 +538,10 @@ void Vrc7::Sound::ResetClock() {
 }
 
 void Vrc7::Sound::Refresh() {
+  Settle();
   ResetClock();
   for (OpllChannel& channel : channels) channel.Update(tables);
+  silent = silenceSkip && AllSilent();
 }
 
 bool Vrc7::Sound::UpdateSettings() {
@@ -419,6 +553,7 @@ bool Vrc7::Sound::UpdateSettings() {
 
 void Vrc7::Sound::WriteReg(std::uint32_t data) {
   Update();
+  Settle();
   const std::uint32_t reg = regSelect & 0x3F;
   const std::uint32_t index = reg & 0xF;
   switch (reg >> 4) {
@@ -436,11 +571,21 @@ void Vrc7::Sound::WriteReg(std::uint32_t data) {
       if (index < NUM_CHANNELS) channels[index].WriteVolume(tables, data);
       break;
   }
+  silent = silenceSkip && AllSilent();
 }
 
-Apu::Sample Vrc7::Sound::GetSample() {
-  if (!output) return 0;
+// Synthesises silence up to the end of the output sample: every channel adds 0 and keeps its
+// outputs, so only the count of samples moves.
+inline void Vrc7::Sound::SkipSamples() {
+  const std::uint32_t samples = (step - counter + FM_SAMPLE - 1) / FM_SAMPLE;
+  counter += samples * FM_SAMPLE;
+  previous = samples == 1 ? current : 0;
+  current = 0;
+  pending += samples;
+  if (pending >= SETTLE_SPAN) Settle();
+}
 
+void Vrc7::Sound::Synthesise() {
   while (counter < step) {
     counter += FM_SAMPLE;
     pmPhase = static_cast<std::uint16_t>(pmPhase + 8);
@@ -450,8 +595,26 @@ Apu::Sample Vrc7::Sound::GetSample() {
     previous = current;
     current = 0;
     for (OpllChannel& channel : channels) current += channel.GetSample(tables, pm, am);
+    // A sum of 0 is where the last channel can have fallen silent.
+    if (!current && silenceSkip && AllSilent()) {
+      silent = true;
+      if (counter < step) SkipSamples();
+      return;
+    }
   }
-  counter -= step;
+}
+
+Apu::Sample Vrc7::Sound::GetSample() {
+  if (!output) return 0;
+
+  if (silent) {
+    if (counter < step) SkipSamples();
+    counter -= step;
+    if (!previous) return 0;
+  } else {
+    Synthesise();
+    counter -= step;
+  }
 
   const std::int64_t c = counter;
   const std::int64_t value = ((FM_SAMPLE - c) * current + c * previous) / FM_SAMPLE;
@@ -459,6 +622,7 @@ Apu::Sample Vrc7::Sound::GetSample() {
 }
 
 void Vrc7::Sound::SaveState(State::Saver& saver, std::uint32_t id) const {
+  Settle();
   saver.Begin(id);
   saver.Begin(CHUNK_REG).Write8(static_cast<std::uint8_t>(regSelect)).End();
   for (std::uint32_t i = 0; i < NUM_CHANNELS; ++i) channels[i].SaveState(saver, CHUNK_CH0 + (i << 16));
@@ -476,6 +640,7 @@ void Vrc7::Sound::LoadState(State::Loader& loader) {
         channels[i].LoadState(loader, tables);
     }
   });
+  silent = silenceSkip && AllSilent();
 }
 
 }  // namespace Vud::Core::Boards::Konami

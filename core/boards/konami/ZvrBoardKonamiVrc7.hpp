@@ -66,6 +66,17 @@ class Vrc7 : public Board {
       void UpdatePhase(const Tables& tables, std::uint32_t slot);
       void UpdateEgPhase(const Tables& tables, std::uint32_t slot);
 
+      // Whether the channel adds 0 to every coming sample and its outputs and feedback stay as
+      // they are, until a register write: its carrier has finished, or neither operator was
+      // keyed since the reset with both outputs at rest and each operator shut (a total level
+      // that keeps the attenuation at 256 or more, or a phase that stays at 0, whose wave
+      // entry 255 does the same).
+      bool IsSilent() const;
+      // Moves both operators' phases and envelopes on by `samples` synthesised samples of a
+      // silent channel, as stepping them would; pmPhase is the vibrato counter before the
+      // first of them.
+      void Advance(const Tables& tables, std::uint32_t samples, std::uint16_t pmPhase);
+
       void WriteCustom(const Tables& tables, std::uint32_t index, std::uint32_t data);
       void WriteFrequency(const Tables& tables, std::uint32_t data);
       void WriteBlock(const Tables& tables, std::uint32_t data);
@@ -89,6 +100,8 @@ class Vrc7 : public Board {
       std::int32_t feedback = 0;
 
      private:
+      void AdvancePhase(const Tables& tables, std::uint32_t slot, std::uint32_t samples, std::uint16_t pmPhase);
+      void AdvanceEnvelope(const Tables& tables, std::uint32_t slot, std::uint32_t samples);
       void ClockSlot(const Tables& tables, std::uint32_t slot, std::uint32_t pm, std::uint32_t am,
                      std::uint32_t& wave, std::uint32_t& attenuation);
     };
@@ -96,11 +109,7 @@ class Vrc7 : public Board {
     Sound(Apu& apu, bool connect);
     ~Sound() = default;
 
-    void Reset() override {
-      regSelect = 0;
-      for (OpllChannel& channel : channels) channel.Reset();
-      ResetClock();
-    }
+    void Reset() override;
     Apu::Sample GetSample() override;
     bool UpdateSettings() override;
 
@@ -111,10 +120,21 @@ class Vrc7 : public Board {
     void SaveState(State::Saver& saver, std::uint32_t id) const;
     void LoadState(State::Loader& loader);
 
-    const OpllChannel& GetChannel(std::uint32_t index) const { return channels[index % NUM_CHANNELS]; }
+    const OpllChannel& GetChannel(std::uint32_t index) const {
+      Settle();
+      return channels[index % NUM_CHANNELS];
+    }
     std::uint32_t GetStep() const { return step; }
 
-    enum : std::uint32_t { NUM_CHANNELS = 6, FM_SAMPLE = 0xA8BB };
+    // While every channel is silent the operators are not stepped: only the clocks move, and
+    // the operators catch up in closed form when something reads or writes them. Off, every
+    // sample is synthesised.
+    void EnableSilenceSkip(bool on);
+    bool IsSkippingSilence() const { return silent; }
+
+    // SETTLE_SPAN: skipped samples after which the operators catch up anyway, which bounds the
+    // vibrato walk of a catch-up (32 samples share one vibrato step).
+    enum : std::uint32_t { NUM_CHANNELS = 6, FM_SAMPLE = 0xA8BB, SETTLE_SPAN = 0x2000 };
 
     static constexpr std::uint32_t CHUNK_CH0 = AsciiId<'C', 'H', '0'>::V;
     static constexpr std::uint32_t CHUNK_OPS = AsciiId<'O', 'P', 'S'>::V;
@@ -122,17 +142,29 @@ class Vrc7 : public Board {
    private:
     void ResetClock();
     void Refresh();
+    bool AllSilent() const;
+    // The samples of the FM clock up to the end of the output sample, stepped or skipped.
+    void Synthesise();
+    void SkipSamples();
+    // Applies the skipped samples to the operators. Const: what it changes is only the
+    // postponed part of a state that readers see as already there.
+    void Settle() const;
 
     const Tables& tables;
     std::uint32_t output = 0;
     std::uint32_t regSelect = 0;
     std::uint32_t step = 0;
     std::uint32_t counter = 0;
-    std::uint16_t pmPhase = 0;
-    std::uint16_t amPhase = 0;
+    mutable std::uint16_t pmPhase = 0;
+    mutable std::uint16_t amPhase = 0;
     std::int32_t previous = 0;
     std::int32_t current = 0;
-    OpllChannel channels[NUM_CHANNELS];
+    bool silenceSkip = true;
+    bool silent = false;
+    // Samples synthesised as silence that the operators and the vibrato and tremolo counters
+    // have still to take.
+    mutable std::uint32_t pending = 0;
+    mutable OpllChannel channels[NUM_CHANNELS];
   };
 
   const Sound& GetSound() const { return sound; }
