@@ -7,14 +7,18 @@
 //
 //   zvr-run IMAGE [--frames N | --seconds S] [--region auto|ntsc|pal|dendy] [--png FILE]
 //           [--wav FILE] [--input FILE] [--test] [--test-zp ADDR] [--bench] [--no-database]
-//           [--bios FILE]
+//           [--bios FILE] [--state-bench N]
 //   zvr-run FILE.nsf [--song N] --seconds S --wav OUT   (a sound file: song N, or its starting song)
+//
+// --state-bench N: after the frames, N save-state round trips (serialize, then unserialize)
+// through the same calls the libretro core makes, for measuring their cost under callgrind.
 //
 // Exit status: 0 done (or test passed), 1 test failed, 2 test timed out, 3 error.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -34,6 +38,7 @@
 #include "core/ZvrMemoryStream.hpp"
 #include "core/ZvrNsf.hpp"
 #include "core/ZvrSoundOutput.hpp"
+#include "core/ZvrState.hpp"
 #include "core/ZvrVideoOutput.hpp"
 #include "core/input/ZvrInpAdapter.hpp"
 #include "core/input/ZvrInpControllers.hpp"
@@ -68,11 +73,13 @@ struct Options {
   bool bench = false;
   bool database = true;
   std::uint32_t song = 0;  // 1-based; 0: the file's starting song
+  std::uint32_t stateBench = 0;
 };
 
 const char* const usage =
     "usage: zvr-run IMAGE [--frames N | --seconds S] [--region auto|ntsc|pal|dendy] [--png FILE] "
-    "[--wav FILE] [--input FILE] [--test] [--test-zp ADDR] [--bench] [--no-database] [--bios FILE] [--song N]";
+    "[--wav FILE] [--input FILE] [--test] [--test-zp ADDR] [--bench] [--no-database] [--bios FILE] [--song N] "
+    "[--state-bench N]";
 
 std::string Value(int& i, int argc, char** argv) {
   if (++i >= argc) throw Failure(std::string("missing value after ") + argv[i - 1]);
@@ -123,6 +130,8 @@ Options Parse(int argc, char** argv) {
       if (!o.song) throw Failure("songs are counted from 1");
     } else if (arg == "--no-database") {
       o.database = false;
+    } else if (arg == "--state-bench") {
+      o.stateBench = static_cast<std::uint32_t>(Number(Value(i, argc, argv), 10, arg));
     } else if (arg == "--bios") {
       o.bios = Value(i, argc, argv);
     } else if (!arg.empty() && arg[0] != '-' && o.image.empty()) {
@@ -315,6 +324,7 @@ class Session {
       for (std::uint32_t i = 0; i < frames; ++i) RunFrame();
     }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    if (options.stateBench) RunStateBench(options.stateBench);
 
     if (options.bench)
       std::printf("%u frames in %.3f s: %.1f frames per second\n", ran, elapsed.count(),
@@ -326,6 +336,41 @@ class Session {
   }
 
  private:
+  // As retro_serialize and retro_unserialize do it: the state written into a buffer of the size
+  // the core reports, zero-padded, and read back in place.
+  void RunStateBench(std::uint32_t rounds) {
+    std::string first;
+    if (!WriteState(first)) throw Failure(options.image + ": the state cannot be saved");
+    std::vector<char> buffer(first.size() + first.size() / 8 + 4096);
+    for (std::uint32_t i = 0; i < rounds; ++i) {
+      std::string state;
+      if (!WriteState(state) || state.size() > buffer.size()) throw Failure(options.image + ": the state cannot be saved");
+      std::memcpy(buffer.data(), state.data(), state.size());
+      std::memset(buffer.data() + state.size(), 0, buffer.size() - state.size());
+      Vud::Core::MemoryStream stream(buffer.data(), buffer.size());
+      bool loaded = false;
+      try {
+        machine.tracker.Resync(false);
+        Vud::Core::State::Loader loader(&stream, true);
+        loaded = machine.LoadState(loader, true);
+      } catch (Vud::Result) {
+      }
+      if (!loaded) throw Failure(options.image + ": the state does not load back");
+    }
+  }
+
+  bool WriteState(std::string& state) {
+    std::ostringstream stream;
+    try {
+      Vud::Core::State::Saver saver(&stream, false, false);
+      machine.SaveState(saver);
+    } catch (Vud::Result) {
+      return false;
+    }
+    state = stream.str();
+    return true;
+  }
+
   void LoadDatabase() {
     using Vud::Core::ImageDatabase;
     machine.imageDatabase = new ImageDatabase;
