@@ -336,22 +336,20 @@ class Session {
   }
 
  private:
-  // As retro_serialize and retro_unserialize do it: the state written into a buffer of the size
-  // the core reports, zero-padded, and read back in place.
+  // As retro_serialize and retro_unserialize do it, through the calls the frontend API makes
+  // for them: the state written into a buffer of the size the core reports, zero-padded, and
+  // read back from it in place.
   void RunStateBench(std::uint32_t rounds) {
-    std::string first;
-    if (!WriteState(first)) throw Failure(options.image + ": the state cannot be saved");
-    std::vector<char> buffer(first.size() + first.size() / 8 + 4096);
+    std::vector<std::uint8_t> buffer(0x100000);
+    const std::size_t first = WriteState(buffer);
+    buffer.resize(first + first / 8 + 4096);
     for (std::uint32_t i = 0; i < rounds; ++i) {
-      std::string state;
-      if (!WriteState(state) || state.size() > buffer.size()) throw Failure(options.image + ": the state cannot be saved");
-      std::memcpy(buffer.data(), state.data(), state.size());
-      std::memset(buffer.data() + state.size(), 0, buffer.size() - state.size());
-      Vud::Core::MemoryStream stream(buffer.data(), buffer.size());
+      const std::size_t written = WriteState(buffer);
+      std::memset(buffer.data() + written, 0, buffer.size() - written);
       bool loaded = false;
       try {
         machine.tracker.Resync(false);
-        Vud::Core::State::Loader loader(&stream, true);
+        Vud::Core::State::Loader loader(buffer.data(), buffer.size(), true);
         loaded = machine.LoadState(loader, true);
       } catch (Vud::Result) {
       }
@@ -359,16 +357,14 @@ class Session {
     }
   }
 
-  bool WriteState(std::string& state) {
-    std::ostringstream stream;
+  std::size_t WriteState(std::vector<std::uint8_t>& buffer) {
     try {
-      Vud::Core::State::Saver saver(&stream, false, false);
+      Vud::Core::State::Saver saver(buffer.data(), buffer.size(), false);
       machine.SaveState(saver);
+      return saver.Written();
     } catch (Vud::Result) {
-      return false;
+      throw Failure(options.image + ": the state cannot be saved");
     }
-    state = stream.str();
-    return true;
   }
 
   void LoadDatabase() {
