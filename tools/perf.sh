@@ -2,7 +2,8 @@
 # Builds the optimised core and prints what an emulated frame costs: machine instructions per
 # frame in the steady state under callgrind (a 400-frame run minus a 100-frame run, divided by
 # 300, so loading and the first frames cancel out), the instructions of loading and one frame
-# with the built-in database, and frames per second from zvr-run --bench.
+# with the built-in database, and frames per second from zvr-run --bench. Last, what a save-state
+# round trip costs on the MMC3 program (zvr-run --state-bench: 300 pairs minus 100, divided by 200).
 # A benchmark for people, never a test: nothing here is timed in CI.
 #   sh tools/perf.sh [IMAGE...]
 # ZVR_PERF_RUN names an already built zvr-run to measure instead (say, a copy of an older one).
@@ -38,3 +39,10 @@ for image in "$@"; do
   awk -v name="$(basename "$image")" -v s="$short" -v l="$long" -v f="$load" -v fps="$fps" \
     'BEGIN { printf "%-28s %12.2f %12.1f %10s\n", name, (l - s) / 300 / 1e6, f / 1e6, fps }'
 done
+
+# Serialize plus unserialize, as a frontend's run-ahead does every frame.
+mmc3="$roms/boards/mmc3/4-scanline_timing.nes"
+few=$(instructions "$mmc3" --frames 10 --state-bench 100)
+many=$(instructions "$mmc3" --frames 10 --state-bench 300)
+awk -v name="$(basename "$mmc3")" -v s="$few" -v l="$many" \
+  'BEGIN { printf "%-28s %12.1f k instr per serialize+unserialize pair\n", name, (l - s) / 200 / 1e3 }'
