@@ -12,12 +12,15 @@ namespace {
 
 constexpr std::size_t initialDepth = 8;
 constexpr std::uint32_t headerBytes = 8;
-constexpr std::uint64_t maxPayload = 0xFFFFFFFFU;
 // A machine's state fits at once; the memory doubles from there when it does not.
 constexpr std::size_t initialBytes = 0x4000;
 // A chunk read from a stream arrives in steps of this size, so that a length field
 // promising more than the stream holds cannot make the loader allocate it all.
 constexpr std::size_t readStep = 0x10000;
+
+std::uint32_t LittleEndian32(const std::uint8_t* bytes) {
+  return bytes[0] | std::uint32_t{bytes[1]} << 8 | std::uint32_t{bytes[2]} << 16 | std::uint32_t{bytes[3]} << 24;
+}
 
 }  // namespace
 
@@ -32,11 +35,13 @@ Saver::Saver(Vector<std::uint8_t>& bytes, bool internal) : stream(nullptr), byte
   chunks.Reserve(initialDepth);
 }
 
-Saver::Saver(std::uint8_t* block, std::size_t size, bool internal) noexcept
+Saver::Saver(std::uint8_t* block, std::size_t size, bool internal)
     : stream(nullptr), bytes(nullptr), internal(internal), base(block), cursor(block), limit(block),
-      end(block + size) {}
+      end(block + size) {
+  chunks.Reserve(initialDepth);
+}
 
-Saver& Saver::Begin(std::uint32_t id) {
+Saver& Saver::BeginSlow(std::uint32_t id) {
   if (chunks.Empty()) Open();
   chunks.PushBack(Written());
   // The length is patched in when the chunk ends.
@@ -46,18 +51,15 @@ Saver& Saver::Begin(std::uint32_t id) {
   return *this;
 }
 
-Saver& Saver::End() {
+Saver& Saver::EndOutermost() {
   if (chunks.Empty()) throw GenericError;
-  const std::size_t start = chunks.Back();
-  const std::uint64_t size = Written() - start - headerBytes;
-  // A length field cannot describe a larger payload.
-  if (size > maxPayload) throw CorruptData;
+  Patch(chunks.Back());
   chunks.PopBack();
-  std::uint8_t* const length = base + start + 4;
-  for (std::size_t i = 0; i < 4; ++i) length[i] = static_cast<std::uint8_t>(size >> (8 * i));
-  if (chunks.Empty()) Close();
+  Close();
   return *this;
 }
+
+void Saver::TooLong() { throw CorruptData; }
 
 void Saver::Open() {
   // A stream that already failed is refused before anything is built for it.
@@ -114,24 +116,34 @@ Loader::Loader(const std::uint8_t* block, std::size_t size, bool checkCrc)
 }
 
 std::uint32_t Loader::Begin() {
-  if (chunks.Empty()) {
-    if (stream) return BeginOutermost();
-  } else {
-    const std::uint64_t chunkEnd = chunks.Back();
-    if (chunkEnd == at) return 0;
-    if (chunkEnd - at < headerBytes) throw CorruptData;
-  }
-  const std::uint32_t id = Read32();
-  const std::uint32_t length = Read32();
+  if (chunks.Empty()) return BeginOutermost();
+  const std::uint64_t left = chunks.Back() - at;
+  if (left == 0) return 0;
+  // The header must lie inside the open chunk and inside the bytes there are.
+  if (left < headerBytes || limit - at < headerBytes) throw CorruptData;
+  const std::uint8_t* const header = data + at;
+  const std::uint32_t id = LittleEndian32(header);
+  const std::uint32_t length = LittleEndian32(header + 4);
+  at += headerBytes;
   // Id 0 is what Begin reports for an exhausted chunk; stored, it would desynchronise the reader.
-  if (id == 0) throw CorruptData;
-  if (!chunks.Empty() && chunks.Back() - at < length) throw CorruptData;
-  chunks.PushBack(std::uint64_t{at} + length);
-  SetLimit();
+  if (id == 0 || left - headerBytes < length) throw CorruptData;
+  const std::uint64_t chunkEnd = std::uint64_t{at} + length;
+  chunks.PushBack(chunkEnd);
+  limit = chunkEnd < size ? static_cast<std::size_t>(chunkEnd) : size;
   return id;
 }
 
 std::uint32_t Loader::BeginOutermost() {
+  if (!stream) {
+    if (size - at < headerBytes) throw CorruptData;
+    const std::uint32_t id = LittleEndian32(data + at);
+    const std::uint32_t length = LittleEndian32(data + at + 4);
+    if (id == 0) throw CorruptData;
+    at += headerBytes;
+    chunks.PushBack(std::uint64_t{at} + length);
+    SetLimit();
+    return id;
+  }
   Stream::In in(stream);
   const std::uint32_t id = in.Read32();
   const std::uint32_t length = in.Read32();

@@ -48,11 +48,17 @@ class Saver {
   Saver(Vector<std::uint8_t>& bytes, bool internal);
   // Into a block of fixed size; a state that does not fit throws OutOfMemory. Written() tells
   // how much of the block holds the state.
-  Saver(std::uint8_t* block, std::size_t size, bool internal) noexcept;
+  Saver(std::uint8_t* block, std::size_t size, bool internal);
   Saver(const Saver&) = delete;
   Saver& operator=(const Saver&) = delete;
 
-  Saver& Begin(std::uint32_t id);
+  Saver& Begin(std::uint32_t id) {
+    // Inside a chunk with room for the header, as nearly every chunk is: kept inline.
+    if (chunks.Empty() || static_cast<std::size_t>(limit - cursor) < HEADER_BYTES) return BeginSlow(id);
+    chunks.PushBack(Written());
+    PutHeader(id);
+    return *this;
+  }
   Saver& Write8(std::uint8_t value) {
     Put(&value, 1);
     return *this;
@@ -66,7 +72,12 @@ class Saver {
   }
   // A flag byte 0 and the raw bytes.
   Saver& Compress(const std::uint8_t* data, std::size_t length) { return Write8(0).Write(data, length); }
-  Saver& End();
+  Saver& End() {
+    if (chunks.Size() < 2) return EndOutermost();
+    Patch(chunks.Back());
+    chunks.PopBack();
+    return *this;
+  }
 
   bool Internal() const noexcept { return internal; }
   // Bytes of the state so far, the open chunks included.
@@ -90,6 +101,29 @@ class Saver {
     }
   }
 
+  // An id and a length to be patched in when the chunk ends.
+  enum : std::size_t { HEADER_BYTES = 8 };
+
+  void PutHeader(std::uint32_t id) noexcept {
+    const std::uint8_t header[HEADER_BYTES] = {static_cast<std::uint8_t>(id), static_cast<std::uint8_t>(id >> 8),
+                                               static_cast<std::uint8_t>(id >> 16),
+                                               static_cast<std::uint8_t>(id >> 24)};
+    std::memcpy(cursor, header, sizeof header);
+    cursor += sizeof header;
+  }
+
+  // Writes the length of the chunk whose header starts there.
+  void Patch(std::size_t start) {
+    const std::uint64_t size = Written() - start - HEADER_BYTES;
+    // A length field cannot describe a larger payload.
+    if (size > 0xFFFFFFFFU) TooLong();
+    std::uint8_t* const length = base + start + 4;
+    for (std::size_t i = 0; i < 4; ++i) length[i] = static_cast<std::uint8_t>(size >> (8 * i));
+  }
+
+  Saver& BeginSlow(std::uint32_t id);
+  Saver& EndOutermost();
+  [[noreturn]] static void TooLong();
   // Outside all chunks, or when the memory is full.
   void Spill(const void* data, std::size_t length);
   void Open();
