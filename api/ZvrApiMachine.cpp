@@ -122,5 +122,27 @@ Result Machine::LoadState(std::istream& stream) noexcept {
   });
 }
 
+Result Machine::SaveState(void* block, std::size_t size, std::size_t& written) const noexcept {
+  written = 0;
+  if (!Is(GAME) || !Is(ON)) return NotReady;
+  if (!block) return BadParameter;
+  return Guard([&] {
+    Core::State::Saver saver(static_cast<std::uint8_t*>(block), size, false);
+    machine.SaveState(saver);
+    written = saver.Written();
+    return Success;
+  });
+}
+
+Result Machine::LoadState(const void* block, std::size_t size) noexcept {
+  if (!Is(GAME) || !Is(ON) || IsLocked()) return NotReady;
+  if (!block && size) return BadParameter;
+  return Guard([&] {
+    machine.tracker.Resync(false);
+    Core::State::Loader loader(static_cast<const std::uint8_t*>(block), size, true);
+    return machine.LoadState(loader, true) ? Success : CrcMismatch;
+  });
+}
+
 }  // namespace Api
 }  // namespace Vud

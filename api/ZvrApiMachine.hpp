@@ -2,6 +2,7 @@
 // The machine handle of the frontend API: loads and unloads images, switches the power,
 // resets, chooses the video mode and saves and loads states.
 
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 
@@ -86,6 +87,11 @@ class Machine {
   Result SaveState(std::ostream& stream, Compression compression = USE_COMPRESSION) const noexcept;
   // -3 unless a game runs and nothing locks it; -7 when the user refused the state.
   Result LoadState(std::istream& stream) noexcept;
+  // The same state, uncompressed, written straight into a block of memory; written is its
+  // length. -2 when the block is too small for it.
+  Result SaveState(void* block, std::size_t size, std::size_t& written) const noexcept;
+  // A state read in place from a block of memory; bytes after the state are not read.
+  Result LoadState(const void* block, std::size_t size) noexcept;
 
   // Load, unload, power, resets and video mode changes, with their results.
   static inline Callback<EventFunction> eventCallback;

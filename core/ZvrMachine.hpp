@@ -11,6 +11,7 @@
 #include "core/ZvrPpu.hpp"
 #include "core/ZvrResult.hpp"
 #include "core/ZvrTracker.hpp"
+#include "core/ZvrVector.hpp"
 #include "core/ZvrVideoRenderer.hpp"
 
 namespace Vud {
@@ -117,6 +118,10 @@ class Machine {
   static void Notify(MachineEvent event, Result result);
   bool LoadInfo(State::Loader& loader);
   void LoadPorts(State::Loader& loader);
+
+  // The machine as it was before a user's state began to load, kept from load to load so
+  // that a frontend loading a state every frame allocates nothing for it.
+  Vector<std::uint8_t> stateBefore;
 
   std::uint32_t Peek_4016(std::uint32_t address);
   std::uint32_t Peek_4017(std::uint32_t address);

@@ -1,8 +1,6 @@
 // The save-state container: the whole machine as one chunk tree, each component in its own
 // chunk, read back in whatever order the chunks come.
 
-#include <sstream>
-
 #include "api/ZvrApiUser.hpp"
 #include "core/ZvrMachine.hpp"
 #include "core/ZvrState.hpp"
@@ -58,10 +56,9 @@ void Machine::SaveState(State::Saver& saver) const {
 bool Machine::LoadState(State::Loader& loader, bool resetOnError) {
   // A user's state may be refused after other chunks were already applied: keep a way back,
   // for a sound file as for a game.
-  std::stringstream before;
   const bool canRestore = loader.CheckCrc() && (state & ON) && (state & IMAGE);
   if (canRestore) {
-    State::Saver saver(&before, false, true);
+    State::Saver saver(stateBefore, true);
     SaveState(saver);
   }
 
@@ -78,7 +75,7 @@ bool Machine::LoadState(State::Loader& loader, bool resetOnError) {
             loader.End();
             if (changed) {
               if (canRestore) {
-                State::Loader restore(&before, false);
+                State::Loader restore(stateBefore.Begin(), stateBefore.Size(), false);
                 LoadState(restore, true);
               } else {
                 Reset(true);
@@ -115,7 +112,7 @@ bool Machine::LoadState(State::Loader& loader, bool resetOnError) {
   } catch (...) {
     // Never run a half-loaded state: the game goes on from where it was, or starts afresh.
     if (canRestore) {
-      State::Loader restore(&before, false);
+      State::Loader restore(stateBefore.Begin(), stateBefore.Size(), false);
       LoadState(restore, true);
     } else if (resetOnError) {
       Reset(true);

@@ -396,19 +396,24 @@ RETRO_API size_t retro_serialize_size(void) {
 }
 
 // The state, padded with zeros up to the buffer's end; a buffer smaller than reported is refused.
+// Run-ahead saves and loads a state every frame: both work on the frontend's buffer in place.
 RETRO_API bool retro_serialize(void* data, size_t size) {
   return Guarded(
       [data, size] {
-        std::string state;
-        if (!data || size < glue.stateSize || !WriteState(state))
+        if (!glue.machine || !data || size < glue.stateSize)
           return false;
-        if (size < state.size()) {
-          glue.host.Log(Host::LOG_ERROR, "[Zenvoria]: A state of %lu bytes outgrew the %lu reported.\n",
-                        static_cast<unsigned long>(state.size()), static_cast<unsigned long>(glue.stateSize));
+        std::size_t written = 0;
+        const Vud::Result result = glue.machine->SaveState(data, size, written);
+        if (result == Vud::OutOfMemory) {
+          std::string state;
+          if (WriteState(state))
+            glue.host.Log(Host::LOG_ERROR, "[Zenvoria]: A state of %lu bytes outgrew the %lu reported.\n",
+                          static_cast<unsigned long>(state.size()), static_cast<unsigned long>(glue.stateSize));
           return false;
         }
-        std::memcpy(data, state.data(), state.size());
-        std::memset(static_cast<char*>(data) + state.size(), 0, size - state.size());
+        if (result != Vud::Success)
+          return false;
+        std::memset(static_cast<char*>(data) + written, 0, size - written);
         return true;
       },
       false);
@@ -419,9 +424,7 @@ RETRO_API bool retro_unserialize(const void* data, size_t size) {
       [data, size] {
         if (!glue.machine || (!data && size))
           return false;
-        // Read in place: run-ahead loads a state every frame.
-        Vud::Core::MemoryStream stream(static_cast<const char*>(data), size);
-        return glue.machine->LoadState(stream) == Vud::Success;
+        return glue.machine->LoadState(data, size) == Vud::Success;
       },
       false);
 }

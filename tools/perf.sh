@@ -3,7 +3,8 @@
 # frame in the steady state under callgrind (a 400-frame run minus a 100-frame run, divided by
 # 300, so loading and the first frames cancel out), the instructions of loading and one frame
 # with the built-in database, frames per second from zvr-run --bench, and what the NTSC
-# filter adds to a frame.
+# filter adds to a frame. Last, what a save-state round trip costs on the MMC3 program
+# (zvr-run --state-bench: 300 pairs minus 100, divided by 200).
 # A benchmark for people, never a test: nothing here is timed in CI.
 # By default it measures the game images: the demo on the plain, UxROM and MMC3 boards, and
 # two public programs.
@@ -54,3 +55,10 @@ ntsc_short=$(instructions "$image" --frames 100 --filter ntsc)
 ntsc_long=$(instructions "$image" --frames 400 --filter ntsc)
 awk -v name="$(basename "$image")" -v ps="$plain_short" -v pl="$plain_long" -v ns="$ntsc_short" -v nl="$ntsc_long" \
   'BEGIN { printf "%-28s %12.2f ntsc filter extra M instr/frame\n", name, ((nl - ns) - (pl - ps)) / 300 / 1e6 }'
+
+# Serialize plus unserialize, as a frontend's run-ahead does every frame.
+mmc3="$roms/boards/mmc3/4-scanline_timing.nes"
+few=$(instructions "$mmc3" --frames 10 --state-bench 100)
+many=$(instructions "$mmc3" --frames 10 --state-bench 300)
+awk -v name="$(basename "$mmc3")" -v s="$few" -v l="$many" \
+  'BEGIN { printf "%-28s %12.1f k instr per serialize+unserialize pair\n", name, (l - s) / 200 / 1e3 }'

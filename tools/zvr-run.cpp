@@ -7,14 +7,18 @@
 //
 //   zvr-run IMAGE [--frames N | --seconds S] [--region auto|ntsc|pal|dendy] [--png FILE]
 //           [--wav FILE] [--input FILE] [--test] [--test-zp ADDR] [--bench] [--no-database]
-//           [--bios FILE] [--filter none|ntsc]
+//           [--bios FILE] [--filter none|ntsc] [--state-bench N]
 //   zvr-run FILE.nsf [--song N] --seconds S --wav OUT   (a sound file: song N, or its starting song)
+//
+// --state-bench N: after the frames, N save-state round trips (serialize, then unserialize)
+// through the same calls the libretro core makes, for measuring their cost under callgrind.
 //
 // Exit status: 0 done (or test passed), 1 test failed, 2 test timed out, 3 error.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -34,6 +38,7 @@
 #include "core/ZvrMemoryStream.hpp"
 #include "core/ZvrNsf.hpp"
 #include "core/ZvrSoundOutput.hpp"
+#include "core/ZvrState.hpp"
 #include "core/ZvrVideoOutput.hpp"
 #include "core/input/ZvrInpAdapter.hpp"
 #include "core/input/ZvrInpControllers.hpp"
@@ -69,11 +74,13 @@ struct Options {
   bool database = true;
   bool ntsc = false;  // the composite-video filter's 602-pixel rows instead of the palette's 256
   std::uint32_t song = 0;  // 1-based; 0: the file's starting song
+  std::uint32_t stateBench = 0;
 };
 
 const char* const usage =
     "usage: zvr-run IMAGE [--frames N | --seconds S] [--region auto|ntsc|pal|dendy] [--png FILE] "
-    "[--wav FILE] [--input FILE] [--test] [--test-zp ADDR] [--bench] [--no-database] [--bios FILE] [--song N] [--filter none|ntsc]";
+    "[--wav FILE] [--input FILE] [--test] [--test-zp ADDR] [--bench] [--no-database] [--bios FILE] [--song N] "
+    "[--filter none|ntsc] [--state-bench N]";
 
 std::string Value(int& i, int argc, char** argv) {
   if (++i >= argc) throw Failure(std::string("missing value after ") + argv[i - 1]);
@@ -128,6 +135,8 @@ Options Parse(int argc, char** argv) {
       const std::string filter = Value(i, argc, argv);
       if (filter != "none" && filter != "ntsc") throw Failure("unknown filter " + filter);
       o.ntsc = filter == "ntsc";
+    } else if (arg == "--state-bench") {
+      o.stateBench = static_cast<std::uint32_t>(Number(Value(i, argc, argv), 10, arg));
     } else if (arg == "--bios") {
       o.bios = Value(i, argc, argv);
     } else if (!arg.empty() && arg[0] != '-' && o.image.empty()) {
@@ -323,6 +332,7 @@ class Session {
       for (std::uint32_t i = 0; i < frames; ++i) RunFrame();
     }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    if (options.stateBench) RunStateBench(options.stateBench);
 
     if (options.bench)
       std::printf("%u frames in %.3f s: %.1f frames per second\n", ran, elapsed.count(),
@@ -334,6 +344,37 @@ class Session {
   }
 
  private:
+  // As retro_serialize and retro_unserialize do it, through the calls the frontend API makes
+  // for them: the state written into a buffer of the size the core reports, zero-padded, and
+  // read back from it in place.
+  void RunStateBench(std::uint32_t rounds) {
+    std::vector<std::uint8_t> buffer(0x100000);
+    const std::size_t first = WriteState(buffer);
+    buffer.resize(first + first / 8 + 4096);
+    for (std::uint32_t i = 0; i < rounds; ++i) {
+      const std::size_t written = WriteState(buffer);
+      std::memset(buffer.data() + written, 0, buffer.size() - written);
+      bool loaded = false;
+      try {
+        machine.tracker.Resync(false);
+        Vud::Core::State::Loader loader(buffer.data(), buffer.size(), true);
+        loaded = machine.LoadState(loader, true);
+      } catch (Vud::Result) {
+      }
+      if (!loaded) throw Failure(options.image + ": the state does not load back");
+    }
+  }
+
+  std::size_t WriteState(std::vector<std::uint8_t>& buffer) {
+    try {
+      Vud::Core::State::Saver saver(buffer.data(), buffer.size(), false);
+      machine.SaveState(saver);
+      return saver.Written();
+    } catch (Vud::Result) {
+      throw Failure(options.image + ": the state cannot be saved");
+    }
+  }
+
   void LoadDatabase() {
     using Vud::Core::ImageDatabase;
     machine.imageDatabase = new ImageDatabase;

@@ -5,7 +5,8 @@
 // the project's stand-in BIOS, or a sound file with every expansion chip. The rest is a state
 // when it begins like one; otherwise it is taken as edits of the machine's real state, so that
 // the fuzzer reaches the components' chunks at once: a u24 length to cut it to, then
-// (u24 offset, byte) groups.
+// (u24 offset, byte) groups. Bit 2 of the first byte reads the state from a stream instead
+// of in place from an exact-size block, as the libretro core reads it.
 
 #include <cstddef>
 #include <cstdint>
@@ -77,9 +78,14 @@ struct Game {
   }
 
   // As the API loads a user's state: throws the loader's result, false when refused.
-  bool Load(const std::string& bytes) {
-    std::stringstream stream(bytes);
-    Vud::Core::State::Loader loader(&stream, true);
+  bool Load(const std::string& bytes, bool fromStream = true) {
+    if (fromStream) {
+      std::stringstream stream(bytes);
+      Vud::Core::State::Loader loader(&stream, true);
+      return machine.LoadState(loader, true);
+    }
+    const Bytes block(bytes.begin(), bytes.end());
+    Vud::Core::State::Loader loader(block.data(), block.size(), true);
     return machine.LoadState(loader, true);
   }
 
@@ -106,6 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::make_unique<Game>(SoundFileWithEveryChip())};
   if (size == 0) return 0;
   Game& game = *games[data[0] % (sizeof games / sizeof games[0])];
+  const bool fromStream = (data[0] & 0x04) != 0;
   ++data;
   --size;
 
@@ -121,7 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   bool loaded = false;
   try {
-    loaded = game.Load(bytes.compare(0, 4, before, 0, 4) == 0 ? bytes : Edited(before, data, size));
+    loaded = game.Load(bytes.compare(0, 4, before, 0, 4) == 0 ? bytes : Edited(before, data, size), fromStream);
   } catch (Vud::Result) {
   }
   if (!loaded && game.Save() != before) __builtin_trap();

@@ -178,6 +178,69 @@ TEST(ApiMachine, StateTakesTheGameBack) {
   EXPECT_TRUE(machine.Is(Machine::ON));
 }
 
+// A frontend's run-ahead saves into its own buffer and loads from it every frame.
+TEST(ApiMachine, AStateInABlockIsTheStreamStateAndLoadsInPlace) {
+  Emulator emulator;
+  Machine machine(emulator);
+  std::vector<std::uint8_t> block(0x10000, 0xEE);
+  std::size_t written = 1;
+  EXPECT_EQ(machine.SaveState(block.data(), block.size(), written), NotReady);
+  EXPECT_EQ(written, 0u);
+  EXPECT_EQ(machine.LoadState(block.data(), block.size()), NotReady);
+  ASSERT_EQ(LoadGame(emulator), Success);
+  ASSERT_EQ(machine.Power(true), Success);
+  RunFrames(emulator, 5);
+  EXPECT_EQ(machine.SaveState(nullptr, block.size(), written), BadParameter);
+  EXPECT_EQ(machine.LoadState(nullptr, 1), BadParameter);
+
+  std::stringstream stream;
+  ASSERT_EQ(machine.SaveState(stream, Machine::NO_COMPRESSION), Success);
+  const std::string streamed = stream.str();
+  ASSERT_EQ(machine.SaveState(block.data(), block.size(), written), Success);
+  ASSERT_EQ(written, streamed.size());
+  EXPECT_EQ(std::string(block.begin(), block.begin() + written), streamed);
+  EXPECT_EQ(block[written], 0xEE) << "nothing written past the state";
+  EXPECT_EQ(machine.SaveState(block.data(), written - 1, written), OutOfMemory);
+
+  const std::uint8_t* ram = emulator.GetMachine().cpu.GetRam();
+  const std::uint8_t saved = ram[FRAME_COUNT];
+  RunFrames(emulator, 5);
+  ASSERT_NE(ram[FRAME_COUNT], saved);
+  // Padded, as a frontend's buffer is.
+  std::vector<std::uint8_t> padded(streamed.begin(), streamed.end());
+  padded.resize(padded.size() + 0x400, 0);
+  EXPECT_EQ(machine.LoadState(padded.data(), padded.size()), Success);
+  EXPECT_EQ(ram[FRAME_COUNT], saved);
+  EXPECT_EQ(machine.LoadState(padded.data(), 0), CorruptData);
+  EXPECT_EQ(machine.LoadState("not a state at all", 18), InvalidFile);
+}
+
+// A state cut anywhere is refused, and the machine goes on exactly as it was.
+TEST(ApiMachine, ACutStateInABlockLeavesTheMachineAsItWas) {
+  Emulator emulator;
+  Machine machine(emulator);
+  ASSERT_EQ(LoadGame(emulator), Success);
+  ASSERT_EQ(machine.Power(true), Success);
+  RunFrames(emulator, 5);
+  std::vector<std::uint8_t> state(0x10000);
+  std::size_t size = 0;
+  ASSERT_EQ(machine.SaveState(state.data(), state.size(), size), Success);
+  state.resize(size);
+  RunFrames(emulator, 3);
+  std::stringstream before;
+  ASSERT_EQ(machine.SaveState(before, Machine::NO_COMPRESSION), Success);
+
+  for (std::size_t cut = 0; cut < size; cut += cut < 64 ? 1 : 61) {
+    // Exactly the cut bytes on the heap, so that the sanitizer build sees any read past them.
+    const std::vector<std::uint8_t> piece(state.begin(), state.begin() + cut);
+    EXPECT_TRUE(Failed(machine.LoadState(piece.data(), piece.size()))) << "cut at " << cut;
+    std::stringstream after;
+    ASSERT_EQ(machine.SaveState(after, Machine::NO_COMPRESSION), Success);
+    ASSERT_EQ(after.str(), before.str()) << "cut at " << cut;
+  }
+  EXPECT_EQ(machine.LoadState(state.data(), state.size()), Success);
+}
+
 bool Refuse(void*, Core::UserQuestion) { return false; }
 
 TEST(ApiMachine, AStateOfAnotherGameIsRefusedWhenTheUserSaysNo) {

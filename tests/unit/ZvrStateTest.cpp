@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/ZvrResult.hpp"
 #include "core/ZvrState.hpp"
@@ -10,6 +13,7 @@
 
 using Vud::Core::AsciiId;
 using Vud::Core::ChunkId;
+using Vud::Core::Vector;
 using Vud::Core::State::Loader;
 using Vud::Core::State::Saver;
 using ZvrTest::Bytes;
@@ -230,6 +234,185 @@ TEST(StateLoader, HostileInputNeverEscapesAsAnythingButAResult) {
     Loader loader(&in, false);
     return ResultOf([&] { LoadSample(loader); });
   };
+  EXPECT_EQ(walk(sample), Vud::Success);
+  for (std::size_t length = 0; length < sample.size(); ++length)
+    EXPECT_EQ(walk(sample.substr(0, length)), Vud::CorruptData) << "cut at " << length;
+  for (std::size_t at = 0; at < sample.size(); ++at) {
+    for (int value : {0x00, 0x01, 0x7F, 0x80, 0xFF}) {
+      std::string broken = sample;
+      broken[at] = static_cast<char>(value);
+      const Vud::Result result = walk(broken);
+      EXPECT_TRUE(result == Vud::Success || result == Vud::CorruptData || result == Vud::InvalidFile ||
+                  result == Vud::Unsupported)
+          << "byte " << at << " = " << value << " gave " << result;
+    }
+  }
+}
+
+namespace {
+
+// SaveSample's writes, into any saver.
+void WriteSample(Saver& saver) {
+  const std::uint8_t ram[] = {1, 2, 3, 4, 5};
+  saver.Begin(kRoot);
+  saver.Begin(kCpu).Write64(0x1122334455667788ULL).Begin(kReg).Write8(0xA1).Write16(0xB2B1).Write32(0xC4C3C2C1U).End();
+  saver.Begin(kRam).Compress(ram, sizeof ram).End();
+  saver.End();
+  saver.Begin(kApu).Write(ram, 2).End();
+  saver.End();
+}
+
+// SaveSample's bytes, as the format lays them out.
+std::string SampleBytes() {
+  const std::string reg = Chunk(kReg, Bytes({0xA1, 0xB1, 0xB2, 0xC1, 0xC2, 0xC3, 0xC4}));
+  const std::string ram = Chunk(kRam, Bytes({0, 1, 2, 3, 4, 5}));
+  const std::string cpu = Chunk(kCpu, Bytes({0x88, 0x77, 0x66, 0x55, 0x44, 0x33, 0x22, 0x11}) + reg + ram);
+  return Chunk(kRoot, cpu + Chunk(kApu, Bytes({1, 2})));
+}
+
+// The data in a heap block of exactly its size, so that the sanitizer build sees a read past it.
+std::unique_ptr<std::uint8_t[]> Block(const std::string& data) {
+  std::unique_ptr<std::uint8_t[]> block(new std::uint8_t[data.size()]);
+  for (std::size_t i = 0; i < data.size(); ++i) block[i] = static_cast<std::uint8_t>(data[i]);
+  return block;
+}
+
+// The result of walk over data, read from a stream and read in place; both must agree.
+Vud::Result ResultOfEveryLoader(const std::string& data, const std::function<void(Loader&)>& walk) {
+  std::istringstream in(data);
+  Loader fromStream(&in, false);
+  const Vud::Result streamed = ResultOf([&] { walk(fromStream); });
+  const std::vector<std::uint8_t> block(data.begin(), data.end());
+  Loader inPlace(block.data(), block.size(), false);
+  const Vud::Result read = ResultOf([&] { walk(inPlace); });
+  EXPECT_EQ(streamed, read) << "the stream and the block disagree";
+  return read;
+}
+
+}  // namespace
+
+TEST(StateSaver, EverySinkLaysOutTheSameBytes) {
+  const std::string expected = SampleBytes();
+  ASSERT_EQ(SaveSample(), expected);
+
+  Vector<std::uint8_t> bytes;
+  Saver toMemory(bytes, false);
+  WriteSample(toMemory);
+  EXPECT_EQ(std::string(bytes.Begin(), bytes.End()), expected);
+  EXPECT_EQ(toMemory.Written(), expected.size());
+
+  std::vector<std::uint8_t> block(expected.size(), 0xEE);
+  Saver toBlock(block.data(), block.size(), false);
+  WriteSample(toBlock);
+  EXPECT_EQ(std::string(block.begin(), block.end()), expected);
+  EXPECT_EQ(toBlock.Written(), expected.size());
+}
+
+TEST(StateSaver, ReusedMemoryIsReplacedWithoutMoving) {
+  Vector<std::uint8_t> bytes;
+  {
+    Saver first(bytes, true);
+    WriteSample(first);
+    EXPECT_TRUE(first.Internal());
+  }
+  const std::uint8_t* const where = bytes.Begin();
+  const std::size_t capacity = bytes.Capacity();
+  Saver again(bytes, false);
+  WriteSample(again);
+  EXPECT_EQ(std::string(bytes.Begin(), bytes.End()), SampleBytes()) << "replaced, not appended";
+  EXPECT_EQ(bytes.Begin(), where);
+  EXPECT_EQ(bytes.Capacity(), capacity);
+}
+
+TEST(StateSaver, ABlockTooSmallIsRefusedAndNothingLandsPastIt) {
+  const std::size_t size = SampleBytes().size();
+  for (std::size_t room = 0; room < size; ++room) {
+    std::vector<std::uint8_t> block(size + 16, 0xEE);
+    Saver saver(block.data(), room, false);
+    EXPECT_EQ(ResultOf([&] { WriteSample(saver); }), Vud::OutOfMemory) << "room " << room;
+    for (std::size_t i = room; i < block.size(); ++i) ASSERT_EQ(block[i], 0xEE) << "room " << room << " byte " << i;
+  }
+}
+
+TEST(StateLoader, ABlockIsReadInPlaceUpToTheStateEnd) {
+  // The frontend's buffers are zero-padded past the state.
+  const std::string padded = SampleBytes() + std::string(64, '\0');
+  EXPECT_EQ(ResultOfEveryLoader(padded, [](Loader& loader) { LoadSample(loader); }), Vud::Success);
+
+  const std::vector<std::uint8_t> block(padded.begin(), padded.end());
+  Loader loader(block.data(), block.size(), true);
+  EXPECT_TRUE(loader.CheckCrc());
+  ASSERT_EQ(loader.Begin(), kRoot);
+  ASSERT_EQ(loader.Begin(), kCpu);
+  EXPECT_EQ(loader.Read64(), 0x1122334455667788ULL);
+  ASSERT_EQ(loader.Begin(), kReg);
+  EXPECT_EQ(loader.Read8(), 0xA1);
+  EXPECT_EQ(loader.Read16(), 0xB2B1);
+  EXPECT_EQ(loader.Read32(), 0xC4C3C2C1U);
+  EXPECT_EQ(ResultOf([&] { loader.Read8(); }), Vud::CorruptData);
+  EXPECT_EQ(loader.Begin(), 0u);
+  loader.End();
+  loader.End();
+  ASSERT_EQ(loader.Begin(), kApu);
+  EXPECT_EQ(loader.Read16(), 0x0201);
+  loader.End();
+  EXPECT_EQ(loader.Begin(), 0u);
+  loader.End();
+  EXPECT_EQ(ResultOf([&] { loader.End(); }), Vud::GenericError);
+}
+
+TEST(StateLoader, BrokenChunksAreCorruptDataFromStreamAndBlockAlike) {
+  const std::string child = Chunk(kReg, Bytes({1, 2}));
+  struct Case {
+    const char* what;
+    std::string data;
+  };
+  const Case cases[] = {
+      {"nothing", ""},
+      {"truncated header", Bytes({0x43, 0x50, 0x55, 0x00, 0x10, 0x00})},
+      {"truncated payload", Le32(kCpu) + Le32(100) + Bytes({1, 2, 3})},
+      {"truncated child", Le32(kCpu) + Le32(10) + Le32(kReg) + Le32(2) + Bytes({1})},
+      {"child longer than its parent", Chunk(kCpu, Le32(kReg) + Le32(3) + Bytes({1, 2}))},
+      {"child length near 2^32", Chunk(kCpu, Le32(kReg) + Le32(0xFFFFFFF8U) + Bytes({1, 2}))},
+      {"child length 2^32 - 1", Chunk(kCpu, Le32(kReg) + Le32(0xFFFFFFFFU) + Bytes({1, 2}))},
+      {"outer length 2^32 - 1", Le32(kCpu) + Le32(0xFFFFFFFFU) + child},
+      {"stored id 0", Chunk(kCpu, Chunk(0, Bytes({1})) + child)},
+      {"outer id 0", Chunk(0, child)},
+      {"stray bytes after the children", Chunk(kCpu, child + Bytes({1, 2, 3}))},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ResultOfEveryLoader(c.data, WalkChildren), Vud::CorruptData) << c.what;
+}
+
+TEST(StateLoader, ReadsInABlockStayInsideTheirChunkAndTheBlock) {
+  struct Case {
+    const char* what;
+    std::string data;
+    std::size_t readable;
+  };
+  // A chunk whose length runs past the block may be read up to the block's last byte only.
+  const Case cases[] = {
+      {"whole chunk", Chunk(kCpu, Bytes({1, 2, 3})) + Bytes({9, 9, 9, 9, 9, 9, 9, 9}), 3},
+      {"chunk cut by the block end", Le32(kCpu) + Le32(0xFFFFFFFFU) + Bytes({1, 2, 3}), 3},
+  };
+  for (const Case& c : cases) {
+    const std::unique_ptr<std::uint8_t[]> block = Block(c.data);
+    Loader loader(block.get(), c.data.size(), false);
+    ASSERT_EQ(loader.Begin(), kCpu) << c.what;
+    std::uint8_t all[16];
+    EXPECT_EQ(ResultOf([&] { loader.Read(all, c.readable + 1); }), Vud::CorruptData) << c.what;
+    EXPECT_EQ(ResultOf([&] { loader.Read32(); }), Vud::CorruptData) << c.what;
+    EXPECT_EQ(ResultOf([&] { loader.Read64(); }), Vud::CorruptData) << c.what;
+    EXPECT_EQ(loader.Read16(), 0x0201) << c.what;
+    EXPECT_EQ(loader.Read8(), 3) << c.what;
+    EXPECT_EQ(ResultOf([&] { loader.Read8(); }), Vud::CorruptData) << c.what;
+  }
+}
+
+// As HostileInputNeverEscapesAsAnythingButAResult, read in place from exact-size blocks.
+TEST(StateLoader, HostileBlocksEndInAResultAsTheirStreamsDo) {
+  const std::string sample = SaveSample();
+  auto walk = [](const std::string& data) { return ResultOfEveryLoader(data, LoadSample); };
   EXPECT_EQ(walk(sample), Vud::Success);
   for (std::size_t length = 0; length < sample.size(); ++length)
     EXPECT_EQ(walk(sample.substr(0, length)), Vud::CorruptData) << "cut at " << length;
