@@ -2,7 +2,7 @@
 # Builds the optimised core and prints what an emulated frame costs: machine instructions per
 # frame in the steady state under callgrind (a 400-frame run minus a 100-frame run, divided by
 # 300, so loading and the first frames cancel out), the instructions of loading and one frame
-# with the built-in database, and frames per second from zvr-run --bench.
+# with the built-in database, frames per second and the peak resident set (MB) from zvr-run --bench.
 # A benchmark for people, never a test: nothing here is timed in CI.
 #   sh tools/perf.sh [IMAGE...]
 # ZVR_PERF_RUN names an already built zvr-run to measure instead (say, a copy of an older one).
@@ -29,12 +29,14 @@ instructions() {
     sed -n 's/.*Collected : *\([0-9]*\).*/\1/p'
 }
 
-printf '%-28s %12s %12s %10s\n' "image" "M instr/frame" "M load+frame" "frames/s"
+printf '%-28s %12s %12s %10s %8s\n' "image" "M instr/frame" "M load+frame" "frames/s" "MB peak"
 for image in "$@"; do
   short=$(instructions "$image" --frames 100)
   long=$(instructions "$image" --frames 400)
   load=$(instructions "$image" --frames 1)
-  fps=$("$run" "$image" --frames 3000 --bench | sed -n 's/.*: \([0-9.]*\) frames per second/\1/p')
-  awk -v name="$(basename "$image")" -v s="$short" -v l="$long" -v f="$load" -v fps="$fps" \
-    'BEGIN { printf "%-28s %12.2f %12.1f %10s\n", name, (l - s) / 300 / 1e6, f / 1e6, fps }'
+  bench=$("$run" "$image" --frames 3000 --bench)
+  fps=$(echo "$bench" | sed -n 's/.*: \([0-9.]*\) frames per second/\1/p')
+  peak=$(echo "$bench" | sed -n 's/^peak resident set: \([0-9]*\) kB/\1/p')
+  awk -v name="$(basename "$image")" -v s="$short" -v l="$long" -v f="$load" -v fps="$fps" -v peak="${peak:-0}" \
+    'BEGIN { printf "%-28s %12.2f %12.1f %10s %8.1f\n", name, (l - s) / 300 / 1e6, f / 1e6, fps, peak / 1024 }'
 done
