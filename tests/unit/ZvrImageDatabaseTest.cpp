@@ -829,16 +829,57 @@ TEST_F(BuiltIn, EveryLookupYieldsWhatItAlwaysDid) {
   EXPECT_EQ(Core::Crc32::Compute(dump.data(), dump.size(), 0), BUILT_IN_DUMP_CRC);
 }
 
-// The built-in document offered in place, as the core's hosts do.
-TEST(BuiltInInPlace, EveryLookupYieldsWhatTheDocumentSays) {
-  ImageDatabase database;
-  Core::MemoryStream document(ImageDatabase::BuiltInDocument(), ImageDatabase::BuiltInDocumentSize(),
-                              ImageDatabase::BUILT_IN_ZEROS);
-  ASSERT_EQ(database.Load(document), Vud::Success);
-  EXPECT_EQ(database.GetHashFlags(), unsigned(ImageDatabase::HASH_SHA1 | ImageDatabase::HASH_CRC));
-  const std::string dump = Dumper(database).Dump();
-  EXPECT_EQ(dump.size(), BUILT_IN_DUMP_LENGTH);
-  EXPECT_EQ(Core::Crc32::Compute(dump.data(), dump.size(), 0), BUILT_IN_DUMP_CRC);
+// The built-in document offered in place, as the core's hosts do, is the table the build made
+// of it; with the table switched off it is read like any other document. Both yield the same.
+TEST(BuiltInInPlace, AdoptsTheBuildsTableWhichYieldsWhatTheDocumentSays) {
+  for (const bool table : {true, false}) {
+    SCOPED_TRACE(table ? "table" : "document");
+    ImageDatabase database;
+    database.UseBuiltInTable(table);
+    Core::MemoryStream document(ImageDatabase::BuiltInDocument(), ImageDatabase::BuiltInDocumentSize(),
+                                ImageDatabase::BUILT_IN_ZEROS);
+    ASSERT_EQ(database.Load(document), Vud::Success);
+    EXPECT_EQ(database.GetTable() == ImageDatabase::BuiltInTable(), table);
+    EXPECT_EQ(database.GetTableSize(), ImageDatabase::BuiltInTableSize());
+    EXPECT_EQ(database.GetHashFlags(), unsigned(ImageDatabase::HASH_SHA1 | ImageDatabase::HASH_CRC));
+    const std::string dump = Dumper(database).Dump();
+    EXPECT_EQ(dump.size(), BUILT_IN_DUMP_LENGTH);
+    EXPECT_EQ(Core::Crc32::Compute(dump.data(), dump.size(), 0), BUILT_IN_DUMP_CRC);
+  }
+}
+
+// With an external document after it, the built-in one is read, so that the external items
+// join its chains as they always did.
+TEST(BuiltInInPlace, WithAnExternalDocumentIsReadBeforeIt) {
+  // A second dump of a listed hash, for another console, and a hash of its own.
+  const std::string external =
+      "<?xml version='1.0' encoding='UTF-8'?><database conformance='strict'><game name='Extra'>"
+      "<cartridge system='vud-pal' crc='F31D36A3' sha1='00147962462C44354735861D0258D72314635458'>"
+      "<board type='PAL-TSROM' mapper='4'><prg size='128k'/></board></cartridge>"
+      "<cartridge system='vud-ntsc' crc='00000001' sha1='0000000000000000000000000000000000000001'>"
+      "<board type='NES-NROM-256' mapper='0'><prg size='32k'/></board></cartridge></game></database>";
+  std::string dumps[2];
+  for (const bool inPlace : {true, false}) {
+    ImageDatabase database;
+    Core::MemoryStream document(ImageDatabase::BuiltInDocument(), ImageDatabase::BuiltInDocumentSize(),
+                                ImageDatabase::BUILT_IN_ZEROS);
+    std::istringstream copy(std::string(ImageDatabase::BuiltInDocument(), ImageDatabase::BuiltInDocumentSize()));
+    std::istringstream extra(external);
+    ASSERT_EQ(database.Load(inPlace ? static_cast<std::istream&>(document) : copy, &extra), Vud::Success);
+    EXPECT_NE(database.GetTable(), ImageDatabase::BuiltInTable());
+    const ImageDatabase::Entry pal = database.Search(
+        Profile::Hash("00147962462C44354735861D0258D72314635458", "F31D36A3"), Core::FAVORED_VUD_PAL);
+    ASSERT_TRUE(pal);
+    EXPECT_EQ(std::wstring(pal.GetBoard()), L"PAL-TSROM");
+    EXPECT_TRUE(pal.IsMultiRegion());
+    const ImageDatabase::Entry ntsc = database.Search(
+        Profile::Hash("00147962462C44354735861D0258D72314635458", "F31D36A3"), Core::FAVORED_VUD_NTSC);
+    ASSERT_TRUE(ntsc);
+    EXPECT_EQ(std::wstring(ntsc.GetTitle()), L"Home Alone");
+    EXPECT_TRUE(ntsc.IsMultiRegion());
+    dumps[inPlace] = Dumper(database).Dump();
+  }
+  EXPECT_TRUE(dumps[0] == dumps[1]);
 }
 
 }  // namespace
