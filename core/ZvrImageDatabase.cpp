@@ -61,15 +61,18 @@ struct ImageDatabase::Item {
     Profile::Hash hash;
   };
 
+  // No padding anywhere, so that a table's bytes are the same at every build.
   struct Ram : Ic {
     std::uint32_t id;
     std::uint32_t size;
     bool battery;
+    std::uint8_t unused[3] = {};
   };
 
   struct Chip : Ic {
     Text type;
     bool battery;
+    std::uint8_t unused[3] = {};
   };
 
   struct Property {
@@ -136,11 +139,11 @@ struct ImageDatabase::Item {
   std::uint8_t devices[NUM_DEVICES] = {};
   std::uint16_t mapper = NO_MAPPER;
   std::uint8_t solderPads = 0;
+  std::uint8_t players = 0;
+  bool multiRegion = false;
   ConsoleType system = CONSOLE_VUD_NTSC;
   CpuModel cpu = CPU_RP2A03;
   PpuModel ppu = PPU_RP2C02;
-  std::uint8_t players = 0;
-  bool multiRegion = false;
 };
 
 // The table starts with this, then the byte offsets of the chain heads in ascending hash
@@ -157,6 +160,13 @@ namespace {
 // A table is read as the objects it holds, so they must be plain bytes.
 static_assert(std::is_trivially_copyable_v<ImageDatabase::Item>, "items are copied as bytes");
 static_assert(std::is_trivially_copyable_v<ImageDatabase::Profile::Hash>, "hashes are copied as bytes");
+// Padding would take whatever bytes the builder's copies held.
+template <typename T>
+constexpr bool WITHOUT_PADDING = std::has_unique_object_representations_v<T>;
+static_assert(WITHOUT_PADDING<ImageDatabase::Item> && WITHOUT_PADDING<ImageDatabase::Item::Rom> &&
+                  WITHOUT_PADDING<ImageDatabase::Item::Ram> && WITHOUT_PADDING<ImageDatabase::Item::Chip> &&
+                  WITHOUT_PADDING<ImageDatabase::Item::Pin> && WITHOUT_PADDING<ImageDatabase::Item::Property>,
+              "table parts without padding");
 
 constexpr std::size_t TABLE_ALIGN = 8;
 
