@@ -330,7 +330,7 @@ class ImageDatabase::Builder {
     size = place(0);
     if (size > MAX_TABLE) throw OutOfMemory;
 
-    // Zeroed, so that the padding of a table is the same at every build.
+    // Zeroed, so that the gaps between the blocks are the same at every build.
     std::unique_ptr<std::uint64_t[]> owned(new std::uint64_t[size / sizeof(std::uint64_t)]());
     char* const base = reinterpret_cast<char*>(owned.get());
     const auto distance = [base](std::size_t target, const void* from) {
