@@ -204,12 +204,18 @@ Result Cartridge::SetupBoard(Ram& prg, Ram& chr, Board** board, const Context* c
     ReplaceRams(described.vram, type.GetSavableVram(), false, type.GetNonSavableVram());
 
   // The PRG block is hashed once for its record, the PRG CRC and the start of the image's
-  // checksum, which goes on over the CHR block; what the loader hashed already is reused.
+  // checksum, which goes on over the CHR block; what the loader hashed already is reused: the
+  // whole image, and the PRG and CHR blocks alone when it hashed exactly their bytes.
   const bool read = profileEx.read.GetSha1().Count() == std::uint64_t{prg.Size()} + chr.Size();
+  const bool readPrg = profileEx.readPrg.GetSha1().Count() == prg.Size();
+  const bool readChr = readPrg && chr.Size() && profileEx.readChr.GetSha1().Count() == chr.Size();
   Checksum image;
-  if (!readOnly) image = read && !chr.Size() ? profileEx.read : Checksum(prg.Mem(), prg.Size());
-  HashRoms(described.prg, prg, readOnly ? nullptr : &image);
-  HashRoms(described.chr, chr, nullptr);
+  if (readPrg)
+    image = profileEx.readPrg;
+  else if (!readOnly)
+    image = read && !chr.Size() ? profileEx.read : Checksum(prg.Mem(), prg.Size());
+  HashRoms(described.prg, prg, readOnly && !readPrg ? nullptr : &image);
+  HashRoms(described.chr, chr, readChr ? &profileEx.readChr : nullptr);
 
   if (!readOnly) {
     if (prgCrc) *prgCrc = image.GetCrc();

@@ -53,6 +53,10 @@ class Cartridge : public Image {
     // Of the unpatched data after the header and trainer, when the loader hashed it already;
     // it stands for the PRG and CHR blocks only when it counts exactly their bytes.
     Checksum read;
+    // Of the PRG data alone, and of the CHR data after it as far as the header declares it, when
+    // the loader hashed them: each stands for its block only when it counts exactly its bytes.
+    Checksum readPrg;
+    Checksum readChr;
   };
 
   // Throws Vud::Result: the reader's failures, -8 for a UNIF image (not read yet), -10 for a

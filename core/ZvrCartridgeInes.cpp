@@ -413,9 +413,13 @@ ImageDatabase::Entry Cartridge::Ines::Loader::Search(const ImageDatabase& databa
   const std::uint32_t trainerSize = trainer != TRAINER_NONE ? TRAINER_SIZE : 0;
   in.Skip(trainerSize);
 
-  const std::uint64_t declared = std::uint64_t{profile.board.GetPrg()} + profile.board.GetChr();
-  // Only whole units join the checksum, so it always holds the last unit's snapshot.
-  Checksum checksum;
+  const std::uint64_t prgSize = profile.board.GetPrg();
+  const std::uint64_t declared = prgSize + profile.board.GetChr();
+  // Only whole units join the checksum, so it always holds the last unit's snapshot. The PRG
+  // data alone, and the CHR data alone, are hashed on the way when whole units hold them, so
+  // that their blocks need not be hashed again.
+  Checksum checksum, prgChecksum, chrChecksum;
+  const bool split = prgSize % LOOKUP_UNIT == 0;
   std::uint64_t hashed = 0, read = 0;
   ImageDatabase::Entry entry;
   char unit[LOOKUP_UNIT];
@@ -425,7 +429,9 @@ ImageDatabase::Entry Cartridge::Ines::Loader::Search(const ImageDatabase& databa
     read += got;
     if (got < LOOKUP_UNIT) break;
     checksum.Compute(unit, got);
+    if (split && hashed >= prgSize && hashed + got <= declared) chrChecksum.Compute(unit, got);
     hashed += got;
+    if (split && hashed == prgSize) prgChecksum = checksum;
     if (hashed == declared) {
       entry = database.Search(HashOf(checksum), favoredSystem);
       if (entry) break;
@@ -434,7 +440,11 @@ ImageDatabase::Entry Cartridge::Ines::Loader::Search(const ImageDatabase& databa
   // The search at the declared size saw these very units already.
   if (!entry && hashed && hashed != declared) entry = database.Search(HashOf(checksum), favoredSystem);
 
-  if (patcher.Empty()) profileEx.read = checksum;
+  if (patcher.Empty()) {
+    profileEx.read = checksum;
+    profileEx.readPrg = prgChecksum;
+    profileEx.readChr = chrChecksum;
+  }
   in.Seek(-static_cast<std::int64_t>(read + trainerSize));
   return entry;
 }

@@ -471,7 +471,10 @@ void Cartridge::Unif::Loader::SetSystem() {
 // What the database knows of the data replaces what the chunks say.
 void Cartridge::Unif::Loader::Describe(const ImageDatabase& database, const Ram& prg, const Ram& chr) const {
   Checksum checksum(prg.Mem(), prg.Size());
+  // The board's setup reuses what a patch does not change afterwards.
+  if (patcher.Empty()) profileEx.readPrg = checksum;
   checksum.Compute(chr.Mem(), chr.Size());
+  if (patcher.Empty()) profileEx.read = checksum;
   const ImageDatabase::Entry entry =
       database.Search(Profile::Hash(checksum.GetSha1().GetDigest().data(), checksum.GetCrc()), favoredSystem);
   // A patched image keeps its own texts.

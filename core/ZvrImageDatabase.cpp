@@ -7,34 +7,41 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 #include "core/ZvrLog.hpp"
+#include "core/ZvrMemoryStream.hpp"
 #include "core/ZvrXml.hpp"
 
 namespace Vud {
 namespace Core {
 
-// Texts are pool offsets while loading and pool pointers once the pool exists.
+// Every reference of an item is the distance in bytes from the reference itself to what it
+// names, so that a table works wherever its bytes lie: built at a load, or built in as
+// constant data that needs no relocation and stays unread but for the items looked up. While a
+// load runs, they are indexes into the builder's arrays instead.
 struct ImageDatabase::Item {
   struct Text {
-    std::size_t offset = 0;
-    const wchar_t* string = L"";
+    // A pool offset while loading.
+    std::int32_t at = 0;
+
+    const wchar_t* Get() const noexcept {
+      return reinterpret_cast<const wchar_t*>(reinterpret_cast<const char*>(this) + at);
+    }
   };
 
   // Entries of one of an item's lists. All items keep their entries of one kind side by side
-  // in one array of the database: the list is the index of its first entry while loading, and
-  // its address once the array is final.
+  // in one array: the list is the index of its first entry while loading.
   template <typename T>
   struct List {
-    std::uint32_t first = 0;
+    std::int32_t first = 0;
     std::uint32_t count = 0;
-    const T* data = nullptr;
 
-    const T* begin() const noexcept { return data; }
-    const T* end() const noexcept { return data + count; }
+    const T* begin() const noexcept { return reinterpret_cast<const T*>(reinterpret_cast<const char*>(this) + first); }
+    const T* end() const noexcept { return begin() + count; }
     std::size_t size() const noexcept { return count; }
     bool empty() const noexcept { return !count; }
-    const T& operator[](std::size_t index) const noexcept { return data[index]; }
+    const T& operator[](std::size_t index) const noexcept { return begin()[index]; }
   };
 
   struct Pin {
@@ -54,15 +61,18 @@ struct ImageDatabase::Item {
     Profile::Hash hash;
   };
 
+  // No padding anywhere, so that a table's bytes are the same at every build.
   struct Ram : Ic {
     std::uint32_t id;
     std::uint32_t size;
     bool battery;
+    std::uint8_t unused[3] = {};
   };
 
   struct Chip : Ic {
     Text type;
     bool battery;
+    std::uint8_t unused[3] = {};
   };
 
   struct Property {
@@ -80,15 +90,15 @@ struct ImageDatabase::Item {
       f(*text);
   }
 
-  template <typename List>
-  static std::uint32_t Total(const List& list) noexcept {
+  template <typename Range>
+  static std::uint32_t Total(const Range& list) noexcept {
     std::uint32_t total = 0;
     for (const auto& chip : list) total += chip.size;
     return total;
   }
 
-  template <typename List>
-  static bool AnyBattery(const List& list) noexcept {
+  template <typename Range>
+  static bool AnyBattery(const Range& list) noexcept {
     return std::any_of(list.begin(), list.end(), [](const auto& chip) { return chip.battery; });
   }
 
@@ -97,21 +107,13 @@ struct ImageDatabase::Item {
            system == CONSOLE_DENDY;
   }
 
-  // What makes two items with one hash the same board; the ROM lists and texts do not. Both
-  // items' lists must already point into their arrays.
-  bool IsIdentical(const Item& other) const noexcept {
-    if (board.offset != other.board.offset || mapper != other.mapper || solderPads != other.solderPads ||
-        system != other.system || cpu != other.cpu || ppu != other.ppu || chips.size() != other.chips.size())
-      return false;
-    for (std::size_t i = 0; i < chips.size(); ++i)
-      if (chips[i].type.offset != other.chips[i].type.offset) return false;
-    return Total(wram) == Total(other.wram) && Total(vram) == Total(other.vram) &&
-           AnyBattery(wram) == AnyBattery(other.wram) && AnyBattery(vram) == AnyBattery(other.vram) &&
-           AnyBattery(chips) == AnyBattery(other.chips);
+  const Item* Next() const noexcept {
+    return next ? reinterpret_cast<const Item*>(reinterpret_cast<const char*>(this) + next) : nullptr;
   }
 
   Profile::Hash hash;
-  const Item* next = nullptr;
+  // To the next item of the chain, 0 at its end.
+  std::int32_t next = 0;
   Text dumper;
   Text dateDumped;
   Profile::Dump::State dumpState = Profile::Dump::OK;
@@ -137,47 +139,77 @@ struct ImageDatabase::Item {
   std::uint8_t devices[NUM_DEVICES] = {};
   std::uint16_t mapper = NO_MAPPER;
   std::uint8_t solderPads = 0;
+  std::uint8_t players = 0;
+  bool multiRegion = false;
   ConsoleType system = CONSOLE_VUD_NTSC;
   CpuModel cpu = CPU_RP2A03;
   PpuModel ppu = PPU_RP2C02;
-  std::uint8_t players = 0;
-  bool multiRegion = false;
 };
+
+// The table starts with this, then the byte offsets of the chain heads in ascending hash
+// order, then the items, the list entries of each kind and the pool of texts.
+struct ImageDatabase::Header {
+  std::uint32_t layout;
+  std::uint32_t size;
+  std::uint32_t hashFlags;
+  std::uint32_t numHeads;
+};
+
+namespace {
+
+// A table is read as the objects it holds, so they must be plain bytes.
+static_assert(std::is_trivially_copyable_v<ImageDatabase::Item>, "items are copied as bytes");
+static_assert(std::is_trivially_copyable_v<ImageDatabase::Profile::Hash>, "hashes are copied as bytes");
+// Padding would take whatever bytes the builder's copies held.
+template <typename T>
+constexpr bool WITHOUT_PADDING = std::has_unique_object_representations_v<T>;
+static_assert(WITHOUT_PADDING<ImageDatabase::Item> && WITHOUT_PADDING<ImageDatabase::Item::Rom> &&
+                  WITHOUT_PADDING<ImageDatabase::Item::Ram> && WITHOUT_PADDING<ImageDatabase::Item::Chip> &&
+                  WITHOUT_PADDING<ImageDatabase::Item::Pin> && WITHOUT_PADDING<ImageDatabase::Item::Property>,
+              "table parts without padding");
+
+constexpr std::size_t TABLE_ALIGN = 8;
+
+// Tells the table's form by the sizes of its parts: a table of another layout is not adopted.
+constexpr std::uint32_t LAYOUT =
+    static_cast<std::uint32_t>(0x5A440001u ^ sizeof(ImageDatabase::Item) << 8 ^ sizeof(ImageDatabase::Item::Rom) << 16 ^
+                               sizeof(ImageDatabase::Item::Ram) << 20 ^ sizeof(ImageDatabase::Item::Chip) << 24 ^
+                               sizeof(wchar_t) << 28);
+
+}  // namespace
 
 // Every item's list entries, one array of each kind: a few large blocks rather than some
 // thousand small lists.
 struct ImageDatabase::Lists {
+  // The entries of a list while loading.
   template <typename T>
-  static void Point(Item::List<T>& list, const std::vector<T>& array) noexcept {
-    list.data = array.data() + list.first;
+  struct Range {
+    const T* first;
+    const T* last;
+
+    const T* begin() const noexcept { return first; }
+    const T* end() const noexcept { return last; }
+    const T& operator[](std::size_t index) const noexcept { return first[index]; }
+  };
+
+  template <typename T>
+  static Range<T> Of(const Item::List<T>& list, const std::vector<T>& array) noexcept {
+    return {array.data() + list.first, array.data() + list.first + list.count};
   }
 
-  // Points the item's lists into the arrays, which may have moved since they were made.
-  void Point(Item& item) noexcept {
-    Point(item.prg, roms);
-    Point(item.chr, roms);
-    Point(item.wram, rams);
-    Point(item.vram, rams);
-    Point(item.chips, chips);
-    Point(item.properties, properties);
-  }
-
-  template <typename F>
-  void ForEachText(F&& f) {
-    for (Item::Rom& rom : roms) {
-      f(rom.package);
-      f(rom.name);
-    }
-    for (Item::Ram& ram : rams) f(ram.package);
-    for (Item::Chip& chip : chips) {
-      f(chip.package);
-      f(chip.type);
-    }
-    for (Item::Pin& pin : pins) f(pin.function);
-    for (Item::Property& property : properties) {
-      f(property.name);
-      f(property.value);
-    }
+  // What makes two items with one hash the same board; the ROM lists and texts do not.
+  bool IsIdentical(const Item& a, const Item& b) const noexcept {
+    if (a.board.at != b.board.at || a.mapper != b.mapper || a.solderPads != b.solderPads || a.system != b.system ||
+        a.cpu != b.cpu || a.ppu != b.ppu || a.chips.size() != b.chips.size())
+      return false;
+    const Range<Item::Chip> chipsA = Of(a.chips, chips), chipsB = Of(b.chips, chips);
+    for (std::size_t i = 0; i < a.chips.size(); ++i)
+      if (chipsA[i].type.at != chipsB[i].type.at) return false;
+    return Item::Total(Of(a.wram, rams)) == Item::Total(Of(b.wram, rams)) &&
+           Item::Total(Of(a.vram, rams)) == Item::Total(Of(b.vram, rams)) &&
+           Item::AnyBattery(Of(a.wram, rams)) == Item::AnyBattery(Of(b.wram, rams)) &&
+           Item::AnyBattery(Of(a.vram, rams)) == Item::AnyBattery(Of(b.vram, rams)) &&
+           Item::AnyBattery(chipsA) == Item::AnyBattery(chipsB);
   }
 
   std::vector<Item::Rom> roms;
@@ -194,7 +226,7 @@ class ImageDatabase::Builder {
  public:
   Item::Text operator<<(const wchar_t* text) {
     // Most absent attributes give the empty text, interned first of all at offset 0.
-    if (!*text) return {0, L""};
+    if (!*text) return Item::Text{0};
     // Mixed two units at a step, zero included.
     const std::size_t length = std::wcslen(text) + 1;
     std::uint64_t mixed = length;
@@ -211,6 +243,8 @@ class ImageDatabase::Builder {
       Slot& slot = slots[index];
       if (!slot.entry) {
         const std::size_t offset = pool.size();
+        // Every reference of the table must reach across it in 32 bits.
+        if (offset + length > MAX_POOL) throw OutOfMemory;
         // A load interns some hundred thousand units: the pool starts large, so that it moves
         // only once or twice as it grows.
         if (pool.capacity() - pool.size() < length)
@@ -218,10 +252,10 @@ class ImageDatabase::Builder {
         pool.insert(pool.end(), text, text + length);
         slot = {offset + 1, hash};
         ++count;
-        return {offset, L""};
+        return Item::Text{static_cast<std::int32_t>(offset)};
       }
       if (slot.hash == hash && std::wmemcmp(pool.data() + (slot.entry - 1), text, length) == 0)
-        return {slot.entry - 1, L""};
+        return Item::Text{static_cast<std::int32_t>(slot.entry - 1)};
     }
   }
 
@@ -249,7 +283,6 @@ class ImageDatabase::Builder {
   // Adds the item, whose lists are the last entries of the arrays since the mark, or drops it
   // and them when its chain has an identical one.
   void Add(Item&& item, const Mark& mark) {
-    lists->Point(item);
     std::uint32_t& head = Head(item.hash);
     if (!head) {
       head = static_cast<std::uint32_t>(storage.size()) + 1;
@@ -257,8 +290,7 @@ class ImageDatabase::Builder {
       std::uint32_t member = head - 1;
       item.multiRegion = storage[member].multiRegion || storage[member].IsPalClass() != item.IsPalClass();
       for (;; member = links[member] - 1) {
-        lists->Point(storage[member]);
-        if (item.IsIdentical(storage[member])) {
+        if (lists->IsIdentical(item, storage[member])) {
           Drop(mark);
           return;
         }
@@ -278,28 +310,91 @@ class ImageDatabase::Builder {
     links.reserve(links.size() + entries);
   }
 
-  // Moves everything into the database with every list pointing into its array and every
-  // text resolved to the pool.
-  void Finish(std::vector<const Item*>& items, std::vector<Item>& owned, std::unique_ptr<Lists>& entries,
-              std::vector<wchar_t>& texts) {
-    texts = std::move(pool);
-    const auto resolve = [&texts](Item::Text& text) { text.string = texts.data() + text.offset; };
+  // Writes the table: the header, the index, the items, the list entries of each kind and the
+  // pool, each block aligned, every reference turned into its distance.
+  std::unique_ptr<std::uint64_t[]> Finish(std::uint32_t hashFlags, std::size_t& size) {
+    std::size_t at = sizeof(Header) + numHeads * sizeof(std::uint32_t);
+    const auto place = [&at](std::size_t bytes) {
+      at = (at + TABLE_ALIGN - 1) & ~(TABLE_ALIGN - 1);
+      const std::size_t start = at;
+      at += bytes;
+      return start;
+    };
+    const std::size_t itemsAt = place(storage.size() * sizeof(Item));
+    const std::size_t romsAt = place(lists->roms.size() * sizeof(Item::Rom));
+    const std::size_t ramsAt = place(lists->rams.size() * sizeof(Item::Ram));
+    const std::size_t chipsAt = place(lists->chips.size() * sizeof(Item::Chip));
+    const std::size_t pinsAt = place(lists->pins.size() * sizeof(Item::Pin));
+    const std::size_t propertiesAt = place(lists->properties.size() * sizeof(Item::Property));
+    const std::size_t poolAt = place(pool.size() * sizeof(wchar_t));
+    size = place(0);
+    if (size > MAX_TABLE) throw OutOfMemory;
+
+    // Zeroed, so that the gaps between the blocks are the same at every build.
+    std::unique_ptr<std::uint64_t[]> owned(new std::uint64_t[size / sizeof(std::uint64_t)]());
+    char* const base = reinterpret_cast<char*>(owned.get());
+    const auto distance = [base](std::size_t target, const void* from) {
+      return static_cast<std::int32_t>(static_cast<std::ptrdiff_t>(target) - (static_cast<const char*>(from) - base));
+    };
+    const auto text = [&](Item::Text& t) {
+      t.at = distance(poolAt + static_cast<std::size_t>(t.at) * sizeof(wchar_t), &t);
+    };
+    const auto list = [&](auto& l, std::size_t arrayAt) {
+      l.first = distance(arrayAt + static_cast<std::size_t>(l.first) * sizeof(*l.begin()), &l);
+    };
+    const auto copy = [base](std::size_t blockAt, const auto& array) {
+      using T = typename std::decay_t<decltype(array)>::value_type;
+      return std::uninitialized_copy(array.begin(), array.end(), reinterpret_cast<T*>(base + blockAt)) - array.size();
+    };
+
+    Item* const items = copy(itemsAt, storage);
     for (std::size_t i = 0; i < storage.size(); ++i) {
-      Item& item = storage[i];
-      lists->Point(item);
-      item.next = links[i] ? &storage[links[i] - 1] : nullptr;
-      item.ForEachText(resolve);
+      Item& item = items[i];
+      item.next = links[i] ? distance(itemsAt + (links[i] - 1) * sizeof(Item), &item) : 0;
+      item.ForEachText(text);
+      list(item.prg, romsAt);
+      list(item.chr, romsAt);
+      list(item.wram, ramsAt);
+      list(item.vram, ramsAt);
+      list(item.chips, chipsAt);
+      list(item.properties, propertiesAt);
     }
-    for (Item::Rom& rom : lists->roms) Lists::Point(rom.pins, lists->pins);
-    for (Item::Ram& ram : lists->rams) Lists::Point(ram.pins, lists->pins);
-    for (Item::Chip& chip : lists->chips) Lists::Point(chip.pins, lists->pins);
-    lists->ForEachText(resolve);
-    items.reserve(numHeads);
+    Item::Rom* const roms = copy(romsAt, lists->roms);
+    for (std::size_t i = 0; i < lists->roms.size(); ++i) {
+      text(roms[i].package);
+      text(roms[i].name);
+      list(roms[i].pins, pinsAt);
+    }
+    Item::Ram* const rams = copy(ramsAt, lists->rams);
+    for (std::size_t i = 0; i < lists->rams.size(); ++i) {
+      text(rams[i].package);
+      list(rams[i].pins, pinsAt);
+    }
+    Item::Chip* const chips = copy(chipsAt, lists->chips);
+    for (std::size_t i = 0; i < lists->chips.size(); ++i) {
+      text(chips[i].package);
+      text(chips[i].type);
+      list(chips[i].pins, pinsAt);
+    }
+    Item::Pin* const pins = copy(pinsAt, lists->pins);
+    for (std::size_t i = 0; i < lists->pins.size(); ++i) text(pins[i].function);
+    Item::Property* const properties = copy(propertiesAt, lists->properties);
+    for (std::size_t i = 0; i < lists->properties.size(); ++i) {
+      text(properties[i].name);
+      text(properties[i].value);
+    }
+    std::copy(pool.begin(), pool.end(), reinterpret_cast<wchar_t*>(base + poolAt));
+
+    std::uint32_t* const index = reinterpret_cast<std::uint32_t*>(base + sizeof(Header));
+    std::uint32_t* last = index;
     for (const std::uint32_t head : heads)
-      if (head) items.push_back(&storage[head - 1]);
-    std::sort(items.begin(), items.end(), [](const Item* a, const Item* b) { return a->hash < b->hash; });
-    owned = std::move(storage);
-    entries = std::move(lists);
+      if (head) *last++ = static_cast<std::uint32_t>(itemsAt + (head - 1) * sizeof(Item));
+    std::sort(index, last, [base](std::uint32_t a, std::uint32_t b) {
+      return reinterpret_cast<const Item*>(base + a)->hash < reinterpret_cast<const Item*>(base + b)->hash;
+    });
+    *reinterpret_cast<Header*>(base) = Header{LAYOUT, static_cast<std::uint32_t>(size), hashFlags,
+                                             static_cast<std::uint32_t>(numHeads)};
+    return owned;
   }
 
  private:
@@ -350,6 +445,8 @@ class ImageDatabase::Builder {
   }
 
   static constexpr std::size_t POOL_START = 64 * 1024;
+  static constexpr std::size_t MAX_TABLE = 0x7FFFFFF8;
+  static constexpr std::size_t MAX_POOL = MAX_TABLE / 2 / sizeof(wchar_t);
   std::vector<wchar_t> pool = std::vector<wchar_t>(1, L'\0');
   std::vector<Slot> slots;
   std::size_t count = 0;
@@ -565,13 +662,9 @@ ImageDatabase::ImageDatabase() noexcept = default;
 ImageDatabase::~ImageDatabase() = default;
 
 void ImageDatabase::Unload(bool error) noexcept {
-  items.clear();
-  items.shrink_to_fit();
-  storage.clear();
-  storage.shrink_to_fit();
-  lists.reset();
-  pool.clear();
-  pool.shrink_to_fit();
+  table = nullptr;
+  tableSize = 0;
+  owned.reset();
   hashFlags = 0;
   if (error) Log() << "Database: error, aborting..\n";
 }
@@ -606,8 +699,41 @@ class ImageDatabase::Reader {
   std::vector<Item::Chip> chips;
 };
 
+namespace {
+
+// The built-in document offered whole and in place, as the hosts of the core offer it.
+bool IsBuiltIn(std::istream& stream) {
+  const auto* const memory = dynamic_cast<const MemoryStream*>(&stream);
+  return memory && memory->GetData() == ImageDatabase::BuiltInDocument() && stream.good() && stream.tellg() == 0 &&
+         static_cast<std::size_t>(stream.rdbuf()->in_avail()) == ImageDatabase::BuiltInDocumentSize();
+}
+
+}  // namespace
+
+bool ImageDatabase::Adopt(const unsigned char* bytes, std::size_t size) noexcept {
+  if (!bytes || size < sizeof(Header) || reinterpret_cast<std::uintptr_t>(bytes) % TABLE_ALIGN) return false;
+  const Header& header = *reinterpret_cast<const Header*>(bytes);
+  if (header.layout != LAYOUT || header.size != size ||
+      header.numHeads > (size - sizeof(Header)) / sizeof(std::uint32_t))
+    return false;
+  table = bytes;
+  tableSize = size;
+  hashFlags = header.hashFlags;
+  return true;
+}
+
+const ImageDatabase::Item* ImageDatabase::ItemAt(std::uint32_t offset) const noexcept {
+  return reinterpret_cast<const Item*>(table + offset);
+}
+
 Result ImageDatabase::Load(std::istream& internal, std::istream* external) noexcept {
   Unload();
+  // The table the build made of the same document.
+  if (builtInTable && !external && IsBuiltIn(internal) && Adopt(BuiltInTable(), BuiltInTableSize())) {
+    Log() << "Database: " << static_cast<unsigned long>(reinterpret_cast<const Header*>(table)->numHeads)
+          << " items imported from internal DB\n";
+    return Success;
+  }
   try {
     Builder builder;
     std::istream* const documents[] = {&internal, external};
@@ -619,8 +745,13 @@ Result ImageDatabase::Load(std::istream& internal, std::istream* external) noexc
         return result;
       }
     }
-    if (!builder.Empty()) builder.Finish(items, storage, lists, pool);
-    Log() << "Database: " << static_cast<unsigned long>(items.size()) << " items imported from "
+    std::size_t heads = 0;
+    if (!builder.Empty()) {
+      owned = builder.Finish(hashFlags, tableSize);
+      table = reinterpret_cast<const unsigned char*>(owned.get());
+      heads = reinterpret_cast<const Header*>(table)->numHeads;
+    }
+    Log() << "Database: " << static_cast<unsigned long>(heads) << " items imported from "
           << (external ? "internal & external" : "internal") << " DB\n";
     return Success;
   } catch (Result result) {
@@ -733,11 +864,11 @@ void ImageDatabase::Reader::ReadEntry(const Attributes& game, const Xml::Node& e
 
   const Builder::Mark mark = builder.GetMark();
   Lists& lists = builder.GetLists();
-  item.properties.first = static_cast<std::uint32_t>(lists.properties.size());
+  item.properties.first = static_cast<std::int32_t>(lists.properties.size());
   for (Xml::Node property = Child(entry, elements[PROPERTIES_ELEMENT]).GetFirstChild();
        property && property.GetType() == elements[PROPERTY_ELEMENT]; property = property.GetNextSibling())
     lists.properties.push_back({builder << Text(property, L"name"), builder << Text(property, L"value")});
-  item.properties.count = static_cast<std::uint32_t>(lists.properties.size() - item.properties.first);
+  item.properties.count = static_cast<std::uint32_t>(lists.properties.size() - static_cast<std::size_t>(item.properties.first));
 
   // The board's entries of each kind are gathered here and then added side by side.
   for (auto* list : {&prg, &chr}) list->clear();
@@ -750,7 +881,7 @@ void ImageDatabase::Reader::ReadEntry(const Attributes& game, const Xml::Node& e
       const Attributes texts(ic, lookups->rom);
       const unsigned long size = Size(texts[ROM_SIZE]);
       if (size < 1 || size > MAX_CHIP_SIZE) {
-        lists.pins.resize(pins.first);
+        lists.pins.resize(static_cast<std::size_t>(pins.first));
         continue;
       }
       Item::Rom rom;
@@ -765,7 +896,7 @@ void ImageDatabase::Reader::ReadEntry(const Attributes& game, const Xml::Node& e
       const Attributes texts(ic, lookups->ram);
       const unsigned long size = Size(texts[RAM_SIZE]);
       if (size < 1 || size > MAX_CHIP_SIZE) {
-        lists.pins.resize(pins.first);
+        lists.pins.resize(static_cast<std::size_t>(pins.first));
         continue;
       }
       Item::Ram ram;
@@ -805,7 +936,7 @@ void ImageDatabase::Reader::ReadEntry(const Attributes& game, const Xml::Node& e
   // Chips in the order their type texts were first met, which is what profiles receive. An
   // insertion sort keeps chips of one type in document order, as the lists are short.
   for (std::size_t i = 1; i < chips.size(); ++i)
-    for (std::size_t j = i; j > 0 && chips[j].type.offset < chips[j - 1].type.offset; --j)
+    for (std::size_t j = i; j > 0 && chips[j].type.at < chips[j - 1].type.at; --j)
       std::swap(chips[j], chips[j - 1]);
   item.prg = Append(lists.roms, prg);
   item.chr = Append(lists.roms, chr);
@@ -818,7 +949,7 @@ void ImageDatabase::Reader::ReadEntry(const Attributes& game, const Xml::Node& e
 ImageDatabase::Item::List<ImageDatabase::Item::Pin> ImageDatabase::Reader::ReadPins(const Xml::Node& ic) {
   std::vector<Item::Pin>& pins = builder.GetLists().pins;
   Item::List<Item::Pin> list;
-  list.first = static_cast<std::uint32_t>(pins.size());
+  list.first = static_cast<std::int32_t>(pins.size());
   for (Xml::Node pin = ic.GetFirstChild(); pin; pin = pin.GetNextSibling()) {
     if (pin.GetType() != lookups->elements[PIN_ELEMENT]) continue;
     const Attributes texts(pin, lookups->pin);
@@ -826,14 +957,14 @@ ImageDatabase::Item::List<ImageDatabase::Item::Pin> ImageDatabase::Reader::ReadP
     const wchar_t* const function = texts[PIN_FUNCTION];
     if (number >= 1 && number <= 127 && *function) pins.push_back({number, builder << function});
   }
-  list.count = static_cast<std::uint32_t>(pins.size() - list.first);
+  list.count = static_cast<std::uint32_t>(pins.size() - static_cast<std::size_t>(list.first));
   return list;
 }
 
 template <typename T>
 ImageDatabase::Item::List<T> ImageDatabase::Reader::Append(std::vector<T>& array, const std::vector<T>& entries) {
   Item::List<T> list;
-  list.first = static_cast<std::uint32_t>(array.size());
+  list.first = static_cast<std::int32_t>(array.size());
   list.count = static_cast<std::uint32_t>(entries.size());
   array.insert(array.end(), entries.begin(), entries.end());
   return list;
@@ -861,25 +992,27 @@ bool Suits(ConsoleType type, FavoredSystem favored) noexcept {
 }  // namespace
 
 ImageDatabase::Entry ImageDatabase::Search(const Profile::Hash& hash, FavoredSystem favored) const noexcept {
-  if (items.empty()) return Entry();
+  if (!table) return Entry();
   const Profile::Hash key((hashFlags & HASH_SHA1) ? hash.GetSha1() : nullptr,
                           (hashFlags & HASH_CRC) ? hash.GetCrc32() : 0);
-  const auto it = std::lower_bound(items.begin(), items.end(), key,
-                                   [](const Item* item, const Profile::Hash& k) { return item->hash < k; });
-  if (it == items.end() || !((*it)->hash == key)) return Entry();
-  for (const Item* item = *it; item; item = item->next)
+  const std::uint32_t* const heads = reinterpret_cast<const std::uint32_t*>(table + sizeof(Header));
+  const std::uint32_t* const end = heads + reinterpret_cast<const Header*>(table)->numHeads;
+  const std::uint32_t* const it = std::lower_bound(
+      heads, end, key, [this](std::uint32_t offset, const Profile::Hash& k) { return ItemAt(offset)->hash < k; });
+  if (it == end || !(ItemAt(*it)->hash == key)) return Entry();
+  for (const Item* item = ItemAt(*it); item; item = item->Next())
     if (Suits(item->system, favored)) return item;
-  return *it;
+  return ItemAt(*it);
 }
 
-const wchar_t* ImageDatabase::Entry::GetTitle() const noexcept { return item ? item->title.string : L""; }
-const wchar_t* ImageDatabase::Entry::GetPublisher() const noexcept { return item ? item->publisher.string : L""; }
-const wchar_t* ImageDatabase::Entry::GetDeveloper() const noexcept { return item ? item->developer.string : L""; }
-const wchar_t* ImageDatabase::Entry::GetRegion() const noexcept { return item ? item->region.string : L""; }
-const wchar_t* ImageDatabase::Entry::GetRevision() const noexcept { return item ? item->revision.string : L""; }
-const wchar_t* ImageDatabase::Entry::GetPcb() const noexcept { return item ? item->pcb.string : L""; }
-const wchar_t* ImageDatabase::Entry::GetBoard() const noexcept { return item ? item->board.string : L""; }
-const wchar_t* ImageDatabase::Entry::GetCic() const noexcept { return item ? item->cic.string : L""; }
+const wchar_t* ImageDatabase::Entry::GetTitle() const noexcept { return item ? item->title.Get() : L""; }
+const wchar_t* ImageDatabase::Entry::GetPublisher() const noexcept { return item ? item->publisher.Get() : L""; }
+const wchar_t* ImageDatabase::Entry::GetDeveloper() const noexcept { return item ? item->developer.Get() : L""; }
+const wchar_t* ImageDatabase::Entry::GetRegion() const noexcept { return item ? item->region.Get() : L""; }
+const wchar_t* ImageDatabase::Entry::GetRevision() const noexcept { return item ? item->revision.Get() : L""; }
+const wchar_t* ImageDatabase::Entry::GetPcb() const noexcept { return item ? item->pcb.Get() : L""; }
+const wchar_t* ImageDatabase::Entry::GetBoard() const noexcept { return item ? item->board.Get() : L""; }
+const wchar_t* ImageDatabase::Entry::GetCic() const noexcept { return item ? item->cic.Get() : L""; }
 std::uint32_t ImageDatabase::Entry::NumPlayers() const noexcept { return item ? item->players : 0; }
 std::uint32_t ImageDatabase::Entry::GetMapper() const noexcept { return item ? item->mapper : Item::NO_MAPPER; }
 std::uint32_t ImageDatabase::Entry::GetSolderPads() const noexcept { return item ? item->solderPads : 0; }
@@ -909,14 +1042,14 @@ using Profile = ImageDatabase::Profile;
 using Item = ImageDatabase::Item;
 
 void CopyText(std::wstring& field, const Item::Text& text) {
-  if (*text.string) field = text.string;
+  if (const wchar_t* const string = text.Get(); *string) field = string;
 }
 
 Profile::Board::Pins CopyPins(const Item::List<Item::Pin>& pins) {
   Profile::Board::Pins copy(pins.size());
   for (std::size_t i = 0; i < pins.size(); ++i) {
     copy[i].number = pins[i].number;
-    copy[i].function = pins[i].function.string;
+    copy[i].function = pins[i].function.Get();
   }
   return copy;
 }
@@ -1005,8 +1138,8 @@ void FillRoms(Profile::Board::Roms& roms, const Item::List<Item::Rom>& source, b
   for (std::size_t i = 0; i < source.size(); ++i) {
     roms[i].size = source[i].size;
     if (full) {
-      roms[i].name = source[i].name.string;
-      roms[i].package = source[i].package.string;
+      roms[i].name = source[i].name.Get();
+      roms[i].package = source[i].package.Get();
       roms[i].hash = source[i].hash;
     }
     roms[i].pins = CopyPins(source[i].pins);
@@ -1022,7 +1155,7 @@ void FillRams(Profile::Board::Rams& rams, const Item::List<Item::Ram>& source, b
     rams[i].id = source[i].id;
     rams[i].size = source[i].size;
     rams[i].battery = source[i].battery;
-    if (full) rams[i].package = source[i].package.string;
+    if (full) rams[i].package = source[i].package.Get();
     rams[i].pins = CopyPins(source[i].pins);
   }
 }
@@ -1053,8 +1186,8 @@ void ImageDatabase::Entry::Fill(Profile& profile, bool full) const {
     if (!i.properties.empty()) {
       profile.properties.resize(i.properties.size());
       for (std::size_t n = 0; n < i.properties.size(); ++n) {
-        profile.properties[n].name = i.properties[n].name.string;
-        profile.properties[n].value = i.properties[n].value.string;
+        profile.properties[n].name = i.properties[n].name.Get();
+        profile.properties[n].value = i.properties[n].value.Get();
       }
     }
   }
@@ -1077,8 +1210,8 @@ void ImageDatabase::Entry::Fill(Profile& profile, bool full) const {
 
   board.chips.resize(i.chips.size());
   for (std::size_t n = 0; n < i.chips.size(); ++n) {
-    board.chips[n].type = i.chips[n].type.string;
-    board.chips[n].package = i.chips[n].package.string;
+    board.chips[n].type = i.chips[n].type.Get();
+    board.chips[n].package = i.chips[n].package.Get();
     board.chips[n].battery = i.chips[n].battery;
     board.chips[n].pins = CopyPins(i.chips[n].pins);
   }

@@ -1,7 +1,9 @@
 #pragma once
 // The game database: what is known about cartridges, keyed by the hash of their ROM
-// contents. Loaded once from an XML document into one sorted table of chain heads (items
-// sharing a hash chain behind their head) with every text in one shared pool.
+// contents. A load turns an XML document into one compact table: a sorted index of chain
+// heads (items sharing a hash chain behind their head), the items, their list entries and
+// one shared pool of texts. The build makes that table of the built-in document once, so
+// loading the built-in document alone reads nothing and copies nothing.
 
 #include <cstddef>
 #include <cstdint>
@@ -88,20 +90,36 @@ class ImageDatabase {
   static const char* BuiltInDocument() noexcept;
   static std::size_t BuiltInDocumentSize() noexcept;
 
+  // The table the build made of the built-in document, aligned to 8 bytes; a Load of the
+  // built-in document alone, offered in place through a MemoryStream, adopts it.
+  static const unsigned char* BuiltInTable() noexcept;
+  static std::size_t BuiltInTableSize() noexcept;
+
+  // The table of what is loaded, as the build embeds it; empty when nothing is.
+  const unsigned char* GetTable() const noexcept { return table; }
+  std::size_t GetTableSize() const noexcept { return tableSize; }
+
+  // Off: a load of the built-in document reads the document like any other, as the build
+  // does to make the table. On by default.
+  void UseBuiltInTable(bool on) noexcept { builtInTable = on; }
+
  private:
+  struct Header;
   struct Lists;
   class Builder;
   class Reader;
 
+  // The built-in table when it fits this build's layout.
+  bool Adopt(const unsigned char* bytes, std::size_t size) noexcept;
+  const Item* ItemAt(std::uint32_t offset) const noexcept;
+
   bool enabled = true;
+  bool builtInTable = true;
   std::uint32_t hashFlags = 0;
-  // One pointer per distinct hash, ascending; each heads a chain through Item::next.
-  std::vector<const Item*> items;
-  // Every item of every chain; chains only point into it.
-  std::vector<Item> storage;
-  // The entries of every item's lists.
-  std::unique_ptr<Lists> lists;
-  std::vector<wchar_t> pool;
+  // The built-in table or owned; null when empty.
+  const unsigned char* table = nullptr;
+  std::size_t tableSize = 0;
+  std::unique_ptr<std::uint64_t[]> owned;
 };
 
 }  // namespace Core

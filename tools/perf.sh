@@ -2,9 +2,9 @@
 # Builds the optimised core and prints what an emulated frame costs: machine instructions per
 # frame in the steady state under callgrind (a 400-frame run minus a 100-frame run, divided by
 # 300, so loading and the first frames cancel out), the instructions of loading and one frame
-# with the built-in database, frames per second from zvr-run --bench, and what the NTSC
-# filter adds to a frame. Last, what a save-state round trip costs on the MMC3 program
-# (zvr-run --state-bench: 300 pairs minus 100, divided by 200).
+# with the built-in database, frames per second and the peak resident set (MB) from zvr-run
+# --bench, and what the NTSC filter adds to a frame. Last, what a save-state round trip costs on
+# the MMC3 game image (zvr-run --state-bench: 300 pairs minus 100, divided by 200).
 # A benchmark for people, never a test: nothing here is timed in CI.
 # By default it measures the game images: the demo on the plain, UxROM and MMC3 boards, and
 # two public programs.
@@ -36,14 +36,16 @@ instructions() {
     sed -n 's/.*Collected : *\([0-9]*\).*/\1/p'
 }
 
-printf '%-28s %12s %12s %10s\n' "image" "M instr/frame" "M load+frame" "frames/s"
+printf '%-28s %12s %12s %10s %8s\n' "image" "M instr/frame" "M load+frame" "frames/s" "MB peak"
 for image in "$@"; do
   short=$(instructions "$image" --frames 100)
   long=$(instructions "$image" --frames 400)
   load=$(instructions "$image" --frames 1)
-  fps=$("$run" "$image" --frames 3000 --bench | sed -n 's/.*: \([0-9.]*\) frames per second/\1/p')
-  awk -v name="$(basename "$image")" -v s="$short" -v l="$long" -v f="$load" -v fps="$fps" \
-    'BEGIN { printf "%-28s %12.2f %12.1f %10s\n", name, (l - s) / 300 / 1e6, f / 1e6, fps }'
+  bench=$("$run" "$image" --frames 3000 --bench)
+  fps=$(echo "$bench" | sed -n 's/.*: \([0-9.]*\) frames per second/\1/p')
+  peak=$(echo "$bench" | sed -n 's/^peak resident set: \([0-9]*\) kB/\1/p')
+  awk -v name="$(basename "$image")" -v s="$short" -v l="$long" -v f="$load" -v fps="$fps" -v peak="${peak:-0}" \
+    'BEGIN { printf "%-28s %12.2f %12.1f %10s %8.1f\n", name, (l - s) / 300 / 1e6, f / 1e6, fps, peak / 1024 }'
 done
 
 # The NTSC filter's own cost: the same steady-state difference with and without it, on the
@@ -57,7 +59,7 @@ awk -v name="$(basename "$image")" -v ps="$plain_short" -v pl="$plain_long" -v n
   'BEGIN { printf "%-28s %12.2f ntsc filter extra M instr/frame\n", name, ((nl - ns) - (pl - ps)) / 300 / 1e6 }'
 
 # Serialize plus unserialize, as a frontend's run-ahead does every frame.
-mmc3="$roms/boards/mmc3/4-scanline_timing.nes"
+mmc3="$build/tests/fixtures/demo_mmc3.vud"
 few=$(instructions "$mmc3" --frames 10 --state-bench 100)
 many=$(instructions "$mmc3" --frames 10 --state-bench 300)
 awk -v name="$(basename "$mmc3")" -v s="$few" -v l="$many" \

@@ -1,6 +1,9 @@
 // Turns the table of cartridge facts (tab-separated, UTF-8, one header line) into the
 // game database document that the core builds in:
 //   zvr-mkdb cartridges.tsv -o core/ZvrImageDatabaseData.xml
+// and, as a step of the build, that document into the compact table the core adopts in place
+// of reading it, made by the core's own reader:
+//   zvr-mkdb --table core/ZvrImageDatabaseData.xml -o TABLE.bin
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +14,7 @@
 #include <vector>
 
 #include "core/ZvrCrc32.hpp"
+#include "core/ZvrImageDatabase.hpp"
 
 namespace {
 
@@ -211,10 +215,31 @@ void WriteGame(std::ostream& out, Row& row) {
   game.Close();
 }
 
+// The document through the core's reader, and the table it made.
+void WriteTable(const char* document, const char* output) {
+  std::ifstream in(document, std::ios::binary);
+  if (!in) Fail(std::string("cannot read ") + document);
+  Vud::Core::ImageDatabase database;
+  const Vud::Result result = database.Load(in);
+  if (Vud::Failed(result)) Fail(std::string(document) + " does not load: result " + std::to_string(result));
+  std::ofstream file(output, std::ios::binary);
+  file.write(reinterpret_cast<const char*>(database.GetTable()), static_cast<std::streamsize>(database.GetTableSize()));
+  if (!file.flush()) Fail(std::string("cannot write ") + output);
+}
+
 }  // namespace
 
+// This program makes the table, so it has none built in.
+const unsigned char* Vud::Core::ImageDatabase::BuiltInTable() noexcept { return nullptr; }
+std::size_t Vud::Core::ImageDatabase::BuiltInTableSize() noexcept { return 0; }
+
 int main(int argc, char** argv) {
-  if (argc != 4 || std::string(argv[2]) != "-o") Fail("usage: zvr-mkdb TABLE.tsv -o DATABASE.xml");
+  if (argc == 5 && std::string(argv[1]) == "--table" && std::string(argv[3]) == "-o") {
+    WriteTable(argv[2], argv[4]);
+    return 0;
+  }
+  if (argc != 4 || std::string(argv[2]) != "-o")
+    Fail("usage: zvr-mkdb TABLE.tsv -o DATABASE.xml | zvr-mkdb --table DATABASE.xml -o TABLE.bin");
   std::vector<Row> rows = ReadTable(argv[1]);
 
   // The chip CRCs must reproduce every whole-dump CRC that the table gives, or a derived

@@ -224,6 +224,14 @@ class InputScript {
   std::size_t next = 0;
 };
 
+// The most the process has held in memory, in kilobytes, where the system tells it; 0 elsewhere.
+unsigned long PeakResidentKb() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::strtoul(line.c_str() + 6, nullptr, 10);
+  return 0;
+}
+
 std::string Describe(Vud::Result result) {
   switch (result) {
     case Vud::InvalidFile:
@@ -334,9 +342,11 @@ class Session {
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     if (options.stateBench) RunStateBench(options.stateBench);
 
-    if (options.bench)
+    if (options.bench) {
       std::printf("%u frames in %.3f s: %.1f frames per second\n", ran, elapsed.count(),
                   elapsed.count() > 0 ? ran / elapsed.count() : 0.0);
+      std::printf("peak resident set: %lu kB\n", PeakResidentKb());
+    }
     if (!options.png.empty()) Zvr::Tools::WritePngXrgb(options.png, pixels.data(), Width(), HEIGHT, Width());
     if (!options.wav.empty()) wav.Save(options.wav);
     machine.Unload();

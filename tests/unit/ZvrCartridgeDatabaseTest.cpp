@@ -29,12 +29,13 @@ constexpr std::uint32_t K = 1024;
 // pattern data.
 Bytes Program() { return Zvr::Tools::ReadFileBytes(ZVR_FIXTURE_DIR "/cart_battery.bin"); }
 
-// An NROM header that says: horizontal mirroring, no battery, no W-RAM.
-Bytes Image(const Bytes& data, bool trainer = false) {
+// An NROM header that says: horizontal mirroring, no battery, no W-RAM, and by default 32 KB of
+// program and 8 KB of pattern data.
+Bytes Image(const Bytes& data, bool trainer = false, std::uint32_t prgRom = 32 * K, std::uint32_t chrRom = 8 * K) {
   Header header;
   header.mirroring = Header::MIRRORING_HORIZONTAL;
-  header.prgRom = 32 * K;
-  header.chrRom = 8 * K;
+  header.prgRom = prgRom;
+  header.chrRom = chrRom;
   header.trainer = trainer;
   Bytes image(16);
   EXPECT_EQ(header.Export(image.data(), image.size()), Vud::Success);
@@ -305,27 +306,45 @@ TEST_F(CartridgeDatabase, FavouredSystemPicksTheItemOfItsConsole) {
 }  // namespace
 
 // The profile's hashes are those of the data as loaded, whether the look-up hashed it first,
-// a patch changed it afterwards or padding followed it.
+// a patch changed it afterwards, padding followed it or the database split it otherwise.
 TEST_F(CartridgeDatabase, ProfileHashesAreThoseOfTheLoadedData) {
   const Bytes data = Program();
   Bytes patched = data;
   patched[0x7000] = 0xEA;
+  Bytes other = data;
+  other[0x100] ^= 0xFF;
   Bytes padded = Image(data);
   padded.resize(padded.size() + 8 * K + 100, 0xFF);
+  Bytes wider = data;
+  wider.resize(data.size() + 8 * K, 0xFF);
   const Bytes program = Patch(16 + 0x7000, 0xEA);
+  const std::string listed = Document(Listing(data));
+  const std::string unlisted = Document(Listing(other));
+  const std::string twoChips = Document(Listing(data, "system='vud-ntsc'", "type='HVC-SKROM' mapper='1'",
+                                                "<prg size='16k'/><prg size='16k'/><chr size='8k'/>"));
+  const std::string widerChr = Document(
+      Listing(wider, "system='vud-ntsc'", "type='HVC-CNROM' mapper='3'", "<prg size='32k'/><chr size='16k'/>"));
 
   const struct {
     const char* name;
-    bool database;
+    const std::string* document;
     Bytes image;
     const Bytes* patch;
     const Bytes& loaded;
+    std::vector<std::uint32_t> prg;
+    std::vector<std::uint32_t> chr;
   } cases[] = {
-      {"no database", false, Image(data), nullptr, data},
-      {"listed", true, Image(data), nullptr, data},
-      {"padded", true, padded, nullptr, data},
-      {"trainer", true, Image(data, true), nullptr, data},
-      {"patched program", true, Image(data), &program, patched},
+      {"no database", nullptr, Image(data), nullptr, data, {32 * K}, {8 * K}},
+      {"listed", &listed, Image(data), nullptr, data, {32 * K}, {8 * K}},
+      {"padded", &listed, padded, nullptr, data, {32 * K}, {8 * K}},
+      {"trainer", &listed, Image(data, true), nullptr, data, {32 * K}, {8 * K}},
+      {"patched program", &listed, Image(data), &program, patched, {32 * K}, {8 * K}},
+      {"unlisted", &unlisted, Image(data), nullptr, data, {32 * K}, {8 * K}},
+      {"unlisted and padded", &unlisted, padded, nullptr, data, {32 * K}, {8 * K}},
+      {"listed as two program chips", &twoChips, Image(data), nullptr, data, {16 * K, 16 * K}, {8 * K}},
+      {"listed with another split than its header's", &listed, Image(data, false, 16 * K, 24 * K), nullptr, data,
+       {32 * K}, {8 * K}},
+      {"listed with the padding as pattern data", &widerChr, Image(wider), nullptr, wider, {32 * K}, {16 * K}},
   };
   const auto hashOf = [](const std::uint8_t* bytes, std::size_t size) {
     Profile::Hash hash;
@@ -334,16 +353,21 @@ TEST_F(CartridgeDatabase, ProfileHashesAreThoseOfTheLoadedData) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.database)
-      UseDatabase(Document(Listing(data)));
+    if (c.document)
+      UseDatabase(*c.document);
     else
       DropDatabase();
     ASSERT_EQ(Load(c.image, Vud::Core::FAVORED_VUD_NTSC, c.patch), Vud::Success);
     EXPECT_TRUE(Loaded().hash == hashOf(c.loaded.data(), c.loaded.size()));
-    ASSERT_EQ(Loaded().board.prg.size(), 1u);
-    ASSERT_EQ(Loaded().board.chr.size(), 1u);
-    EXPECT_TRUE(Loaded().board.prg.front().hash == hashOf(c.loaded.data(), 32 * K));
-    EXPECT_TRUE(Loaded().board.chr.front().hash == hashOf(c.loaded.data() + 32 * K, 8 * K));
+    std::size_t at = 0;
+    for (const auto& [roms, sizes] : {std::make_pair(&Loaded().board.prg, &c.prg), std::make_pair(&Loaded().board.chr, &c.chr)}) {
+      ASSERT_EQ(roms->size(), sizes->size());
+      for (std::size_t i = 0; i < sizes->size(); ++i) {
+        EXPECT_EQ((*roms)[i].size, (*sizes)[i]);
+        EXPECT_TRUE((*roms)[i].hash == hashOf(c.loaded.data() + at, (*sizes)[i])) << "at " << at;
+        at += (*sizes)[i];
+      }
+    }
     EXPECT_EQ(machine.image->GetPrgCrc(), Vud::Core::Crc32::Compute(c.loaded.data(), 32 * K));
     machine.Unload();
   }

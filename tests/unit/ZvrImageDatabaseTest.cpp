@@ -15,7 +15,9 @@
 
 #include "api/ZvrApiCartridge.hpp"
 #include "api/ZvrApiUser.hpp"
+#include "core/ZvrCrc32.hpp"
 #include "core/ZvrImageDatabase.hpp"
+#include "core/ZvrMemoryStream.hpp"
 
 using Vud::Api::User;
 using Vud::Core::ImageDatabase;
@@ -669,6 +671,215 @@ TEST_F(BuiltIn, JapaneseTitlesSurviveTheEncoding) {
   EXPECT_EQ(profile.board.mapper, 180u);
   EXPECT_EQ(profile.board.solderPads, unsigned(Profile::Board::SOLDERPAD_V));
   ASSERT_EQ(profile.board.chips.size(), 2u);
+}
+
+// Everything a lookup yields, written out for every dump hash the built-in document lists and
+// every favoured system: the entry's facts and the profile it fills.
+class Dumper {
+ public:
+  explicit Dumper(const ImageDatabase& database) : database(database) {}
+
+  std::string Dump() {
+    const std::string document(ImageDatabase::BuiltInDocument(), ImageDatabase::BuiltInDocumentSize());
+    for (std::size_t at = 0; (at = document.find("\n  <", at)) != std::string::npos;) {
+      ++at;
+      const std::size_t end = document.find('\n', at);
+      const std::string line = document.substr(at, end - at);
+      if (line.rfind("  <cartridge", 0) != 0 && line.rfind("  <arcade", 0) != 0) continue;
+      const Profile::Hash hash(Attribute(line, "sha1").c_str(), Attribute(line, "crc").c_str());
+      for (const Core::FavoredSystem favored :
+           {Core::FAVORED_VUD_NTSC, Core::FAVORED_VUD_PAL, Core::FAVORED_FAMICOM, Core::FAVORED_DENDY})
+        Entry(hash, favored);
+    }
+    // Hashes nothing lists.
+    Entry(Profile::Hash("0000000000000000000000000000000000000001", "00000001"), Core::FAVORED_VUD_NTSC);
+    return out;
+  }
+
+ private:
+  static std::string Attribute(const std::string& line, const std::string& name) {
+    const std::size_t at = line.find(" " + name + "=\"");
+    if (at == std::string::npos) return std::string();
+    const std::size_t begin = at + name.size() + 3;
+    return line.substr(begin, line.find('"', begin) - begin);
+  }
+
+  void Put(const char* name, std::uint64_t value) { out += std::string(name) + "=" + std::to_string(value) + " "; }
+
+  void Put(const char* name, const std::wstring& text) {
+    out += std::string(name) + "=\"";
+    for (const wchar_t c : text) out += c < 0x80 ? std::string(1, static_cast<char>(c)) : "\\u" + std::to_string(c);
+    out += "\" ";
+  }
+
+  void Put(const char* name, const Profile::Hash& hash) {
+    char sha1[41] = {}, crc[9] = {};
+    hash.Get(sha1, crc);
+    out += std::string(name) + "=" + crc + ":" + sha1 + " ";
+  }
+
+  void Put(const Profile::Board::Pins& pins) {
+    for (const auto& pin : pins) {
+      Put("pin", pin.number);
+      Put("function", pin.function);
+    }
+  }
+
+  void Entry(const Profile::Hash& hash, Core::FavoredSystem favored) {
+    Put("search", hash);
+    Put("favored", favored);
+    const ImageDatabase::Entry entry = database.Search(hash, favored);
+    if (!entry) {
+      out += "none\n";
+      return;
+    }
+    Put("hash", *entry.GetHash());
+    Put("title", entry.GetTitle());
+    Put("publisher", entry.GetPublisher());
+    Put("developer", entry.GetDeveloper());
+    Put("region", entry.GetRegion());
+    Put("revision", entry.GetRevision());
+    Put("pcb", entry.GetPcb());
+    Put("board", entry.GetBoard());
+    Put("cic", entry.GetCic());
+    Put("players", entry.NumPlayers());
+    Put("mapper", entry.GetMapper());
+    Put("pads", entry.GetSolderPads());
+    Put("system", entry.GetSystem());
+    Put("multi", entry.IsMultiRegion());
+    Put("dump", entry.GetDumpState());
+    Put("prg", entry.GetPrg());
+    Put("chr", entry.GetChr());
+    Put("wram", entry.GetWram());
+    Put("vram", entry.GetVram());
+    Put("battery", entry.HasBattery());
+    out += "\n";
+    for (const bool full : {false, true}) {
+      Profile profile;
+      entry.Fill(profile, full);
+      Put("full", full);
+      Put("by", profile.dump.by);
+      Put("date", profile.dump.date);
+      Put("state", profile.dump.state);
+      const Profile::Game& game = profile.game;
+      for (const std::wstring* text : {&game.title, &game.altTitle, &game.gameClass, &game.subClass, &game.catalog,
+                                       &game.publisher, &game.developer, &game.portDeveloper, &game.region,
+                                       &game.revision})
+        Put("text", *text);
+      Put("adapter", game.adapter);
+      for (const Input::Type port : game.controllers) Put("port", port);
+      Put("players", game.players);
+      Put("system", profile.system.type);
+      Put("cpu", profile.system.cpu);
+      Put("ppu", profile.system.ppu);
+      const Profile::Board& board = profile.board;
+      Put("type", board.type);
+      Put("cic", board.cic);
+      Put("pcb", board.pcb);
+      for (const Profile::Board::Roms* roms : {&board.prg, &board.chr}) {
+        for (const auto& rom : *roms) {
+          Put("rom", rom.id);
+          Put("size", rom.size);
+          Put("name", rom.name);
+          Put("package", rom.package);
+          Put("hash", rom.hash);
+          Put(rom.pins);
+        }
+        out += "/ ";
+      }
+      for (const Profile::Board::Rams* rams : {&board.wram, &board.vram}) {
+        for (const auto& ram : *rams) {
+          Put("ram", ram.id);
+          Put("size", ram.size);
+          Put("package", ram.package);
+          Put("battery", ram.battery);
+          Put(ram.pins);
+        }
+        out += "/ ";
+      }
+      for (const auto& chip : board.chips) {
+        Put("chip", chip.type);
+        Put("package", chip.package);
+        Put("battery", chip.battery);
+        Put(chip.pins);
+      }
+      Put("pads", board.solderPads);
+      Put("mapper", board.mapper);
+      for (const auto& property : profile.properties) {
+        Put("property", property.name);
+        Put("value", property.value);
+      }
+      Put("multi", profile.multiRegion);
+      out += "\n";
+    }
+  }
+
+  const ImageDatabase& database;
+  std::string out;
+};
+
+// The dump of every lookup of the built-in database as its XML reader gave it when the
+// database was first measured, by its CRC and length.
+constexpr std::uint32_t BUILT_IN_DUMP_CRC = 0x35AA22D9;
+constexpr std::size_t BUILT_IN_DUMP_LENGTH = 13619164;
+
+TEST_F(BuiltIn, EveryLookupYieldsWhatItAlwaysDid) {
+  const std::string dump = Dumper(database).Dump();
+  EXPECT_EQ(dump.size(), BUILT_IN_DUMP_LENGTH);
+  EXPECT_EQ(Core::Crc32::Compute(dump.data(), dump.size(), 0), BUILT_IN_DUMP_CRC);
+}
+
+// The built-in document offered in place, as the core's hosts do, is the table the build made
+// of it; with the table switched off it is read like any other document. Both yield the same.
+TEST(BuiltInInPlace, AdoptsTheBuildsTableWhichYieldsWhatTheDocumentSays) {
+  for (const bool table : {true, false}) {
+    SCOPED_TRACE(table ? "table" : "document");
+    ImageDatabase database;
+    database.UseBuiltInTable(table);
+    Core::MemoryStream document(ImageDatabase::BuiltInDocument(), ImageDatabase::BuiltInDocumentSize(),
+                                ImageDatabase::BUILT_IN_ZEROS);
+    ASSERT_EQ(database.Load(document), Vud::Success);
+    EXPECT_EQ(database.GetTable() == ImageDatabase::BuiltInTable(), table);
+    EXPECT_EQ(database.GetTableSize(), ImageDatabase::BuiltInTableSize());
+    EXPECT_EQ(database.GetHashFlags(), unsigned(ImageDatabase::HASH_SHA1 | ImageDatabase::HASH_CRC));
+    const std::string dump = Dumper(database).Dump();
+    EXPECT_EQ(dump.size(), BUILT_IN_DUMP_LENGTH);
+    EXPECT_EQ(Core::Crc32::Compute(dump.data(), dump.size(), 0), BUILT_IN_DUMP_CRC);
+  }
+}
+
+// With an external document after it, the built-in one is read, so that the external items
+// join its chains as they always did.
+TEST(BuiltInInPlace, WithAnExternalDocumentIsReadBeforeIt) {
+  // A second dump of a listed hash, for another console, and a hash of its own.
+  const std::string external =
+      "<?xml version='1.0' encoding='UTF-8'?><database conformance='strict'><game name='Extra'>"
+      "<cartridge system='vud-pal' crc='F31D36A3' sha1='00147962462C44354735861D0258D72314635458'>"
+      "<board type='PAL-TSROM' mapper='4'><prg size='128k'/></board></cartridge>"
+      "<cartridge system='vud-ntsc' crc='00000001' sha1='0000000000000000000000000000000000000001'>"
+      "<board type='NES-NROM-256' mapper='0'><prg size='32k'/></board></cartridge></game></database>";
+  std::string dumps[2];
+  for (const bool inPlace : {true, false}) {
+    ImageDatabase database;
+    Core::MemoryStream document(ImageDatabase::BuiltInDocument(), ImageDatabase::BuiltInDocumentSize(),
+                                ImageDatabase::BUILT_IN_ZEROS);
+    std::istringstream copy(std::string(ImageDatabase::BuiltInDocument(), ImageDatabase::BuiltInDocumentSize()));
+    std::istringstream extra(external);
+    ASSERT_EQ(database.Load(inPlace ? static_cast<std::istream&>(document) : copy, &extra), Vud::Success);
+    EXPECT_NE(database.GetTable(), ImageDatabase::BuiltInTable());
+    const ImageDatabase::Entry pal = database.Search(
+        Profile::Hash("00147962462C44354735861D0258D72314635458", "F31D36A3"), Core::FAVORED_VUD_PAL);
+    ASSERT_TRUE(pal);
+    EXPECT_EQ(std::wstring(pal.GetBoard()), L"PAL-TSROM");
+    EXPECT_TRUE(pal.IsMultiRegion());
+    const ImageDatabase::Entry ntsc = database.Search(
+        Profile::Hash("00147962462C44354735861D0258D72314635458", "F31D36A3"), Core::FAVORED_VUD_NTSC);
+    ASSERT_TRUE(ntsc);
+    EXPECT_EQ(std::wstring(ntsc.GetTitle()), L"Home Alone");
+    EXPECT_TRUE(ntsc.IsMultiRegion());
+    dumps[inPlace] = Dumper(database).Dump();
+  }
+  EXPECT_TRUE(dumps[0] == dumps[1]);
 }
 
 }  // namespace

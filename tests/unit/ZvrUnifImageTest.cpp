@@ -13,6 +13,7 @@
 #include "core/ZvrCartridgeUnif.hpp"
 #include "core/ZvrCrc32.hpp"
 #include "core/ZvrImageDatabase.hpp"
+#include "core/ZvrMachine.hpp"
 
 namespace {
 
@@ -444,6 +445,41 @@ TEST(UnifDatabase, ListedDataGetsTheDatabasesDescription) {
   EXPECT_EQ(read.profile.game.title, L"Listed Game");
   EXPECT_EQ(read.profile.board.type, L"HVC-NROM-256");
   EXPECT_EQ(read.profile.board.mapper, 0u);
+}
+
+// The look-up hashes the data first; the loaded profile's hashes are still those of the data.
+TEST(UnifDatabase, LoadedListedDataKeepsTheHashesOfItsData) {
+  const Bytes block = Zvr::Tools::ReadFileBytes(ZVR_FIXTURE_DIR "/unif_mirror.bin");
+  ASSERT_EQ(block.size(), 40u * 1024);
+  const auto hashOf = [](const std::uint8_t* bytes, std::size_t size) {
+    Profile::Hash hash;
+    hash.Compute(bytes, size);
+    return hash;
+  };
+  char sha1[40], crc[8];
+  hashOf(block.data(), block.size()).Get(sha1, crc);
+  const std::string document =
+      "<?xml version='1.0' encoding='UTF-8'?><database conformance='strict'><game name='Listed Game'>"
+      "<cartridge system='vud-ntsc' sha1='" + std::string(sha1, sizeof sha1) + "' crc='" + std::string(crc, sizeof crc) +
+      "'><board type='HVC-NROM-256' mapper='0'><prg size='32k'/><chr size='8k'/></board></cartridge></game></database>";
+  Vud::Core::Machine machine;
+  machine.imageDatabase = new Vud::Core::ImageDatabase;
+  std::istringstream xml(document);
+  ASSERT_EQ(machine.imageDatabase->Load(xml), Vud::Success);
+
+  const Bytes image = MirrorImage("UNL-SOMETHING").bytes;
+  std::istringstream stream(std::string(image.begin(), image.end()));
+  ASSERT_EQ(machine.Load(stream, Vud::Core::FAVORED_VUD_NTSC, false, nullptr, false, nullptr, Vud::Core::Image::UNKNOWN),
+            Vud::Success);
+  const Profile& profile = static_cast<const Cartridge*>(machine.image)->GetProfile();
+  EXPECT_EQ(profile.game.title, L"Listed Game");
+  EXPECT_TRUE(profile.hash == hashOf(block.data(), block.size()));
+  ASSERT_EQ(profile.board.prg.size(), 1u);
+  ASSERT_EQ(profile.board.chr.size(), 1u);
+  EXPECT_TRUE(profile.board.prg[0].hash == hashOf(block.data(), 32 * 1024));
+  EXPECT_TRUE(profile.board.chr[0].hash == hashOf(block.data() + 32 * 1024, 8 * 1024));
+  EXPECT_EQ(machine.image->GetPrgCrc(), Vud::Core::Crc32::Compute(block.data(), 32 * 1024));
+  machine.Unload();
 }
 
 }  // namespace
