@@ -256,6 +256,7 @@ Cpu::Cpu()
       sp(0),
       flags(),
       interrupt(),
+      timerClock(NONE),
       opcode(0),
       jammed(0),
       model(CPU_RP2A03),
@@ -316,6 +317,7 @@ void Cpu::ResetState(bool on, bool hard) {
   interrupt.Reset();
   hooks.Clear();
   timers.clear();
+  timerClock = NONE;
   linker.Clear();
 }
 
@@ -358,6 +360,13 @@ inline void Cpu::Step() {
   (this->*handler)();
 }
 
+void Cpu::RunTimers() {
+  timerClock = NONE;
+  for (const TimerLink& timer : timers) {
+    if (timer.catchUp) timer.catchUp(timer.timer);
+  }
+}
+
 void Cpu::Run0() {
   do {
     do {
@@ -372,6 +381,7 @@ void Cpu::Run1() {
   do {
     do {
       Step();
+      if (cycles.count >= timerClock) RunTimers();
       hook.Execute();
     } while (cycles.count < cycles.nextEvent);
     Clock();
@@ -384,6 +394,7 @@ void Cpu::Run2() {
   do {
     do {
       Step();
+      if (cycles.count >= timerClock) RunTimers();
       for (std::uint32_t n = 0; n < count; ++n) list[n].Execute();
     } while (cycles.count < cycles.nextEvent);
     Clock();
@@ -391,8 +402,10 @@ void Cpu::Run2() {
 }
 
 void Cpu::Clock() {
+  if (cycles.count >= timerClock) RunTimers();
   std::uint32_t mark = apu.Clock();
   if (mark > cycles.frame) mark = cycles.frame;
+  if (mark > timerClock) mark = timerClock;
 
   if (cycles.count >= interrupt.nmiClock) {
     interrupt.nmiClock = NONE;
@@ -418,6 +431,7 @@ void Cpu::Clock() {
 void Cpu::EndFrame() {
   apu.EndFrame();
 
+  RunTimers();
   for (std::uint32_t n = 0; n < hooks.Size(); ++n) hooks.Data()[n].Execute();
 
   const std::uint32_t frame = cycles.frame;
@@ -428,6 +442,7 @@ void Cpu::EndFrame() {
 
   if (overclocked) RunOverclock();
   for (const TimerLink& timer : timers) timer.rebase(timer.timer);
+  if (timerClock != NONE) timerClock = timerClock > frame ? timerClock - frame : 0;
 }
 
 // Extra instructions that take no emulated time.
@@ -644,6 +659,7 @@ void Cpu::LoadState(State::Loader& loader, std::uint32_t cpuId, std::uint32_t ap
     ticks -= excess;
   else
     ticks += cycles.clock[0] - excess;
+  timerClock = NONE;
   for (const TimerLink& timer : timers) {
     if (timer.resync) timer.resync(timer.timer);
   }
