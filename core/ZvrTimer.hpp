@@ -88,10 +88,12 @@ public:
     }
   }
 
-  // At the end of a frame, after the CPU restarted its count.
+  // At the end of a frame, after the CPU restarted its count. A scheduled timer looks again as
+  // the next frame starts: a board may change its unit at the frame's end without Update.
   void VSync() {
     const std::uint32_t frame = cpu.GetFrameCycles();
     count = count > frame ? count - frame : 0;
+    if (scheduled) cpu.ScheduleTimer(0);
   }
 
   // After the CPU's state was loaded. A state holds no stamp of the timer's own: it is taken

@@ -14,6 +14,9 @@
 #include "ZvrIrqRecord.hpp"
 #include "ZvrSaveStateHarness.hpp"
 #include "core/ZvrTimer.hpp"
+#include "core/boards/ZvrBoardWrapIrq.hpp"
+#include "core/boards/bandai/ZvrBoardBandaiLz93d50.hpp"
+#include "core/boards/jaleco/ZvrBoardJalecoSs88006.hpp"
 #include "core/boards/konami/ZvrBoardKonamiVrc4.hpp"
 #include "core/boards/namcot/ZvrBoardNamcotN163.hpp"
 #include "core/boards/sunsoft/ZvrBoardSunsoftFme7.hpp"
@@ -22,6 +25,9 @@ namespace ZvrTest {
 namespace {
 
 using Vud::Core::Testing::Console;
+using Vud::Core::Boards::WrapIrq;
+using Vud::Core::Boards::Bandai::Lz93d50;
+using Vud::Core::Boards::Jaleco::Ss88006;
 using Vud::Core::Boards::Konami::Vrc4;
 using Vud::Core::Boards::Namcot::N163;
 using Vud::Core::Boards::Sunsoft::Fme7;
@@ -78,6 +84,10 @@ const Row rows[] = {
     {"fme7_down", "sunsoft_fme7", 0, 0,
      {{0x8000, 0x0E}, {0xA000, 0x00}, {0x8000, 0x0F}, {0xA000, 0x80}, {0x8000, 0x0D}, {0xA000, 0x81}},
      {{0x8000, 0x0D}, {0xA000, 0x81}}, 30},
+    {"sunsoft3_down", "sunsoft_s3", 0, 0, {{0xC800, 0xFF}, {0xC800, 0xFF}, {0xD800, 0x10}}, {}, 30},
+    {"irem_h3001_down", "irem_h3001", 0, 0, {{0x9005, 0xFF}, {0x9006, 0xFF}, {0x9004, 0x00}, {0x9003, 0x80}}, {}, 30},
+    {"ss88006_down", "jaleco_ss88006", 0, 0,
+     {{0xE000, 0x0F}, {0xE001, 0x0F}, {0xE002, 0x0F}, {0xE003, 0x0F}, {0xF000, 0x00}, {0xF001, 0x01}}, {}, 30},
 };
 
 // sei; jmp * on the last 8K of 32K of PRG, every vector pointing at it.
@@ -251,6 +261,69 @@ TEST(BoardM2ScheduleUnits, Fme7AndN163CountersFireWhenTheirCountsSay) {
       unit.Advance(c.clocks);
       EXPECT_EQ(unit.count, stepped.count);
     }
+  }
+}
+
+template <typename Unit>
+std::vector<std::uint32_t> Bytes(const Unit& unit);
+
+// The unit's closed form against its single clocks: the clocks to the IRQ and the unit after
+// them, compared by its saved bytes.
+template <typename Unit>
+void ExpectAdvanceMatchesClocks(Unit unit, std::uint32_t clocks) {
+  EXPECT_EQ(unit.ClocksUntilIrq(), clocks);
+  EXPECT_EQ(SteppedClocksUntilIrq(unit, 0x10001), clocks);
+  if (clocks == Timer::NEVER) return;
+  Unit stepped = unit;
+  for (std::uint32_t i = 0; i < clocks; ++i) stepped.Clock();
+  unit.Advance(clocks);
+  EXPECT_EQ(Bytes(unit), Bytes(stepped));
+}
+
+template <>
+std::vector<std::uint32_t> Bytes(const WrapIrq<12>& unit) {
+  return {unit.enabled, unit.count};
+}
+template <>
+std::vector<std::uint32_t> Bytes(const Lz93d50::Irq& unit) {
+  return {unit.count, unit.latch};
+}
+template <>
+std::vector<std::uint32_t> Bytes(const Ss88006::Irq& unit) {
+  return {unit.mask, unit.count, unit.latch};
+}
+
+TEST(BoardM2ScheduleUnits, WrapBandaiAndJalecoCountersFireWhenTheirCountsSay) {
+  // Up to the wrap of 12 bits, which stops it.
+  struct Wrap {
+    std::uint32_t enabled, count, clocks;
+  } const wraps[] = {{1, 0xFFF, 1}, {1, 0, 0x1000}, {1, 0x800, 0x800}, {0, 0x800, Timer::NEVER}};
+  for (const Wrap& c : wraps) {
+    SCOPED_TRACE(c.count);
+    WrapIrq<12> unit;
+    unit.enabled = c.enabled;
+    unit.count = c.count;
+    ExpectAdvanceMatchesClocks(unit, c.clocks);
+  }
+  // Down through zero, the IRQ on the clock that leaves it.
+  for (const std::uint32_t count : {0u, 1u, 0x1234u, 0xFFFFu}) {
+    SCOPED_TRACE(count);
+    Lz93d50::Irq unit;
+    unit.count = count;
+    unit.latch = 0x5555;
+    ExpectAdvanceMatchesClocks(unit, count + 1);
+  }
+  // Down in the low bits that the mask keeps; zero there stands still.
+  struct Jaleco {
+    std::uint32_t mask, count, clocks;
+  } const jalecos[] = {{0xFFFF, 0x1234, 0x1234}, {0x0FFF, 0x1234, 0x234}, {0x00FF, 0x1234, 0x34},
+                       {0x000F, 0x1234, 0x4},    {0x000F, 0x1230, Timer::NEVER}};
+  for (const Jaleco& c : jalecos) {
+    SCOPED_TRACE(c.mask);
+    Ss88006::Irq unit;
+    unit.mask = c.mask;
+    unit.count = c.count;
+    ExpectAdvanceMatchesClocks(unit, c.clocks);
   }
 }
 
