@@ -340,6 +340,12 @@ void Cpu::SetFrameCycles(std::uint32_t length) {
 void Cpu::ExecuteFrame(Sound::Output* output) {
   apu.BeginFrame(output);
   Clock();
+  bool timed = false;
+  for (const TimerLink& timer : timers) timed |= timer.catchUp != nullptr;
+  if (timed && hooks.Size()) {
+    RunTimed();
+    return;
+  }
   switch (hooks.Size()) {
     case 0:
       Run0();
@@ -381,7 +387,6 @@ void Cpu::Run1() {
   do {
     do {
       Step();
-      if (cycles.count >= timerClock) RunTimers();
       hook.Execute();
     } while (cycles.count < cycles.nextEvent);
     Clock();
@@ -389,6 +394,20 @@ void Cpu::Run1() {
 }
 
 void Cpu::Run2() {
+  const Hook* const list = hooks.Data();
+  const std::uint32_t count = hooks.Size();
+  do {
+    do {
+      Step();
+      for (std::uint32_t n = 0; n < count; ++n) list[n].Execute();
+    } while (cycles.count < cycles.nextEvent);
+    Clock();
+  } while (cycles.count < cycles.frame);
+}
+
+// With hooks and scheduled timers: a timer due after the instruction is brought up to date
+// before the hooks run, where the hook of a stepped timer would have run first.
+void Cpu::RunTimed() {
   const Hook* const list = hooks.Data();
   const std::uint32_t count = hooks.Size();
   do {

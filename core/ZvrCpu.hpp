@@ -257,6 +257,7 @@ class Cpu {
   void Run0();
   void Run1();
   void Run2();
+  void RunTimed();
   void Step();
   void Clock();
   void RunOverclock();
