@@ -81,11 +81,7 @@ public:
         return;
       }
     }
-    while (count <= cpu.GetCycles()) {
-      if (connected && unit.Clock())
-        cpu.DoIRQ(Cpu::IRQ_EXT, count + cpu.GetClock(2));
-      count += cpu.GetClock(Divider);
-    }
+    Step();
   }
 
   // At the end of a frame, after the CPU restarted its count. A scheduled timer looks again as
@@ -118,11 +114,20 @@ public:
   typename std::remove_reference<Unit>::type& GetUnit() { return unit; }
   const typename std::remove_reference<Unit>::type& GetUnit() const { return unit; }
 
-  static void Hook_Signaled(void* timer) { static_cast<M2*>(timer)->Update(); }
+  static void Hook_Signaled(void* timer) { static_cast<M2*>(timer)->Step(); }
 
 private:
   static void Rebase(void* timer) { static_cast<M2*>(timer)->VSync(); }
   static void Resynchronise(void* timer) { static_cast<M2*>(timer)->Resync(); }
+  // The stepped count: one clock at a time up to the CPU's count.
+  void Step() {
+    while (count <= cpu.GetCycles()) {
+      if (connected && unit.Clock())
+        cpu.DoIRQ(Cpu::IRQ_EXT, count + cpu.GetClock(2));
+      count += cpu.GetClock(Divider);
+    }
+  }
+
   static void CatchUp_Signaled(void* timer) {
     M2& self = *static_cast<M2*>(timer);
     self.CatchUp(self.cpu.GetCycles());
