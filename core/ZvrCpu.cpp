@@ -256,6 +256,7 @@ Cpu::Cpu()
       sp(0),
       flags(),
       interrupt(),
+      timerClock(NONE),
       opcode(0),
       jammed(0),
       model(CPU_RP2A03),
@@ -316,6 +317,7 @@ void Cpu::ResetState(bool on, bool hard) {
   interrupt.Reset();
   hooks.Clear();
   timers.clear();
+  timerClock = NONE;
   linker.Clear();
 }
 
@@ -338,6 +340,12 @@ void Cpu::SetFrameCycles(std::uint32_t length) {
 void Cpu::ExecuteFrame(Sound::Output* output) {
   apu.BeginFrame(output);
   Clock();
+  bool timed = false;
+  for (const TimerLink& timer : timers) timed |= timer.catchUp != nullptr;
+  if (timed && hooks.Size()) {
+    RunTimed();
+    return;
+  }
   switch (hooks.Size()) {
     case 0:
       Run0();
@@ -356,6 +364,13 @@ inline void Cpu::Step() {
   opcode = Fetch8();
   void (Cpu::*const handler)() = opcodes[opcode];
   (this->*handler)();
+}
+
+void Cpu::RunTimers() {
+  timerClock = NONE;
+  for (const TimerLink& timer : timers) {
+    if (timer.catchUp) timer.catchUp(timer.timer);
+  }
 }
 
 void Cpu::Run0() {
@@ -390,9 +405,26 @@ void Cpu::Run2() {
   } while (cycles.count < cycles.frame);
 }
 
+// With hooks and scheduled timers: a timer due after the instruction is brought up to date
+// before the hooks run, where the hook of a stepped timer would have run first.
+void Cpu::RunTimed() {
+  const Hook* const list = hooks.Data();
+  const std::uint32_t count = hooks.Size();
+  do {
+    do {
+      Step();
+      if (cycles.count >= timerClock) RunTimers();
+      for (std::uint32_t n = 0; n < count; ++n) list[n].Execute();
+    } while (cycles.count < cycles.nextEvent);
+    Clock();
+  } while (cycles.count < cycles.frame);
+}
+
 void Cpu::Clock() {
+  if (cycles.count >= timerClock) RunTimers();
   std::uint32_t mark = apu.Clock();
   if (mark > cycles.frame) mark = cycles.frame;
+  if (mark > timerClock) mark = timerClock;
 
   if (cycles.count >= interrupt.nmiClock) {
     interrupt.nmiClock = NONE;
@@ -418,6 +450,7 @@ void Cpu::Clock() {
 void Cpu::EndFrame() {
   apu.EndFrame();
 
+  RunTimers();
   for (std::uint32_t n = 0; n < hooks.Size(); ++n) hooks.Data()[n].Execute();
 
   const std::uint32_t frame = cycles.frame;
@@ -428,6 +461,7 @@ void Cpu::EndFrame() {
 
   if (overclocked) RunOverclock();
   for (const TimerLink& timer : timers) timer.rebase(timer.timer);
+  if (timerClock != NONE) timerClock = timerClock > frame ? timerClock - frame : 0;
 }
 
 // Extra instructions that take no emulated time.
@@ -644,6 +678,7 @@ void Cpu::LoadState(State::Loader& loader, std::uint32_t cpuId, std::uint32_t ap
     ticks -= excess;
   else
     ticks += cycles.clock[0] - excess;
+  timerClock = NONE;
   for (const TimerLink& timer : timers) {
     if (timer.resync) timer.resync(timer.timer);
   }

@@ -83,13 +83,23 @@ class Cpu {
   // the CPU restarted its count, and resynchronised when the CPU's state loads, since a state
   // holds no stamp of the timer's. The timer adds itself at its reset; a reset clears the list
   // with the hooks. A second copy is ignored.
+  // A timer that counts without a hook gives catchUp: the CPU calls it after the instruction
+  // that reaches the stamp the timer last asked for (ScheduleTimer), before the hooks and before
+  // the interrupts are looked at, and at the end of every frame before the rebase. It brings
+  // the timer up to the CPU's count and asks again.
   struct TimerLink {
     void* timer;
     void (*rebase)(void* timer);
-    void (*resync)(void* timer);  // null: nothing to resynchronise
+    void (*resync)(void* timer);   // null: nothing to resynchronise
+    void (*catchUp)(void* timer);  // null: the timer keeps up by itself
   };
   void AddTimer(const TimerLink& link);
   void RemoveTimer(const void* timer);
+  // A stamp of this frame at which the timers want their catch-up; asking early is harmless.
+  void ScheduleTimer(std::uint32_t clock) {
+    if (timerClock > clock) timerClock = clock;
+    LowerMark(clock);
+  }
 
   // Interrupts, timed in master clocks of the current frame.
   void DoIRQ(std::uint32_t line, std::uint32_t cycle);
@@ -243,9 +253,11 @@ class Cpu {
   void MapPowered();
   void MapOff();
 
+  void RunTimers();
   void Run0();
   void Run1();
   void Run2();
+  void RunTimed();
   void Step();
   void Clock();
   void RunOverclock();
@@ -443,6 +455,7 @@ class Cpu {
   Interrupt interrupt;
   Hooks hooks;
   std::vector<TimerLink> timers;
+  std::uint32_t timerClock;
   std::uint32_t opcode;
   std::uint16_t jammed;
   std::uint16_t model;

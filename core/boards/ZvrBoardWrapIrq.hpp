@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/ZvrState.hpp"
+#include "core/ZvrTimer.hpp"
 
 namespace Vud::Core::Boards {
 
@@ -31,6 +32,14 @@ class WrapIrq {
 
     enabled = 0;
     return true;
+  }
+
+  // The same clocks in closed form, for the scheduled timer.
+  std::uint32_t ClocksUntilIrq() const { return enabled ? MASK + 1 - (count & MASK) : Timer::NEVER; }
+  void Advance(std::uint32_t clocks) {
+    if (!enabled) return;
+    count = (count + clocks) & MASK;
+    if (count == 0) enabled = 0;
   }
 
   // A sub-chunk of 3 bytes: the enable, then the count little-endian.

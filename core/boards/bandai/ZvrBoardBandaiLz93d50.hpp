@@ -26,6 +26,9 @@ class Lz93d50 : public Board {
       }
     }
     bool Clock() { return (count-- & 0xFFFF) == 0; }
+    // The same clocks in closed form, for the scheduled timer.
+    std::uint32_t ClocksUntilIrq() const { return (count & 0xFFFF) + 1; }
+    void Advance(std::uint32_t clocks) { count -= clocks; }
 
     std::uint32_t count = 0;
     std::uint16_t latch = 0;

@@ -58,6 +58,17 @@ class Standard : public Board {
       return true;
     }
 
+    // The same clocks in closed form, for the scheduled timer.
+    std::uint32_t ClocksUntilIrq() const {
+      if (!enabled || !count) return Timer::NEVER;
+      return step == STEP_UP ? 0x10000 - count : count;
+    }
+    void Advance(std::uint32_t clocks) {
+      if (!enabled || !count) return;
+      count = (step == STEP_UP ? count + clocks : count - clocks) & 0xFFFF;
+      if (!count) enabled = 0;
+    }
+
     std::uint32_t enabled = 0;
     std::uint32_t count = 0;
     std::uint32_t step = 1;  // 1 up, 0xFFFF down (modulo the 16-bit count)

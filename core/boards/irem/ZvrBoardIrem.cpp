@@ -37,6 +37,14 @@ class H3001 : public Board {
       return true;
     }
 
+    // The same clocks in closed form, for the scheduled timer.
+    std::uint32_t ClocksUntilIrq() const { return enabled && count ? count : Timer::NEVER; }
+    void Advance(std::uint32_t clocks) {
+      if (!enabled || count == 0) return;
+      count -= clocks;
+      if (count == 0) enabled = false;
+    }
+
     bool enabled = false;
     std::uint32_t count = 0;
     std::uint32_t latch = 0;

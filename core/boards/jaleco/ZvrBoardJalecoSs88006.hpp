@@ -23,6 +23,11 @@ class Ss88006 : public Board {
    public:
     void Reset(bool hard);
     bool Clock();
+    // The same clocks in closed form, for the scheduled timer: the mask is the low bits.
+    std::uint32_t ClocksUntilIrq() const { return (count & mask) ? count & mask : Timer::NEVER; }
+    void Advance(std::uint32_t clocks) {
+      if (count & mask) count = (count - clocks) & 0xFFFF;
+    }
 
     std::uint32_t mask = 0xFFFF;
     std::uint32_t count = 0;

@@ -37,6 +37,15 @@ class Ks202 : public Board {
       return false;
     }
 
+    // The same clocks in closed form, for the scheduled timer.
+    std::uint32_t ClocksUntilIrq() const { return 0x10000 - (count & 0xFFFF); }
+    void Advance(std::uint32_t clocks) {
+      if (clocks == ClocksUntilIrq())
+        count = latch;
+      else
+        count += clocks;
+    }
+
     std::uint32_t count = 0;
     std::uint32_t latch = 0;
     std::uint32_t ctrl = 0;

@@ -26,6 +26,28 @@ bool Vrc4::BaseIrq::Clock() {
   return false;
 }
 
+// In scanline mode the prescaler is the remainder of 3 per clock over 341: n clocks from p step
+// the counter (p + 3n) / 341 times and leave (p + 3n) % 341.
+std::uint32_t Vrc4::BaseIrq::ClocksUntilIrq() const {
+  const std::uint32_t steps = 0x100 - (count & 0xFF);
+  if (control & 0x4) return steps;
+  return (steps * 341 - prescaler + 2) / 3;
+}
+
+void Vrc4::BaseIrq::Advance(std::uint32_t clocks) {
+  std::uint32_t steps = clocks;
+  if (!(control & 0x4)) {
+    const std::uint32_t total = prescaler + 3 * clocks;
+    steps = total / 341;
+    prescaler = total % 341;
+  }
+  if (!steps) return;
+  if (steps >= 0x100 - count)
+    count = latch;
+  else
+    count += steps;
+}
+
 Vrc4::Irq::Irq(Cpu& cpu) : Timer::M2<BaseIrq, 1u>(cpu), line(cpu) {}
 
 void Vrc4::Irq::Reset(bool hard) { Timer::M2<BaseIrq, 1u>::Reset(hard, !hard && Connected()); }

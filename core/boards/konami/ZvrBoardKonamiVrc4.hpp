@@ -33,6 +33,9 @@ class Vrc4 : public Board {
       latch = 0;
     }
     bool Clock();
+    // The same clocks in closed form, for the scheduled timer.
+    std::uint32_t ClocksUntilIrq() const;
+    void Advance(std::uint32_t clocks);
 
     std::uint32_t control = 0;  // bit 0: enable after acknowledge; bit 2: cycle mode
     std::uint32_t prescaler = 0;

@@ -50,6 +50,16 @@ class N163 : public BankPorts {
       return ++count == 0xFFFF;
     }
 
+    // The same clocks in closed form, for the scheduled timer.
+    std::uint32_t ClocksUntilIrq() const {
+      if (count < 0x8000 || count == 0xFFFF) return Timer::NEVER;
+      return 0xFFFF - count;
+    }
+    void Advance(std::uint32_t clocks) {
+      if (count < 0x8000 || count == 0xFFFF) return;
+      count += clocks;
+    }
+
     void SaveState(State::Saver& saver, std::uint32_t id) const {
       saver.Begin(id)
           .Write8(static_cast<std::uint8_t>(count >> 15 & 0x1))

@@ -80,6 +80,17 @@ class S3 : public Board {
       return true;
     }
 
+    // The same clocks in closed form, for the scheduled timer.
+    std::uint32_t ClocksUntilIrq() const { return enabled && count ? count : Timer::NEVER; }
+    void Advance(std::uint32_t clocks) {
+      if (!enabled || !count) return;
+      count -= clocks;
+      if (!count) {
+        enabled = 0;
+        count = 0xFFFF;
+      }
+    }
+
     std::uint32_t enabled = 0;
     std::uint32_t count = 0;
     std::uint32_t toggle = 0;

@@ -32,6 +32,13 @@ class Fme7 : public Board {
       return count < enabled;
     }
 
+    // The same clocks in closed form, for the scheduled timer.
+    std::uint32_t ClocksUntilIrq() const {
+      if (!enabled) return Timer::NEVER;
+      return count ? count : 0x10000;
+    }
+    void Advance(std::uint32_t clocks) { count = (count - clocks) & 0xFFFF; }
+
     std::uint32_t count = 0;
     std::uint32_t enabled = 0;
   };

@@ -26,6 +26,11 @@ class Event : public Mmc1 {
       if (count == 0) return false;
       return --count == 0;
     }
+    // The same clocks in closed form, for the scheduled timer.
+    std::uint32_t ClocksUntilIrq() const { return count ? count : Timer::NEVER; }
+    void Advance(std::uint32_t clocks) {
+      if (count) count -= clocks;
+    }
 
     std::uint32_t count = 0;
   };
