@@ -291,6 +291,7 @@ void Ppu::UpdatePaletteEntry(std::uint32_t entry) {
   const std::uint32_t colour = outputMap ? outputMap[palette.ram[entry] & 0x3F] : palette.ram[entry];
   const std::uint32_t grey = (regs.ctrl[1] & CTRL1_GREYSCALE) ? 0x30 : 0x3F;
   palette.output[entry] = static_cast<std::uint16_t>((regs.ctrl[1] & CTRL1_EMPHASIS) << 1 | (colour & grey));
+  palette.pairsStale = true;
 }
 
 void Ppu::UpdatePalette() {

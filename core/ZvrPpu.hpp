@@ -79,6 +79,8 @@ class Ppu {
       SetAccessor(component, &Io::Peeker<T, Handler>);
     }
     void ResetAccessor() { SetAccessor(this, &Access_Pattern); }
+    // Reads go straight to the pages: nothing of the board runs on a fetch.
+    bool IsPlain() const { return plain; }
 
     static std::uint32_t Access_Pattern(void* chr, std::uint32_t address);
 
@@ -110,6 +112,8 @@ class Ppu {
       SetAccessor(slot, component, &Io::Peeker<T, Handler>);
     }
     void ResetAccessors();
+    // Every slot reads its own page: nothing of the board runs on a fetch.
+    bool IsPlain() const { return plain == 0xF; }
 
     static std::uint32_t Access_Name_2000(void* nmt, std::uint32_t offset);
     static std::uint32_t Access_Name_2400(void* nmt, std::uint32_t offset);
@@ -273,6 +277,10 @@ class Ppu {
   struct Palette {
     std::uint8_t ram[PALETTE_SIZE];
     std::uint16_t output[PALETTE_SIZE];
+    // Two neighbouring background pixels (entries 0-15, the left one in the low nibble) to
+    // their two output words, for the tiles without sprites; rebuilt before a line when stale.
+    std::uint32_t pairs[256];
+    bool pairsStale;
   };
 
   // The background's pixel ring: the current and the next tile, and the tile being fetched.
@@ -393,6 +401,8 @@ class Ppu {
   void Run(std::uint32_t target);
   void RenderSpan(std::uint32_t end);
   void RenderTile(std::uint32_t dot);
+  void RenderQuietTiles(std::uint32_t end);
+  void BuildPixelPairs();
   void FetchDot(std::uint32_t dot);
   void DrawChunk(std::uint32_t from, std::uint32_t to);
   void PlainMasks();

@@ -131,10 +131,15 @@ inline void Ppu::FetchTileStep(std::uint32_t step) {
 // turn; the fetches and bus addresses keep their order and dots, which is all boards see.
 void Ppu::RenderSpan(std::uint32_t end) {
   if (!oam.lineReady) BuildSpriteLine();
+  if (palette.pairsStale) BuildPixelPairs();
+  const bool quiet = !addressLine && chr.IsPlain() && nmt.IsPlain();
   while (phase < end) {
     const std::uint32_t tileEnd = (phase | 7) + 1;
     if (!(phase & 7) && tileEnd <= end) {
-      RenderTile(phase);
+      if (quiet)
+        RenderQuietTiles(end);
+      else
+        RenderTile(phase);
     } else {
       const std::uint32_t from = phase, to = tileEnd < end ? tileEnd : end;
       for (; phase < to; ++phase) FetchDot(phase);
@@ -172,6 +177,43 @@ void Ppu::RenderTile(std::uint32_t dot) {
     EvaluatePairs(4);
   }
   phase = dot + 8;
+}
+
+// Whole tiles from phase to end when no board takes part in the fetches: no address-line
+// hook and plain pattern and name tables. Nothing can then see the bus or the phase before
+// the run returns, so the tiles run on locals and leave the phase and the bus address as the
+// last fetch would; the reads, pixels and evaluation steps are those of RenderTile.
+void Ppu::RenderQuietTiles(std::uint32_t end) {
+  const std::uint32_t base = (regs.ctrl[0] & CTRL0_BG_1000) ? 0x1000 : 0x0000;
+  std::uint32_t dot = phase;
+  std::uint32_t v = regs.v;
+  std::uint32_t pattern = bg.pattern;
+  for (; dot + 8 <= end; dot += 8) {
+    LoadTile(bg.index);
+    bg.index ^= 8;
+    bg.name = nmt.Peek(v & 0x0FFF);
+    pattern = base | v >> 12 | bg.name << 4;
+    bg.attribute = nmt.Peek(0x03C0 | (v & 0x0C00) | (v >> 4 & 0x38) | (v >> 2 & 0x07)) >> ((v >> 4 & 0x4) | (v & 0x2)) & 0x3;
+    v = (v & 0x1F) == 0x1F ? v ^ 0x41F : v + 1;
+    bg.low = chr.Peek(pattern);
+    bg.high = chr.Peek(pattern | 8);
+    if (dot == 248) {
+      regs.v = v;
+      IncrementY();
+      v = regs.v;
+    }
+
+    OutputPixels(dot, 8);
+    PlainMasks();
+    if (dot >= 64) {
+      if (dot == 64) StartEvaluation();
+      EvaluatePairs(4);
+    }
+  }
+  regs.v = v;
+  bg.pattern = pattern;
+  busAddress = pattern | 8;
+  phase = dot;
 }
 
 // The fetch of one visible dot.
@@ -222,15 +264,30 @@ inline void Ppu::StartEvaluation() {
 inline void Ppu::EvaluatePairs(std::uint32_t pairs) {
   while (pairs) {
     if (oam.phase == 9) {
-      std::uint32_t address = oam.address;
-      for (; pairs; --pairs) {
-        oam.latch = oam.ram[address];
-        address = (address + 4) & 0xFF;
-      }
-      oam.address = address;
+      // Each step reads the byte it points at and moves on by four.
+      const std::uint32_t last = oam.address + 4 * (pairs - 1);
+      oam.latch = oam.ram[last & 0xFF];
+      oam.address = (last + 4) & 0xFF;
       return;
     }
-    if (oam.phase == 1) {
+    if (oam.phase == 1 && oam.address == oam.index * 4) {
+      // From an aligned start each sprite's Y sits at four times its index, and the last
+      // sprite always takes the full step.
+      const std::uint32_t first = oam.index;
+      const std::uint32_t stop = first + pairs < 63 ? first + pairs : 63;
+      const std::uint32_t height = oam.height;
+      const int line = scanline;
+      std::uint32_t index = first;
+      while (index < stop && std::uint32_t(line - int(oam.ram[index * 4])) >= height) ++index;
+      pairs -= index - first;
+      oam.index = index;
+      oam.address = index * 4;
+      if (!pairs) {
+        oam.latch = oam.ram[(index - 1) * 4];
+        return;
+      }
+      oam.latch = oam.ram[index * 4];
+    } else if (oam.phase == 1) {
       std::uint32_t address = oam.address, index = oam.index, latch = oam.latch;
       for (; pairs; --pairs) {
         latch = oam.ram[address];
@@ -259,10 +316,29 @@ inline void Ppu::OutputPixels(std::uint32_t from, std::uint32_t count) {
     const std::uint8_t* const ring = bg.ring + (from & 15) + regs.fineX;
     const std::uint32_t mask = bg.mask;
     std::uint16_t* const out = screen.pixels + static_cast<std::uint32_t>(scanline) * 256 + from;
+    if (count == 8) {
+      // Ring entries are below 16, so folding each odd byte's nibble into the even byte
+      // below it gives the pair indices in bytes 0, 2, 4 and 6.
+      std::uint64_t pixels;
+      std::memcpy(&pixels, ring, sizeof pixels);
+      pixels &= mask * 0x0101010101010101ULL;
+      pixels |= pixels >> 4;
+      const std::uint32_t* const pairs = palette.pairs;
+      const std::uint32_t words[4] = {pairs[pixels & 0xFF], pairs[pixels >> 16 & 0xFF], pairs[pixels >> 32 & 0xFF],
+                                      pairs[pixels >> 48 & 0xFF]};
+      std::memcpy(out, words, sizeof words);
+      return;
+    }
     for (std::uint32_t i = 0; i < count; ++i) out[i] = palette.output[ring[i] & mask];
     return;
   }
   for (std::uint32_t dot = from; dot < from + count; ++dot) OutputPixel(dot, dot != 255);
+}
+
+void Ppu::BuildPixelPairs() {
+  for (std::uint32_t pair = 0; pair < 256; ++pair)
+    palette.pairs[pair] = palette.output[pair & 0xF] | std::uint32_t(palette.output[pair >> 4]) << 16;
+  palette.pairsStale = false;
 }
 
 // With rendering off the line shows the backdrop, or the colour v points at in the palette;
