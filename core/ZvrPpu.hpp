@@ -401,7 +401,12 @@ class Ppu {
   void Run(std::uint32_t target);
   void RenderSpan(std::uint32_t end);
   void RenderTile(std::uint32_t dot);
+  // No board takes part in the fetches: they may run on locals, a tile or a slot at a time.
+  bool IsQuiet() const { return !addressLine && chr.IsPlain() && nmt.IsPlain(); }
   void RenderQuietTiles(std::uint32_t end);
+  std::uint32_t FetchQuietTile(std::uint32_t& v, std::uint32_t base);
+  void FetchQuietSlots(std::uint32_t end);
+  void FetchQuietPrefetch();
   void BuildPixelPairs();
   void FetchDot(std::uint32_t dot);
   void DrawChunk(std::uint32_t from, std::uint32_t to);

@@ -43,10 +43,14 @@ void Ppu::Run(std::uint32_t target) {
         const std::uint32_t left = target - layout.lineBase;
         if (phase < 320) {
           const std::uint32_t slotEnd = (phase | 7) + 1;
-          FetchSpriteDots(phase, slotEnd < left ? slotEnd : left);
+          if (!(phase & 7) && slotEnd <= left && IsQuiet())
+            FetchQuietSlots(left < 320 ? left : 320);
+          else
+            FetchSpriteDots(phase, slotEnd < left ? slotEnd : left);
         } else {
           // Dot 338 ends the line and moves phase out of this range.
           const std::uint32_t end = left < LINE ? left : LINE;
+          if (phase == 320 && end > 337 && IsQuiet()) FetchQuietPrefetch();
           do TailDot(phase);
           while (phase > 320 && phase < end);
         }
@@ -132,7 +136,7 @@ inline void Ppu::FetchTileStep(std::uint32_t step) {
 void Ppu::RenderSpan(std::uint32_t end) {
   if (!oam.lineReady) BuildSpriteLine();
   if (palette.pairsStale) BuildPixelPairs();
-  const bool quiet = !addressLine && chr.IsPlain() && nmt.IsPlain();
+  const bool quiet = IsQuiet();
   while (phase < end) {
     const std::uint32_t tileEnd = (phase | 7) + 1;
     if (!(phase & 7) && tileEnd <= end) {
@@ -191,12 +195,7 @@ void Ppu::RenderQuietTiles(std::uint32_t end) {
   for (; dot + 8 <= end; dot += 8) {
     LoadTile(bg.index);
     bg.index ^= 8;
-    bg.name = nmt.Peek(v & 0x0FFF);
-    pattern = base | v >> 12 | bg.name << 4;
-    bg.attribute = nmt.Peek(0x03C0 | (v & 0x0C00) | (v >> 4 & 0x38) | (v >> 2 & 0x07)) >> ((v >> 4 & 0x4) | (v & 0x2)) & 0x3;
-    v = (v & 0x1F) == 0x1F ? v ^ 0x41F : v + 1;
-    bg.low = chr.Peek(pattern);
-    bg.high = chr.Peek(pattern | 8);
+    pattern = FetchQuietTile(v, base);
     if (dot == 248) {
       regs.v = v;
       IncrementY();
@@ -214,6 +213,18 @@ void Ppu::RenderQuietTiles(std::uint32_t end) {
   bg.pattern = pattern;
   busAddress = pattern | 8;
   phase = dot;
+}
+
+// The four reads of a tile's fetch from plain tables, with the coarse X increment; returns
+// the pattern address.
+inline std::uint32_t Ppu::FetchQuietTile(std::uint32_t& v, std::uint32_t base) {
+  bg.name = nmt.Peek(v & 0x0FFF);
+  const std::uint32_t pattern = base | v >> 12 | bg.name << 4;
+  bg.attribute = nmt.Peek(0x03C0 | (v & 0x0C00) | (v >> 4 & 0x38) | (v >> 2 & 0x07)) >> ((v >> 4 & 0x4) | (v & 0x2)) & 0x3;
+  v = (v & 0x1F) == 0x1F ? v ^ 0x41F : v + 1;
+  bg.low = chr.Peek(pattern);
+  bg.high = chr.Peek(pattern | 8);
+  return pattern;
 }
 
 // The fetch of one visible dot.
@@ -499,6 +510,60 @@ void Ppu::FetchSpriteDots(std::uint32_t from, std::uint32_t to) {
       }
       ++phase;
   }
+}
+
+// Whole sprite slots from phase to end (at most 320) when no board takes part in the fetches,
+// as FetchSpriteDots runs them; the hook of dot 257 still runs at its dot, and should it let
+// a board in, the rest goes dot by dot.
+void Ppu::FetchQuietSlots(std::uint32_t end) {
+  for (std::uint32_t start = phase; start + 8 <= end; start += 8) {
+    const std::uint32_t slot = (start - 256) >> 3;
+    if (slot == 0) {
+      oam.latch = 0xFF;
+      if (hBlankHook.function) {
+        busAddress = 0x2000 | (regs.v & 0x0FFF);
+        phase = start + 1;
+        hBlankHook.Execute();
+      }
+      ClearSpriteRecords();
+      regs.v = (regs.v & 0x7BE0) | (regs.t & 0x041F);
+      if (!IsQuiet()) {
+        busAddress = 0x2000 | (regs.v & 0x0FFF);
+        FetchSpriteDots(start + 2, start + 8);
+        continue;
+      }
+    }
+    const std::uint8_t* const entry = slot * 4 < oam.filled ? oam.buffer + slot * 4 : nullptr;
+    spriteAddress = entry ? SpriteAddress(entry) : (regs.ctrl[0] & 0x28) ? 0x1FF0 : 0x0FF0;
+    if (start == 312 && scanline == 238) regs.oamAddress = 0;
+    if (entry) {
+      spriteLow = chr.FetchPattern(spriteAddress);
+      const std::uint32_t high = chr.FetchPattern(spriteAddress | 8);
+      if (spriteLow | high) AddSpriteRecord(entry, spriteLow, high, slot == 0 && oam.spriteZeroInLine);
+    }
+    busAddress = spriteAddress | 8;
+    phase = start + 8;
+  }
+}
+
+// Dots 320-336 when no board takes part in the fetches, as TailDot runs them: the first two
+// tiles of the next line. The hook of dot 320 runs at its dot; should it let a board in, the
+// rest goes dot by dot.
+void Ppu::FetchQuietPrefetch() {
+  if (oam.filled > Oam::LIMIT * 4) LoadExtendedSprites();
+  busAddress = 0x2000 | (regs.v & 0x0FFF);
+  if (hActiveHook.function) hActiveHook.Execute();
+  ResetSpriteEvaluation();
+  phase = 321;
+  if (!IsQuiet()) return;
+  const std::uint32_t base = (regs.ctrl[0] & CTRL0_BG_1000) ? 0x1000 : 0x0000;
+  std::uint32_t v = regs.v;
+  FetchQuietTile(v, base);
+  LoadTile(0);
+  bg.pattern = FetchQuietTile(v, base);
+  regs.v = v;
+  busAddress = 0x2000 | (v & 0x0FFF);
+  phase = 337;
 }
 
 void Ppu::EndLine() {
