@@ -141,6 +141,7 @@ Ppu::Ppu(Cpu& cpu)
       syncMark(0),
       syncSkip(true),
       syncEvery(false),
+      quietFetches(true),
       ciram(),
       tileBits(),
       screen() {

@@ -183,6 +183,10 @@ class Ppu {
     UpdateSyncEvery();
   }
   bool HasSyncSkip() const { return syncSkip; }
+  // Off: every fetch goes dot by dot through the bus path even when no board takes part in
+  // it; for tests that compare the two. Kept across resets.
+  void EnableQuietFetches(bool on) { quietFetches = on; }
+  bool HasQuietFetches() const { return quietFetches; }
 
   void SaveState(State::Saver& saver, std::uint32_t id) const;
   void LoadState(State::Loader& loader);
@@ -402,7 +406,7 @@ class Ppu {
   void RenderSpan(std::uint32_t end);
   void RenderTile(std::uint32_t dot);
   // No board takes part in the fetches: they may run on locals, a tile or a slot at a time.
-  bool IsQuiet() const { return !addressLine && chr.IsPlain() && nmt.IsPlain(); }
+  bool IsQuiet() const { return quietFetches && !addressLine && chr.IsPlain() && nmt.IsPlain(); }
   void RenderQuietTiles(std::uint32_t end);
   std::uint32_t FetchQuietTile(std::uint32_t& v, std::uint32_t base);
   void FetchQuietSlots(std::uint32_t end);
@@ -493,6 +497,7 @@ class Ppu {
   std::uint32_t syncMark;  // CPU cycle of the synchronising hook's last wait in this frame
   bool syncSkip;  // the synchronising hook may wait for syncQuiet
   bool syncEvery;  // it may not: the skip is off, or a line hook must run at its dot
+  bool quietFetches;  // fetches no board takes part in may run a tile or a slot at a time
 #ifdef ZVR_CHECK_SYNC
   bool running = false;  // Run is on, with its hooks: the state is legitimately mid-way
 #endif

@@ -327,6 +327,7 @@ inline void Ppu::OutputPixels(std::uint32_t from, std::uint32_t count) {
     const std::uint8_t* const ring = bg.ring + (from & 15) + regs.fineX;
     const std::uint32_t mask = bg.mask;
     std::uint16_t* const out = screen.pixels + static_cast<std::uint32_t>(scanline) * 256 + from;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
     if (count == 8) {
       // Ring entries are below 16, so folding each odd byte's nibble into the even byte
       // below it gives the pair indices in bytes 0, 2, 4 and 6.
@@ -340,6 +341,7 @@ inline void Ppu::OutputPixels(std::uint32_t from, std::uint32_t count) {
       std::memcpy(out, words, sizeof words);
       return;
     }
+#endif
     for (std::uint32_t i = 0; i < count; ++i) out[i] = palette.output[ring[i] & mask];
     return;
   }
