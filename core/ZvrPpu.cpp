@@ -215,6 +215,7 @@ void Ppu::Reset(bool hard, bool resetLine, bool map) {
   if (hard) {
     std::memcpy(palette.ram, powerUpPalette, sizeof palette.ram);
     std::memset(oam.ram, 0xFF, sizeof oam.ram);
+    DropSpritesInRange();
     std::memset(ciram, 0xFF, sizeof ciram);
     regs.latch = 0;
     regs.status = 0;
@@ -237,6 +238,7 @@ void Ppu::Reset(bool hard, bool resetLine, bool map) {
     regs.fineX = 0;
     regs.toggle = 0;
     std::memset(oam.ram, 0xFF, sizeof oam.ram);
+    DropSpritesInRange();
     phase = PHASE_POWER_UP;
   } else {
     regs.writeGuard = 0;
@@ -281,6 +283,7 @@ void Ppu::Reset(bool hard, bool resetLine, bool map) {
 
 void Ppu::UpdateMasks() {
   oam.height = (regs.ctrl[0] & CTRL0_SP8X16) ? 16 : 8;
+  DropSpritesInRange();
   const std::uint32_t ctrl = regs.ctrl[1];
   bg.show[0] = (ctrl & CTRL1_BG) ? 0xFF : 0x00;
   bg.show[1] = (ctrl & (CTRL1_BG | CTRL1_BG_LEFT)) == (CTRL1_BG | CTRL1_BG_LEFT) ? 0xFF : 0x00;
@@ -388,6 +391,7 @@ void Ppu::Poke_2000(std::uint32_t, std::uint32_t data) {
   const std::uint32_t old = regs.ctrl[0];
   regs.latch = regs.ctrl[0] = data;
   oam.height = (data & CTRL0_SP8X16) ? 16 : 8;
+  DropSpritesInRange();
   regs.t = (regs.t & 0x73FF) | (data & CTRL0_NAME_TABLE) << 10;
 
   if ((data & CTRL0_NMI) && (regs.status & STATUS_VBLANK) && old < 0x80) {
@@ -429,6 +433,7 @@ void Ppu::WriteOam(std::uint32_t data) {
   regs.latch = data;
   oam.ram[regs.oamAddress] =
       static_cast<std::uint8_t>(!rendering && (regs.oamAddress & 0x3) == 0x2 ? data & 0xE3 : data);
+  DropSpritesInRange();
   regs.oamAddress = (regs.oamAddress + 1) & 0xFF;
 }
 
@@ -541,6 +546,7 @@ void Ppu::Poke_4014(std::uint32_t, std::uint32_t data) {
     for (std::uint32_t i = 0; i < OAM_SIZE; ++i)
       oam.ram[i] = static_cast<std::uint8_t>((i & 0x3) == 0x2 ? ram[i] & 0xE3 : ram[i]);
     regs.latch = oam.ram[0xFF];
+    DropSpritesInRange();
     return;
   }
 
@@ -649,6 +655,7 @@ void Ppu::LoadState(State::Loader& loader) {
       loader.Uncompress(palette.ram, sizeof palette.ram);
     } else if (id == CHUNK_OAM) {
       loader.Uncompress(oam.ram, sizeof oam.ram);
+      DropSpritesInRange();
     } else if (id == CHUNK_NMT) {
       loader.Uncompress(ciram, sizeof ciram);
     } else if (id == CHUNK_FRM) {

@@ -256,6 +256,8 @@ class Ppu {
     STATUS_PENDING = 0x100
   };
 
+  enum : int { RANGE_NONE = -100 };
+
   // Dot phases beyond the dots of a line.
   enum : std::uint32_t {
     PHASE_PRE_RENDER = 341,
@@ -331,6 +333,9 @@ class Ppu {
     enum : std::uint8_t { LINE_ENTRY = 0x1F, LINE_BEHIND = 0x40, LINE_ZERO = 0x80 };
     std::uint8_t line[256];
     bool lineReady;
+    // Bit i: sprite i is in range of line rangeLine; any write to OAM or the height drops it.
+    std::uint64_t inRange;
+    int rangeLine;
   };
 
   // Where the frame's lines fall for the current model, and where the picture unit stands.
@@ -417,6 +422,9 @@ class Ppu {
   void PlainMasks();
   void StartEvaluation();
   void EvaluatePairs(std::uint32_t pairs);
+  void EvaluateQuietPairs();
+  void FindSpritesInRange();
+  void DropSpritesInRange() { oam.rangeLine = RANGE_NONE; }
   void FetchSpriteDots(std::uint32_t from, std::uint32_t to);
   void FetchTileStep(std::uint32_t step);
   void BlankSpan(std::uint32_t end);

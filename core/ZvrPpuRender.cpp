@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__) && !defined(ZVR_NO_SIMD)
+#include <emmintrin.h>
+#endif
+
 #include "core/ZvrCpu.hpp"
 #include "core/ZvrPpu.hpp"
 
@@ -206,7 +210,7 @@ void Ppu::RenderQuietTiles(std::uint32_t end) {
     PlainMasks();
     if (dot >= 64) {
       if (dot == 64) StartEvaluation();
-      EvaluatePairs(4);
+      EvaluateQuietPairs();
     }
   }
   regs.v = v;
@@ -316,6 +320,61 @@ inline void Ppu::EvaluatePairs(std::uint32_t pairs) {
     EvaluateSprites();
     --pairs;
   }
+}
+
+// The four evaluation pairs of a tile in the quiet path. The search from an aligned start
+// jumps to the next sprite in range by the line's mask of sprites in range, built once: no
+// port write can come between the tiles of one run, and a write between runs drops the mask.
+inline void Ppu::EvaluateQuietPairs() {
+  std::uint32_t pairs = 4;
+  if (oam.phase == 1 && oam.address == oam.index * 4) {
+    if (oam.rangeLine != scanline) FindSpritesInRange();
+    const std::uint32_t first = oam.index;
+    const std::uint32_t stop = first + pairs < 63 ? first + pairs : 63;
+    const std::uint64_t ahead = oam.inRange >> first;
+    const std::uint32_t next = ahead ? first + static_cast<std::uint32_t>(__builtin_ctzll(ahead)) : 64;
+    const std::uint32_t index = next < stop ? next : stop;
+    pairs -= index - first;
+    oam.index = index;
+    oam.address = index * 4;
+    if (!pairs) {
+      oam.latch = oam.ram[(index - 1) * 4];
+      return;
+    }
+    oam.latch = oam.ram[index * 4];
+    EvaluateSprites();
+    --pairs;
+  }
+  if (pairs) EvaluatePairs(pairs);
+}
+
+// Bit i: sprite i's Y puts it on this line.
+void Ppu::FindSpritesInRange() {
+  std::uint64_t mask = 0;
+#if defined(__SSE2__) && !defined(ZVR_NO_SIMD)
+  // Sixteen sprites a step: their Y bytes to 16-bit lanes, then (line - Y) < height unsigned,
+  // through the signed compare with the sign bit flipped.
+  const __m128i low = _mm_set1_epi32(0xFF);
+  const __m128i bias = _mm_set1_epi16(static_cast<short>(0x8000));
+  const __m128i line = _mm_set1_epi16(static_cast<short>(scanline));
+  const __m128i limit = _mm_set1_epi16(static_cast<short>(oam.height ^ 0x8000));
+  for (std::uint32_t group = 0; group < 4; ++group) {
+    const std::uint8_t* const at = oam.ram + group * 64;
+    const __m128i a = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), low);
+    const __m128i b = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16)), low);
+    const __m128i c = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 32)), low);
+    const __m128i d = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 48)), low);
+    const __m128i first = _mm_xor_si128(_mm_sub_epi16(line, _mm_packs_epi32(a, b)), bias);
+    const __m128i second = _mm_xor_si128(_mm_sub_epi16(line, _mm_packs_epi32(c, d)), bias);
+    const __m128i in = _mm_packs_epi16(_mm_cmplt_epi16(first, limit), _mm_cmplt_epi16(second, limit));
+    mask |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(in))) << (group * 16);
+  }
+#else
+  for (std::uint32_t sprite = 0; sprite < 64; ++sprite)
+    if (InRange(oam.ram[sprite * 4])) mask |= std::uint64_t(1) << sprite;
+#endif
+  oam.inRange = mask;
+  oam.rangeLine = scanline;
 }
 
 // Without a sprite pixel in the tile only the background is looked up, from one pointer
