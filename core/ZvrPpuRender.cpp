@@ -192,14 +192,32 @@ void Ppu::RenderTile(std::uint32_t dot) {
 // the run returns, so the tiles run on locals and leave the phase and the bus address as the
 // last fetch would; the reads, pixels and evaluation steps are those of RenderTile.
 void Ppu::RenderQuietTiles(std::uint32_t end) {
+  // The fetch state and the page pointers in locals: the pixel stores cannot reach them.
+  const std::uint8_t* names[4];
+  for (std::uint32_t slot = 0; slot < 4; ++slot) names[slot] = nmt.GetPage(slot);
+  const std::uint8_t* patterns[8];
+  for (std::uint32_t page = 0; page < 8; ++page) patterns[page] = chr.GetPage(page);
   const std::uint32_t base = (regs.ctrl[0] & CTRL0_BG_1000) ? 0x1000 : 0x0000;
+  std::uint32_t v = regs.v, name = bg.name, pattern = bg.pattern, attribute = bg.attribute;
+  std::uint32_t low = bg.low, high = bg.high, half = bg.index;
   std::uint32_t dot = phase;
-  std::uint32_t v = regs.v;
-  std::uint32_t pattern = bg.pattern;
   for (; dot + 8 <= end; dot += 8) {
-    LoadTile(bg.index);
-    bg.index ^= 8;
-    pattern = FetchQuietTile(v, base);
+    // LoadTile on the locals.
+    const std::uint64_t pixels = tileBits[low & 0xFF] | tileBits[high & 0xFF] << 1;
+    const std::uint64_t opaque = (pixels | pixels >> 1) & 0x0101010101010101ULL;
+    const std::uint64_t entries = pixels + opaque * (attribute << 2);
+    std::memcpy(bg.ring + half, &entries, sizeof entries);
+    std::memcpy(bg.ring + half + 16, &entries, sizeof entries);
+    half ^= 8;
+
+    const std::uint8_t* const table = names[v >> 10 & 0x3];
+    name = table[v & 0x3FF];
+    pattern = base | v >> 12 | name << 4;
+    attribute = table[0x3C0 | (v >> 4 & 0x38) | (v >> 2 & 0x07)] >> ((v >> 4 & 0x4) | (v & 0x2)) & 0x3;
+    v = (v & 0x1F) == 0x1F ? v ^ 0x41F : v + 1;
+    const std::uint8_t* const page = patterns[pattern >> 10];
+    low = page[pattern & 0x3FF];
+    high = page[(pattern & 0x3FF) | 8];
     if (dot == 248) {
       regs.v = v;
       IncrementY();
@@ -214,7 +232,12 @@ void Ppu::RenderQuietTiles(std::uint32_t end) {
     }
   }
   regs.v = v;
+  bg.name = name;
   bg.pattern = pattern;
+  bg.attribute = attribute;
+  bg.low = low;
+  bg.high = high;
+  bg.index = half;
   busAddress = pattern | 8;
   phase = dot;
 }
