@@ -158,6 +158,7 @@ Ppu::Ppu(Cpu& cpu)
       syncMark(0),
       syncSkip(true),
       syncEvery(false),
+      quietFetches(true),
       ciram(),
       tileBits(),
       screen() {
@@ -231,6 +232,7 @@ void Ppu::Reset(bool hard, bool resetLine, bool map) {
   if (hard) {
     std::memcpy(palette.ram, powerUpPalette, sizeof palette.ram);
     std::memset(oam.ram, 0xFF, sizeof oam.ram);
+    DropSpritesInRange();
     std::memset(ciram, 0xFF, sizeof ciram);
     regs.latch = 0;
     regs.status = 0;
@@ -253,6 +255,7 @@ void Ppu::Reset(bool hard, bool resetLine, bool map) {
     regs.fineX = 0;
     regs.toggle = 0;
     std::memset(oam.ram, 0xFF, sizeof oam.ram);
+    DropSpritesInRange();
     phase = PHASE_POWER_UP;
   } else {
     regs.writeGuard = 0;
@@ -298,6 +301,7 @@ void Ppu::Reset(bool hard, bool resetLine, bool map) {
 
 void Ppu::UpdateMasks() {
   oam.height = (regs.ctrl[0] & CTRL0_SP8X16) ? 16 : 8;
+  DropSpritesInRange();
   const std::uint32_t ctrl = regs.ctrl[1];
   bg.show[0] = (ctrl & CTRL1_BG) ? 0xFF : 0x00;
   bg.show[1] = (ctrl & (CTRL1_BG | CTRL1_BG_LEFT)) == (CTRL1_BG | CTRL1_BG_LEFT) ? 0xFF : 0x00;
@@ -309,6 +313,7 @@ void Ppu::UpdatePaletteEntry(std::uint32_t entry) {
   const std::uint32_t colour = outputMap ? outputMap[palette.ram[entry] & 0x3F] : palette.ram[entry];
   const std::uint32_t grey = (regs.ctrl[1] & CTRL1_GREYSCALE) ? 0x30 : 0x3F;
   palette.output[entry] = static_cast<std::uint16_t>((regs.ctrl[1] & CTRL1_EMPHASIS) << 1 | (colour & grey));
+  palette.pairsStale = true;
 }
 
 void Ppu::UpdatePalette() {
@@ -404,6 +409,7 @@ void Ppu::Poke_2000(std::uint32_t, std::uint32_t data) {
   const std::uint32_t old = regs.ctrl[0];
   regs.latch = regs.ctrl[0] = data;
   oam.height = (data & CTRL0_SP8X16) ? 16 : 8;
+  DropSpritesInRange();
   regs.t = (regs.t & 0x73FF) | (data & CTRL0_NAME_TABLE) << 10;
 
   if ((data & CTRL0_NMI) && (regs.status & STATUS_VBLANK) && old < 0x80) {
@@ -445,6 +451,7 @@ void Ppu::WriteOam(std::uint32_t data) {
   regs.latch = data;
   oam.ram[regs.oamAddress] =
       static_cast<std::uint8_t>(!rendering && (regs.oamAddress & 0x3) == 0x2 ? data & 0xE3 : data);
+  DropSpritesInRange();
   regs.oamAddress = (regs.oamAddress + 1) & 0xFF;
 }
 
@@ -557,6 +564,7 @@ void Ppu::Poke_4014(std::uint32_t, std::uint32_t data) {
     for (std::uint32_t i = 0; i < OAM_SIZE; ++i)
       oam.ram[i] = static_cast<std::uint8_t>((i & 0x3) == 0x2 ? ram[i] & 0xE3 : ram[i]);
     regs.latch = oam.ram[0xFF];
+    DropSpritesInRange();
     return;
   }
 
@@ -665,6 +673,7 @@ void Ppu::LoadState(State::Loader& loader) {
       loader.Uncompress(palette.ram, sizeof palette.ram);
     } else if (id == CHUNK_OAM) {
       loader.Uncompress(oam.ram, sizeof oam.ram);
+      DropSpritesInRange();
     } else if (id == CHUNK_NMT) {
       loader.Uncompress(ciram, sizeof ciram);
     } else if (id == CHUNK_FRM) {

@@ -79,6 +79,8 @@ class Ppu {
       SetAccessor(component, &Io::Peeker<T, Handler>);
     }
     void ResetAccessor() { SetAccessor(this, &Access_Pattern); }
+    // Reads go straight to the pages: nothing of the board runs on a fetch.
+    bool IsPlain() const { return plain; }
 
     static std::uint32_t Access_Pattern(void* chr, std::uint32_t address);
 
@@ -110,6 +112,8 @@ class Ppu {
       SetAccessor(slot, component, &Io::Peeker<T, Handler>);
     }
     void ResetAccessors();
+    // Every slot reads its own page: nothing of the board runs on a fetch.
+    bool IsPlain() const { return plain == 0xF; }
 
     static std::uint32_t Access_Name_2000(void* nmt, std::uint32_t offset);
     static std::uint32_t Access_Name_2400(void* nmt, std::uint32_t offset);
@@ -197,6 +201,10 @@ class Ppu {
     UpdateSyncEvery();
   }
   bool HasSyncSkip() const { return syncSkip; }
+  // Off: every fetch goes dot by dot through the bus path even when no board takes part in
+  // it; for tests that compare the two. Kept across resets.
+  void EnableQuietFetches(bool on) { quietFetches = on; }
+  bool HasQuietFetches() const { return quietFetches; }
 
   void SaveState(State::Saver& saver, std::uint32_t id) const;
   void LoadState(State::Loader& loader);
@@ -266,6 +274,8 @@ class Ppu {
     STATUS_PENDING = 0x100
   };
 
+  enum : int { RANGE_NONE = -100 };
+
   // Dot phases beyond the dots of a line.
   enum : std::uint32_t {
     PHASE_PRE_RENDER = 341,
@@ -291,6 +301,10 @@ class Ppu {
   struct Palette {
     std::uint8_t ram[PALETTE_SIZE];
     std::uint16_t output[PALETTE_SIZE];
+    // Two neighbouring background pixels (entries 0-15, the left one in the low nibble) to
+    // their two output words, for the tiles without sprites; rebuilt before a line when stale.
+    std::uint32_t pairs[256];
+    bool pairsStale;
   };
 
   // The background's pixel ring: the current and the next tile, and the tile being fetched.
@@ -337,6 +351,9 @@ class Ppu {
     enum : std::uint8_t { LINE_ENTRY = 0x1F, LINE_BEHIND = 0x40, LINE_ZERO = 0x80 };
     std::uint8_t line[256];
     bool lineReady;
+    // Bit i: sprite i is in range of line rangeLine; any write to OAM or the height drops it.
+    std::uint64_t inRange;
+    int rangeLine;
   };
 
   // Where the frame's lines fall for the current model, and where the picture unit stands.
@@ -431,11 +448,21 @@ class Ppu {
   void Run(std::uint32_t target);
   void RenderSpan(std::uint32_t end);
   void RenderTile(std::uint32_t dot);
+  // No board takes part in the fetches: they may run on locals, a tile or a slot at a time.
+  bool IsQuiet() const { return quietFetches && !addressLine && chr.IsPlain() && nmt.IsPlain(); }
+  void RenderQuietTiles(std::uint32_t end);
+  std::uint32_t FetchQuietTile(std::uint32_t& v, std::uint32_t base);
+  void FetchQuietSlots(std::uint32_t end);
+  void FetchQuietPrefetch();
+  void BuildPixelPairs();
   void FetchDot(std::uint32_t dot);
   void DrawChunk(std::uint32_t from, std::uint32_t to);
   void PlainMasks();
   void StartEvaluation();
   void EvaluatePairs(std::uint32_t pairs);
+  void EvaluateQuietPairs();
+  void FindSpritesInRange();
+  void DropSpritesInRange() { oam.rangeLine = RANGE_NONE; }
   void FetchSpriteDots(std::uint32_t from, std::uint32_t to);
   void FetchTileStep(std::uint32_t step);
   void BlankSpan(std::uint32_t end);
@@ -520,6 +547,7 @@ class Ppu {
   std::uint32_t syncMark;  // CPU cycle of the synchronising hook's last wait in this frame
   bool syncSkip;  // the synchronising hook may wait for syncQuiet
   bool syncEvery;  // it may not: the skip is off, or a line hook must run at its dot
+  bool quietFetches;  // fetches no board takes part in may run a tile or a slot at a time
 #ifdef ZVR_CHECK_SYNC
   bool running = false;  // Run is on, with its hooks: the state is legitimately mid-way
 #endif

@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__) && !defined(ZVR_NO_SIMD)
+#include <emmintrin.h>
+#endif
+
 #include "core/ZvrCpu.hpp"
 #include "core/ZvrPpu.hpp"
 
@@ -43,10 +47,14 @@ void Ppu::Run(std::uint32_t target) {
         const std::uint32_t left = target - layout.lineBase;
         if (phase < 320) {
           const std::uint32_t slotEnd = (phase | 7) + 1;
-          FetchSpriteDots(phase, slotEnd < left ? slotEnd : left);
+          if (!(phase & 7) && slotEnd <= left && IsQuiet())
+            FetchQuietSlots(left < 320 ? left : 320);
+          else
+            FetchSpriteDots(phase, slotEnd < left ? slotEnd : left);
         } else {
           // Dot 338 ends the line and moves phase out of this range.
           const std::uint32_t end = left < LINE ? left : LINE;
+          if (phase == 320 && end > 337 && IsQuiet()) FetchQuietPrefetch();
           do TailDot(phase);
           while (phase > 320 && phase < end);
         }
@@ -131,10 +139,15 @@ inline void Ppu::FetchTileStep(std::uint32_t step) {
 // turn; the fetches and bus addresses keep their order and dots, which is all boards see.
 void Ppu::RenderSpan(std::uint32_t end) {
   if (!oam.lineReady) BuildSpriteLine();
+  if (palette.pairsStale) BuildPixelPairs();
+  const bool quiet = IsQuiet();
   while (phase < end) {
     const std::uint32_t tileEnd = (phase | 7) + 1;
     if (!(phase & 7) && tileEnd <= end) {
-      RenderTile(phase);
+      if (quiet)
+        RenderQuietTiles(end);
+      else
+        RenderTile(phase);
     } else {
       const std::uint32_t from = phase, to = tileEnd < end ? tileEnd : end;
       for (; phase < to; ++phase) FetchDot(phase);
@@ -172,6 +185,73 @@ void Ppu::RenderTile(std::uint32_t dot) {
     EvaluatePairs(4);
   }
   phase = dot + 8;
+}
+
+// Whole tiles from phase to end when no board takes part in the fetches: no address-line
+// hook and plain pattern and name tables. Nothing can then see the bus or the phase before
+// the run returns, so the tiles run on locals and leave the phase and the bus address as the
+// last fetch would; the reads, pixels and evaluation steps are those of RenderTile.
+void Ppu::RenderQuietTiles(std::uint32_t end) {
+  // The fetch state and the page pointers in locals: the pixel stores cannot reach them.
+  const std::uint8_t* names[4];
+  for (std::uint32_t slot = 0; slot < 4; ++slot) names[slot] = nmt.GetPage(slot);
+  const std::uint8_t* patterns[8];
+  for (std::uint32_t page = 0; page < 8; ++page) patterns[page] = chr.GetPage(page);
+  const std::uint32_t base = (regs.ctrl[0] & CTRL0_BG_1000) ? 0x1000 : 0x0000;
+  std::uint32_t v = regs.v, name = bg.name, pattern = bg.pattern, attribute = bg.attribute;
+  std::uint32_t low = bg.low, high = bg.high, half = bg.index;
+  std::uint32_t dot = phase;
+  for (; dot + 8 <= end; dot += 8) {
+    // LoadTile on the locals.
+    const std::uint64_t pixels = tileBits[low & 0xFF] | tileBits[high & 0xFF] << 1;
+    const std::uint64_t opaque = (pixels | pixels >> 1) & 0x0101010101010101ULL;
+    const std::uint64_t entries = pixels + opaque * (attribute << 2);
+    std::memcpy(bg.ring + half, &entries, sizeof entries);
+    std::memcpy(bg.ring + half + 16, &entries, sizeof entries);
+    half ^= 8;
+
+    const std::uint8_t* const table = names[v >> 10 & 0x3];
+    name = table[v & 0x3FF];
+    pattern = base | v >> 12 | name << 4;
+    attribute = table[0x3C0 | (v >> 4 & 0x38) | (v >> 2 & 0x07)] >> ((v >> 4 & 0x4) | (v & 0x2)) & 0x3;
+    v = (v & 0x1F) == 0x1F ? v ^ 0x41F : v + 1;
+    const std::uint8_t* const page = patterns[pattern >> 10];
+    low = page[pattern & 0x3FF];
+    high = page[(pattern & 0x3FF) | 8];
+    if (dot == 248) {
+      regs.v = v;
+      IncrementY();
+      v = regs.v;
+    }
+
+    OutputPixels(dot, 8);
+    PlainMasks();
+    if (dot >= 64) {
+      if (dot == 64) StartEvaluation();
+      EvaluateQuietPairs();
+    }
+  }
+  regs.v = v;
+  bg.name = name;
+  bg.pattern = pattern;
+  bg.attribute = attribute;
+  bg.low = low;
+  bg.high = high;
+  bg.index = half;
+  busAddress = pattern | 8;
+  phase = dot;
+}
+
+// The four reads of a tile's fetch from plain tables, with the coarse X increment; returns
+// the pattern address.
+inline std::uint32_t Ppu::FetchQuietTile(std::uint32_t& v, std::uint32_t base) {
+  bg.name = nmt.Peek(v & 0x0FFF);
+  const std::uint32_t pattern = base | v >> 12 | bg.name << 4;
+  bg.attribute = nmt.Peek(0x03C0 | (v & 0x0C00) | (v >> 4 & 0x38) | (v >> 2 & 0x07)) >> ((v >> 4 & 0x4) | (v & 0x2)) & 0x3;
+  v = (v & 0x1F) == 0x1F ? v ^ 0x41F : v + 1;
+  bg.low = chr.Peek(pattern);
+  bg.high = chr.Peek(pattern | 8);
+  return pattern;
 }
 
 // The fetch of one visible dot.
@@ -222,15 +302,30 @@ inline void Ppu::StartEvaluation() {
 inline void Ppu::EvaluatePairs(std::uint32_t pairs) {
   while (pairs) {
     if (oam.phase == 9) {
-      std::uint32_t address = oam.address;
-      for (; pairs; --pairs) {
-        oam.latch = oam.ram[address];
-        address = (address + 4) & 0xFF;
-      }
-      oam.address = address;
+      // Each step reads the byte it points at and moves on by four.
+      const std::uint32_t last = oam.address + 4 * (pairs - 1);
+      oam.latch = oam.ram[last & 0xFF];
+      oam.address = (last + 4) & 0xFF;
       return;
     }
-    if (oam.phase == 1) {
+    if (oam.phase == 1 && oam.address == oam.index * 4) {
+      // From an aligned start each sprite's Y sits at four times its index, and the last
+      // sprite always takes the full step.
+      const std::uint32_t first = oam.index;
+      const std::uint32_t stop = first + pairs < 63 ? first + pairs : 63;
+      const std::uint32_t height = oam.height;
+      const int line = scanline;
+      std::uint32_t index = first;
+      while (index < stop && std::uint32_t(line - int(oam.ram[index * 4])) >= height) ++index;
+      pairs -= index - first;
+      oam.index = index;
+      oam.address = index * 4;
+      if (!pairs) {
+        oam.latch = oam.ram[(index - 1) * 4];
+        return;
+      }
+      oam.latch = oam.ram[index * 4];
+    } else if (oam.phase == 1) {
       std::uint32_t address = oam.address, index = oam.index, latch = oam.latch;
       for (; pairs; --pairs) {
         latch = oam.ram[address];
@@ -250,6 +345,61 @@ inline void Ppu::EvaluatePairs(std::uint32_t pairs) {
   }
 }
 
+// The four evaluation pairs of a tile in the quiet path. The search from an aligned start
+// jumps to the next sprite in range by the line's mask of sprites in range, built once: no
+// port write can come between the tiles of one run, and a write between runs drops the mask.
+inline void Ppu::EvaluateQuietPairs() {
+  std::uint32_t pairs = 4;
+  if (oam.phase == 1 && oam.address == oam.index * 4) {
+    if (oam.rangeLine != scanline) FindSpritesInRange();
+    const std::uint32_t first = oam.index;
+    const std::uint32_t stop = first + pairs < 63 ? first + pairs : 63;
+    const std::uint64_t ahead = oam.inRange >> first;
+    const std::uint32_t next = ahead ? first + static_cast<std::uint32_t>(__builtin_ctzll(ahead)) : 64;
+    const std::uint32_t index = next < stop ? next : stop;
+    pairs -= index - first;
+    oam.index = index;
+    oam.address = index * 4;
+    if (!pairs) {
+      oam.latch = oam.ram[(index - 1) * 4];
+      return;
+    }
+    oam.latch = oam.ram[index * 4];
+    EvaluateSprites();
+    --pairs;
+  }
+  if (pairs) EvaluatePairs(pairs);
+}
+
+// Bit i: sprite i's Y puts it on this line.
+void Ppu::FindSpritesInRange() {
+  std::uint64_t mask = 0;
+#if defined(__SSE2__) && !defined(ZVR_NO_SIMD)
+  // Sixteen sprites a step: their Y bytes to 16-bit lanes, then (line - Y) < height unsigned,
+  // through the signed compare with the sign bit flipped.
+  const __m128i low = _mm_set1_epi32(0xFF);
+  const __m128i bias = _mm_set1_epi16(static_cast<short>(0x8000));
+  const __m128i line = _mm_set1_epi16(static_cast<short>(scanline));
+  const __m128i limit = _mm_set1_epi16(static_cast<short>(oam.height ^ 0x8000));
+  for (std::uint32_t group = 0; group < 4; ++group) {
+    const std::uint8_t* const at = oam.ram + group * 64;
+    const __m128i a = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), low);
+    const __m128i b = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16)), low);
+    const __m128i c = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 32)), low);
+    const __m128i d = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 48)), low);
+    const __m128i first = _mm_xor_si128(_mm_sub_epi16(line, _mm_packs_epi32(a, b)), bias);
+    const __m128i second = _mm_xor_si128(_mm_sub_epi16(line, _mm_packs_epi32(c, d)), bias);
+    const __m128i in = _mm_packs_epi16(_mm_cmplt_epi16(first, limit), _mm_cmplt_epi16(second, limit));
+    mask |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(in))) << (group * 16);
+  }
+#else
+  for (std::uint32_t sprite = 0; sprite < 64; ++sprite)
+    if (InRange(oam.ram[sprite * 4])) mask |= std::uint64_t(1) << sprite;
+#endif
+  oam.inRange = mask;
+  oam.rangeLine = scanline;
+}
+
 // Without a sprite pixel in the tile only the background is looked up, from one pointer
 // into the mirrored ring whatever the fine X.
 inline void Ppu::OutputPixels(std::uint32_t from, std::uint32_t count) {
@@ -259,10 +409,31 @@ inline void Ppu::OutputPixels(std::uint32_t from, std::uint32_t count) {
     const std::uint8_t* const ring = bg.ring + (from & 15) + regs.fineX;
     const std::uint32_t mask = bg.mask;
     std::uint16_t* const out = screen.pixels + static_cast<std::uint32_t>(scanline) * 256 + from;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    if (count == 8) {
+      // Ring entries are below 16, so folding each odd byte's nibble into the even byte
+      // below it gives the pair indices in bytes 0, 2, 4 and 6.
+      std::uint64_t pixels;
+      std::memcpy(&pixels, ring, sizeof pixels);
+      pixels &= mask * 0x0101010101010101ULL;
+      pixels |= pixels >> 4;
+      const std::uint32_t* const pairs = palette.pairs;
+      const std::uint32_t words[4] = {pairs[pixels & 0xFF], pairs[pixels >> 16 & 0xFF], pairs[pixels >> 32 & 0xFF],
+                                      pairs[pixels >> 48 & 0xFF]};
+      std::memcpy(out, words, sizeof words);
+      return;
+    }
+#endif
     for (std::uint32_t i = 0; i < count; ++i) out[i] = palette.output[ring[i] & mask];
     return;
   }
   for (std::uint32_t dot = from; dot < from + count; ++dot) OutputPixel(dot, dot != 255);
+}
+
+void Ppu::BuildPixelPairs() {
+  for (std::uint32_t pair = 0; pair < 256; ++pair)
+    palette.pairs[pair] = palette.output[pair & 0xF] | std::uint32_t(palette.output[pair >> 4]) << 16;
+  palette.pairsStale = false;
 }
 
 // With rendering off the line shows the backdrop, or the colour v points at in the palette;
@@ -423,6 +594,60 @@ void Ppu::FetchSpriteDots(std::uint32_t from, std::uint32_t to) {
       }
       ++phase;
   }
+}
+
+// Whole sprite slots from phase to end (at most 320) when no board takes part in the fetches,
+// as FetchSpriteDots runs them; the hook of dot 257 still runs at its dot, and should it let
+// a board in, the rest goes dot by dot.
+void Ppu::FetchQuietSlots(std::uint32_t end) {
+  for (std::uint32_t start = phase; start + 8 <= end; start += 8) {
+    const std::uint32_t slot = (start - 256) >> 3;
+    if (slot == 0) {
+      oam.latch = 0xFF;
+      if (hBlankHook.function) {
+        busAddress = 0x2000 | (regs.v & 0x0FFF);
+        phase = start + 1;
+        hBlankHook.Execute();
+      }
+      ClearSpriteRecords();
+      regs.v = (regs.v & 0x7BE0) | (regs.t & 0x041F);
+      if (!IsQuiet()) {
+        busAddress = 0x2000 | (regs.v & 0x0FFF);
+        FetchSpriteDots(start + 2, start + 8);
+        continue;
+      }
+    }
+    const std::uint8_t* const entry = slot * 4 < oam.filled ? oam.buffer + slot * 4 : nullptr;
+    spriteAddress = entry ? SpriteAddress(entry) : (regs.ctrl[0] & 0x28) ? 0x1FF0 : 0x0FF0;
+    if (start == 312 && scanline == 238) regs.oamAddress = 0;
+    if (entry) {
+      spriteLow = chr.FetchPattern(spriteAddress);
+      const std::uint32_t high = chr.FetchPattern(spriteAddress | 8);
+      if (spriteLow | high) AddSpriteRecord(entry, spriteLow, high, slot == 0 && oam.spriteZeroInLine);
+    }
+    busAddress = spriteAddress | 8;
+    phase = start + 8;
+  }
+}
+
+// Dots 320-336 when no board takes part in the fetches, as TailDot runs them: the first two
+// tiles of the next line. The hook of dot 320 runs at its dot; should it let a board in, the
+// rest goes dot by dot.
+void Ppu::FetchQuietPrefetch() {
+  if (oam.filled > Oam::LIMIT * 4) LoadExtendedSprites();
+  busAddress = 0x2000 | (regs.v & 0x0FFF);
+  if (hActiveHook.function) hActiveHook.Execute();
+  ResetSpriteEvaluation();
+  phase = 321;
+  if (!IsQuiet()) return;
+  const std::uint32_t base = (regs.ctrl[0] & CTRL0_BG_1000) ? 0x1000 : 0x0000;
+  std::uint32_t v = regs.v;
+  FetchQuietTile(v, base);
+  LoadTile(0);
+  bg.pattern = FetchQuietTile(v, base);
+  regs.v = v;
+  busAddress = 0x2000 | (v & 0x0FFF);
+  phase = 337;
 }
 
 void Ppu::EndLine() {

@@ -1,6 +1,7 @@
 #include "core/ZvrVideoFilterNone.hpp"
 
 #include <cstdint>
+#include <cstring>
 
 namespace Vud {
 namespace Core {
@@ -17,10 +18,22 @@ void Renderer::FilterNone::BlitAs(const Screen& screen, const Output& output) {
   const std::uint16_t* source = screen.pixels;
 
   const std::uint32_t* const colours = screen.palette;
-  // Eight pixels a step: the look-ups are independent, so they overlap.
+  // Four pixels a step. Pictures are mostly runs of a colour, so a step whose four indices
+  // equal the step before's stores the colours it looked up.
   const auto row = [colours](const std::uint16_t* from, Pixel* to, unsigned count) {
-    for (unsigned x = 0; x < count; x += 8)
-      for (unsigned i = 0; i < 8; ++i) to[x + i] = static_cast<Pixel>(colours[from[x + i] & INDEX_MASK]);
+    std::uint64_t last;
+    std::memcpy(&last, from, sizeof last);
+    Pixel run[4];
+    for (unsigned i = 0; i < 4; ++i) run[i] = static_cast<Pixel>(colours[from[i] & INDEX_MASK]);
+    for (unsigned x = 0; x < count; x += 4) {
+      std::uint64_t indices;
+      std::memcpy(&indices, from + x, sizeof indices);
+      if (indices != last) {
+        last = indices;
+        for (unsigned i = 0; i < 4; ++i) run[i] = static_cast<Pixel>(colours[from[x + i] & INDEX_MASK]);
+      }
+      std::memcpy(to + x, run, sizeof run);
+    }
   };
 
   if (output.pitch == static_cast<long>(Screen::WIDTH * sizeof(Pixel))) {

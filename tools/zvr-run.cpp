@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "ZvrExactPpu.hpp"
 #include "ZvrFileBytes.hpp"
 #include "ZvrPngWriter.hpp"
 #include "ZvrTestReport.hpp"
@@ -312,6 +313,7 @@ class Session {
     if (script.UsesPads34()) ConnectFourPads();
     SetUpVideo();
     SetUpSound();
+    Zvr::Tools::ApplyExactPpu(machine.ppu);
     machine.Reset(true);
     if (machine.Is(Machine::DISK)) InsertFirstDisk();
     if (machine.Is(Machine::SOUND)) PlaySong();

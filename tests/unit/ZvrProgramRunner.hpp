@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ZvrExactPpu.hpp"
 #include "ZvrFileBytes.hpp"
 #include "ZvrTestReport.hpp"
 #include "core/ZvrCartridge.hpp"
@@ -51,6 +52,7 @@ class ProgramRunner {
   explicit ProgramRunner(const std::string& path) : ProgramRunner(Tools::ReadFileBytes(path)) {}
 
   explicit ProgramRunner(const std::vector<std::uint8_t>& image) {
+    Tools::ApplyExactPpu(machine.ppu);
     std::istringstream stream(std::string(image.begin(), image.end()));
     machine.Load(stream, Vud::Core::FAVORED_VUD_NTSC, false, nullptr, false, nullptr, Vud::Core::Image::CARTRIDGE);
     if ((machine.image->GetDesiredRegion() == Vud::Core::REGION_PAL) != (machine.GetRegion() == Vud::Core::REGION_PAL))
