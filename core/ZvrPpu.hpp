@@ -449,7 +449,7 @@ class Ppu {
   void RenderSpan(std::uint32_t end);
   void RenderTile(std::uint32_t dot);
   // No board takes part in the fetches: they may run on locals, a tile or a slot at a time.
-  bool IsQuiet() const { return quietFetches && !addressLine && chr.IsPlain() && nmt.IsPlain(); }
+  bool IsQuiet() const { return quietFetches && !watched && chr.IsPlain() && nmt.IsPlain(); }
   void RenderQuietTiles(std::uint32_t end);
   std::uint32_t FetchQuietTile(std::uint32_t& v, std::uint32_t base);
   void FetchQuietSlots(std::uint32_t end);
