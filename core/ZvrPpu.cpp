@@ -152,6 +152,7 @@ Ppu::Ppu(Cpu& cpu)
       outputMap(nullptr),
       lightGunMap(nullptr),
       watched(false),
+      a12Rising(0),
       exactA12(false),
       syncLines(0x3FFF),
       syncQuiet(0),

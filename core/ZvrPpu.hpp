@@ -441,15 +441,24 @@ class Ppu {
     else if (address & ~previous & 0x1000)
       a12Rise.Execute(address, cycle);
   }
-  void UpdateWatch() { watched = addressLine || a12Rise; }
+  void UpdateWatch() {
+    watched = addressLine || a12Rise;
+    a12Rising = a12Rise ? 0x1000 : 0;
+  }
   void StepAddress(std::uint32_t dataSetup);
 
   // Rendering.
   void Run(std::uint32_t target);
   void RenderSpan(std::uint32_t end);
   void RenderTile(std::uint32_t dot);
-  // No board takes part in the fetches: they may run on locals, a tile or a slot at a time.
-  bool IsQuiet() const { return quietFetches && !watched && chr.IsPlain() && nmt.IsPlain(); }
+  // The fetches may run on locals, a tile or a slot at a time.
+  // No board takes part in the fetches but for counting A12 rises (QuietRise reports them).
+  bool IsQuiet() const { return quietFetches && !addressLine && chr.IsPlain() && nmt.IsPlain(); }
+  // A pattern fetch of the quiet path at dot that raises A12: the name or attribute fetch
+  // before it always puts A12 low.
+  void QuietRise(std::uint32_t address, std::uint32_t dot) const {
+    if (address & a12Rising) a12Rise.Execute(address, (layout.lineBase + dot) * clocksPerDot);
+  }
   void RenderQuietTiles(std::uint32_t end);
   std::uint32_t FetchQuietTile(std::uint32_t& v, std::uint32_t base);
   void FetchQuietSlots(std::uint32_t end);
@@ -541,6 +550,7 @@ class Ppu {
   Io::Line a12Line;  // an A12 hook's every-address entry
   Io::Line a12Rise;  // an A12 hook's rise entry, called unless exact A12 is on
   bool watched;  // either of addressLine and a12Rise is set
+  std::uint32_t a12Rising;  // 0x1000 while a12Rise is set, else 0
   bool exactA12;
   std::uint32_t syncLines;  // address bits the synchronised hook watches
   std::uint32_t syncQuiet;  // master clock before which the synchronising hook has nothing to do

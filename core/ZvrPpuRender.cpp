@@ -189,8 +189,9 @@ void Ppu::RenderTile(std::uint32_t dot) {
 
 // Whole tiles from phase to end when no board takes part in the fetches: no address-line
 // hook and plain pattern and name tables. Nothing can then see the bus or the phase before
-// the run returns, so the tiles run on locals and leave the phase and the bus address as the
-// last fetch would; the reads, pixels and evaluation steps are those of RenderTile.
+// the run returns, but a counter of A12 rises, which gets each rise with its cycle; so the
+// tiles run on locals and leave the phase and the bus address as the last fetch would; the
+// reads, pixels and evaluation steps are those of RenderTile.
 void Ppu::RenderQuietTiles(std::uint32_t end) {
   // The fetch state and the page pointers in locals: the pixel stores cannot reach them.
   const std::uint8_t* names[4];
@@ -215,6 +216,7 @@ void Ppu::RenderQuietTiles(std::uint32_t end) {
     pattern = base | v >> 12 | name << 4;
     attribute = table[0x3C0 | (v >> 4 & 0x38) | (v >> 2 & 0x07)] >> ((v >> 4 & 0x4) | (v & 0x2)) & 0x3;
     v = (v & 0x1F) == 0x1F ? v ^ 0x41F : v + 1;
+    QuietRise(pattern, dot + 4);
     const std::uint8_t* const page = patterns[pattern >> 10];
     low = page[pattern & 0x3FF];
     high = page[(pattern & 0x3FF) | 8];
@@ -620,6 +622,7 @@ void Ppu::FetchQuietSlots(std::uint32_t end) {
     const std::uint8_t* const entry = slot * 4 < oam.filled ? oam.buffer + slot * 4 : nullptr;
     spriteAddress = entry ? SpriteAddress(entry) : (regs.ctrl[0] & 0x28) ? 0x1FF0 : 0x0FF0;
     if (start == 312 && scanline == 238) regs.oamAddress = 0;
+    QuietRise(spriteAddress, start + 4);
     if (entry) {
       spriteLow = chr.FetchPattern(spriteAddress);
       const std::uint32_t high = chr.FetchPattern(spriteAddress | 8);
@@ -642,9 +645,10 @@ void Ppu::FetchQuietPrefetch() {
   if (!IsQuiet()) return;
   const std::uint32_t base = (regs.ctrl[0] & CTRL0_BG_1000) ? 0x1000 : 0x0000;
   std::uint32_t v = regs.v;
-  FetchQuietTile(v, base);
+  QuietRise(FetchQuietTile(v, base), 324);
   LoadTile(0);
   bg.pattern = FetchQuietTile(v, base);
+  QuietRise(bg.pattern, 332);
   regs.v = v;
   busAddress = 0x2000 | (v & 0x0FFF);
   phase = 337;
