@@ -227,13 +227,10 @@ TEST(StateLoader, SkippingPastTheStreamEndFails) {
 
 // Every truncation and every single-byte corruption of a real state either loads or fails
 // with a result; none may crash, overrun or hang (the sanitizer build watches the rest).
-TEST(StateLoader, HostileInputNeverEscapesAsAnythingButAResult) {
-  const std::string sample = SaveSample();
-  auto walk = [](const std::string& data) {
-    std::istringstream in(data);
-    Loader loader(&in, false);
-    return ResultOf([&] { LoadSample(loader); });
-  };
+// The sample walks through, every cut of it is corrupt data, and every byte set to one of a few
+// values ends in a result.
+template <class Walk>
+void ExpectEveryCutAndBrokenByteEndsInAResult(const std::string& sample, Walk walk) {
   EXPECT_EQ(walk(sample), Vud::Success);
   for (std::size_t length = 0; length < sample.size(); ++length)
     EXPECT_EQ(walk(sample.substr(0, length)), Vud::CorruptData) << "cut at " << length;
@@ -247,6 +244,16 @@ TEST(StateLoader, HostileInputNeverEscapesAsAnythingButAResult) {
           << "byte " << at << " = " << value << " gave " << result;
     }
   }
+}
+
+TEST(StateLoader, HostileInputNeverEscapesAsAnythingButAResult) {
+  const std::string sample = SaveSample();
+  auto walk = [](const std::string& data) {
+    std::istringstream in(data);
+    Loader loader(&in, false);
+    return ResultOf([&] { LoadSample(loader); });
+  };
+  ExpectEveryCutAndBrokenByteEndsInAResult(sample, walk);
 }
 
 namespace {
@@ -413,17 +420,5 @@ TEST(StateLoader, ReadsInABlockStayInsideTheirChunkAndTheBlock) {
 TEST(StateLoader, HostileBlocksEndInAResultAsTheirStreamsDo) {
   const std::string sample = SaveSample();
   auto walk = [](const std::string& data) { return ResultOfEveryLoader(data, LoadSample); };
-  EXPECT_EQ(walk(sample), Vud::Success);
-  for (std::size_t length = 0; length < sample.size(); ++length)
-    EXPECT_EQ(walk(sample.substr(0, length)), Vud::CorruptData) << "cut at " << length;
-  for (std::size_t at = 0; at < sample.size(); ++at) {
-    for (int value : {0x00, 0x01, 0x7F, 0x80, 0xFF}) {
-      std::string broken = sample;
-      broken[at] = static_cast<char>(value);
-      const Vud::Result result = walk(broken);
-      EXPECT_TRUE(result == Vud::Success || result == Vud::CorruptData || result == Vud::InvalidFile ||
-                  result == Vud::Unsupported)
-          << "byte " << at << " = " << value << " gave " << result;
-    }
-  }
+  ExpectEveryCutAndBrokenByteEndsInAResult(sample, walk);
 }
