@@ -153,6 +153,7 @@ Ppu::Ppu(Cpu& cpu)
       lightGunMap(nullptr),
       watched(false),
       a12Rising(0),
+      a12HoldDots(0),
       exactA12(false),
       syncLines(0x3FFF),
       syncQuiet(0),
@@ -267,6 +268,7 @@ void Ppu::Reset(bool hard, bool resetLine, bool map) {
   chr.ResetAccessor();
   nmt.ResetAccessors();
   addressLine = a12Line = a12Rise = Io::Line();
+  a12HoldDots = 0;
   UpdateWatch();
   hActiveHook = Hook();
   hBlankHook = Hook();
@@ -364,6 +366,10 @@ std::uint32_t Ppu::QuietUntil() const {
   if ((syncLines & ~0x1000U) || (regs.ctrl[0] & CTRL0_BG_1000)) return now;
   // Background from $0000: only sprite fetches (dots 256-319) may raise bit 12.
   if (phase < 256) return layout.lineBase + 256;
+  // 8x8 sprites from $1000 raise it every eight dots from dot 260 on: past the first, a watcher
+  // whose hold spans more than eight dots swallows every rise left in the line.
+  if (phase > 260 && phase < 320 && a12HoldDots > 8 && (regs.ctrl[0] & (CTRL0_SP8X16 | CTRL0_SP_1000)) == CTRL0_SP_1000)
+    return layout.lineBase + LINE;
   if (phase >= 320 && phase < LINE) return layout.lineBase + LINE;
   if (phase >= PHASE_PRE_RENDER && phase < PHASE_PRE_RENDER + 256) return layout.lineBase + PHASE_PRE_RENDER + 256;
   return now;

@@ -160,6 +160,7 @@ class Ppu {
   void SetAddressLineHook(const Io::Line& line) {
     addressLine = line;
     a12Line = a12Rise = Io::Line();
+    a12HoldDots = 0;
     UpdateWatch();
     syncQuiet = 0;
   }
@@ -167,9 +168,12 @@ class Ppu {
   // each rise only, with the address and the cycle that line would get for it. A rise can only
   // come with a pattern address, so the name and attribute fetches, most of the bus traffic,
   // call nothing. With exact A12 on, line gets every address instead, as the address-line hook.
-  void SetA12Hook(const Io::Line& line, const Io::Line& rise) {
+  // holdDots: the dots after a rise in which the watcher ignores further rises, which the
+  // per-instruction catch-up need not wait for.
+  void SetA12Hook(const Io::Line& line, const Io::Line& rise, std::uint32_t holdDots) {
     a12Line = line;
     a12Rise = rise;
+    a12HoldDots = holdDots;
     addressLine = exactA12 ? line : Io::Line();
     UpdateWatch();
     syncQuiet = 0;
@@ -551,6 +555,7 @@ class Ppu {
   Io::Line a12Rise;  // an A12 hook's rise entry, called unless exact A12 is on
   bool watched;  // either of addressLine and a12Rise is set
   std::uint32_t a12Rising;  // 0x1000 while a12Rise is set, else 0
+  std::uint32_t a12HoldDots;  // of the A12 hook
   bool exactA12;
   std::uint32_t syncLines;  // address bits the synchronised hook watches
   std::uint32_t syncQuiet;  // master clock before which the synchronising hook has nothing to do

@@ -204,7 +204,7 @@ public:
   // Becomes the picture unit's address-line hook, taking the line's level as it is now; for
   // counters that can switch to another clock and back.
   void Attach() {
-    ppu.SetA12Hook(Io::Line(this, &Line_Signaled), Io::Line(this, &Rise_Signaled));
+    ppu.SetA12Hook(Io::Line(this, &Line_Signaled), Io::Line(this, &Rise_Signaled), Hold);
     line = ppu.GetBusAddress() & A12_LINE;
   }
 
