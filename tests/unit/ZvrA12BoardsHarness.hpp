@@ -32,6 +32,7 @@ inline std::ostream& operator<<(std::ostream& out, const Row& row) { return out 
 // The programs of the A12 boards' fixtures, then the mid-line writes on each of those boards.
 inline const Row rows[] = {
     {"mmc3", "board_mmc3", OWN_HEADER, 0, 60},
+    {"mmc3_sprites16", "ppu_a12_sprites16", OWN_HEADER, 0, 60},
     {"mmc6", "board_mmc6", OWN_HEADER, 0, 60},
     {"acclaim_mcacc", "acclaim_mcacc", OWN_HEADER, 0, 60},
     {"taito_tc0190_pal16r4", "taito_tc0190", OWN_HEADER, 0, 60},
