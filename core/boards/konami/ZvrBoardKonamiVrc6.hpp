@@ -19,7 +19,6 @@ class Vrc6 : public Board {
   class Sound : public Apu::Channel {
    public:
     Sound(Apu& apu, bool connect);
-    ~Sound() = default;
 
     void Reset() override {
       for (Square& square : squares) square.Reset();

@@ -107,7 +107,6 @@ class Vrc7 : public Board {
     };
 
     Sound(Apu& apu, bool connect);
-    ~Sound() = default;
 
     void Reset() override;
     Apu::Sample GetSample() override;

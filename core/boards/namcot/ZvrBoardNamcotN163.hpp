@@ -82,7 +82,6 @@ class N163 : public BankPorts {
   class Sound : public Apu::Channel {
    public:
     Sound(Apu& apu, bool connect);
-    ~Sound() = default;
 
     void Reset() override;
     Apu::Sample GetSample() override;

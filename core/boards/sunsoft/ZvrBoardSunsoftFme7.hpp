@@ -93,7 +93,6 @@ class S5b : public Fme7 {
   class Sound : public Apu::Channel {
    public:
     Sound(Apu& apu, bool connect);
-    ~Sound() = default;
 
     void Reset() override;
     Apu::Sample GetSample() override;
