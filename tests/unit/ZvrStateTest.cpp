@@ -112,9 +112,8 @@ TEST(StateSaver, FlagsAndMisuse) {
   EXPECT_EQ(ResultOf([&] { failing.Begin(kCpu); }), Vud::CorruptData);
 }
 
-TEST(StateLoader, NestedChunksRoundTrip) {
-  std::istringstream in(SaveSample());
-  Loader loader(&in, true);
+// The sample's checksum, and its values up to the end of the registers' chunk.
+void ExpectSampleUpToItsRegisters(Loader& loader) {
   EXPECT_TRUE(loader.CheckCrc());
   ASSERT_EQ(loader.Begin(), kRoot);
   ASSERT_EQ(loader.Begin(), kCpu);
@@ -123,6 +122,13 @@ TEST(StateLoader, NestedChunksRoundTrip) {
   EXPECT_EQ(loader.Read8(), 0xA1);
   EXPECT_EQ(loader.Read16(), 0xB2B1);
   EXPECT_EQ(loader.Read32(), 0xC4C3C2C1U);
+}
+
+TEST(StateLoader, NestedChunksRoundTrip) {
+  std::istringstream in(SaveSample());
+  Loader loader(&in, true);
+  ExpectSampleUpToItsRegisters(loader);
+  if (::testing::Test::HasFatalFailure()) return;
   // Fully read: Begin reports the end without touching the stream.
   const auto position = in.tellg();
   EXPECT_EQ(loader.Begin(), 0u);
@@ -348,14 +354,8 @@ TEST(StateLoader, ABlockIsReadInPlaceUpToTheStateEnd) {
 
   const std::vector<std::uint8_t> block(padded.begin(), padded.end());
   Loader loader(block.data(), block.size(), true);
-  EXPECT_TRUE(loader.CheckCrc());
-  ASSERT_EQ(loader.Begin(), kRoot);
-  ASSERT_EQ(loader.Begin(), kCpu);
-  EXPECT_EQ(loader.Read64(), 0x1122334455667788ULL);
-  ASSERT_EQ(loader.Begin(), kReg);
-  EXPECT_EQ(loader.Read8(), 0xA1);
-  EXPECT_EQ(loader.Read16(), 0xB2B1);
-  EXPECT_EQ(loader.Read32(), 0xC4C3C2C1U);
+  ExpectSampleUpToItsRegisters(loader);
+  if (::testing::Test::HasFatalFailure()) return;
   EXPECT_EQ(ResultOf([&] { loader.Read8(); }), Vud::CorruptData);
   EXPECT_EQ(loader.Begin(), 0u);
   loader.End();
