@@ -58,6 +58,29 @@ public:
   const bool mmcBattery;
 };
 
+// The walk over a board's register list (its Regs(Fields& each)): each(field, mask) saves the
+// field as one byte, loads it back masked to the register's width, or clears it, by how the
+// walk was made.
+class Fields {
+public:
+  explicit Fields(State::Saver& saver) : saver(&saver) {}
+  explicit Fields(State::Loader& loader) : loader(&loader) {}
+  // Clears every field.
+  Fields() = default;
+
+  template <class T>
+  void operator()(T& field, std::uint32_t mask) {
+    if (saver != nullptr)
+      saver->Write8(static_cast<std::uint8_t>(field));
+    else
+      field = static_cast<T>(loader != nullptr ? loader->Read8() & mask : 0);
+  }
+
+private:
+  State::Saver* saver = nullptr;
+  State::Loader* loader = nullptr;
+};
+
 class Board {
 public:
   typedef BoardType Type;
@@ -71,6 +94,9 @@ public:
   static Board* Create(const Context& context);
   static void Destroy(Board* board);
 
+  // Public so that a board class can take it as its own (using Board::Board); the class is
+  // abstract, so nothing builds a bare Board.
+  explicit Board(const Context& context);
   Board(const Board&) = delete;
   Board& operator=(const Board&) = delete;
 
@@ -141,29 +167,28 @@ public:
   struct ChrSwap8kBc {};
 
 protected:
-  explicit Board(const Context& context);
-
   virtual void SubReset(bool hard) = 0;
   virtual void SubSave(State::Saver& saver) const;
   virtual void SubLoad(State::Loader& loader, std::uint32_t id);
 
-  // A board's own one-byte registers, named once: T::Regs(board, each) calls each(field, width
+  // A board's own one-byte registers, named once: board.Regs(each) calls each(field, width
   // mask) for every register in chunk order, and saving and loading both walk that one list,
   // so the two cannot drift. They sit in the sub-chunk sub of the board's chunk id; loading
   // masks each byte to its register's width, and a short sub-chunk is read as LoadRegs reads it.
   template <class T>
   static void SaveRegsOf(State::Saver& saver, std::uint32_t id, const T& board, std::uint32_t sub = CHUNK_REG) {
     saver.Begin(id).Begin(sub);
-    T::Regs(board, [&saver](const auto& field, std::uint32_t) { saver.Write8(static_cast<std::uint8_t>(field)); });
+    Fields fields(saver);
+    // Saving only reads the fields the list names.
+    const_cast<T&>(board).Regs(fields);
     saver.End().End();
   }
   template <class T>
   static void LoadRegsOf(State::Loader& loader, T& board, std::uint32_t sub = CHUNK_REG) {
     loader.ReadChunks([&](std::uint32_t chunk) {
       if (chunk != sub) return;
-      T::Regs(board, [&loader](auto& field, std::uint32_t mask) {
-        field = static_cast<std::remove_reference_t<decltype(field)>>(loader.Read8() & mask);
-      });
+      Fields fields(loader);
+      board.Regs(fields);
     });
   }
 

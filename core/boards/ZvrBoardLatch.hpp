@@ -67,7 +67,7 @@ template <LatchRule Rule, std::uint32_t First = 0x8000, std::uint32_t Last = 0xF
           LatchRule PowerOn = Rule, std::uint32_t ResetAddress = First, bool EveryReset = false>
 class Latch : public Board {
 public:
-  explicit Latch(const Context& context) : Board(context) {}
+  using Board::Board;
 
 protected:
   void SubReset(bool hard) override {

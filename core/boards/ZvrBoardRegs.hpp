@@ -1,6 +1,6 @@
 #pragma once
 // Boards whose state of their own is a few registers: RegsBoard saves them, named once in
-// Self's Regs(self, each) list of {field, mask} rows, in Self's chunk CHUNK after what Base
+// Self's Regs(Fields& each) list of {field, mask} rows, in Self's chunk CHUNK after what Base
 // saves, and loads them back in the same order; ByteRegsBoard is the common case of an array
 // of 8-bit registers.
 
@@ -28,6 +28,12 @@ class RegsBoard : public Base {
     else
       Base::SubLoad(loader, id);
   }
+
+  // Zero in every register the list names, as a power-on leaves them.
+  void ClearRegs() {
+    Fields clear;
+    static_cast<Self&>(*this).Regs(clear);
+  }
 };
 
 // Self's state is COUNT 8-bit registers in regs[].
@@ -36,9 +42,8 @@ class ByteRegsBoard : public RegsBoard<Self, Base> {
  public:
   using RegsBoard<Self, Base>::RegsBoard;
 
-  template <class S, class Each>
-  static void Regs(S& self, Each&& each) {
-    for (auto& reg : self.regs) each(reg, 0xFF);
+  void Regs(Fields& each) {
+    for (auto& reg : regs) each(reg, 0xFF);
   }
 
  protected:

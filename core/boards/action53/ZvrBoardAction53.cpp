@@ -14,19 +14,18 @@ namespace Vud::Core::Boards {
 
 class Action53 : public RegsBoard<Action53> {
  public:
-  explicit Action53(const Context& context) : RegsBoard(context) {}
+  using RegsBoard::RegsBoard;
 
   static constexpr std::uint32_t CHUNK = AsciiId<'A', '5', '3'>::V;
 
   // The banks and the mirroring come back through the base's chunks.
-  template <class Self, class Each>
-  static void Regs(Self& self, Each&& each) {
-    each(self.chrReg, CHR_BITS);
-    each(self.inner, INNER_BITS);
-    each(self.mode, MODE_BITS);
-    each(self.outer, OUTER_BITS);
-    each(self.mirroring, MIRRORING_BITS);
-    each(self.select, SELECT_BITS);
+  void Regs(Fields& each) {
+    each(chrReg, CHR_BITS);
+    each(inner, INNER_BITS);
+    each(mode, MODE_BITS);
+    each(outer, OUTER_BITS);
+    each(mirroring, MIRRORING_BITS);
+    each(select, SELECT_BITS);
   }
 
  private:

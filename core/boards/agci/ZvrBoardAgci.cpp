@@ -11,7 +11,7 @@ namespace Vud::Core::Boards::Agci {
 
 class A50282 : public Board {
  public:
-  explicit A50282(const Context& context) : Board(context) {}
+  using Board::Board;
 
  private:
   void SubReset(bool hard) override {

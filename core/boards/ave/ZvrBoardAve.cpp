@@ -14,14 +14,13 @@ namespace Vud::Core::Boards::Ave {
 
 class D1012 : public RegsBoard<D1012> {
  public:
-  explicit D1012(const Context& context) : RegsBoard(context) {}
+  using RegsBoard::RegsBoard;
 
   static constexpr std::uint32_t CHUNK = AsciiId<'A', 'D', '1'>::V;
 
-  template <class Self, class Each>
-  static void Regs(Self& self, Each&& each) {
-    each(self.reg0, 0xFF);
-    each(self.reg1, 0xFF);
+  void Regs(Fields& each) {
+    each(reg0, 0xFF);
+    each(reg1, 0xFF);
   }
 
  private:
@@ -80,7 +79,7 @@ class D1012 : public RegsBoard<D1012> {
 
 class Nina001 : public Board {
  public:
-  explicit Nina001(const Context& context) : Board(context) {}
+  using Board::Board;
 
  private:
   // The three registers take writes only: reads still reach the W-RAM, which keeps its bytes.
@@ -94,7 +93,7 @@ class Nina001 : public Board {
 
 class Nina06 : public Board {
  public:
-  explicit Nina06(const Context& context) : Board(context) {}
+  using Board::Board;
 
  private:
   // Decodes address bit 8 in $4100-$5FFF.

@@ -19,7 +19,7 @@ namespace Boards::Bandai {
 
 class KaraokeStudio : public Board {
  public:
-  explicit KaraokeStudio(const Context& context) : Board(context) {}
+  using Board::Board;
 
  private:
   void SubReset(bool hard) override;
@@ -36,7 +36,7 @@ class KaraokeStudio : public Board {
 
 class OekaKids : public Board {
  public:
-  explicit OekaKids(const Context& context) : Board(context) {}
+  using Board::Board;
   ~OekaKids() override;
 
  private:

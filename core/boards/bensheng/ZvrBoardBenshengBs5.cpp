@@ -28,9 +28,8 @@ class Bs5 : public MenuSizeBoard {
   static constexpr std::uint32_t CHUNK_DIP = AsciiId<'D', 'I', 'P'>::V;
 
   // Only with the menu switch: its setting.
-  template <class Self, class Each>
-  static void Regs(Self& self, Each&& each) {
-    each(self.cartSwitches->value, VALUE_BITS);
+  void Regs(Fields& each) {
+    each(cartSwitches->value, VALUE_BITS);
   }
 
  private:

@@ -18,10 +18,9 @@ class GoldenCard6in1 : public Mmc3Outer<GoldenCard6in1> {
 
   static constexpr std::uint32_t CHUNK = AsciiId<'B', 'G', 'C'>::V;
 
-  template <class Self, class Each>
-  static void Regs(Self& self, Each&& each) {
-    for (std::size_t i = 0; i < 3; ++i) each(self.exRegs[i], 0xFF);
-    each(self.exRegs[3], 0x1);
+  void Regs(Fields& each) {
+    for (std::size_t i = 0; i < 3; ++i) each(exRegs[i], 0xFF);
+    each(exRegs[3], 0x1);
   }
 
  private:
@@ -126,9 +125,8 @@ class Powerjoy84in1 : public Mmc3Outer<Powerjoy84in1> {
 
   static constexpr std::uint32_t CHUNK = AsciiId<'B', 'P', 'J'>::V;
 
-  template <class Self, class Each>
-  static void Regs(Self& self, Each&& each) {
-    for (auto& reg : self.exRegs) each(reg, 0xFF);
+  void Regs(Fields& each) {
+    for (auto& reg : exRegs) each(reg, 0xFF);
   }
 
  private:

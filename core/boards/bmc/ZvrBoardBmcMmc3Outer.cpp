@@ -57,10 +57,9 @@ class Hero : public Mmc3Outer<Hero> {
 
   static constexpr std::uint32_t CHUNK = AsciiId<'B', 'H', 'R'>::V;
 
-  template <class Self, class Each>
-  static void Regs(Self& self, Each&& each) {
-    for (auto& reg : self.exRegs) each(reg, 0xFF);
-    each(self.index, INDEX_BITS);
+  void Regs(Fields& each) {
+    for (auto& reg : exRegs) each(reg, 0xFF);
+    each(index, INDEX_BITS);
   }
 
  private:
@@ -116,10 +115,9 @@ class MarioParty7in1 : public Mmc3Outer<MarioParty7in1> {
 
   static constexpr std::uint32_t CHUNK = AsciiId<'B', 'M', 'P'>::V;
 
-  template <class Self, class Each>
-  static void Regs(Self& self, Each&& each) {
-    each(self.exReg, 0xFF);
-    each(self.lock, 0x1);
+  void Regs(Fields& each) {
+    each(exReg, 0xFF);
+    each(lock, 0x1);
   }
 
  private:
@@ -165,9 +163,8 @@ class Super24in1 : public Mmc3Outer<Super24in1> {
 
   static constexpr std::uint32_t CHUNK = AsciiId<'B', '2', '4'>::V;
 
-  template <class Self, class Each>
-  static void Regs(Self& self, Each&& each) {
-    for (auto& reg : self.exRegs) each(reg, 0xFF);
+  void Regs(Fields& each) {
+    for (auto& reg : exRegs) each(reg, 0xFF);
   }
 
  private:
@@ -227,9 +224,8 @@ class SuperHiK4in1 : public Mmc3Outer<SuperHiK4in1> {
 
   static constexpr std::uint32_t CHUNK = AsciiId<'B', 'H', '4'>::V;
 
-  template <class Self, class Each>
-  static void Regs(Self& self, Each&& each) {
-    each(self.exReg, 0xFF);
+  void Regs(Fields& each) {
+    each(exReg, 0xFF);
   }
 
  private:

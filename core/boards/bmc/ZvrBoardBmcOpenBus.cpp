@@ -46,14 +46,13 @@ std::uint32_t LayoutOf(std::uint32_t size) {
 
 class Ch001 : public RegsBoard<Ch001> {
  public:
-  explicit Ch001(const Context& context) : RegsBoard(context) {}
+  using RegsBoard::RegsBoard;
 
   static constexpr std::uint32_t CHUNK_BPF = AsciiId<'B', 'P', 'F'>::V;
   static constexpr std::uint32_t CHUNK = CHUNK_BPF;
 
-  template <class Self, class Each>
-  static void Regs(Self& self, Each&& each) {
-    each(self.openBus, 0x1);
+  void Regs(Fields& each) {
+    each(openBus, 0x1);
   }
 
  private:
@@ -91,7 +90,7 @@ class Ch001 : public RegsBoard<Ch001> {
 // regs[] are the last even and odd writes.
 class Ctc65 : public ByteRegsBoard<Ctc65, 2> {
  public:
-  explicit Ctc65(const Context& context) : ByteRegsBoard(context) {}
+  using ByteRegsBoard::ByteRegsBoard;
 
   static constexpr std::uint32_t CHUNK_BCT = AsciiId<'B', 'C', 'T'>::V;
   static constexpr std::uint32_t CHUNK = CHUNK_BCT;
@@ -154,9 +153,8 @@ class GoldenGame260in1 : public Board {
   static constexpr std::uint32_t CHUNK_BGG = AsciiId<'B', 'G', 'G'>::V;
   static constexpr std::uint32_t CHUNK_BUS = AsciiId<'B', 'U', 'S'>::V;
 
-  template <class Self, class Each>
-  static void Regs(Self& self, Each&& each) {
-    each(self.openBus, 0x1);
+  void Regs(Fields& each) {
+    each(openBus, 0x1);
   }
 
  private:
@@ -208,14 +206,13 @@ class GoldenGame260in1 : public Board {
 
 class T262 : public RegsBoard<T262> {
  public:
-  explicit T262(const Context& context) : RegsBoard(context) {}
+  using RegsBoard::RegsBoard;
 
   static constexpr std::uint32_t CHUNK_BT6 = AsciiId<'B', 'T', '6'>::V;
   static constexpr std::uint32_t CHUNK = CHUNK_BT6;
 
-  template <class Self, class Each>
-  static void Regs(Self& self, Each&& each) {
-    each(self.lock, 0x1);
+  void Regs(Fields& each) {
+    each(lock, 0x1);
   }
 
  private:
@@ -248,14 +245,13 @@ class T262 : public RegsBoard<T262> {
 
 class Super40in1 : public RegsBoard<Super40in1> {
  public:
-  explicit Super40in1(const Context& context) : RegsBoard(context) {}
+  using RegsBoard::RegsBoard;
 
   static constexpr std::uint32_t CHUNK_BS4 = AsciiId<'B', 'S', '4'>::V;
   static constexpr std::uint32_t CHUNK = CHUNK_BS4;
 
-  template <class Self, class Each>
-  static void Regs(Self& self, Each&& each) {
-    each(self.lock, LOCK_BIT);
+  void Regs(Fields& each) {
+    each(lock, LOCK_BIT);
   }
 
  private:

@@ -26,7 +26,7 @@ bool MenuFirst(const Ram& prg) {
 // window shows, whatever W-RAM the board may have.
 class PrgWindowBoard : public Board {
  protected:
-  explicit PrgWindowBoard(const Context& context) : Board(context) {}
+  using Board::Board;
 
   void MapWindow() const { MapPeeks<PrgWindowBoard, &PrgWindowBoard::Peek_6000>(0x6000, 0x7FFF); }
   void ShowPrg(std::uint32_t bank8k) { wrk.Source(1).SwapBank<SIZE_8K, 0x0000>(bank8k); }
@@ -37,7 +37,7 @@ class PrgWindowBoard : public Board {
 
 class Ballgames11in1 : public PrgWindowBoard {
  public:
-  explicit Ballgames11in1(const Context& context) : PrgWindowBoard(context) {}
+  using PrgWindowBoard::PrgWindowBoard;
 
   static constexpr std::uint32_t CHUNK_BBG = AsciiId<'B', 'B', 'G'>::V;
 
@@ -109,9 +109,8 @@ class SuperVision16in1 : public PrgWindowBoard {
 
   static constexpr std::uint32_t CHUNK_BSV = AsciiId<'B', 'S', 'V'>::V;
 
-  template <class Self, class Each>
-  static void Regs(Self& self, Each&& each) {
-    for (auto& reg : self.regs) each(reg, 0xFF);
+  void Regs(Fields& each) {
+    for (auto& reg : regs) each(reg, 0xFF);
   }
 
  private:
@@ -167,7 +166,7 @@ class SuperVision16in1 : public PrgWindowBoard {
 // regs[] are the last even and odd writes.
 class B76in1 : public ByteRegsBoard<B76in1, 2> {
  public:
-  explicit B76in1(const Context& context) : ByteRegsBoard(context) {}
+  using ByteRegsBoard::ByteRegsBoard;
 
   static constexpr std::uint32_t CHUNK_B76 = AsciiId<'B', '7', '6'>::V;
   static constexpr std::uint32_t CHUNK = CHUNK_B76;
@@ -197,7 +196,7 @@ class B76in1 : public ByteRegsBoard<B76in1, 2> {
 
 class Y2k64in1 : public ByteRegsBoard<Y2k64in1, 4> {
  public:
-  explicit Y2k64in1(const Context& context) : ByteRegsBoard(context) {}
+  using ByteRegsBoard::ByteRegsBoard;
 
   static constexpr std::uint32_t CHUNK_BY2 = AsciiId<'B', 'Y', '2'>::V;
   static constexpr std::uint32_t CHUNK = CHUNK_BY2;

@@ -14,14 +14,13 @@ namespace Vud::Core::Boards::Bmc {
 // No register at all: each reset maps the next of four 16K games with its 8K of CHR.
 class ResetBased4in1 : public RegsBoard<ResetBased4in1> {
  public:
-  explicit ResetBased4in1(const Context& context) : RegsBoard(context) {}
+  using RegsBoard::RegsBoard;
 
   static constexpr std::uint32_t CHUNK_BR4 = AsciiId<'B', 'R', '4'>::V;
   static constexpr std::uint32_t CHUNK = CHUNK_BR4;
 
-  template <class Self, class Each>
-  static void Regs(Self& self, Each&& each) {
-    each(self.game, GAME_BITS);
+  void Regs(Fields& each) {
+    each(game, GAME_BITS);
   }
 
  private:
@@ -42,14 +41,13 @@ class ResetBased4in1 : public RegsBoard<ResetBased4in1> {
 // game in the first 128K, a UxROM-like latch.
 class B22Games : public RegsBoard<B22Games> {
  public:
-  explicit B22Games(const Context& context) : RegsBoard(context) {}
+  using RegsBoard::RegsBoard;
 
   static constexpr std::uint32_t CHUNK_B2G = AsciiId<'B', '2', 'G'>::V;
   static constexpr std::uint32_t CHUNK = CHUNK_B2G;
 
-  template <class Self, class Each>
-  static void Regs(Self& self, Each&& each) {
-    each(self.mode, MODE_BITS);
+  void Regs(Fields& each) {
+    each(mode, MODE_BITS);
   }
 
  private:

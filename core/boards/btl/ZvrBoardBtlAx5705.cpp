@@ -11,7 +11,7 @@ namespace Vud::Core::Boards::Btl {
 
 class Ax5705 : public Board {
  public:
-  explicit Ax5705(const Context& context) : Board(context) {}
+  using Board::Board;
 
   // Data bits 1 and 3 exchanged.
   static std::uint32_t PrgBank(std::uint32_t data) {

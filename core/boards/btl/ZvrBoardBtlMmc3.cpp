@@ -17,9 +17,8 @@ class B6035052 : public Mmc3Outer<B6035052> {
   static constexpr std::uint32_t CHUNK_B60 = AsciiId<'B', '6', '0'>::V;
   static constexpr std::uint32_t CHUNK = CHUNK_B60;
 
-  template <class Self, class Each>
-  static void Regs(Self& self, Each&& each) {
-    each(self.latch, LATCH_BITS);
+  void Regs(Fields& each) {
+    each(latch, LATCH_BITS);
   }
 
  private:
@@ -50,9 +49,8 @@ class PikachuY2k : public Mmc3Outer<PikachuY2k> {
   static constexpr std::uint32_t CHUNK_BP2 = AsciiId<'B', 'P', '2'>::V;
   static constexpr std::uint32_t CHUNK = CHUNK_BP2;
 
-  template <class Self, class Each>
-  static void Regs(Self& self, Each&& each) {
-    each(self.scrambled, 0x1);
+  void Regs(Fields& each) {
+    each(scrambled, 0x1);
   }
 
  private:

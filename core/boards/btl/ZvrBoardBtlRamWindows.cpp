@@ -16,13 +16,12 @@ namespace Vud::Core::Boards::Btl {
 
 class B2708 : public RegsBoard<B2708> {
  public:
-  explicit B2708(const Context& context) : RegsBoard(context) {}
+  using RegsBoard::RegsBoard;
 
   static constexpr std::uint32_t CHUNK = AsciiId<'2', '7', '8'>::V;
 
-  template <class Self, class Each>
-  static void Regs(Self& self, Each&& each) {
-    each(self.mode, MODE_ROM);
+  void Regs(Fields& each) {
+    each(mode, MODE_ROM);
   }
 
  private:
@@ -71,7 +70,7 @@ class B2708 : public RegsBoard<B2708> {
 
 class GeniusMerioBros : public Board {
  public:
-  explicit GeniusMerioBros(const Context& context) : Board(context) {}
+  using Board::Board;
 
  private:
   void SubReset(bool hard) override {
@@ -94,7 +93,7 @@ class GeniusMerioBros : public Board {
 
 class TobidaseDaisakusen : public Board {
  public:
-  explicit TobidaseDaisakusen(const Context& context) : Board(context) {}
+  using Board::Board;
 
  private:
   void SubReset(bool hard) override {

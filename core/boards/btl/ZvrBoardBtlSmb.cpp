@@ -34,7 +34,7 @@ class CounterBoard : public Board {
 // Eight 1K CHR and four 8K PRG registers on address & 0x0F, and a 16-bit counter.
 class Smb3 : public CounterBoard<16, AsciiId<'B', 'S', '3'>::V> {
  public:
-  explicit Smb3(const Context& context) : CounterBoard(context) {}
+  using CounterBoard::CounterBoard;
 
   static constexpr std::uint32_t CHUNK_BS3 = AsciiId<'B', 'S', '3'>::V;
 
@@ -91,7 +91,7 @@ class Smb3 : public CounterBoard<16, AsciiId<'B', 'S', '3'>::V> {
 // counter started at $A000 and stopped and cleared at $8000.
 class Smb2a : public CounterBoard<12, AsciiId<'B', '2', 'A'>::V> {
  public:
-  explicit Smb2a(const Context& context) : CounterBoard(context) {}
+  using CounterBoard::CounterBoard;
 
   static constexpr std::uint32_t CHUNK_B2A = AsciiId<'B', '2', 'A'>::V;
 

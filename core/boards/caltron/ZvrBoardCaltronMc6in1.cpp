@@ -13,13 +13,12 @@ namespace Vud::Core::Boards::Caltron {
 
 class Mc6in1 : public RegsBoard<Mc6in1> {
  public:
-  explicit Mc6in1(const Context& context) : RegsBoard(context) {}
+  using RegsBoard::RegsBoard;
 
   static constexpr std::uint32_t CHUNK = AsciiId<'C', '6', '1'>::V;
 
-  template <class Self, class Each>
-  static void Regs(Self& self, Each&& each) {
-    each(self.reg, 0xFF);
+  void Regs(Fields& each) {
+    each(reg, 0xFF);
   }
 
  private:

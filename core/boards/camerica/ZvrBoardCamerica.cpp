@@ -12,7 +12,7 @@ namespace Vud::Core::Boards::Camerica {
 // One 16K register at $C000-$FFFF; the last 16K stays at $C000.
 class Bf9093 : public Board {
  public:
-  explicit Bf9093(const Context& context) : Board(context) {}
+  using Board::Board;
 
  protected:
   void SubReset(bool) override { Map(0xC000, 0xFFFF, PrgSwap16k0()); }
@@ -21,7 +21,7 @@ class Bf9093 : public Board {
 // Adds one-screen mirroring at $8000-$9FFF.
 class Bf9097 : public Bf9093 {
  public:
-  explicit Bf9097(const Context& context) : Bf9093(context) {}
+  using Bf9093::Bf9093;
 
  private:
   void SubReset(bool hard) override {
@@ -35,7 +35,7 @@ class Bf9097 : public Bf9093 {
 // A 16K bank inside a 64K block.
 class Bf9096 : public Board {
  public:
-  explicit Bf9096(const Context& context) : Board(context) {}
+  using Board::Board;
 
  private:
   void SubReset(bool) override {
@@ -58,7 +58,7 @@ class Bf9096 : public Board {
 // A 16K bank inside a 256K block.
 class GoldenFive : public Board {
  public:
-  explicit GoldenFive(const Context& context) : Board(context) {}
+  using Board::Board;
 
  private:
   void SubReset(bool hard) override {

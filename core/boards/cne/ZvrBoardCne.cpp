@@ -22,7 +22,7 @@ using Shlz = Latch<&RuleShlz, 0x4020, 0x5FFF, false, &LatchPowerOnKeep>;
 
 class Psb : public Board {
  public:
-  explicit Psb(const Context& context) : Board(context) {}
+  using Board::Board;
 
  private:
   // Writes only: the W-RAM reads stay the base's. A0-A2 pick the register.

@@ -12,13 +12,12 @@ namespace Vud::Core::Boards::Fujiya {
 
 class Standard : public RegsBoard<Standard> {
  public:
-  explicit Standard(const Context& context) : RegsBoard(context) {}
+  using RegsBoard::RegsBoard;
 
   static constexpr std::uint32_t CHUNK = AsciiId<'F', 'U', 'A'>::V;
 
-  template <class Self, class Each>
-  static void Regs(Self& self, Each&& each) {
-    each(self.latch, LATCH_BITS);
+  void Regs(Fields& each) {
+    each(latch, LATCH_BITS);
   }
 
  private:

@@ -10,7 +10,7 @@ namespace Vud::Core::Boards::Fukutake {
 
 class Sbx : public Board {
  public:
-  explicit Sbx(const Context& context) : Board(context) {}
+  using Board::Board;
 
  private:
   void SubReset(bool hard) override {

@@ -39,10 +39,9 @@ class G37017 : public Mmc3Outer<G37017> {
   static constexpr std::uint32_t CHUNK = AsciiId<'G', 'D', 'R'>::V;
 
   // The four protection registers, then the mask index.
-  template <class Self, class Each>
-  static void Regs(Self& self, Each&& each) {
-    for (auto& reg : self.exRegs) each(reg, BYTE_BITS);
-    each(self.index, BYTE_BITS);
+  void Regs(Fields& each) {
+    for (auto& reg : exRegs) each(reg, BYTE_BITS);
+    each(index, BYTE_BITS);
   }
 
  private:

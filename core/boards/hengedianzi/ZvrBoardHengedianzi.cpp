@@ -18,7 +18,7 @@ using Standard = Latch<&RuleStandard, 0x8000, 0xFFFF, false, &LatchPowerOnPrg32k
 
 class Xjzb : public Latch<&RuleXjzb, 0x5000, 0x5FFF, false, &LatchPowerOnPrg32k0> {
  public:
-  explicit Xjzb(const Context& context) : Latch(context) {}
+  using Latch::Latch;
 
  private:
   void SubReset(bool hard) override {

@@ -12,13 +12,12 @@ namespace Vud::Core::Boards {
 
 class InlNsf : public RegsBoard<InlNsf> {
  public:
-  explicit InlNsf(const Context& context) : RegsBoard(context) {}
+  using RegsBoard::RegsBoard;
 
   static constexpr std::uint32_t CHUNK = AsciiId<'I', 'N', 'L'>::V;
 
-  template <class Self, class Each>
-  static void Regs(Self& self, Each&& each) {
-    for (auto& bank : self.banks) each(bank, BANK_BITS);
+  void Regs(Fields& each) {
+    for (auto& bank : banks) each(bank, BANK_BITS);
   }
 
  private:

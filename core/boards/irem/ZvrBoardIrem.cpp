@@ -133,14 +133,13 @@ constexpr BoardType::Id BATTERY_BIT = 0x8000;
 
 class G101 : public RegsBoard<G101> {
  public:
-  explicit G101(const Context& context) : RegsBoard(context) {}
+  using RegsBoard::RegsBoard;
 
   static constexpr std::uint32_t CHUNK = AsciiId<'I', 'G', '1'>::V;
 
-  template <class Self, class Each>
-  static void Regs(Self& self, Each&& each) {
-    each(self.prgSelect, 0xFF);
-    each(self.mode, 0xFF);
+  void Regs(Fields& each) {
+    each(prgSelect, 0xFF);
+    each(mode, 0xFF);
   }
 
  private:

@@ -25,7 +25,7 @@ using Kaiketsu = Latch<&RuleKaiketsu, 0x8000, 0xBFFF, true>;
 // tables are the board's own RAM.
 class Lrog017 : public Board {
  public:
-  explicit Lrog017(const Context& context) : Board(context) {}
+  using Board::Board;
 
  private:
   void SubReset(bool hard) override {

@@ -14,13 +14,12 @@ namespace Vud::Core::Boards::Kaiser {
 
 class Ks7022 : public RegsBoard<Ks7022> {
  public:
-  explicit Ks7022(const Context& context) : RegsBoard(context) {}
+  using RegsBoard::RegsBoard;
 
   static constexpr std::uint32_t CHUNK = AsciiId<'K', '7', '2'>::V;
 
-  template <class Self, class Each>
-  static void Regs(Self& self, Each&& each) {
-    each(self.bank, BANK_BITS);
+  void Regs(Fields& each) {
+    each(bank, BANK_BITS);
   }
 
  private:
@@ -77,7 +76,7 @@ class Ks7031 : public ByteRegsBoard<Ks7031, 4> {
 
 class Ks7058 : public Board {
  public:
-  explicit Ks7058(const Context& context) : Board(context) {}
+  using Board::Board;
 
  private:
   void SubReset(bool) override {

@@ -153,7 +153,7 @@ class Ks202 : public Board {
 
 class Ks7032 : public Ks202 {
  public:
-  explicit Ks7032(const Context& context) : Ks202(context) {}
+  using Ks202::Ks202;
 
  private:
   void SubReset(bool hard) override {

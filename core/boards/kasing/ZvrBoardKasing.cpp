@@ -15,10 +15,9 @@ class Standard : public Mmc3Outer<Standard> {
 
   static constexpr std::uint32_t CHUNK = AsciiId<'K', 'A', 'S'>::V;
 
-  template <class Self, class Each>
-  static void Regs(Self& self, Each&& each) {
-    each(self.exPrg, 0xFF);
-    each(self.exChr, 0xFF);
+  void Regs(Fields& each) {
+    each(exPrg, 0xFF);
+    each(exChr, 0xFF);
   }
 
  private:

@@ -16,9 +16,8 @@ class H2288 : public Mmc3Outer<H2288> {
 
   static constexpr std::uint32_t CHUNK = AsciiId<'K', 'H', '2'>::V;
 
-  template <class Self, class Each>
-  static void Regs(Self& self, Each&& each) {
-    for (auto& reg : self.exRegs) each(reg, 0xFF);
+  void Regs(Fields& each) {
+    for (auto& reg : exRegs) each(reg, 0xFF);
   }
 
  private:
@@ -78,11 +77,10 @@ class PandaPrince : public Mmc3Outer<PandaPrince> {
 
   static constexpr std::uint32_t CHUNK = AsciiId<'K', 'P', 'P'>::V;
 
-  template <class Self, class Each>
-  static void Regs(Self& self, Each&& each) {
-    each(self.exPrg[0], 0xFF);
-    each(self.exPrg[1], 0xFF);
-    each(self.latch, 0xFF);
+  void Regs(Fields& each) {
+    each(exPrg[0], 0xFF);
+    each(exPrg[1], 0xFF);
+    each(latch, 0xFF);
   }
 
  private:

@@ -11,7 +11,7 @@ namespace Vud::Core::Boards::Konami {
 
 class Vrc1 : public Board {
  public:
-  explicit Vrc1(const Context& context) : Board(context) {}
+  using Board::Board;
 
  private:
   void SubReset(bool) override {

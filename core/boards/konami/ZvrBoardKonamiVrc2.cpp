@@ -44,9 +44,8 @@ class Vrc2 : public Board {
   static constexpr std::uint32_t CHUNK_SEC = AsciiId<'S', 'E', 'C'>::V;
 
   // Only boards without W-RAM have the latch, and only they save it.
-  template <class Self, class Each>
-  static void Regs(Self& self, Each&& each) {
-    each(self.latch, 0x1);
+  void Regs(Fields& each) {
+    each(latch, 0x1);
   }
 
  private:

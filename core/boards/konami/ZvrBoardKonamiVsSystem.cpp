@@ -8,7 +8,7 @@ namespace Vud::Core::Boards::Konami {
 
 class VsSystem : public Board {
  public:
-  explicit VsSystem(const Context& context) : Board(context) {}
+  using Board::Board;
 
  private:
   void SubReset(bool) override {

@@ -12,7 +12,7 @@ namespace Vud::Core::Boards {
 
 class MagicKidGoogoo : public Board {
  public:
-  explicit MagicKidGoogoo(const Context& context) : Board(context) {}
+  using Board::Board;
 
  private:
   void SubReset(bool hard) override {

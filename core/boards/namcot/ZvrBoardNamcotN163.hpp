@@ -16,7 +16,7 @@ namespace Vud::Core::Boards::Namcot {
 // three 8K PRG banks at $E000-$F7FF, one register each 2K.
 class BankPorts : public Board {
  protected:
-  explicit BankPorts(const Context& context) : Board(context) {}
+  using Board::Board;
 
   void MapBanks() {
     Map(0x8000, 0x87FF, ChrSwap1k0());

@@ -14,13 +14,12 @@ namespace Vud::Core::Boards::Namcot {
 
 class N34x3 : public RegsBoard<N34x3> {
  public:
-  explicit N34x3(const Context& context) : RegsBoard(context) {}
+  using RegsBoard::RegsBoard;
 
   static constexpr std::uint32_t CHUNK = AsciiId<'N', '3', '4'>::V;
 
-  template <class Self, class Each>
-  static void Regs(Self& self, Each&& each) {
-    each(self.select, 0xFF);
+  void Regs(Fields& each) {
+    each(select, 0xFF);
   }
 
  protected:
@@ -59,7 +58,7 @@ class N34x3 : public RegsBoard<N34x3> {
 // Bit 5 of the CHR data also picks the console name-table page of slots 0 to 2.
 class N3425 : public N34x3 {
  public:
-  explicit N3425(const Context& context) : N34x3(context) {}
+  using N34x3::N34x3;
 
  private:
   void UpdateChr(std::uint32_t index, std::uint32_t bank) const override {
@@ -71,7 +70,7 @@ class N3425 : public N34x3 {
 // Targets 2 to 5 switch four 2K CHR banks; targets 0 and 1 are not wired.
 class N3446 : public N34x3 {
  public:
-  explicit N3446(const Context& context) : N34x3(context) {}
+  using N34x3::N34x3;
 
  private:
   void UpdateChr(std::uint32_t index, std::uint32_t bank) const override {
@@ -82,7 +81,7 @@ class N3446 : public N34x3 {
 // Bank select at every even address of $8000-$FFFF, with one-screen mirroring from bit 6.
 class N34xx : public N34x3 {
  public:
-  explicit N34xx(const Context& context) : N34x3(context) {}
+  using N34x3::N34x3;
 
  private:
   void SubReset(bool hard) override {

@@ -13,7 +13,7 @@ namespace Vud::Core::Boards::Nanjing {
 
 class Standard : public Board {
  public:
-  explicit Standard(const Context& context) : Board(context) {}
+  using Board::Board;
   // The picture unit outlives the board.
   ~Standard() override { ppu->SetHBlankHook(Hook()); }
 

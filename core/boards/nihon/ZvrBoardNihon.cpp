@@ -7,7 +7,7 @@ namespace Vud::Core::Boards::Nihon {
 
 class UnRomM5 : public Board {
  public:
-  explicit UnRomM5(const Context& context) : Board(context) {}
+  using Board::Board;
 
  private:
   void SubReset(bool) override { Map(0x8000, 0xFFFF, PrgSwap16k1()); }

@@ -12,7 +12,7 @@ namespace Vud::Core::Boards::Ntdec {
 
 class Asder : public Board {
  public:
-  explicit Asder(const Context& context) : Board(context) {}
+  using Board::Board;
 
   static constexpr std::uint32_t CHUNK_NAS = AsciiId<'N', 'A', 'S'>::V;
   static constexpr std::uint32_t CHUNK_BNK = AsciiId<'B', 'N', 'K'>::V;
@@ -87,7 +87,7 @@ class Asder : public Board {
 
 class FightingHero : public Board {
  public:
-  explicit FightingHero(const Context& context) : Board(context) {}
+  using Board::Board;
 
  private:
   void SubReset(bool hard) override {

@@ -8,7 +8,7 @@ namespace Vud::Core::Boards::OpenCorp {
 
 class Daou306 : public Board {
  public:
-  explicit Daou306(const Context& context) : Board(context) {}
+  using Board::Board;
 
  private:
   void SubReset(bool) override {

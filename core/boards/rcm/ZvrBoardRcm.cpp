@@ -12,7 +12,7 @@ namespace Vud::Core::Boards::Rcm {
 // A 32K latch with the last 8K of PRG-ROM in the $6000 window.
 class Gs2004 : public Board {
  public:
-  explicit Gs2004(const Context& context) : Board(context) {}
+  using Board::Board;
 
  protected:
   // The window shows PRG-ROM, whatever its readable flag says.
@@ -33,7 +33,7 @@ class Gs2004 : public Board {
 // As the GS-2004 with bit 3 of the latch keeping bit 0 and dropping bits 1-2.
 class Gs2013 : public Gs2004 {
  public:
-  explicit Gs2013(const Context& context) : Gs2004(context) {}
+  using Gs2004::Gs2004;
 
  private:
   void SubReset(bool hard) override {
@@ -52,7 +52,7 @@ class Gs2013 : public Gs2004 {
 
 class Gs2015 : public Board {
  public:
-  explicit Gs2015(const Context& context) : Board(context) {}
+  using Board::Board;
 
  private:
   void SubReset(bool hard) override {
@@ -70,7 +70,7 @@ class Gs2015 : public Board {
 
 class TetrisFamily : public Board {
  public:
-  explicit TetrisFamily(const Context& context) : Board(context) {}
+  using Board::Board;
 
  private:
   void SubReset(bool hard) override {

@@ -17,9 +17,8 @@ class Dbz5 : public Mmc3Outer<Dbz5> {
 
   static constexpr std::uint32_t CHUNK = AsciiId<'R', 'Z', '5'>::V;
 
-  template <class Self, class Each>
-  static void Regs(Self& self, Each&& each) {
-    each(self.exReg, 0xFF);
+  void Regs(Fields& each) {
+    each(exReg, 0xFF);
   }
 
  private:
@@ -51,12 +50,11 @@ class Sl1632 : public Mmc3Outer<Sl1632> {
   static constexpr std::uint32_t CHUNK = AsciiId<'R', '1', '2'>::V;
 
   // The mode, then the VRC2 mode's registers.
-  template <class Self, class Each>
-  static void Regs(Self& self, Each&& each) {
-    each(self.mode, 0xFF);
-    for (auto& bank : self.vrc2.prg) each(bank, 0xFF);
-    for (auto& bank : self.vrc2.chr) each(bank, 0xFF);
-    each(self.vrc2.nmt, 0xFF);
+  void Regs(Fields& each) {
+    each(mode, 0xFF);
+    for (auto& bank : vrc2.prg) each(bank, 0xFF);
+    for (auto& bank : vrc2.chr) each(bank, 0xFF);
+    each(vrc2.nmt, 0xFF);
   }
 
  private:

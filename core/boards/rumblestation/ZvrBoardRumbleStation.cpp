@@ -11,7 +11,7 @@ namespace Vud::Core::Boards {
 
 class RumbleStation : public Board {
  public:
-  explicit RumbleStation(const Context& context) : Board(context) {}
+  using Board::Board;
 
  private:
   void SubReset(bool) override {

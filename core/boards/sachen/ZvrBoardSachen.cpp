@@ -28,7 +28,7 @@ using Sa0037 = Latch<&RuleSa0037, 0x8000, 0xFFFF, true>;
 // The CHR latch in $4100-$4200, $4300-$4400, ... $5F00-$6000, each range taking the next $xx00.
 class Sa72007 : public Board {
  public:
-  explicit Sa72007(const Context& context) : Board(context) {}
+  using Board::Board;
 
  private:
   void SubReset(bool) override {
@@ -42,7 +42,7 @@ class Sa72007 : public Board {
 
 class Sa72008 : public Board {
  public:
-  explicit Sa72008(const Context& context) : Board(context) {}
+  using Board::Board;
 
  private:
   void SubReset(bool) override {
@@ -58,7 +58,7 @@ class Sa72008 : public Board {
 // A plain 32K board that answers reads in $4100-$5FFF and leaves a RAM pattern at power-on.
 class Tca01 : public Board {
  public:
-  explicit Tca01(const Context& context) : Board(context) {}
+  using Board::Board;
 
  private:
   // The game checks the RAM it finds at power-on.
@@ -80,7 +80,7 @@ class Tca01 : public Board {
 
 class Tcu01 : public Board {
  public:
-  explicit Tcu01(const Context& context) : Board(context) {}
+  using Board::Board;
 
  private:
   void SubReset(bool hard) override {
@@ -96,13 +96,12 @@ class Tcu01 : public Board {
 
 class Tcu02 : public RegsBoard<Tcu02> {
  public:
-  explicit Tcu02(const Context& context) : RegsBoard(context) {}
+  using RegsBoard::RegsBoard;
 
   static constexpr std::uint32_t CHUNK = AsciiId<'S', '0', '2'>::V;
 
-  template <class Self, class Each>
-  static void Regs(Self& self, Each&& each) {
-    each(self.reg, 0x3F);
+  void Regs(Fields& each) {
+    each(reg, 0x3F);
   }
 
  private:

@@ -40,13 +40,12 @@ std::uint32_t VariantOf(BoardType::Id id) {
 
 class S74x374a : public RegsBoard<S74x374a> {
  public:
-  explicit S74x374a(const Context& context) : RegsBoard(context) {}
+  using RegsBoard::RegsBoard;
 
   static constexpr std::uint32_t CHUNK = AsciiId<'S', '7', 'A'>::V;
 
-  template <class Self, class Each>
-  static void Regs(Self& self, Each&& each) {
-    each(self.index, 0xFF);
+  void Regs(Fields& each) {
+    each(index, 0xFF);
   }
 
  protected:

@@ -12,13 +12,12 @@ namespace Vud::Core::Boards::Subor {
 template <std::uint32_t MODE>
 class Xor : public Board {
  public:
-  explicit Xor(const Context& context) : Board(context) {}
+  using Board::Board;
 
   static constexpr std::uint32_t CHUNK_SBR = AsciiId<'S', 'B', 'R'>::V;
 
-  template <class Self, class Each>
-  static void Regs(Self& self, Each&& each) {
-    for (auto& reg : self.regs) each(reg, 0xFF);
+  void Regs(Fields& each) {
+    for (auto& reg : regs) each(reg, 0xFF);
   }
 
  private:
@@ -63,7 +62,7 @@ using Type1 = Xor<1>;
 
 class StudyNGame : public Board {
  public:
-  explicit StudyNGame(const Context& context) : Board(context) {}
+  using Board::Board;
 
  private:
   void SubReset(bool hard) override {

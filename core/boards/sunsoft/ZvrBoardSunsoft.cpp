@@ -17,7 +17,7 @@ namespace Vud::Core::Boards::Sunsoft {
 
 class S1 : public Board {
  public:
-  explicit S1(const Context& context) : Board(context) {}
+  using Board::Board;
 
  private:
   void SubReset(bool) override { MapPokes<S1, &S1::Poke_6000>(0x6000, 0x7FFF); }
@@ -30,7 +30,7 @@ class S1 : public Board {
 
 class S2a : public Board {
  public:
-  explicit S2a(const Context& context) : Board(context) {}
+  using Board::Board;
 
  private:
   void SubReset(bool) override { MapPokes<S2a, &S2a::Poke_8000>(0x8000, 0xFFFF); }
@@ -45,7 +45,7 @@ class S2a : public Board {
 
 class S2b : public Board {
  public:
-  explicit S2b(const Context& context) : Board(context) {}
+  using Board::Board;
 
  private:
   void SubReset(bool) override { MapPokes<S2b, &S2b::Poke_8000>(0x8000, 0xFFFF); }
@@ -157,7 +157,7 @@ class S3 : public Board {
 
 class S4 : public Board {
  public:
-  explicit S4(const Context& context) : Board(context) {}
+  using Board::Board;
 
   static constexpr std::uint32_t CHUNK_S4 = AsciiId<'S', '4'>::V;
 
@@ -239,7 +239,7 @@ class S4 : public Board {
 
 class Dcs : public S4 {
  public:
-  explicit Dcs(const Context& context) : S4(context) {}
+  using S4::S4;
 
   // Reads of $8000-$BFFF after which the sub-ROM is switched out again.
   static constexpr std::uint32_t SUB_ROM_READS = 1784;

@@ -22,12 +22,11 @@ class Boogerman : public Mmc3Outer<Boogerman> {
 
   static constexpr std::uint32_t CHUNK = AsciiId<'S', 'B', 'G'>::V;
 
-  template <class Self, class Each>
-  static void Regs(Self& self, Each&& each) {
-    each(self.exRegs[0], 0xFF);
-    each(self.exRegs[1], 0xFF);
-    each(self.exRegs[2], 0xFF);
-    each(self.exRegs[3], 0x1);
+  void Regs(Fields& each) {
+    each(exRegs[0], 0xFF);
+    each(exRegs[1], 0xFF);
+    each(exRegs[2], 0xFF);
+    each(exRegs[3], 0x1);
   }
 
  private:

@@ -15,10 +15,9 @@ class LionKing : public Mmc3Outer<LionKing> {
 
   static constexpr std::uint32_t CHUNK = AsciiId<'S', 'L', 'K'>::V;
 
-  template <class Self, class Each>
-  static void Regs(Self& self, Each&& each) {
-    each(self.exReg, 0xFF);
-    each(self.cmd, 0x1);
+  void Regs(Fields& each) {
+    each(exReg, 0xFF);
+    each(cmd, 0x1);
   }
 
  private:

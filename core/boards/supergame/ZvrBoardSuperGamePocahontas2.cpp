@@ -15,11 +15,10 @@ class Pocahontas2 : public Mmc3Outer<Pocahontas2> {
 
   static constexpr std::uint32_t CHUNK = AsciiId<'S', 'P', '2'>::V;
 
-  template <class Self, class Each>
-  static void Regs(Self& self, Each&& each) {
-    each(self.exRegs[0], 0xFF);
-    each(self.exRegs[1], 0xFF);
-    each(self.cmd, 0x1);
+  void Regs(Fields& each) {
+    each(exRegs[0], 0xFF);
+    each(exRegs[1], 0xFF);
+    each(cmd, 0x1);
   }
 
  private:

@@ -11,7 +11,7 @@ namespace Vud::Core::Boards::Taito {
 
 class Tc0190fmc : public Board {
  public:
-  explicit Tc0190fmc(const Context& context) : Board(context) {}
+  using Board::Board;
 
  protected:
   void SubReset(bool hard) override;

@@ -13,7 +13,7 @@ namespace Vud::Core::Boards::Taito {
 
 class X1017 : public Board {
  public:
-  explicit X1017(const Context& context) : Board(context) {}
+  using Board::Board;
 
   void Load(File& file) override {
     if (board.battery) file.Load(File::BATTERY, ram, RAM_SIZE);

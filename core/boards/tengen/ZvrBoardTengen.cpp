@@ -12,7 +12,7 @@ namespace Vud::Core::Boards::Tengen {
 
 class T800037 : public Rambo1 {
  public:
-  explicit T800037(const Context& context) : Rambo1(context) {}
+  using Rambo1::Rambo1;
 
  private:
   // No mirroring register: the name tables follow the CHR registers.
@@ -35,7 +35,7 @@ class T800037 : public Rambo1 {
 
 class T800008 : public Board {
  public:
-  explicit T800008(const Context& context) : Board(context) {}
+  using Board::Board;
 
  private:
   void SubReset(bool) override {

@@ -20,13 +20,12 @@ constexpr std::uint32_t REG_BITS = 0xFF;
 
 class T22211A : public RegsBoard<T22211A> {
  public:
-  explicit T22211A(const Context& context) : RegsBoard(context) {}
+  using RegsBoard::RegsBoard;
 
   static constexpr std::uint32_t CHUNK = AsciiId<'T', '2', '1'>::V;
 
-  template <class Self, class Each>
-  static void Regs(Self& self, Each&& each) {
-    for (auto& reg : self.regs) each(reg, REG_BITS);
+  void Regs(Fields& each) {
+    for (auto& reg : regs) each(reg, REG_BITS);
   }
 
  protected:
@@ -59,7 +58,7 @@ class T22211A : public RegsBoard<T22211A> {
 
 class T22211B : public T22211A {
  public:
-  explicit T22211B(const Context& context) : T22211A(context) {}
+  using T22211A::T22211A;
 
  private:
   void SubReset(bool hard) override {
@@ -78,7 +77,7 @@ class T22211B : public T22211A {
 
 class T22211C : public T22211A {
  public:
-  explicit T22211C(const Context& context) : T22211A(context) {}
+  using T22211A::T22211A;
 
  private:
   void SubReset(bool hard) override {

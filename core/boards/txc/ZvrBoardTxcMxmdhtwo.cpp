@@ -7,7 +7,7 @@ namespace Vud::Core::Boards::Txc {
 
 class Mxmdhtwo : public Board {
  public:
-  explicit Mxmdhtwo(const Context& context) : Board(context) {}
+  using Board::Board;
 
  private:
   void SubReset(bool hard) override {

@@ -17,11 +17,10 @@ class A9746 : public Mmc3Outer<A9746> {
   static constexpr std::uint32_t CHUNK_A97 = AsciiId<'A', '9', '7'>::V;
   static constexpr std::uint32_t CHUNK = CHUNK_A97;
 
-  template <class Self, class Each>
-  static void Regs(Self& self, Each&& each) {
-    each(self.index, BYTE_BITS);
-    each(self.cmd, BYTE_BITS);
-    each(self.chrHigh, BYTE_BITS);
+  void Regs(Fields& each) {
+    each(index, BYTE_BITS);
+    each(cmd, BYTE_BITS);
+    each(chrHigh, BYTE_BITS);
   }
 
  private:

@@ -9,7 +9,7 @@ namespace Vud::Core::Boards::Unlicensed {
 
 class Edu2000 : public Board {
  public:
-  explicit Edu2000(const Context& context) : Board(context) {}
+  using Board::Board;
 
  private:
   void SubReset(bool hard) override {

@@ -18,9 +18,8 @@ class KingOfFighters96 : public Mmc3Outer<KingOfFighters96> {
   static constexpr std::uint32_t CHUNK_UK6 = AsciiId<'U', 'K', '6'>::V;
   static constexpr std::uint32_t CHUNK = CHUNK_UK6;
 
-  template <class Self, class Each>
-  static void Regs(Self& self, Each&& each) {
-    for (auto& reg : self.exRegs) each(reg, BYTE_BITS);
+  void Regs(Fields& each) {
+    for (auto& reg : exRegs) each(reg, BYTE_BITS);
   }
 
  private:

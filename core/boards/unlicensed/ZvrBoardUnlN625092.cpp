@@ -13,14 +13,13 @@ namespace Vud::Core::Boards::Unlicensed {
 
 class N625092 : public RegsBoard<N625092> {
  public:
-  explicit N625092(const Context& context) : RegsBoard(context) {}
+  using RegsBoard::RegsBoard;
 
   static constexpr std::uint32_t CHUNK = AsciiId<'N', '6', '2'>::V;
 
-  template <class Self, class Each>
-  static void Regs(Self& self, Each&& each) {
-    each(self.mode, MODE_BITS);
-    each(self.bank, BANK_BITS);
+  void Regs(Fields& each) {
+    each(mode, MODE_BITS);
+    each(bank, BANK_BITS);
   }
 
  private:

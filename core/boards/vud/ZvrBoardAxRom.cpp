@@ -10,7 +10,7 @@ namespace Vud::Core::Boards {
 
 class AxRom : public Board {
  public:
-  explicit AxRom(const Context& context) : Board(context) {}
+  using Board::Board;
 
   static constexpr Type::Id AMROM = 0x074002B0;
 

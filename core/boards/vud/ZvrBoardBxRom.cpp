@@ -7,7 +7,7 @@ namespace Vud::Core::Boards {
 
 class BxRom : public Board {
  public:
-  explicit BxRom(const Context& context) : Board(context) {}
+  using Board::Board;
 
   // The licensed board; the non-standard one found by mapper number has no bus conflict.
   static constexpr Type::Id BNROM = 0x22400280;

@@ -8,7 +8,7 @@ namespace Vud::Core::Boards {
 
 class CpRom : public Board {
  public:
-  explicit CpRom(const Context& context) : Board(context) {}
+  using Board::Board;
 
  private:
   void SubReset(bool hard) override {

@@ -11,7 +11,7 @@ namespace Vud::Core::Boards::Discrete {
 // An 8K CHR latch at $6000-$7FFF whose two data lines are wired crossed.
 class Ic74x139x74 : public Board {
  public:
-  explicit Ic74x139x74(const Context& context) : Board(context) {}
+  using Board::Board;
 
  private:
   void SubReset(bool) override { MapPokes<Ic74x139x74, &Ic74x139x74::Poke_6000>(0x6000, 0x7FFF); }
@@ -26,7 +26,7 @@ class Ic74x139x74 : public Board {
 // the (b) board also drives one-screen mirroring from bit 7.
 class Ic74x161x161x32 : public Board {
  public:
-  explicit Ic74x161x161x32(const Context& context) : Board(context) {}
+  using Board::Board;
 
   static constexpr Type::Id ONE_SCREEN = 0x98450030;
 
@@ -56,7 +56,7 @@ class Ic74x161x161x32 : public Board {
 // A latch at $6000-$7FFF: a 32K PRG bank from the low bits, an 8K CHR bank from bits 2 up.
 class Ic74x161x138 : public Board {
  public:
-  explicit Ic74x161x138(const Context& context) : Board(context) {}
+  using Board::Board;
 
  private:
   void SubReset(bool hard) override {
@@ -75,7 +75,7 @@ class Ic74x161x138 : public Board {
 // A 32K PRG bank from the low nibble and an 8K CHR bank from the high nibble.
 class Ic74x377 : public Board {
  public:
-  explicit Ic74x377(const Context& context) : Board(context) {}
+  using Board::Board;
 
  private:
   void SubReset(bool hard) override {

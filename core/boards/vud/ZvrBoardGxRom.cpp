@@ -10,7 +10,7 @@ namespace Vud::Core::Boards {
 
 class GxRom : public Board {
  public:
-  explicit GxRom(const Context& context) : Board(context) {}
+  using Board::Board;
 
  private:
   void SubReset(bool hard) override {

@@ -12,7 +12,7 @@ namespace Vud::Core::Boards {
 
 class Mmc2 : public Board {
  public:
-  explicit Mmc2(const Context& context) : Board(context) {}
+  using Board::Board;
 
   static std::uint32_t Access_Chr(void* board, std::uint32_t address);
 
@@ -52,7 +52,7 @@ class Mmc2 : public Board {
 
 class PxRom : public Mmc2 {
  public:
-  explicit PxRom(const Context& context) : Mmc2(context) {}
+  using Mmc2::Mmc2;
 };
 
 }  // namespace Vud::Core::Boards

@@ -13,7 +13,7 @@
 
 namespace Vud::Core::Boards {
 
-// Self names its chunk id CHUNK and its outer registers in Regs(self, each).
+// Self names its chunk id CHUNK and its outer registers in Regs(Fields& each).
 template <class Self>
 class Mmc3Outer : public RegsBoard<Self, Mmc3> {
  public:
@@ -29,9 +29,8 @@ class Mmc3OuterReg : public Mmc3Outer<Mmc3OuterReg<Rule>> {
 
   static constexpr std::uint32_t CHUNK = Rule::CHUNK;
 
-  template <class Self, class Each>
-  static void Regs(Self& self, Each&& each) {
-    each(self.outer, Rule::OUTER_BITS);
+  void Regs(Fields& each) {
+    each(outer, Rule::OUTER_BITS);
   }
 
  private:

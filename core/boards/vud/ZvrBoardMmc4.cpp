@@ -7,7 +7,7 @@ namespace Vud::Core::Boards {
 
 class Mmc4 : public Mmc2 {
  public:
-  explicit Mmc4(const Context& context) : Mmc2(context) {}
+  using Mmc2::Mmc2;
 
  protected:
   void SubReset(bool hard) override {
@@ -18,7 +18,7 @@ class Mmc4 : public Mmc2 {
 
 class FxRom : public Mmc4 {
  public:
-  explicit FxRom(const Context& context) : Mmc4(context) {}
+  using Mmc4::Mmc4;
 };
 
 }  // namespace Vud::Core::Boards

@@ -219,7 +219,7 @@ class Mmc5 : public Board {
 
 class ExRom : public Mmc5 {
  public:
-  explicit ExRom(const Context& context) : Mmc5(context) {}
+  using Mmc5::Mmc5;
 };
 
 }  // namespace Vud::Core::Boards

@@ -85,7 +85,7 @@ class Mmc6 : public Mmc3 {
 
 class HxRom : public Mmc6 {
  public:
-  explicit HxRom(const Context& context) : Mmc6(context) {}
+  using Mmc6::Mmc6;
 };
 
 }  // namespace Vud::Core::Boards

@@ -8,7 +8,7 @@ namespace Vud::Core::Boards {
 
 class NRom : public Board {
  public:
-  explicit NRom(const Context& context) : Board(context) {}
+  using Board::Board;
 
  private:
   void SubReset(bool) override {}

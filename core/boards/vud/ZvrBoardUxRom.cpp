@@ -11,7 +11,7 @@ namespace Vud::Core::Boards {
 
 class UxRom : public Board {
  public:
-  explicit UxRom(const Context& context) : Board(context) {}
+  using Board::Board;
 
   static constexpr Type::Id UNROM = 0x02400280;
   static constexpr Type::Id UOROM = 0x02500280;

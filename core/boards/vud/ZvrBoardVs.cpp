@@ -13,7 +13,7 @@ namespace Vud::Core::Boards {
 
 class VsSystem : public Board {
  public:
-  explicit VsSystem(const Context& context) : Board(context) {}
+  using Board::Board;
 
  private:
   void SubReset(bool hard) override {

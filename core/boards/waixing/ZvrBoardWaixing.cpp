@@ -66,7 +66,7 @@ class TypeI : public Mmc3 {
 
 class TypeA : public TypeI {
  public:
-  explicit TypeA(const Context& context) : TypeI(context) {}
+  using TypeI::TypeI;
 
  protected:
   // $A001 is not decoded, so the W-RAM stays enabled.
@@ -89,7 +89,7 @@ class TypeA : public TypeI {
 template <unsigned (*CHR_RAM)(unsigned bank)>
 class TypeAOf : public TypeA {
  public:
-  explicit TypeAOf(const Context& context) : TypeA(context) {}
+  using TypeA::TypeA;
 
  private:
   unsigned GetChrSource(unsigned bank) const override { return CHR_RAM(bank); }
@@ -125,7 +125,7 @@ class OwnPrg : public Base {
 
 class TypeF : public OwnPrg<TypeA> {
  public:
-  explicit TypeF(const Context& context) : OwnPrg(context) {}
+  using OwnPrg::OwnPrg;
 
  private:
   void SubReset(bool hard) override {
@@ -150,7 +150,7 @@ class TypeF : public OwnPrg<TypeA> {
 
 class TypeG : public OwnPrg<TypeA> {
  public:
-  explicit TypeG(const Context& context) : OwnPrg(context) {}
+  using OwnPrg::OwnPrg;
 
  private:
   void SubReset(bool hard) override {
@@ -197,7 +197,7 @@ class TypeG : public OwnPrg<TypeA> {
 
 class TypeJ : public OwnPrg<TypeI> {
  public:
-  explicit TypeJ(const Context& context) : OwnPrg(context) {}
+  using OwnPrg::OwnPrg;
 
  private:
   void SubReset(bool hard) override {

@@ -13,14 +13,13 @@ namespace Vud::Core::Boards::Waixing {
 
 class Ffv : public RegsBoard<Ffv> {
  public:
-  explicit Ffv(const Context& context) : RegsBoard(context) {}
+  using RegsBoard::RegsBoard;
 
   static constexpr std::uint32_t CHUNK = AsciiId<'W', 'F', 'V'>::V;
 
-  template <class Self, class Each>
-  static void Regs(Self& self, Each&& each) {
-    each(self.regs[0], 0xFF);
-    each(self.regs[1], 0xFF);
+  void Regs(Fields& each) {
+    each(regs[0], 0xFF);
+    each(regs[1], 0xFF);
   }
 
  private:

@@ -11,7 +11,7 @@ namespace Vud::Core::Boards::Waixing {
 
 class Ps2 : public Board {
  public:
-  explicit Ps2(const Context& context) : Board(context) {}
+  using Board::Board;
 
  private:
   void SubReset(bool) override {

@@ -13,13 +13,12 @@ namespace Vud::Core::Boards::Waixing {
 
 class Sgzlz : public RegsBoard<Sgzlz> {
  public:
-  explicit Sgzlz(const Context& context) : RegsBoard(context) {}
+  using RegsBoard::RegsBoard;
 
   static constexpr std::uint32_t CHUNK = AsciiId<'W', 'L', 'Z'>::V;
 
-  template <class Self, class Each>
-  static void Regs(Self& self, Each&& each) {
-    each(self.reg, 0x0F);
+  void Regs(Fields& each) {
+    each(reg, 0x0F);
   }
 
  private:

@@ -10,7 +10,7 @@ namespace Vud::Core::Boards::Whirlwind {
 
 class W2706 : public Board {
  public:
-  explicit W2706(const Context& context) : Board(context) {}
+  using Board::Board;
 
  private:
   // The window's source 0 is PRG-ROM on this board, which has no W-RAM; its writes stay ignored.
