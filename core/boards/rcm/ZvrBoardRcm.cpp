@@ -6,6 +6,8 @@
 #include "core/ZvrPpu.hpp"
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
+#include "core/boards/ZvrBoardLatch.hpp"
+#include "core/boards/ZvrBoardLatchPrgChr.hpp"
 
 namespace Vud::Core::Boards::Rcm {
 
@@ -50,23 +52,8 @@ class Gs2013 : public Gs2004 {
   }
 };
 
-class Gs2015 : public Board {
- public:
-  using Board::Board;
-
- private:
-  void SubReset(bool hard) override {
-    if (hard) prg.SwapBank<SIZE_32K, 0x0000>(0);
-    MapPokes<Gs2015, &Gs2015::Poke_8000>(0x8000, 0xFFFF);
-  }
-
-  // The address is the latch; the data does not matter.
-  void Poke_8000(std::uint32_t address, std::uint32_t) {
-    ppu->Update();
-    prg.SwapBank<SIZE_32K, 0x0000>(address);
-    chr.SwapBank<SIZE_8K, 0x0000>(address >> 1);
-  }
-};
+// The address is the latch; the data does not matter.
+using Gs2015 = Latch<&LatchPrg32kChr8k<0, 1, true>, 0x8000, 0xFFFF, false, &LatchPowerOnPrg32k0>;
 
 class TetrisFamily : public Board {
  public:

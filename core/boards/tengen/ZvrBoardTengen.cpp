@@ -6,6 +6,8 @@
 #include "core/ZvrPpu.hpp"
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
+#include "core/boards/ZvrBoardLatch.hpp"
+#include "core/boards/ZvrBoardLatchPrgChr.hpp"
 #include "core/boards/tengen/ZvrBoardTengenRambo1.hpp"
 
 namespace Vud::Core::Boards::Tengen {
@@ -33,22 +35,8 @@ class T800037 : public Rambo1 {
   }
 };
 
-class T800008 : public Board {
- public:
-  using Board::Board;
-
- private:
-  void SubReset(bool) override {
-    MapPokes<T800008, &T800008::Poke_8000>(0x8000, 0xFFFF);
-  }
-
-  void Poke_8000(std::uint32_t address, std::uint32_t data) {
-    ppu->Update();
-    const std::uint32_t latch = GetBusData(address, data);
-    chr.SwapBank<SIZE_8K, 0x0000>(latch);
-    prg.SwapBank<SIZE_32K, 0x0000>(latch >> 3);
-  }
-};
+// The latch sees the ROM byte too; power-on leaves the base's banks.
+using T800008 = Latch<&LatchPrg32kChr8k<3, 0>, 0x8000, 0xFFFF, true, &LatchPowerOnKeep>;
 
 }  // namespace Vud::Core::Boards::Tengen
 

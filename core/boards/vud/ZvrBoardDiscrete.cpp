@@ -5,22 +5,17 @@
 #include "core/ZvrPpu.hpp"
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
+#include "core/boards/ZvrBoardLatch.hpp"
+#include "core/boards/ZvrBoardLatchPrgChr.hpp"
 
 namespace Vud::Core::Boards::Discrete {
 
-// An 8K CHR latch at $6000-$7FFF whose two data lines are wired crossed.
-class Ic74x139x74 : public Board {
- public:
-  using Board::Board;
-
- private:
-  void SubReset(bool) override { MapPokes<Ic74x139x74, &Ic74x139x74::Poke_6000>(0x6000, 0x7FFF); }
-
-  void Poke_6000(std::uint32_t, std::uint32_t data) {
-    ppu->Update();
-    chr.SwapBank<SIZE_8K, 0x0000>((data >> 1 & 0x1) | (data << 1 & 0x2));
-  }
-};
+// An 8K CHR latch at $6000-$7FFF whose two data lines are wired crossed; the PRG banks and the
+// CHR bank at power-on are the base's.
+LatchMap Rule74x139x74(std::uint32_t, std::uint32_t data) {
+  return {{0, 0}, (data >> 1 & 0x1) | (data << 1 & 0x2), LatchMap::NMT_KEEP, LatchMap::KEEP_PRG};
+}
+using Ic74x139x74 = Latch<&Rule74x139x74, 0x6000, 0x7FFF, false, &LatchPowerOnKeep>;
 
 // One latch for a 16K PRG bank at $8000 (high nibble) and an 8K CHR bank (low nibble);
 // the (b) board also drives one-screen mirroring from bit 7.
@@ -54,43 +49,11 @@ class Ic74x161x161x32 : public Board {
 };
 
 // A latch at $6000-$7FFF: a 32K PRG bank from the low bits, an 8K CHR bank from bits 2 up.
-class Ic74x161x138 : public Board {
- public:
-  using Board::Board;
+using Ic74x161x138 = Latch<&LatchPrg32kChr8k<0, 2>, 0x6000, 0x7FFF, false, &LatchPowerOnPrg32k0>;
 
- private:
-  void SubReset(bool hard) override {
-    if (hard) prg.SwapBank<SIZE_32K, 0x0000>(0);
-
-    MapPokes<Ic74x161x138, &Ic74x161x138::Poke_6000>(0x6000, 0x7FFF);
-  }
-
-  void Poke_6000(std::uint32_t, std::uint32_t data) {
-    ppu->Update();
-    chr.SwapBank<SIZE_8K, 0x0000>(data >> 2);
-    prg.SwapBank<SIZE_32K, 0x0000>(data);
-  }
-};
-
-// A 32K PRG bank from the low nibble and an 8K CHR bank from the high nibble.
-class Ic74x377 : public Board {
- public:
-  using Board::Board;
-
- private:
-  void SubReset(bool hard) override {
-    if (hard) prg.SwapBank<SIZE_32K, 0x0000>(0);
-
-    MapPokes<Ic74x377, &Ic74x377::Poke_8000>(0x8000, 0xFFFF);
-  }
-
-  void Poke_8000(std::uint32_t address, std::uint32_t data) {
-    data = GetBusData(address, data);
-    ppu->Update();
-    prg.SwapBank<SIZE_32K, 0x0000>(data);
-    chr.SwapBank<SIZE_8K, 0x0000>(data >> 4);
-  }
-};
+// GxROM's latch with the nibbles swapped: a 32K PRG bank from the low nibble and an 8K CHR bank
+// from the high nibble.
+using Ic74x377 = Latch<&LatchPrg32kChr8k<0, 4>, 0x8000, 0xFFFF, true, &LatchPowerOnPrg32k0>;
 
 }  // namespace Vud::Core::Boards::Discrete
 

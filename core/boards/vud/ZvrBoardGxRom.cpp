@@ -1,31 +1,12 @@
 // GxROM: one latch, the high nibble a 32K PRG bank and the low nibble an 8K CHR bank.
 
-#include <cstdint>
-
-#include "core/ZvrPpu.hpp"
-#include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
+#include "core/boards/ZvrBoardLatch.hpp"
+#include "core/boards/ZvrBoardLatchPrgChr.hpp"
 
 namespace Vud::Core::Boards {
 
-class GxRom : public Board {
- public:
-  using Board::Board;
-
- private:
-  void SubReset(bool hard) override {
-    if (hard) prg.SwapBank<SIZE_32K, 0x0000>(0);
-
-    MapPokes<GxRom, &GxRom::Poke_8000>(0x8000, 0xFFFF);
-  }
-
-  void Poke_8000(std::uint32_t address, std::uint32_t data) {
-    data = GetBusData(address, data);
-    ppu->Update();
-    chr.SwapBank<SIZE_8K, 0x0000>(data);
-    prg.SwapBank<SIZE_32K, 0x0000>(data >> 4);
-  }
-};
+using GxRom = Latch<&LatchPrg32kChr8k<4, 0>, 0x8000, 0xFFFF, true, &LatchPowerOnPrg32k0>;
 
 }  // namespace Vud::Core::Boards
 
