@@ -86,17 +86,11 @@ class SuperBros11 : public Mmc3 {
   explicit SuperBros11(const Context& context) : Mmc3(context, RevisionOf(context)) {}
 
  private:
-  // Address bits 13-15 and 2 ($E004) pick the register.
+  // Address bits 13-15 and 2 ($E004) pick the register; the mirroring port is there on
+  // four-screen boards too.
   void SubReset(bool hard) override {
     Mmc3::SubReset(hard);
-    MapPokes<Mmc3, &SuperBros11::Poke_8000>(0x8000, 0x9FFF, 0x4, 0x0);
-    MapPokes<Mmc3, &SuperBros11::Poke_8001>(0x8000, 0x9FFF, 0x4, 0x4);
-    Map(0xA000, 0xBFFF, NmtSwapHv(), 0x4, 0x0);
-    MapPokes<Mmc3, &SuperBros11::Poke_A001>(0xA000, 0xBFFF, 0x4, 0x4);
-    MapPokes<Mmc3, &SuperBros11::Poke_C000>(0xC000, 0xDFFF, 0x4, 0x0);
-    MapPokes<Mmc3, &SuperBros11::Poke_C001>(0xC000, 0xDFFF, 0x4, 0x4);
-    MapPokes<Mmc3, &SuperBros11::Poke_E000>(0xE000, 0xFFFF, 0x4, 0x0);
-    MapPokes<Mmc3, &SuperBros11::Poke_E001>(0xE000, 0xFFFF, 0x4, 0x4);
+    MapPorts(0x4, true);
   }
 };
 

@@ -69,19 +69,23 @@ void Mmc3::SubReset(bool hard) {
 
   irq.Reset(hard);
 
-  // Each pair of registers decodes A0 alone within its 8K.
-  MapPokes<Mmc3, &Mmc3::Poke_8000>(0x8000, 0x9FFF, 0x1, 0x0);
-  MapPokes<Mmc3, &Mmc3::Poke_8001>(0x8000, 0x9FFF, 0x1, 0x1);
-  // Four-screen boards wire the name tables themselves and leave the mirroring port open.
-  if (board.nmt != Type::NMT_FOURSCREEN) Map(0xA000, 0xBFFF, NmtSwapHv(), 0x1, 0x0);
-  MapPokes<Mmc3, &Mmc3::Poke_A001>(0xA000, 0xBFFF, 0x1, 0x1);
-  MapPokes<Mmc3, &Mmc3::Poke_C000>(0xC000, 0xDFFF, 0x1, 0x0);
-  MapPokes<Mmc3, &Mmc3::Poke_C001>(0xC000, 0xDFFF, 0x1, 0x1);
-  MapPokes<Mmc3, &Mmc3::Poke_E000>(0xE000, 0xFFFF, 0x1, 0x0);
-  MapPokes<Mmc3, &Mmc3::Poke_E001>(0xE000, 0xFFFF, 0x1, 0x1);
+  // Each pair of registers decodes A0 alone within its 8K. Four-screen boards wire the name
+  // tables themselves and leave the mirroring port open.
+  MapPorts(0x1, board.nmt != Type::NMT_FOURSCREEN);
 
   UpdatePrg();
   UpdateChr();
+}
+
+void Mmc3::MapPorts(std::uint32_t select, bool mirroring) const {
+  MapPokes<Mmc3, &Mmc3::Poke_8000>(0x8000, 0x9FFF, select, 0x0);
+  MapPokes<Mmc3, &Mmc3::Poke_8001>(0x8000, 0x9FFF, select, select);
+  if (mirroring) Map(0xA000, 0xBFFF, NmtSwapHv(), select, 0x0);
+  MapPokes<Mmc3, &Mmc3::Poke_A001>(0xA000, 0xBFFF, select, select);
+  MapPokes<Mmc3, &Mmc3::Poke_C000>(0xC000, 0xDFFF, select, 0x0);
+  MapPokes<Mmc3, &Mmc3::Poke_C001>(0xC000, 0xDFFF, select, select);
+  MapPokes<Mmc3, &Mmc3::Poke_E000>(0xE000, 0xFFFF, select, 0x0);
+  MapPokes<Mmc3, &Mmc3::Poke_E001>(0xE000, 0xFFFF, select, select);
 }
 
 void Mmc3::UpdatePrg(unsigned address, unsigned bank) { prg.Source(0).SwapBank<0x2000>(address, bank); }
