@@ -1,29 +1,26 @@
-// AGCI 50282: one latch with a bus conflict on every bit but bit 0, which always comes from the
-// ROM; the low bits pick a 32K PRG bank, the high four an 8K CHR bank.
+// AGCI 50282: the 74x377's latch, the low bits a 32K PRG bank and the high four an 8K CHR bank,
+// with a bus conflict on every bit but bit 0, which always comes from the ROM.
 
 #include <cstdint>
 
-#include "core/ZvrPpu.hpp"
-#include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
+#include "core/boards/ZvrBoardLatch.hpp"
+#include "core/boards/ZvrBoardLatchPrgChr.hpp"
 
 namespace Vud::Core::Boards::Agci {
 
-class A50282 : public Board {
+class A50282 : public Latch<&LatchPrg32kChr8k<0, 4>, 0x8000, 0xFFFF, false, &LatchPowerOnPrg32k0> {
  public:
-  using Board::Board;
+  using Latch::Latch;
 
  private:
   void SubReset(bool hard) override {
-    if (hard) prg.SwapBank<SIZE_32K, 0x0000>(0);
+    Latch::SubReset(hard);
     MapPokes<A50282, &A50282::Poke_8000>(0x8000, 0xFFFF);
   }
 
   void Poke_8000(std::uint32_t address, std::uint32_t data) {
-    const std::uint32_t latch = GetBusData(address, data | 0x1);
-    ppu->Update();
-    prg.SwapBank<SIZE_32K, 0x0000>(latch);
-    chr.SwapBank<SIZE_8K, 0x0000>(latch >> 4);
+    Latch::Poke_8000(address, GetBusData(address, data | 0x1));
   }
 };
 
