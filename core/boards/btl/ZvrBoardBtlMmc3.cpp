@@ -12,7 +12,7 @@ namespace Vud::Core::Boards::Btl {
 
 class B6035052 : public Mmc3Outer<B6035052> {
  public:
-  explicit B6035052(const Context& context) : Mmc3Outer(context, RevisionOf(context)) {}
+  using Mmc3Outer::Mmc3Outer;
 
   static constexpr std::uint32_t CHUNK_B60 = AsciiId<'B', '6', '0'>::V;
   static constexpr std::uint32_t CHUNK = CHUNK_B60;
@@ -44,7 +44,7 @@ class B6035052 : public Mmc3Outer<B6035052> {
 
 class PikachuY2k : public Mmc3Outer<PikachuY2k> {
  public:
-  explicit PikachuY2k(const Context& context) : Mmc3Outer(context, RevisionOf(context)) {}
+  using Mmc3Outer::Mmc3Outer;
 
   static constexpr std::uint32_t CHUNK_BP2 = AsciiId<'B', 'P', '2'>::V;
   static constexpr std::uint32_t CHUNK = CHUNK_BP2;
@@ -83,7 +83,7 @@ class PikachuY2k : public Mmc3Outer<PikachuY2k> {
 
 class SuperBros11 : public Mmc3 {
  public:
-  explicit SuperBros11(const Context& context) : Mmc3(context, RevisionOf(context)) {}
+  using Mmc3::Mmc3;
 
  private:
   // Address bits 13-15 and 2 ($E004) pick the register; the mirroring port is there on

@@ -56,6 +56,8 @@ Mmc3::Mmc3(const Context& context, Revision revision) : Board(context), irq(*con
   Log() << "Board: MMC rev. " << names[revision] << "\n";
 }
 
+Mmc3::Mmc3(const Context& context) : Mmc3(context, RevisionOf(context)) {}
+
 Mmc3::Revision Mmc3::RevisionOf(const Context& context) {
   return static_cast<Revision>(BoardFactory::ChooseMmc3Revision(context.chips));
 }
@@ -235,16 +237,10 @@ void Mmc3::SubLoad(State::Loader& loader, std::uint32_t id) {
   });
 }
 
-TxRom::TxRom(const Context& context) : Mmc3(context, RevisionOf(context)) {}
-
-TqRom::TqRom(const Context& context) : Mmc3(context, RevisionOf(context)) {}
-
 void TqRom::UpdateChr(unsigned address, unsigned bank) const {
   // Bit 6 picks the CHR-RAM (source 1) over the CHR-ROM.
   chr.Source(bank >> 6 & 0x1).SwapBank<0x400>(address, bank);
 }
-
-TksRom::TksRom(const Context& context) : Mmc3(context, RevisionOf(context)) {}
 
 void TksRom::SubReset(bool hard) {
   Mmc3::SubReset(hard);

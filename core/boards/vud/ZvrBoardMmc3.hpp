@@ -20,6 +20,8 @@ class Mmc3 : public Board {
   enum Revision : std::uint8_t { REV_A, REV_B, REV_C };
 
   Mmc3(const Context& context, Revision revision);
+  // The revision the chip list names, B when it names none.
+  explicit Mmc3(const Context& context);
 
   // The scanline counter; B and C raise the IRQ on every clock that leaves it at 0, A not on a
   // clock that reloads a count run out to a zero latch by itself.
@@ -90,12 +92,12 @@ class Mmc3 : public Board {
 
 class TxRom : public Mmc3 {
  public:
-  explicit TxRom(const Context& context);
+  using Mmc3::Mmc3;
 };
 
 class TqRom : public Mmc3 {
  public:
-  explicit TqRom(const Context& context);
+  using Mmc3::Mmc3;
 
  private:
   void UpdateChr(unsigned address, unsigned bank) const override;
@@ -103,7 +105,7 @@ class TqRom : public Mmc3 {
 
 class TksRom : public Mmc3 {
  public:
-  explicit TksRom(const Context& context);
+  using Mmc3::Mmc3;
 
  private:
   void SubReset(bool hard) override;
