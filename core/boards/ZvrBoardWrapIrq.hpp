@@ -18,10 +18,7 @@ class WrapIrq {
   static constexpr std::uint32_t CHUNK_IRQ = AsciiId<'I', 'R', 'Q'>::V;
 
   void Reset(bool hard) {
-    if (hard) {
-      enabled = 0;
-      count = 0;
-    }
+    if (hard) *this = WrapIrq();
   }
 
   bool Clock() {

@@ -41,11 +41,7 @@ class Standard : public Board {
   class Irq {
    public:
     void Reset(bool hard) {
-      if (hard) {
-        enabled = 0;
-        count = 0;
-        step = STEP_UP;
-      }
+      if (hard) *this = Irq();
     }
 
     bool Clock() {
@@ -69,9 +65,12 @@ class Standard : public Board {
       if (!count) enabled = 0;
     }
 
+    // After the byte that packs the enable and the direction.
+    void Regs(Fields& each) { each.Word(count, 0xFFFF); }
+
     std::uint32_t enabled = 0;
     std::uint32_t count = 0;
-    std::uint32_t step = 1;  // 1 up, 0xFFFF down (modulo the 16-bit count)
+    std::uint32_t step = STEP_UP;  // 1 up, 0xFFFF down (modulo the 16-bit count)
   };
 
   class CartSwitches : public DipSwitches {
@@ -134,10 +133,10 @@ class Standard : public Board {
     saver.Begin(CHUNK_PR8).Write8(static_cast<std::uint8_t>(scratch)).End();
 
     const Irq& unit = irq.GetUnit();
-    saver.Begin(CHUNK_IRQ)
-        .Write8(static_cast<std::uint8_t>((unit.enabled ? 0x1 : 0x0) | (unit.step != STEP_UP ? 0x2 : 0x0)))
-        .Write16(static_cast<std::uint16_t>(unit.count))
-        .End();
+    saver.Begin(CHUNK_IRQ);
+    saver.Write8(static_cast<std::uint8_t>((unit.enabled ? 0x1 : 0x0) | (unit.step != STEP_UP ? 0x2 : 0x0)));
+    Fields::Save(saver, unit);
+    saver.End();
 
     if (cartSwitches) saver.Begin(CHUNK_LAN).Write8(cartSwitches->value ? 1 : 0).End();
     saver.End();
@@ -157,7 +156,7 @@ class Standard : public Board {
         const std::uint32_t flags = loader.Read8();
         unit.enabled = flags & 0x1;
         unit.step = flags & 0x2 ? STEP_DOWN : STEP_UP;
-        unit.count = loader.Read16();
+        Fields::Load(loader, unit);
       } else if (chunk == CHUNK_LAN && cartSwitches) {
         cartSwitches->value = loader.Read8() & 0x1;
       }

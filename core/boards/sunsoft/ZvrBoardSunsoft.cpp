@@ -66,11 +66,7 @@ class S3 : public Board {
   class Irq {
    public:
     void Reset(bool hard) {
-      if (hard) {
-        enabled = 0;
-        count = 0;
-        toggle = 0;
-      }
+      if (hard) *this = Irq();
     }
 
     bool Clock() {
@@ -90,6 +86,9 @@ class S3 : public Board {
         count = 0xFFFF;
       }
     }
+
+    // After the byte that packs the write toggle and the enable.
+    void Regs(Fields& each) { each.Word(count, 0xFFFF); }
 
     std::uint32_t enabled = 0;
     std::uint32_t count = 0;
@@ -114,12 +113,10 @@ class S3 : public Board {
 
   void SubSave(State::Saver& saver) const override {
     const Irq& unit = irq.GetUnit();
-    saver.Begin(CHUNK_S3);
-    saver.Begin(CHUNK_IRQ)
-        .Write8(static_cast<std::uint8_t>(unit.toggle << 1 | (unit.enabled ? 0x1 : 0x0)))
-        .Write16(static_cast<std::uint16_t>(unit.count))
-        .End();
-    saver.End();
+    saver.Begin(CHUNK_S3).Begin(CHUNK_IRQ);
+    saver.Write8(static_cast<std::uint8_t>(unit.toggle << 1 | (unit.enabled ? 0x1 : 0x0)));
+    Fields::Save(saver, unit);
+    saver.End().End();
   }
 
   void SubLoad(State::Loader& loader, std::uint32_t id) override {
@@ -130,7 +127,7 @@ class S3 : public Board {
         const std::uint32_t flags = loader.Read8();
         unit.toggle = flags >> 1 & 0x1;
         unit.enabled = flags & 0x1;
-        unit.count = loader.Read16();
+        Fields::Load(loader, unit);
       }
     });
   }
