@@ -40,6 +40,16 @@ struct Unit {
   std::uint16_t latch = 0;
 };
 
+// Every row at a value inside its width.
+Unit Sample() {
+  Unit unit;
+  unit.enabled = true;
+  unit.mode = 0x0A;
+  unit.count = 0x0BCD;
+  unit.latch = 0xBEEF;
+  return unit;
+}
+
 // The board chunk: a "REG" byte written by hand, then the unit's "IRQ" after a packed byte.
 std::string SaveBoard(const Unit& unit, std::uint8_t reg, std::uint8_t packed) {
   std::ostringstream out;
@@ -74,11 +84,7 @@ Unit LoadUnit(const std::string& bytes, std::uint32_t* packed = nullptr) {
 }
 
 TEST(BoardFields, WordRowsSaveLowByteFirstInListOrderBesideTheOtherSubChunks) {
-  Unit unit;
-  unit.enabled = true;
-  unit.mode = 0x0A;
-  unit.count = 0x0BCD;
-  unit.latch = 0xBEEF;
+  const Unit unit = Sample();
 
   const std::string rows = Bytes({0x01, 0x0A, 0xCD, 0x0B, 0xEF, 0xBE});
   EXPECT_EQ(SaveBoard(unit, 0x5A, 0x81),
@@ -121,11 +127,7 @@ TEST(BoardFields, AWordCutShortByItsSubChunkIsCorruptData) {
 }
 
 TEST(BoardFields, AWalkWithNeitherSaverNorLoaderClearsEveryRow) {
-  Unit unit;
-  unit.enabled = true;
-  unit.mode = 0x0A;
-  unit.count = 0x0BCD;
-  unit.latch = 0xBEEF;
+  Unit unit = Sample();
   Fields clear;
   unit.Regs(clear);
   EXPECT_FALSE(unit.enabled);
