@@ -89,12 +89,18 @@ class Standard : public Board {
   static constexpr std::uint32_t CHUNK_PR8 = AsciiId<'P', 'R', '8'>::V;
   static constexpr std::uint32_t CHUNK_LAN = AsciiId<'L', 'A', 'N'>::V;
 
+  void Regs(Fields& each) {
+    each(regs.ctrl, 0xFF);
+    for (std::uint32_t& bank : regs.prg) each(bank, PRG_BITS);
+    each(regs.base, 0xFF);
+  }
+
  private:
   void SubReset(bool hard) override {
     irq.Reset(hard, true);
 
     if (hard) {
-      regs = Regs();
+      regs = Registers();
       scratch = 0;
     }
 
@@ -126,10 +132,7 @@ class Standard : public Board {
 
   void SubSave(State::Saver& saver) const override {
     saver.Begin(CHUNK_CNY);
-    saver.Begin(CHUNK_REG);
-    saver.Write8(static_cast<std::uint8_t>(regs.ctrl));
-    for (const std::uint32_t bank : regs.prg) saver.Write8(static_cast<std::uint8_t>(bank));
-    saver.Write8(static_cast<std::uint8_t>(regs.base)).End();
+    Fields::SaveChunk(saver, CHUNK_REG, *this);
     saver.Begin(CHUNK_PR8).Write8(static_cast<std::uint8_t>(scratch)).End();
 
     const Irq& unit = irq.GetUnit();
@@ -146,9 +149,7 @@ class Standard : public Board {
     if (id != CHUNK_CNY) return;
     loader.ReadChunks([&](std::uint32_t chunk) {
       if (chunk == CHUNK_REG) {
-        regs.ctrl = loader.Read8();
-        for (std::uint32_t& bank : regs.prg) bank = loader.Read8() & PRG_BITS;
-        regs.base = loader.Read8();
+        Fields::Load(loader, *this);
       } else if (chunk == CHUNK_PR8) {
         scratch = loader.Read8();
       } else if (chunk == CHUNK_IRQ) {
@@ -245,7 +246,7 @@ class Standard : public Board {
 
   static constexpr std::uint32_t PRG_BITS = 0x1F;
 
-  struct Regs {
+  struct Registers {
     std::uint32_t ctrl = 0;
     std::uint32_t prg[4] = {0, 0, 0, 0};
     std::uint32_t base = 0;

@@ -244,6 +244,12 @@ class Dcs : public S4 {
   static constexpr std::uint32_t CHUNK_SDC = AsciiId<'S', 'D', 'C'>::V;
   static constexpr std::uint32_t CHUNK_DBC = AsciiId<'D', 'B', 'C'>::V;
 
+  // The counter is held to the reads there are when it loads.
+  void Regs(Fields& each) {
+    each(prgBank, 0x0F);
+    each.Word(counter, 0xFFFF);
+  }
+
  private:
   void SubReset(bool hard) override {
     prgBank = 0;
@@ -258,9 +264,7 @@ class Dcs : public S4 {
 
   void SubSave(State::Saver& saver) const override {
     S4::SubSave(saver);
-    saver.Begin(CHUNK_SDC);
-    saver.Begin(CHUNK_DBC).Write8(static_cast<std::uint8_t>(prgBank)).Write16(static_cast<std::uint16_t>(counter)).End();
-    saver.End();
+    SaveRegsOf(saver, CHUNK_SDC, *this, CHUNK_DBC);
   }
 
   void SubLoad(State::Loader& loader, std::uint32_t id) override {
@@ -269,12 +273,8 @@ class Dcs : public S4 {
       return;
     }
 
-    loader.ReadChunks([&](std::uint32_t chunk) {
-      if (chunk == CHUNK_DBC) {
-        prgBank = loader.Read8() & 0x0F;
-        counter = std::min<std::uint32_t>(loader.Read16(), SUB_ROM_READS);
-      }
-    });
+    LoadRegsOf(loader, *this, CHUNK_DBC);
+    counter = std::min(counter, SUB_ROM_READS);
   }
 
   void Poke_6000(std::uint32_t, std::uint32_t data) {
