@@ -58,9 +58,9 @@ public:
   const bool mmcBattery;
 };
 
-// The walk over a board's register list (its Regs(Fields& each)): each(field, mask) saves the
-// field as one byte, loads it back masked to the register's width, or clears it, by how the
-// walk was made.
+// The walk over a list of fields, an object's Regs(Fields& each): each(field, mask) is one byte
+// and each.Word(field, mask) two, little-endian. Saving writes them, loading reads them back
+// masked to the field's width, and a walk made with neither clears them.
 class Fields {
 public:
   explicit Fields(State::Saver& saver) : saver(&saver) {}
@@ -68,12 +68,41 @@ public:
   // Clears every field.
   Fields() = default;
 
+  // The object's rows where the saver or the loader stands: in a sub-chunk the caller has begun,
+  // after any byte it packs by hand.
+  template <class T>
+  static void Save(State::Saver& saver, const T& object) {
+    Fields fields(saver);
+    // Saving only reads the fields the list names.
+    const_cast<T&>(object).Regs(fields);
+  }
+  template <class T>
+  static void Load(State::Loader& loader, T& object) {
+    Fields fields(loader);
+    object.Regs(fields);
+  }
+  // The rows as the sub-chunk id of a chunk the caller has begun, beside its other sub-chunks
+  // (an IRQ unit's "IRQ" beside the board's "REG").
+  template <class T>
+  static void SaveChunk(State::Saver& saver, std::uint32_t id, const T& object) {
+    saver.Begin(id);
+    Save(saver, object);
+    saver.End();
+  }
+
   template <class T>
   void operator()(T& field, std::uint32_t mask) {
     if (saver != nullptr)
       saver->Write8(static_cast<std::uint8_t>(field));
     else
       field = static_cast<T>(loader != nullptr ? loader->Read8() & mask : 0);
+  }
+  template <class T>
+  void Word(T& field, std::uint32_t mask) {
+    if (saver != nullptr)
+      saver->Write16(static_cast<std::uint16_t>(field));
+    else
+      field = static_cast<T>(loader != nullptr ? loader->Read16() & mask : 0);
   }
 
 private:
@@ -171,24 +200,20 @@ protected:
   virtual void SubSave(State::Saver& saver) const;
   virtual void SubLoad(State::Loader& loader, std::uint32_t id);
 
-  // A board's own one-byte registers, named once: board.Regs(each) calls each(field, width
-  // mask) for every register in chunk order, and saving and loading both walk that one list,
+  // A board's own registers, or its IRQ unit's, named once: board.Regs(each) calls each(field,
+  // width mask) for every register in chunk order, and saving and loading both walk that one list,
   // so the two cannot drift. They sit in the sub-chunk sub of the board's chunk id; loading
   // masks each byte to its register's width, and a short sub-chunk is read as LoadRegs reads it.
   template <class T>
   static void SaveRegsOf(State::Saver& saver, std::uint32_t id, const T& board, std::uint32_t sub = CHUNK_REG) {
-    saver.Begin(id).Begin(sub);
-    Fields fields(saver);
-    // Saving only reads the fields the list names.
-    const_cast<T&>(board).Regs(fields);
-    saver.End().End();
+    saver.Begin(id);
+    Fields::SaveChunk(saver, sub, board);
+    saver.End();
   }
   template <class T>
   static void LoadRegsOf(State::Loader& loader, T& board, std::uint32_t sub = CHUNK_REG) {
     loader.ReadChunks([&](std::uint32_t chunk) {
-      if (chunk != sub) return;
-      Fields fields(loader);
-      board.Regs(fields);
+      if (chunk == sub) Fields::Load(loader, board);
     });
   }
 

@@ -6,6 +6,7 @@
 
 #include "core/ZvrState.hpp"
 #include "core/ZvrTimer.hpp"
+#include "core/boards/ZvrBoard.hpp"
 
 namespace Vud::Core::Boards {
 
@@ -18,10 +19,7 @@ class WrapIrq {
   static constexpr std::uint32_t CHUNK_IRQ = AsciiId<'I', 'R', 'Q'>::V;
 
   void Reset(bool hard) {
-    if (hard) {
-      enabled = 0;
-      count = 0;
-    }
+    if (hard) *this = WrapIrq();
   }
 
   bool Clock() {
@@ -42,14 +40,19 @@ class WrapIrq {
     if (count == 0) enabled = 0;
   }
 
+  // After the enable, saved as 0 or 1.
+  void Regs(Fields& each) { each.Word(count, MASK); }
+
   // A sub-chunk of 3 bytes: the enable, then the count little-endian.
   void SaveState(State::Saver& saver, std::uint32_t id) const {
-    saver.Begin(id).Write8(enabled ? 1 : 0).Write16(static_cast<std::uint16_t>(count)).End();
+    saver.Begin(id).Write8(enabled ? 1 : 0);
+    Fields::Save(saver, *this);
+    saver.End();
   }
 
   void LoadState(State::Loader& loader) {
     enabled = loader.Read8() & 0x1;
-    count = loader.Read16() & MASK;
+    Fields::Load(loader, *this);
   }
 
   // A board chunk that holds nothing but the counter.

@@ -20,15 +20,18 @@ class Lz93d50 : public Board {
   class Irq {
    public:
     void Reset(bool hard) {
-      if (hard) {
-        count = 0;
-        latch = 0;
-      }
+      if (hard) *this = Irq();
     }
     bool Clock() { return (count-- & 0xFFFF) == 0; }
     // The same clocks in closed form, for the scheduled timer.
     std::uint32_t ClocksUntilIrq() const { return (count & 0xFFFF) + 1; }
     void Advance(std::uint32_t clocks) { count -= clocks; }
+
+    // After the byte of the timer's connection.
+    void Regs(Fields& each) {
+      each.Word(latch, 0xFFFF);
+      each.Word(count, 0xFFFF);
+    }
 
     std::uint32_t count = 0;
     std::uint16_t latch = 0;
@@ -36,23 +39,20 @@ class Lz93d50 : public Board {
 
   static constexpr std::uint32_t CHUNK_BLZ = AsciiId<'B', 'L', 'Z'>::V;
 
+  // The CHR registers, kept for the outer PRG line of the 512K board.
+  void Regs(Fields& each) {
+    for (std::uint32_t& reg : regs) each(reg, 0xFF);
+  }
+
  protected:
   void SubReset(bool hard) override;
 
   void SubSave(State::Saver& saver) const override {
     saver.Begin(CHUNK_BLZ);
-    if (IsOuterBankBoard()) {
-      saver.Begin(CHUNK_REG);
-      for (const std::uint32_t reg : regs) saver.Write8(static_cast<std::uint8_t>(reg));
-      saver.End();
-    }
-    const Irq& unit = irq.GetUnit();
-    saver.Begin(CHUNK_IRQ)
-        .Write8(irq.Connected() ? 1 : 0)
-        .Write16(unit.latch)
-        .Write16(static_cast<std::uint16_t>(unit.count))
-        .End();
-    saver.End();
+    if (IsOuterBankBoard()) Fields::SaveChunk(saver, CHUNK_REG, *this);
+    saver.Begin(CHUNK_IRQ).Write8(irq.Connected() ? 1 : 0);
+    Fields::Save(saver, irq.GetUnit());
+    saver.End().End();
   }
 
   void SubLoad(State::Loader& loader, std::uint32_t id) override {
@@ -60,11 +60,10 @@ class Lz93d50 : public Board {
 
     loader.ReadChunks([&](std::uint32_t chunk) {
       if (chunk == CHUNK_REG && IsOuterBankBoard()) {
-        for (std::uint32_t& reg : regs) reg = loader.Read8();
+        Fields::Load(loader, *this);
       } else if (chunk == CHUNK_IRQ) {
         irq.Connect(loader.Read8() & 0x1);
-        irq.GetUnit().latch = static_cast<std::uint16_t>(loader.Read16());
-        irq.GetUnit().count = loader.Read16();
+        Fields::Load(loader, irq.GetUnit());
       }
     });
   }

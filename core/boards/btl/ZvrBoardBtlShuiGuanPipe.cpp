@@ -19,11 +19,7 @@ class ShuiGuanPipe : public Board {
   class Irq {
    public:
     void Reset(bool hard) {
-      if (hard) {
-        enabled = 0;
-        prescaler = 0;
-        count = 0;
-      }
+      if (hard) *this = Irq();
     }
 
     bool Clock() {
@@ -32,6 +28,9 @@ class ShuiGuanPipe : public Board {
       if (!enabled) return false;
       return (++count & 0xFF) == 0;
     }
+
+    // After the enable, saved as 0 or 1.
+    void Regs(Fields& each) { each(count, 0xFF); }
 
     static constexpr std::uint32_t PERIOD = 114;
 
@@ -61,12 +60,9 @@ class ShuiGuanPipe : public Board {
 
   void SubSave(State::Saver& saver) const override {
     const Irq& unit = irq.GetUnit();
-    saver.Begin(CHUNK_BSP)
-        .Begin(CHUNK_IRQ)
-        .Write8(unit.enabled ? 1 : 0)
-        .Write8(static_cast<std::uint8_t>(unit.count))
-        .End()
-        .End();
+    saver.Begin(CHUNK_BSP).Begin(CHUNK_IRQ).Write8(unit.enabled ? 1 : 0);
+    Fields::Save(saver, unit);
+    saver.End().End();
   }
   void SubLoad(State::Loader& loader, std::uint32_t id) override {
     if (id != CHUNK_BSP) return;
@@ -74,7 +70,7 @@ class ShuiGuanPipe : public Board {
       if (chunk == CHUNK_IRQ) {
         Irq& unit = irq.GetUnit();
         unit.enabled = loader.Read8() & 0x1;
-        unit.count = loader.Read8();
+        Fields::Load(loader, unit);
         // States are taken between frames, where every period starts afresh.
         unit.prescaler = 0;
       }

@@ -136,6 +136,9 @@ class Smb2b : public Board {
     }
     bool Clock() { return count++ == 4095; }
 
+    // After the byte of the timer's connection.
+    void Regs(Fields& each) { each.Word(count, 0xFFFF); }
+
     std::uint32_t count = 0;
   };
 
@@ -159,19 +162,16 @@ class Smb2b : public Board {
   }
 
   void SubSave(State::Saver& saver) const override {
-    saver.Begin(CHUNK_S2B)
-        .Begin(CHUNK_IRQ)
-        .Write8(irq.Connected() ? 1 : 0)
-        .Write16(static_cast<std::uint16_t>(irq.GetUnit().count))
-        .End()
-        .End();
+    saver.Begin(CHUNK_S2B).Begin(CHUNK_IRQ).Write8(irq.Connected() ? 1 : 0);
+    Fields::Save(saver, irq.GetUnit());
+    saver.End().End();
   }
   void SubLoad(State::Loader& loader, std::uint32_t id) override {
     if (id != CHUNK_S2B) return;
     loader.ReadChunks([&](std::uint32_t chunk) {
       if (chunk == CHUNK_IRQ) {
         irq.Connect(loader.Read8() & 0x1);
-        irq.GetUnit().count = loader.Read16();
+        Fields::Load(loader, irq.GetUnit());
       }
     });
   }

@@ -41,11 +41,7 @@ class Standard : public Board {
   class Irq {
    public:
     void Reset(bool hard) {
-      if (hard) {
-        enabled = 0;
-        count = 0;
-        step = STEP_UP;
-      }
+      if (hard) *this = Irq();
     }
 
     bool Clock() {
@@ -69,9 +65,12 @@ class Standard : public Board {
       if (!count) enabled = 0;
     }
 
+    // After the byte that packs the enable and the direction.
+    void Regs(Fields& each) { each.Word(count, 0xFFFF); }
+
     std::uint32_t enabled = 0;
     std::uint32_t count = 0;
-    std::uint32_t step = 1;  // 1 up, 0xFFFF down (modulo the 16-bit count)
+    std::uint32_t step = STEP_UP;  // 1 up, 0xFFFF down (modulo the 16-bit count)
   };
 
   class CartSwitches : public DipSwitches {
@@ -90,12 +89,18 @@ class Standard : public Board {
   static constexpr std::uint32_t CHUNK_PR8 = AsciiId<'P', 'R', '8'>::V;
   static constexpr std::uint32_t CHUNK_LAN = AsciiId<'L', 'A', 'N'>::V;
 
+  void Regs(Fields& each) {
+    each(regs.ctrl, 0xFF);
+    for (std::uint32_t& bank : regs.prg) each(bank, PRG_BITS);
+    each(regs.base, 0xFF);
+  }
+
  private:
   void SubReset(bool hard) override {
     irq.Reset(hard, true);
 
     if (hard) {
-      regs = Regs();
+      regs = Registers();
       scratch = 0;
     }
 
@@ -127,17 +132,14 @@ class Standard : public Board {
 
   void SubSave(State::Saver& saver) const override {
     saver.Begin(CHUNK_CNY);
-    saver.Begin(CHUNK_REG);
-    saver.Write8(static_cast<std::uint8_t>(regs.ctrl));
-    for (const std::uint32_t bank : regs.prg) saver.Write8(static_cast<std::uint8_t>(bank));
-    saver.Write8(static_cast<std::uint8_t>(regs.base)).End();
+    Fields::SaveChunk(saver, CHUNK_REG, *this);
     saver.Begin(CHUNK_PR8).Write8(static_cast<std::uint8_t>(scratch)).End();
 
     const Irq& unit = irq.GetUnit();
-    saver.Begin(CHUNK_IRQ)
-        .Write8(static_cast<std::uint8_t>((unit.enabled ? 0x1 : 0x0) | (unit.step != STEP_UP ? 0x2 : 0x0)))
-        .Write16(static_cast<std::uint16_t>(unit.count))
-        .End();
+    saver.Begin(CHUNK_IRQ);
+    saver.Write8(static_cast<std::uint8_t>((unit.enabled ? 0x1 : 0x0) | (unit.step != STEP_UP ? 0x2 : 0x0)));
+    Fields::Save(saver, unit);
+    saver.End();
 
     if (cartSwitches) saver.Begin(CHUNK_LAN).Write8(cartSwitches->value ? 1 : 0).End();
     saver.End();
@@ -147,9 +149,7 @@ class Standard : public Board {
     if (id != CHUNK_CNY) return;
     loader.ReadChunks([&](std::uint32_t chunk) {
       if (chunk == CHUNK_REG) {
-        regs.ctrl = loader.Read8();
-        for (std::uint32_t& bank : regs.prg) bank = loader.Read8() & PRG_BITS;
-        regs.base = loader.Read8();
+        Fields::Load(loader, *this);
       } else if (chunk == CHUNK_PR8) {
         scratch = loader.Read8();
       } else if (chunk == CHUNK_IRQ) {
@@ -157,7 +157,7 @@ class Standard : public Board {
         const std::uint32_t flags = loader.Read8();
         unit.enabled = flags & 0x1;
         unit.step = flags & 0x2 ? STEP_DOWN : STEP_UP;
-        unit.count = loader.Read16();
+        Fields::Load(loader, unit);
       } else if (chunk == CHUNK_LAN && cartSwitches) {
         cartSwitches->value = loader.Read8() & 0x1;
       }
@@ -246,7 +246,7 @@ class Standard : public Board {
 
   static constexpr std::uint32_t PRG_BITS = 0x1F;
 
-  struct Regs {
+  struct Registers {
     std::uint32_t ctrl = 0;
     std::uint32_t prg[4] = {0, 0, 0, 0};
     std::uint32_t base = 0;

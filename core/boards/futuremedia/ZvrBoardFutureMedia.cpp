@@ -19,15 +19,17 @@ class Standard : public Board {
   // Loaded with N it fires on the Nth counted edge, then rests at 0 until reloaded.
   class Irq {
    public:
-    void Reset(bool) {
-      enabled = 0;
-      count = 0;
-      latch = 0;
-    }
+    void Reset(bool) { *this = Irq(); }
 
     bool Clock() {
       if (!enabled || !count) return false;
       return --count == 0;
+    }
+
+    void Regs(Fields& each) {
+      each(enabled, 0x1);
+      each(latch, 0xFF);
+      each(count, 0xFF);
     }
 
     std::uint32_t enabled = 0;
@@ -60,28 +62,9 @@ class Standard : public Board {
     MapPokes<Standard, &Standard::Poke_E000>(0xE000, 0xE000);
   }
 
-  void SubSave(State::Saver& saver) const override {
-    const Irq& unit = irq.GetUnit();
-    saver.Begin(CHUNK_FDA)
-        .Begin(CHUNK_IRQ)
-        .Write8(unit.enabled ? 1 : 0)
-        .Write8(static_cast<std::uint8_t>(unit.latch))
-        .Write8(static_cast<std::uint8_t>(unit.count))
-        .End()
-        .End();
-  }
-
+  void SubSave(State::Saver& saver) const override { SaveRegsOf(saver, CHUNK_FDA, irq.GetUnit(), CHUNK_IRQ); }
   void SubLoad(State::Loader& loader, std::uint32_t id) override {
-    if (id != CHUNK_FDA) return;
-
-    loader.ReadChunks([&](std::uint32_t chunk) {
-      if (chunk == CHUNK_IRQ) {
-        Irq& unit = irq.GetUnit();
-        unit.enabled = loader.Read8() & 0x1;
-        unit.latch = loader.Read8();
-        unit.count = loader.Read8();
-      }
-    });
+    if (id == CHUNK_FDA) LoadRegsOf(loader, irq.GetUnit(), CHUNK_IRQ);
   }
 
   void Poke_C001(std::uint32_t, std::uint32_t data) {

@@ -22,11 +22,7 @@ class H3001 : public Board {
   class Irq {
    public:
     void Reset(bool hard) {
-      if (hard) {
-        enabled = false;
-        count = 0;
-        latch = 0;
-      }
+      if (hard) *this = Irq();
     }
 
     bool Clock() {
@@ -43,6 +39,12 @@ class H3001 : public Board {
       if (!enabled || count == 0) return;
       count -= clocks;
       if (count == 0) enabled = false;
+    }
+
+    void Regs(Fields& each) {
+      each(enabled, 0x1);
+      each.Word(latch, 0xFFFF);
+      each.Word(count, 0xFFFF);
     }
 
     bool enabled = false;
@@ -98,27 +100,9 @@ class H3001 : public Board {
     irq.GetUnit().latch = (irq.GetUnit().latch & 0xFF00) | data;
   }
 
-  void SubSave(State::Saver& saver) const override {
-    const Irq& unit = irq.GetUnit();
-    saver.Begin(CHUNK_IH3);
-    saver.Begin(CHUNK_IRQ)
-        .Write8(unit.enabled ? 1 : 0)
-        .Write16(static_cast<std::uint16_t>(unit.latch))
-        .Write16(static_cast<std::uint16_t>(unit.count))
-        .End();
-    saver.End();
-  }
-
+  void SubSave(State::Saver& saver) const override { SaveRegsOf(saver, CHUNK_IH3, irq.GetUnit(), CHUNK_IRQ); }
   void SubLoad(State::Loader& loader, std::uint32_t id) override {
-    if (id != CHUNK_IH3) return;
-    loader.ReadChunks([&](std::uint32_t chunk) {
-      if (chunk == CHUNK_IRQ) {
-        Irq& unit = irq.GetUnit();
-        unit.enabled = loader.Read8() & 0x1;
-        unit.latch = loader.Read16();
-        unit.count = loader.Read16();
-      }
-    });
+    if (id == CHUNK_IH3) LoadRegsOf(loader, irq.GetUnit(), CHUNK_IRQ);
   }
 
   Timer::M2<Irq, 1> irq;

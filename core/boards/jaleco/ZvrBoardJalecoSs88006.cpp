@@ -15,11 +15,7 @@ std::uint32_t Nibble(std::uint32_t old, std::uint32_t data, bool high) {
 }  // namespace
 
 void Ss88006::Irq::Reset(bool hard) {
-  if (hard) {
-    mask = 0xFFFF;
-    count = 0;
-    latch = 0;
-  }
+  if (hard) *this = Irq();
 }
 
 bool Ss88006::Irq::Clock() {
@@ -78,13 +74,11 @@ void Ss88006::Poke_E000(std::uint32_t, std::uint32_t data) {
 
 void Ss88006::SubSave(State::Saver& saver) const {
   const Irq& unit = irq.GetUnit();
-  saver.Begin(CHUNK_JS8);
-  saver.Begin(CHUNK_IRQ)
-      .Write8(static_cast<std::uint8_t>(BitsOf(unit.mask) | (irq.Connected() ? 0x1 : 0x0)))
-      .Write16(static_cast<std::uint16_t>(unit.latch))
-      .Write16(static_cast<std::uint16_t>(unit.count))
-      .End();
-  if (sound.Present()) saver.Begin(CHUNK_REG).Write8(static_cast<std::uint8_t>(voice)).End();
+  saver.Begin(CHUNK_JS8).Begin(CHUNK_IRQ);
+  saver.Write8(static_cast<std::uint8_t>(BitsOf(unit.mask) | (irq.Connected() ? 0x1 : 0x0)));
+  Fields::Save(saver, unit);
+  saver.End();
+  if (sound.Present()) Fields::SaveChunk(saver, CHUNK_REG, *this);
   saver.End();
 }
 
@@ -94,12 +88,11 @@ void Ss88006::SubLoad(State::Loader& loader, std::uint32_t id) {
   if (id != CHUNK_JS8) return;
   loader.ReadChunks([&](std::uint32_t chunk) {
     if (chunk == CHUNK_REG) {
-      voice = loader.Read8();
+      Fields::Load(loader, *this);
     } else if (chunk == CHUNK_IRQ) {
       const std::uint32_t flags = loader.Read8();
       Irq& unit = irq.GetUnit();
-      unit.latch = loader.Read16();
-      unit.count = loader.Read16();
+      Fields::Load(loader, unit);
       unit.mask = MaskOf(flags);
       irq.Connect(flags & 0x1);
     }

@@ -29,6 +29,12 @@ class Ss88006 : public Board {
       if (count & mask) count = (count - clocks) & 0xFFFF;
     }
 
+    // After the byte that packs the mask's width and the timer's connection.
+    void Regs(Fields& each) {
+      each.Word(latch, 0xFFFF);
+      each.Word(count, 0xFFFF);
+    }
+
     std::uint32_t mask = 0xFFFF;
     std::uint32_t count = 0;
     std::uint32_t latch = 0;
@@ -37,6 +43,9 @@ class Ss88006 : public Board {
   const Speech& GetSpeech() const { return sound; }
 
   static constexpr std::uint32_t CHUNK_JS8 = AsciiId<'J', 'S', '8'>::V;
+
+  // The last byte written to the voice port, kept on boards with the voice chip.
+  void Regs(Fields& each) { each(voice, 0xFF); }
 
  private:
   void SubReset(bool hard) override;

@@ -21,11 +21,7 @@ class Ks202 : public Board {
   class Irq {
    public:
     void Reset(bool hard) {
-      if (hard) {
-        count = 0;
-        latch = 0;
-        ctrl = 0;
-      }
+      if (hard) *this = Irq();
     }
 
     bool Clock() {
@@ -46,12 +42,20 @@ class Ks202 : public Board {
         count += clocks;
     }
 
+    void Regs(Fields& each) {
+      each(ctrl, 0xFF);
+      each.Word(count, 0xFFFF);
+      each.Word(latch, 0xFFFF);
+    }
+
     std::uint32_t count = 0;
     std::uint32_t latch = 0;
     std::uint32_t ctrl = 0;
   };
 
   static constexpr std::uint32_t CHUNK_K02 = AsciiId<'K', '0', '2'>::V;
+
+  void Regs(Fields& each) { each(select, 0xFF); }
 
  protected:
   void SubReset(bool hard) override {
@@ -70,14 +74,9 @@ class Ks202 : public Board {
 
  private:
   void SubSave(State::Saver& saver) const override {
-    const Irq& unit = irq.GetUnit();
     saver.Begin(CHUNK_K02);
-    saver.Begin(CHUNK_REG).Write8(static_cast<std::uint8_t>(select)).End();
-    saver.Begin(CHUNK_IRQ)
-        .Write8(static_cast<std::uint8_t>(unit.ctrl))
-        .Write16(static_cast<std::uint16_t>(unit.count))
-        .Write16(static_cast<std::uint16_t>(unit.latch))
-        .End();
+    Fields::SaveChunk(saver, CHUNK_REG, *this);
+    Fields::SaveChunk(saver, CHUNK_IRQ, irq.GetUnit());
     saver.End();
   }
 
@@ -85,13 +84,10 @@ class Ks202 : public Board {
     if (id != CHUNK_K02) return;
     loader.ReadChunks([&](std::uint32_t chunk) {
       if (chunk == CHUNK_REG) {
-        select = loader.Read8();
+        Fields::Load(loader, *this);
       } else if (chunk == CHUNK_IRQ) {
-        Irq& unit = irq.GetUnit();
-        unit.ctrl = loader.Read8();
-        unit.count = loader.Read16();
-        unit.latch = loader.Read16();
-        irq.Connect(unit.ctrl & 0x0F);
+        Fields::Load(loader, irq.GetUnit());
+        irq.Connect(irq.GetUnit().ctrl & 0x0F);
       }
     });
   }

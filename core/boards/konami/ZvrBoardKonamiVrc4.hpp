@@ -26,12 +26,7 @@ class Vrc4 : public Board {
   // through a prescaler, once per scanline's worth of them.
   class BaseIrq {
    public:
-    void Reset(bool) {
-      control = 0;
-      prescaler = 0;
-      count = 0;
-      latch = 0;
-    }
+    void Reset(bool) { *this = BaseIrq(); }
     bool Clock();
     // The same clocks in closed form, for the scheduled timer.
     std::uint32_t ClocksUntilIrq() const;

@@ -66,11 +66,7 @@ class S3 : public Board {
   class Irq {
    public:
     void Reset(bool hard) {
-      if (hard) {
-        enabled = 0;
-        count = 0;
-        toggle = 0;
-      }
+      if (hard) *this = Irq();
     }
 
     bool Clock() {
@@ -90,6 +86,9 @@ class S3 : public Board {
         count = 0xFFFF;
       }
     }
+
+    // After the byte that packs the write toggle and the enable.
+    void Regs(Fields& each) { each.Word(count, 0xFFFF); }
 
     std::uint32_t enabled = 0;
     std::uint32_t count = 0;
@@ -114,12 +113,10 @@ class S3 : public Board {
 
   void SubSave(State::Saver& saver) const override {
     const Irq& unit = irq.GetUnit();
-    saver.Begin(CHUNK_S3);
-    saver.Begin(CHUNK_IRQ)
-        .Write8(static_cast<std::uint8_t>(unit.toggle << 1 | (unit.enabled ? 0x1 : 0x0)))
-        .Write16(static_cast<std::uint16_t>(unit.count))
-        .End();
-    saver.End();
+    saver.Begin(CHUNK_S3).Begin(CHUNK_IRQ);
+    saver.Write8(static_cast<std::uint8_t>(unit.toggle << 1 | (unit.enabled ? 0x1 : 0x0)));
+    Fields::Save(saver, unit);
+    saver.End().End();
   }
 
   void SubLoad(State::Loader& loader, std::uint32_t id) override {
@@ -130,7 +127,7 @@ class S3 : public Board {
         const std::uint32_t flags = loader.Read8();
         unit.toggle = flags >> 1 & 0x1;
         unit.enabled = flags & 0x1;
-        unit.count = loader.Read16();
+        Fields::Load(loader, unit);
       }
     });
   }
@@ -247,6 +244,12 @@ class Dcs : public S4 {
   static constexpr std::uint32_t CHUNK_SDC = AsciiId<'S', 'D', 'C'>::V;
   static constexpr std::uint32_t CHUNK_DBC = AsciiId<'D', 'B', 'C'>::V;
 
+  // The counter is held to the reads there are when it loads.
+  void Regs(Fields& each) {
+    each(prgBank, 0x0F);
+    each.Word(counter, 0xFFFF);
+  }
+
  private:
   void SubReset(bool hard) override {
     prgBank = 0;
@@ -261,9 +264,7 @@ class Dcs : public S4 {
 
   void SubSave(State::Saver& saver) const override {
     S4::SubSave(saver);
-    saver.Begin(CHUNK_SDC);
-    saver.Begin(CHUNK_DBC).Write8(static_cast<std::uint8_t>(prgBank)).Write16(static_cast<std::uint16_t>(counter)).End();
-    saver.End();
+    SaveRegsOf(saver, CHUNK_SDC, *this, CHUNK_DBC);
   }
 
   void SubLoad(State::Loader& loader, std::uint32_t id) override {
@@ -272,12 +273,8 @@ class Dcs : public S4 {
       return;
     }
 
-    loader.ReadChunks([&](std::uint32_t chunk) {
-      if (chunk == CHUNK_DBC) {
-        prgBank = loader.Read8() & 0x0F;
-        counter = std::min<std::uint32_t>(loader.Read16(), SUB_ROM_READS);
-      }
-    });
+    LoadRegsOf(loader, *this, CHUNK_DBC);
+    counter = std::min(counter, SUB_ROM_READS);
   }
 
   void Poke_6000(std::uint32_t, std::uint32_t data) {

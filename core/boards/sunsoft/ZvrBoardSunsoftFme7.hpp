@@ -21,10 +21,7 @@ class Fme7 : public Board {
   class Irq {
    public:
     void Reset(bool hard) {
-      if (hard) {
-        count = 0;
-        enabled = 0;
-      }
+      if (hard) *this = Irq();
     }
 
     bool Clock() {
@@ -39,11 +36,16 @@ class Fme7 : public Board {
     }
     void Advance(std::uint32_t clocks) { count = (count - clocks) & 0xFFFF; }
 
+    // After the byte the enable shares with the timer's connection.
+    void Regs(Fields& each) { each.Word(count, 0xFFFF); }
+
     std::uint32_t count = 0;
     std::uint32_t enabled = 0;
   };
 
   static constexpr std::uint32_t CHUNK_SF7 = AsciiId<'S', 'F', '7'>::V;
+
+  void Regs(Fields& each) { each(command, 0xFF); }
 
  protected:
   void SubReset(bool hard) override;
@@ -51,24 +53,22 @@ class Fme7 : public Board {
   void SubSave(State::Saver& saver) const override {
     const Irq& unit = irq.GetUnit();
     saver.Begin(CHUNK_SF7);
-    saver.Begin(CHUNK_REG).Write8(static_cast<std::uint8_t>(command)).End();
-    saver.Begin(CHUNK_IRQ)
-        .Write8(static_cast<std::uint8_t>((irq.Connected() ? 0x80 : 0x00) | unit.enabled))
-        .Write16(static_cast<std::uint16_t>(unit.count))
-        .End();
-    saver.End();
+    Fields::SaveChunk(saver, CHUNK_REG, *this);
+    saver.Begin(CHUNK_IRQ).Write8(static_cast<std::uint8_t>((irq.Connected() ? 0x80 : 0x00) | unit.enabled));
+    Fields::Save(saver, unit);
+    saver.End().End();
   }
 
   void SubLoad(State::Loader& loader, std::uint32_t id) override {
     if (id != CHUNK_SF7) return;
     loader.ReadChunks([&](std::uint32_t chunk) {
       if (chunk == CHUNK_REG) {
-        command = loader.Read8();
+        Fields::Load(loader, *this);
       } else if (chunk == CHUNK_IRQ) {
         const std::uint32_t flags = loader.Read8();
         irq.Connect(flags & 0x80);
         irq.GetUnit().enabled = flags & 0x01;
-        irq.GetUnit().count = loader.Read16();
+        Fields::Load(loader, irq.GetUnit());
       }
     });
   }

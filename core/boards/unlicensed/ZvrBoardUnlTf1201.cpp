@@ -19,10 +19,7 @@ class Tf1201 : public Board {
 
   class Irq {
    public:
-    void Reset(bool) {
-      enabled = 0;
-      count = 0;
-    }
+    void Reset(bool) { *this = Irq(); }
 
     bool Clock() {
       if (!enabled) return false;
@@ -30,11 +27,16 @@ class Tf1201 : public Board {
       return count == FIRE_AT;
     }
 
+    // After the enable, saved as 0 or 1.
+    void Regs(Fields& each) { each(count, BYTE_BITS); }
+
     std::uint32_t enabled = 0;  // 0 or 2, as written
     std::uint32_t count = 0;
   };
 
   static constexpr std::uint32_t CHUNK_UT2 = AsciiId<'U', 'T', '2'>::V;
+
+  void Regs(Fields& each) { each(prgSwap, BYTE_BITS); }
 
  private:
   static constexpr std::uint32_t BYTE_BITS = 0xFF;
@@ -62,18 +64,19 @@ class Tf1201 : public Board {
   void SubSave(State::Saver& saver) const override {
     const Irq& unit = irq.GetUnit();
     saver.Begin(CHUNK_UT2);
-    saver.Begin(CHUNK_REG).Write8(static_cast<std::uint8_t>(prgSwap)).End();
-    saver.Begin(CHUNK_IRQ).Write8(unit.enabled ? 1 : 0).Write8(static_cast<std::uint8_t>(unit.count)).End();
-    saver.End();
+    Fields::SaveChunk(saver, CHUNK_REG, *this);
+    saver.Begin(CHUNK_IRQ).Write8(unit.enabled ? 1 : 0);
+    Fields::Save(saver, unit);
+    saver.End().End();
   }
   void SubLoad(State::Loader& loader, std::uint32_t id) override {
     if (id != CHUNK_UT2) return;
     loader.ReadChunks([&](std::uint32_t chunk) {
       if (chunk == CHUNK_REG) {
-        prgSwap = loader.Read8();
+        Fields::Load(loader, *this);
       } else if (chunk == CHUNK_IRQ) {
         irq.GetUnit().enabled = loader.Read8() & 0x1;
-        irq.GetUnit().count = loader.Read8();
+        Fields::Load(loader, irq.GetUnit());
       }
     });
   }
