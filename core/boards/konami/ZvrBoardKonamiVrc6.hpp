@@ -8,6 +8,7 @@
 #include "core/ZvrApu.hpp"
 #include "core/ZvrState.hpp"
 #include "core/boards/ZvrBoard.hpp"
+#include "core/boards/ZvrBoardSoundChip.hpp"
 #include "core/boards/konami/ZvrBoardKonamiVrc4.hpp"
 
 namespace Vud::Core::Boards::Konami {
@@ -16,7 +17,7 @@ class Vrc6 : public Board {
  public:
   explicit Vrc6(const Context& context);
 
-  class Sound : public Apu::Channel {
+  class Sound : public SoundChip {
    public:
     Sound(Apu& apu, bool connect);
 
@@ -39,8 +40,6 @@ class Vrc6 : public Board {
     void LoadState(State::Loader& loader);
 
     static constexpr std::uint32_t WAVE_LENGTH_BITS = 0xFFF;
-    static constexpr std::uint32_t CHUNK_SQ0 = AsciiId<'S', 'Q', '0'>::V;
-    static constexpr std::uint32_t CHUNK_SQ1 = AsciiId<'S', 'Q', '1'>::V;
     static constexpr std::uint32_t CHUNK_SAW = AsciiId<'S', 'A', 'W'>::V;
 
     struct BaseChannel {
@@ -84,12 +83,10 @@ class Vrc6 : public Board {
     const Saw& GetSaw() const { return saw; }
 
    private:
-    std::uint32_t output = 0;
     std::uint32_t rate = 1;
     std::uint32_t fixed = 1;
     Square squares[2];
     Saw saw;
-    Apu::Channel::DcBlocker dcBlocker;
   };
 
   const Sound& GetSound() const { return sound; }

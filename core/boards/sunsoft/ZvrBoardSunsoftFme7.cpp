@@ -226,12 +226,7 @@ std::uint32_t S5b::Sound::Square::GetSample(std::uint32_t rate, std::uint32_t en
   return static_cast<std::uint32_t>((m * high + rate / 2) / rate);
 }
 
-S5b::Sound::Sound(Apu& apu, bool connect) : Apu::Channel(apu) {
-  dcBlocker.Reset();
-  Reset();
-  const bool audible = UpdateSettings();
-  if (connect) Connect(audible);
-}
+S5b::Sound::Sound(Apu& apu, bool connect) : SoundChip(apu) { Start(connect); }
 
 void S5b::Sound::Reset() {
   active = 0;
@@ -243,20 +238,12 @@ void S5b::Sound::Reset() {
 }
 
 bool S5b::Sound::UpdateSettings() {
-  const std::uint32_t level = GetVolume(Apu::CHANNEL_S5B) * 94 / 85;
-  outputVolume = IsMuted() ? 0 : level;
-
-  Apu::Cycle r, f;
-  GetOscillatorClock(r, f);
-  rate = r;
-  // Every period is a multiple of it; a zero would make the timers never come back up.
-  fixed = std::max<Apu::Cycle>(f, 1);
-
+  const bool audible = SetLevel(GetVolume(Apu::CHANNEL_S5B) * 94 / 85);
+  GetTimerClock(rate, fixed);
   envelope.UpdateSettings(fixed);
   for (Square& square : squares) square.UpdateSettings(fixed);
   noise.UpdateSettings(fixed);
-  dcBlocker.Reset();
-  return level != 0;
+  return audible;
 }
 
 void S5b::Sound::WriteReg(std::uint32_t data) {
@@ -310,14 +297,14 @@ void S5b::Sound::WriteReg(std::uint32_t data) {
 }
 
 Apu::Sample S5b::Sound::GetSample() {
-  if (!active || !outputVolume) return 0;
+  if (!active || !output) return 0;
 
   const std::uint32_t envelopeLevel = envelope.Clock(rate);
   const std::uint32_t noiseOutput = noise.Clock(rate);
   std::uint32_t sum = 0;
   for (Square& square : squares) sum += square.GetSample(rate, envelopeLevel, noiseOutput);
 
-  return dcBlocker.Apply(static_cast<Apu::Sample>(outputVolume * sum / 85));
+  return Mix(sum);
 }
 
 void S5b::Sound::SaveState(State::Saver& saver, std::uint32_t id) const {

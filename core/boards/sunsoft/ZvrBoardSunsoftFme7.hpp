@@ -9,6 +9,7 @@
 #include "core/ZvrState.hpp"
 #include "core/ZvrTimer.hpp"
 #include "core/boards/ZvrBoard.hpp"
+#include "core/boards/ZvrBoardSoundChip.hpp"
 
 namespace Vud::Core::Boards::Sunsoft {
 
@@ -90,7 +91,7 @@ class S5b : public Fme7 {
 
   // Three square voices sharing one noise generator and one envelope generator, on a
   // logarithmic volume scale.
-  class Sound : public Apu::Channel {
+  class Sound : public SoundChip {
    public:
     Sound(Apu& apu, bool connect);
 
@@ -107,9 +108,7 @@ class S5b : public Fme7 {
 
     static const std::uint16_t levels[32];
 
-    static constexpr std::uint32_t CHUNK_ENV = AsciiId<'E', 'N', 'V'>::V;
     static constexpr std::uint32_t CHUNK_NOI = AsciiId<'N', 'O', 'I'>::V;
-    static constexpr std::uint32_t CHUNK_SQ0 = AsciiId<'S', 'Q', '0'>::V;
 
     // What the three generators share: a timer that counts the clocks down and reloads from
     // frequency, and the period register behind it. Self supplies UpdateFrequency.
@@ -168,7 +167,7 @@ class S5b : public Fme7 {
     };
 
     bool IsActive() const { return active != 0; }
-    std::uint32_t GetOutputVolume() const { return outputVolume; }
+    std::uint32_t GetOutputVolume() const { return output; }
     std::uint32_t GetRegSelect() const { return regSelect; }
     const Envelope& GetEnvelope() const { return envelope; }
     const Noise& GetNoise() const { return noise; }
@@ -176,14 +175,12 @@ class S5b : public Fme7 {
 
    private:
     std::uint32_t active = 0;
-    std::uint32_t outputVolume = 0;
     std::uint32_t rate = 0;
     std::uint32_t fixed = 1;
     std::uint32_t regSelect = 0;
     Envelope envelope;
     Noise noise;
     Square squares[3];
-    Apu::Channel::DcBlocker dcBlocker;
   };
 
   const Sound& GetSound() const { return sound; }
