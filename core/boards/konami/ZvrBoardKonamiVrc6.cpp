@@ -61,22 +61,6 @@ void Vrc6::SubReset(bool hard) {
 
 // The sound chip.
 
-void Vrc6::Sound::BaseChannel::Reset() {
-  enabled = 0;
-  waveLength = 1;
-  active = 0;
-  timer = 0;
-  frequency = 0;
-  step = 0;
-}
-
-void Vrc6::Sound::Square::Reset() {
-  BaseChannel::Reset();
-  volume = 0;
-  digitized = 0;
-  duty = 1;
-}
-
 void Vrc6::Sound::Square::UpdateSettings(std::uint32_t fixed) {
   active = CanOutput();
   frequency = fixed * (waveLength + 1);
@@ -97,12 +81,6 @@ std::uint32_t Vrc6::Sound::Square::GetSample(std::uint32_t rate) {
     timer += static_cast<std::int32_t>(frequency);
   } while (timer < 0);
   return static_cast<std::uint32_t>((rate / 2 + high * volume) / rate);
-}
-
-void Vrc6::Sound::Saw::Reset() {
-  BaseChannel::Reset();
-  phase = 0;
-  amp = 0;
 }
 
 void Vrc6::Sound::Saw::UpdateSettings(std::uint32_t fixed) {

@@ -22,8 +22,8 @@ class Vrc6 : public Board {
     Sound(Apu& apu, bool connect);
 
     void Reset() override {
-      for (Square& square : squares) square.Reset();
-      saw.Reset();
+      for (Square& square : squares) square = Square();
+      saw = Saw();
       dcBlocker.Reset();
     }
     Apu::Sample GetSample() override;
@@ -42,8 +42,8 @@ class Vrc6 : public Board {
     static constexpr std::uint32_t WAVE_LENGTH_BITS = 0xFFF;
     static constexpr std::uint32_t CHUNK_SAW = AsciiId<'S', 'A', 'W'>::V;
 
+    // The initial values are the reset state: Reset puts in fresh voices.
     struct BaseChannel {
-      void Reset();
       void SetLow(std::uint32_t data) { waveLength = (waveLength & 0xF00) | (data & 0xFF); }
       void SetHigh(std::uint32_t data) {
         enabled = data & 0x80;
@@ -59,7 +59,6 @@ class Vrc6 : public Board {
     };
 
     struct Square : BaseChannel {
-      void Reset();
       void UpdateSettings(std::uint32_t fixed);
       bool CanOutput() const { return volume && enabled && !digitized && waveLength >= 4; }
       std::uint32_t GetSample(std::uint32_t rate);
@@ -70,7 +69,6 @@ class Vrc6 : public Board {
     };
 
     struct Saw : BaseChannel {
-      void Reset();
       void UpdateSettings(std::uint32_t fixed);
       bool CanOutput() const { return enabled && phase && waveLength >= 4; }
       std::uint32_t GetSample(std::uint32_t rate);

@@ -98,18 +98,18 @@ std::uint32_t VolumeLevel(std::uint32_t ctrl) {
 
 }  // namespace
 
-void S5b::Sound::Envelope::Reset(std::uint32_t fixed) {
-  ResetTimer(Period(std::uint64_t{fixed} * 8));
-  holding = 0;
-  hold = 0;
-  alternate = 0;
-  attack = 0;
-  count = 0;
-  volume = 0;
+template <class Self>
+void S5b::Sound::Timed<Self>::UpdateFrequency(std::uint32_t fixed) {
+  Retime(timer, frequency, static_cast<const Self&>(*this).PeriodOf(fixed));
 }
 
-void S5b::Sound::Envelope::UpdateFrequency(std::uint32_t fixed) {
-  Retime(timer, frequency, Period(std::uint64_t{fixed} * (length ? 16 * std::uint64_t{length} : 8)));
+// Built here, beside Retime, for the three generators.
+template void S5b::Sound::Timed<S5b::Sound::Envelope>::UpdateFrequency(std::uint32_t);
+template void S5b::Sound::Timed<S5b::Sound::Noise>::UpdateFrequency(std::uint32_t);
+template void S5b::Sound::Timed<S5b::Sound::Square>::UpdateFrequency(std::uint32_t);
+
+std::uint32_t S5b::Sound::Envelope::PeriodOf(std::uint32_t fixed) const {
+  return Period(std::uint64_t{fixed} * (length ? 16 * std::uint64_t{length} : 8));
 }
 
 void S5b::Sound::Envelope::WriteShape(std::uint32_t data) {
@@ -153,14 +153,8 @@ std::uint32_t S5b::Sound::Envelope::Clock(std::uint32_t rate) {
   return volume;
 }
 
-void S5b::Sound::Noise::Reset(std::uint32_t fixed) {
-  ResetTimer(Period(std::uint64_t{fixed} * 16));
-  dc = 0;
-  rng = 1;
-}
-
-void S5b::Sound::Noise::UpdateFrequency(std::uint32_t fixed) {
-  Retime(timer, frequency, Period(std::uint64_t{fixed} * 16 * (length ? length : 1)));
+std::uint32_t S5b::Sound::Noise::PeriodOf(std::uint32_t fixed) const {
+  return Period(std::uint64_t{fixed} * 16 * (length ? length : 1));
 }
 
 std::uint32_t S5b::Sound::Noise::Clock(std::uint32_t rate) {
@@ -173,16 +167,8 @@ std::uint32_t S5b::Sound::Noise::Clock(std::uint32_t rate) {
   return dc;
 }
 
-void S5b::Sound::Square::Reset(std::uint32_t fixed) {
-  ResetTimer(Period(std::uint64_t{fixed} * 16));
-  status = 0;
-  ctrl = 0;
-  volume = 0;
-  dc = 0;
-}
-
-void S5b::Sound::Square::UpdateFrequency(std::uint32_t fixed) {
-  Retime(timer, frequency, Period(std::uint64_t{fixed} * 16 * (length ? length : 1)));
+std::uint32_t S5b::Sound::Square::PeriodOf(std::uint32_t fixed) const {
+  return Period(std::uint64_t{fixed} * 16 * (length ? length : 1));
 }
 
 void S5b::Sound::Square::WriteVolume(std::uint32_t data) {

@@ -111,18 +111,23 @@ class S5b : public Fme7 {
     static constexpr std::uint32_t CHUNK_NOI = AsciiId<'N', 'O', 'I'>::V;
 
     // What the three generators share: a timer that counts the clocks down and reloads from
-    // frequency, and the period register behind it. Self supplies UpdateFrequency.
+    // frequency, and the period register behind it. Self supplies PeriodOf, the clocks of a
+    // period for the register as it stands.
     template <class Self>
     struct Timed {
-      void ResetTimer(std::uint32_t period) {
-        timer = 0;
-        frequency = period;
-        length = 0;
+      // The initial values are the reset state; the period is that of a register of 0.
+      void Reset(std::uint32_t fixed) {
+        Self& self = static_cast<Self&>(*this);
+        self = Self();
+        frequency = self.PeriodOf(fixed);
       }
+
+      // After a register write: the new period keeps the time already run of the old one.
+      void UpdateFrequency(std::uint32_t fixed);
 
       void UpdateSettings(std::uint32_t fixed) {
         timer = 0;
-        static_cast<Self*>(this)->UpdateFrequency(fixed);
+        UpdateFrequency(fixed);
       }
 
       std::int32_t timer = 0;
@@ -131,8 +136,7 @@ class S5b : public Fme7 {
     };
 
     struct Envelope : Timed<Envelope> {
-      void Reset(std::uint32_t fixed);
-      void UpdateFrequency(std::uint32_t fixed);
+      std::uint32_t PeriodOf(std::uint32_t fixed) const;
       void WriteShape(std::uint32_t data);
       std::uint32_t Clock(std::uint32_t rate);
 
@@ -145,8 +149,7 @@ class S5b : public Fme7 {
     };
 
     struct Noise : Timed<Noise> {
-      void Reset(std::uint32_t fixed);
-      void UpdateFrequency(std::uint32_t fixed);
+      std::uint32_t PeriodOf(std::uint32_t fixed) const;
       std::uint32_t Clock(std::uint32_t rate);
 
       std::uint32_t rng = 1;
@@ -154,8 +157,7 @@ class S5b : public Fme7 {
     };
 
     struct Square : Timed<Square> {
-      void Reset(std::uint32_t fixed);
-      void UpdateFrequency(std::uint32_t fixed);
+      std::uint32_t PeriodOf(std::uint32_t fixed) const;
       void WriteVolume(std::uint32_t data);
       void WriteStatus(std::uint32_t data);
       std::uint32_t GetSample(std::uint32_t rate, std::uint32_t envelope, std::uint32_t noise);
