@@ -11,17 +11,6 @@ const std::uint8_t Mmc5Sound::Square::dutyHigh[4][8] = {
     {1, 0, 0, 1, 1, 1, 1, 1},
 };
 
-void Mmc5Sound::Square::Reset() {
-  waveLength = 0;
-  active = false;
-  frequency = 0;
-  timer = 0;
-  step = 0;
-  duty = 0;
-  lengthCounter.Reset();
-  envelope.Reset();
-}
-
 void Mmc5Sound::Square::UpdateFrequency(Apu::Cycle scale) { frequency = scale * 2 * (waveLength + 1); }
 
 Apu::Sample Mmc5Sound::Square::GetSample(Apu::Cycle rate) {
@@ -79,7 +68,7 @@ Mmc5Sound::Mmc5Sound(Apu& apu, bool connect) : SoundChip(apu, true) { Start(conn
 
 void Mmc5Sound::Reset() {
   halfToggle = false;
-  for (Square& square : squares) square.Reset();
+  for (Square& square : squares) square = Square();
   pcm = Pcm();
   dcBlocker.Reset();
 }

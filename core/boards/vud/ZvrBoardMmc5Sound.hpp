@@ -38,9 +38,9 @@ class Mmc5Sound : public SoundChip {
   static constexpr std::uint32_t CHUNK_PCM = AsciiId<'P', 'C', 'M'>::V;
   static constexpr std::uint32_t CHUNK_LEN = AsciiId<'L', 'E', 'N'>::V;
 
+  // The initial values are the reset state: Reset puts in fresh voices.
   class Square {
    public:
-    void Reset();
     void UpdateFrequency(Apu::Cycle scale);
     void UpdateActive() { active = lengthCounter.count != 0 && waveLength > 3 && frequency != 0; }
     Apu::Sample GetSample(Apu::Cycle rate);
