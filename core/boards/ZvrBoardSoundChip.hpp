@@ -1,8 +1,8 @@
 #pragma once
-// What every cartridge sound chip keeps around its own synthesis: the start that hands the
+// What the cartridge sound chips share around their own synthesis: the start that hands the
 // sound unit a chip already reset and set, the level the volume settings give it, the clock
-// its voices' timers count in, and the filter that takes the DC offset out of its sum. A chip
-// adds its voices, its registers and its state.
+// of voices whose timers count oscillator cycles, and the filter that takes the DC offset out
+// of the sum (the VRC7 mixes without it). A chip adds its voices, registers and state.
 
 #include <algorithm>
 #include <cstdint>
