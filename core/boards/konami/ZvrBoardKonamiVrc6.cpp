@@ -61,22 +61,6 @@ void Vrc6::SubReset(bool hard) {
 
 // The sound chip.
 
-void Vrc6::Sound::BaseChannel::Reset() {
-  enabled = 0;
-  waveLength = 1;
-  active = 0;
-  timer = 0;
-  frequency = 0;
-  step = 0;
-}
-
-void Vrc6::Sound::Square::Reset() {
-  BaseChannel::Reset();
-  volume = 0;
-  digitized = 0;
-  duty = 1;
-}
-
 void Vrc6::Sound::Square::UpdateSettings(std::uint32_t fixed) {
   active = CanOutput();
   frequency = fixed * (waveLength + 1);
@@ -97,12 +81,6 @@ std::uint32_t Vrc6::Sound::Square::GetSample(std::uint32_t rate) {
     timer += static_cast<std::int32_t>(frequency);
   } while (timer < 0);
   return static_cast<std::uint32_t>((rate / 2 + high * volume) / rate);
-}
-
-void Vrc6::Sound::Saw::Reset() {
-  BaseChannel::Reset();
-  phase = 0;
-  amp = 0;
 }
 
 void Vrc6::Sound::Saw::UpdateSettings(std::uint32_t fixed) {
@@ -128,27 +106,14 @@ std::uint32_t Vrc6::Sound::Saw::GetSample(std::uint32_t rate) {
   return static_cast<std::uint32_t>((rate / 2 + ((sum >> 3) << 9)) / rate);
 }
 
-Vrc6::Sound::Sound(Apu& apu, bool connect) : Apu::Channel(apu) {
-  dcBlocker.Reset();
-  Reset();
-  const bool audible = UpdateSettings();
-  if (connect) Connect(audible);
-}
+Vrc6::Sound::Sound(Apu& apu, bool connect) : SoundChip(apu) { Start(connect); }
 
 bool Vrc6::Sound::UpdateSettings() {
-  const std::uint32_t volume = GetVolume(Apu::CHANNEL_VRC6);
-  output = IsMuted() ? 0 : volume;
-
-  Apu::Cycle r, f;
-  GetOscillatorClock(r, f);
-  // Every period is a multiple of them; a zero would keep the timers from coming back up.
-  rate = std::max<Apu::Cycle>(r, 1);
-  fixed = std::max<Apu::Cycle>(f, 1);
-
+  const bool audible = SetLevel(GetVolume(Apu::CHANNEL_VRC6));
+  GetTimerClock(rate, fixed);
   for (Square& square : squares) square.UpdateSettings(fixed);
   saw.UpdateSettings(fixed);
-  dcBlocker.Reset();
-  return volume != 0;
+  return audible;
 }
 
 void Vrc6::Sound::WriteSquareReg0(std::uint32_t channel, std::uint32_t data) {
@@ -194,8 +159,7 @@ void Vrc6::Sound::WriteSawReg2(std::uint32_t data) {
 
 Apu::Sample Vrc6::Sound::GetSample() {
   if (!output) return 0;
-  const std::uint32_t sum = squares[0].GetSample(rate) + squares[1].GetSample(rate) + saw.GetSample(rate);
-  return dcBlocker.Apply(static_cast<Apu::Sample>(output * sum / 85));
+  return Mix(squares[0].GetSample(rate) + squares[1].GetSample(rate) + saw.GetSample(rate));
 }
 
 void Vrc6::Sound::SaveState(State::Saver& saver, std::uint32_t id) const {

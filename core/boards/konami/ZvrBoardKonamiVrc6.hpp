@@ -8,6 +8,7 @@
 #include "core/ZvrApu.hpp"
 #include "core/ZvrState.hpp"
 #include "core/boards/ZvrBoard.hpp"
+#include "core/boards/ZvrBoardSoundChip.hpp"
 #include "core/boards/konami/ZvrBoardKonamiVrc4.hpp"
 
 namespace Vud::Core::Boards::Konami {
@@ -16,13 +17,13 @@ class Vrc6 : public Board {
  public:
   explicit Vrc6(const Context& context);
 
-  class Sound : public Apu::Channel {
+  class Sound : public SoundChip {
    public:
     Sound(Apu& apu, bool connect);
 
     void Reset() override {
-      for (Square& square : squares) square.Reset();
-      saw.Reset();
+      for (Square& square : squares) square = Square();
+      saw = Saw();
       dcBlocker.Reset();
     }
     Apu::Sample GetSample() override;
@@ -39,12 +40,10 @@ class Vrc6 : public Board {
     void LoadState(State::Loader& loader);
 
     static constexpr std::uint32_t WAVE_LENGTH_BITS = 0xFFF;
-    static constexpr std::uint32_t CHUNK_SQ0 = AsciiId<'S', 'Q', '0'>::V;
-    static constexpr std::uint32_t CHUNK_SQ1 = AsciiId<'S', 'Q', '1'>::V;
     static constexpr std::uint32_t CHUNK_SAW = AsciiId<'S', 'A', 'W'>::V;
 
+    // The initial values are the reset state: Reset puts in fresh voices.
     struct BaseChannel {
-      void Reset();
       void SetLow(std::uint32_t data) { waveLength = (waveLength & 0xF00) | (data & 0xFF); }
       void SetHigh(std::uint32_t data) {
         enabled = data & 0x80;
@@ -60,7 +59,6 @@ class Vrc6 : public Board {
     };
 
     struct Square : BaseChannel {
-      void Reset();
       void UpdateSettings(std::uint32_t fixed);
       bool CanOutput() const { return volume && enabled && !digitized && waveLength >= 4; }
       std::uint32_t GetSample(std::uint32_t rate);
@@ -71,7 +69,6 @@ class Vrc6 : public Board {
     };
 
     struct Saw : BaseChannel {
-      void Reset();
       void UpdateSettings(std::uint32_t fixed);
       bool CanOutput() const { return enabled && phase && waveLength >= 4; }
       std::uint32_t GetSample(std::uint32_t rate);
@@ -84,12 +81,10 @@ class Vrc6 : public Board {
     const Saw& GetSaw() const { return saw; }
 
    private:
-    std::uint32_t output = 0;
     std::uint32_t rate = 1;
     std::uint32_t fixed = 1;
     Square squares[2];
     Saw saw;
-    Apu::Channel::DcBlocker dcBlocker;
   };
 
   const Sound& GetSound() const { return sound; }

@@ -493,11 +493,7 @@ void Vrc7::Sound::OpllChannel::LoadState(State::Loader& loader, const Tables& ta
   });
 }
 
-Vrc7::Sound::Sound(Apu& apu, bool connect) : Apu::Channel(apu), tables(Tables::Get()) {
-  Reset();
-  const bool audible = UpdateSettings();
-  if (connect) Connect(audible);
-}
+Vrc7::Sound::Sound(Apu& apu, bool connect) : SoundChip(apu), tables(Tables::Get()) { Start(connect); }
 
 void Vrc7::Sound::Reset() {
   regSelect = 0;
@@ -545,10 +541,9 @@ void Vrc7::Sound::Refresh() {
 }
 
 bool Vrc7::Sound::UpdateSettings() {
-  const std::uint32_t volume = GetVolume(Apu::CHANNEL_VRC7);
-  output = IsMuted() ? 0 : volume;
+  const bool audible = SetLevel(GetVolume(Apu::CHANNEL_VRC7));
   Refresh();
-  return volume != 0;
+  return audible;
 }
 
 void Vrc7::Sound::WriteReg(std::uint32_t data) {
@@ -616,6 +611,8 @@ Apu::Sample Vrc7::Sound::GetSample() {
     counter -= step;
   }
 
+  // Between the last two FM samples, by where the output sample falls; the FM sum goes out
+  // without the filter.
   const std::int64_t c = counter;
   const std::int64_t value = ((FM_SAMPLE - c) * current + c * previous) / FM_SAMPLE;
   return static_cast<Apu::Sample>(value * 8 * output / 85);

@@ -8,6 +8,7 @@
 #include "core/ZvrApu.hpp"
 #include "core/ZvrState.hpp"
 #include "core/boards/ZvrBoard.hpp"
+#include "core/boards/ZvrBoardSoundChip.hpp"
 #include "core/boards/konami/ZvrBoardKonamiVrc4.hpp"
 
 namespace Vud::Core::Boards::Konami {
@@ -16,7 +17,7 @@ class Vrc7 : public Board {
  public:
   explicit Vrc7(const Context& context);
 
-  class Sound : public Apu::Channel {
+  class Sound : public SoundChip {
    public:
     // The lookup tables of the synthesis, computed once for the whole process: about 300 KB
     // from sin, log and pow.
@@ -150,7 +151,6 @@ class Vrc7 : public Board {
     void Settle() const;
 
     const Tables& tables;
-    std::uint32_t output = 0;
     std::uint32_t regSelect = 0;
     std::uint32_t step = 0;
     std::uint32_t counter = 0;

@@ -97,12 +97,7 @@ void N163::Poke_F800(std::uint32_t, std::uint32_t data) { sound.WriteAddress(dat
 
 // The sound chip.
 
-N163::Sound::Sound(Apu& apu, bool connect) : Apu::Channel(apu) {
-  dcBlocker.Reset();
-  Reset();
-  const bool audible = UpdateSettings();
-  if (connect) Connect(audible);
-}
+N163::Sound::Sound(Apu& apu, bool connect) : SoundChip(apu) { Start(connect); }
 
 // The RAM survives: the battery file is loaded into it before the first reset, and the game
 // must be able to read that back. Its samples are rebuilt so that they match it.
@@ -117,13 +112,11 @@ void N163::Sound::Reset() {
 }
 
 bool N163::Sound::UpdateSettings() {
-  const std::uint32_t level = GetVolume(Apu::CHANNEL_N163) * 68 / 85;
-  output = IsMuted() ? 0 : level;
+  const bool audible = SetLevel(GetVolume(Apu::CHANNEL_N163) * 68 / 85);
   const std::uint64_t divisor =
       std::max<std::uint64_t>(std::uint64_t{GetSampleRate()} * GetCpuClockDivider() * 45, 1);
   rate = static_cast<std::uint32_t>((std::uint64_t{GetCpuClockBase()} << 20) / divisor);
-  dcBlocker.Reset();
-  return level != 0;
+  return audible;
 }
 
 void N163::Sound::WriteAddress(std::uint32_t data) {
@@ -207,7 +200,7 @@ Apu::Sample N163::Sound::GetSample() {
       sum += channel.volume * wave[(channel.waveOffset + (channel.phase >> 18)) & 0xFF];
     }
   }
-  return dcBlocker.Apply(static_cast<Apu::Sample>(output * sum / 85));
+  return Mix(sum);
 }
 
 void N163::Sound::SaveState(State::Saver& saver, std::uint32_t id) const {

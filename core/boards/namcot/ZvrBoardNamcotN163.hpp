@@ -9,6 +9,7 @@
 #include "core/ZvrState.hpp"
 #include "core/ZvrTimer.hpp"
 #include "core/boards/ZvrBoard.hpp"
+#include "core/boards/ZvrBoardSoundChip.hpp"
 
 namespace Vud::Core::Boards::Namcot {
 
@@ -79,7 +80,7 @@ class N163 : public BankPorts {
 
   // Up to eight wavetable voices reading 4-bit samples from the chip's RAM, whose upper half
   // holds their registers.
-  class Sound : public Apu::Channel {
+  class Sound : public SoundChip {
    public:
     Sound(Apu& apu, bool connect);
 
@@ -121,7 +122,6 @@ class N163 : public BankPorts {
     void UpdateFrequency(BaseChannel& channel, std::uint32_t base) const;
     void UpdateChannelCount(std::uint32_t data);
 
-    std::uint32_t output = 0;
     std::uint32_t rate = 0;
     std::uint32_t scale = 0;
     std::uint32_t address = 0;
@@ -130,7 +130,6 @@ class N163 : public BankPorts {
     std::uint8_t wave[0x100] = {};
     std::uint8_t ram[RAM_SIZE] = {};
     BaseChannel channels[8];
-    Apu::Channel::DcBlocker dcBlocker;
   };
 
   void Load(File& file) override;

@@ -98,18 +98,18 @@ std::uint32_t VolumeLevel(std::uint32_t ctrl) {
 
 }  // namespace
 
-void S5b::Sound::Envelope::Reset(std::uint32_t fixed) {
-  ResetTimer(Period(std::uint64_t{fixed} * 8));
-  holding = 0;
-  hold = 0;
-  alternate = 0;
-  attack = 0;
-  count = 0;
-  volume = 0;
+template <class Self>
+void S5b::Sound::Timed<Self>::UpdateFrequency(std::uint32_t fixed) {
+  Retime(timer, frequency, static_cast<const Self&>(*this).PeriodOf(fixed));
 }
 
-void S5b::Sound::Envelope::UpdateFrequency(std::uint32_t fixed) {
-  Retime(timer, frequency, Period(std::uint64_t{fixed} * (length ? 16 * std::uint64_t{length} : 8)));
+// Built here, beside Retime, for the three generators.
+template void S5b::Sound::Timed<S5b::Sound::Envelope>::UpdateFrequency(std::uint32_t);
+template void S5b::Sound::Timed<S5b::Sound::Noise>::UpdateFrequency(std::uint32_t);
+template void S5b::Sound::Timed<S5b::Sound::Square>::UpdateFrequency(std::uint32_t);
+
+std::uint32_t S5b::Sound::Envelope::PeriodOf(std::uint32_t fixed) const {
+  return Period(std::uint64_t{fixed} * (length ? 16 * std::uint64_t{length} : 8));
 }
 
 void S5b::Sound::Envelope::WriteShape(std::uint32_t data) {
@@ -153,14 +153,8 @@ std::uint32_t S5b::Sound::Envelope::Clock(std::uint32_t rate) {
   return volume;
 }
 
-void S5b::Sound::Noise::Reset(std::uint32_t fixed) {
-  ResetTimer(Period(std::uint64_t{fixed} * 16));
-  dc = 0;
-  rng = 1;
-}
-
-void S5b::Sound::Noise::UpdateFrequency(std::uint32_t fixed) {
-  Retime(timer, frequency, Period(std::uint64_t{fixed} * 16 * (length ? length : 1)));
+std::uint32_t S5b::Sound::Noise::PeriodOf(std::uint32_t fixed) const {
+  return Period(std::uint64_t{fixed} * 16 * (length ? length : 1));
 }
 
 std::uint32_t S5b::Sound::Noise::Clock(std::uint32_t rate) {
@@ -173,16 +167,8 @@ std::uint32_t S5b::Sound::Noise::Clock(std::uint32_t rate) {
   return dc;
 }
 
-void S5b::Sound::Square::Reset(std::uint32_t fixed) {
-  ResetTimer(Period(std::uint64_t{fixed} * 16));
-  status = 0;
-  ctrl = 0;
-  volume = 0;
-  dc = 0;
-}
-
-void S5b::Sound::Square::UpdateFrequency(std::uint32_t fixed) {
-  Retime(timer, frequency, Period(std::uint64_t{fixed} * 16 * (length ? length : 1)));
+std::uint32_t S5b::Sound::Square::PeriodOf(std::uint32_t fixed) const {
+  return Period(std::uint64_t{fixed} * 16 * (length ? length : 1));
 }
 
 void S5b::Sound::Square::WriteVolume(std::uint32_t data) {
@@ -226,12 +212,7 @@ std::uint32_t S5b::Sound::Square::GetSample(std::uint32_t rate, std::uint32_t en
   return static_cast<std::uint32_t>((m * high + rate / 2) / rate);
 }
 
-S5b::Sound::Sound(Apu& apu, bool connect) : Apu::Channel(apu) {
-  dcBlocker.Reset();
-  Reset();
-  const bool audible = UpdateSettings();
-  if (connect) Connect(audible);
-}
+S5b::Sound::Sound(Apu& apu, bool connect) : SoundChip(apu) { Start(connect); }
 
 void S5b::Sound::Reset() {
   active = 0;
@@ -243,20 +224,12 @@ void S5b::Sound::Reset() {
 }
 
 bool S5b::Sound::UpdateSettings() {
-  const std::uint32_t level = GetVolume(Apu::CHANNEL_S5B) * 94 / 85;
-  outputVolume = IsMuted() ? 0 : level;
-
-  Apu::Cycle r, f;
-  GetOscillatorClock(r, f);
-  rate = r;
-  // Every period is a multiple of it; a zero would make the timers never come back up.
-  fixed = std::max<Apu::Cycle>(f, 1);
-
+  const bool audible = SetLevel(GetVolume(Apu::CHANNEL_S5B) * 94 / 85);
+  GetTimerClock(rate, fixed);
   envelope.UpdateSettings(fixed);
   for (Square& square : squares) square.UpdateSettings(fixed);
   noise.UpdateSettings(fixed);
-  dcBlocker.Reset();
-  return level != 0;
+  return audible;
 }
 
 void S5b::Sound::WriteReg(std::uint32_t data) {
@@ -310,14 +283,14 @@ void S5b::Sound::WriteReg(std::uint32_t data) {
 }
 
 Apu::Sample S5b::Sound::GetSample() {
-  if (!active || !outputVolume) return 0;
+  if (!active || !output) return 0;
 
   const std::uint32_t envelopeLevel = envelope.Clock(rate);
   const std::uint32_t noiseOutput = noise.Clock(rate);
   std::uint32_t sum = 0;
   for (Square& square : squares) sum += square.GetSample(rate, envelopeLevel, noiseOutput);
 
-  return dcBlocker.Apply(static_cast<Apu::Sample>(outputVolume * sum / 85));
+  return Mix(sum);
 }
 
 void S5b::Sound::SaveState(State::Saver& saver, std::uint32_t id) const {

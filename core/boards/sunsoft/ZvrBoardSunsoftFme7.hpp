@@ -9,6 +9,7 @@
 #include "core/ZvrState.hpp"
 #include "core/ZvrTimer.hpp"
 #include "core/boards/ZvrBoard.hpp"
+#include "core/boards/ZvrBoardSoundChip.hpp"
 
 namespace Vud::Core::Boards::Sunsoft {
 
@@ -90,7 +91,7 @@ class S5b : public Fme7 {
 
   // Three square voices sharing one noise generator and one envelope generator, on a
   // logarithmic volume scale.
-  class Sound : public Apu::Channel {
+  class Sound : public SoundChip {
    public:
     Sound(Apu& apu, bool connect);
 
@@ -107,23 +108,26 @@ class S5b : public Fme7 {
 
     static const std::uint16_t levels[32];
 
-    static constexpr std::uint32_t CHUNK_ENV = AsciiId<'E', 'N', 'V'>::V;
     static constexpr std::uint32_t CHUNK_NOI = AsciiId<'N', 'O', 'I'>::V;
-    static constexpr std::uint32_t CHUNK_SQ0 = AsciiId<'S', 'Q', '0'>::V;
 
     // What the three generators share: a timer that counts the clocks down and reloads from
-    // frequency, and the period register behind it. Self supplies UpdateFrequency.
+    // frequency, and the period register behind it. Self supplies PeriodOf, the clocks of a
+    // period for the register as it stands.
     template <class Self>
     struct Timed {
-      void ResetTimer(std::uint32_t period) {
-        timer = 0;
-        frequency = period;
-        length = 0;
+      // The initial values are the reset state; the period is that of a register of 0.
+      void Reset(std::uint32_t fixed) {
+        Self& self = static_cast<Self&>(*this);
+        self = Self();
+        frequency = self.PeriodOf(fixed);
       }
+
+      // After a register write: the new period keeps the time already run of the old one.
+      void UpdateFrequency(std::uint32_t fixed);
 
       void UpdateSettings(std::uint32_t fixed) {
         timer = 0;
-        static_cast<Self*>(this)->UpdateFrequency(fixed);
+        UpdateFrequency(fixed);
       }
 
       std::int32_t timer = 0;
@@ -132,8 +136,7 @@ class S5b : public Fme7 {
     };
 
     struct Envelope : Timed<Envelope> {
-      void Reset(std::uint32_t fixed);
-      void UpdateFrequency(std::uint32_t fixed);
+      std::uint32_t PeriodOf(std::uint32_t fixed) const;
       void WriteShape(std::uint32_t data);
       std::uint32_t Clock(std::uint32_t rate);
 
@@ -146,8 +149,7 @@ class S5b : public Fme7 {
     };
 
     struct Noise : Timed<Noise> {
-      void Reset(std::uint32_t fixed);
-      void UpdateFrequency(std::uint32_t fixed);
+      std::uint32_t PeriodOf(std::uint32_t fixed) const;
       std::uint32_t Clock(std::uint32_t rate);
 
       std::uint32_t rng = 1;
@@ -155,8 +157,7 @@ class S5b : public Fme7 {
     };
 
     struct Square : Timed<Square> {
-      void Reset(std::uint32_t fixed);
-      void UpdateFrequency(std::uint32_t fixed);
+      std::uint32_t PeriodOf(std::uint32_t fixed) const;
       void WriteVolume(std::uint32_t data);
       void WriteStatus(std::uint32_t data);
       std::uint32_t GetSample(std::uint32_t rate, std::uint32_t envelope, std::uint32_t noise);
@@ -168,7 +169,7 @@ class S5b : public Fme7 {
     };
 
     bool IsActive() const { return active != 0; }
-    std::uint32_t GetOutputVolume() const { return outputVolume; }
+    std::uint32_t GetOutputVolume() const { return output; }
     std::uint32_t GetRegSelect() const { return regSelect; }
     const Envelope& GetEnvelope() const { return envelope; }
     const Noise& GetNoise() const { return noise; }
@@ -176,14 +177,12 @@ class S5b : public Fme7 {
 
    private:
     std::uint32_t active = 0;
-    std::uint32_t outputVolume = 0;
     std::uint32_t rate = 0;
     std::uint32_t fixed = 1;
     std::uint32_t regSelect = 0;
     Envelope envelope;
     Noise noise;
     Square squares[3];
-    Apu::Channel::DcBlocker dcBlocker;
   };
 
   const Sound& GetSound() const { return sound; }

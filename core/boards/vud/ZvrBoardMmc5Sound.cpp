@@ -11,17 +11,6 @@ const std::uint8_t Mmc5Sound::Square::dutyHigh[4][8] = {
     {1, 0, 0, 1, 1, 1, 1, 1},
 };
 
-void Mmc5Sound::Square::Reset() {
-  waveLength = 0;
-  active = false;
-  frequency = 0;
-  timer = 0;
-  step = 0;
-  duty = 0;
-  lengthCounter.Reset();
-  envelope.Reset();
-}
-
 void Mmc5Sound::Square::UpdateFrequency(Apu::Cycle scale) { frequency = scale * 2 * (waveLength + 1); }
 
 Apu::Sample Mmc5Sound::Square::GetSample(Apu::Cycle rate) {
@@ -75,25 +64,18 @@ void Mmc5Sound::Square::LoadState(State::Loader& loader, Apu::Cycle scale) {
   UpdateActive();
 }
 
-Mmc5Sound::Mmc5Sound(Apu& apu, bool connect) : Apu::Channel(apu, true) {
-  Reset();
-  const bool audible = UpdateSettings();
-  if (connect) Connect(audible);
-}
+Mmc5Sound::Mmc5Sound(Apu& apu, bool connect) : SoundChip(apu, true) { Start(connect); }
 
 void Mmc5Sound::Reset() {
   halfToggle = false;
-  for (Square& square : squares) square.Reset();
+  for (Square& square : squares) square = Square();
   pcm = Pcm();
   dcBlocker.Reset();
 }
 
 bool Mmc5Sound::UpdateSettings() {
-  outputVolume = IsMuted() ? 0 : GetVolume(SOUND_CHANNEL);
-  GetOscillatorClock(rate, scale);
-  // Never zero: the sample and sequencer loops advance by these.
-  rate = std::max<Apu::Cycle>(rate, 1);
-  scale = std::max<Apu::Cycle>(scale, 1);
+  SetLevel(GetVolume(SOUND_CHANNEL));
+  GetTimerClock(rate, scale);
 
   for (Square& square : squares) {
     square.UpdateFrequency(scale);
@@ -103,9 +85,8 @@ bool Mmc5Sound::UpdateSettings() {
   const Apu::Cycle cycle = GetCpuClock(1);
   const std::uint32_t divider = std::max<std::uint32_t>(GetCpuClockDivider() * cycle * 240, 1);
   framePeriod = std::max<Apu::Cycle>(GetCpuClockBase() / divider * cycle, 1);
-
-  dcBlocker.Reset();
-  return outputVolume != 0;
+  // Unlike the other chips, muted it tells the sound unit it cannot sound.
+  return output != 0;
 }
 
 void Mmc5Sound::WriteSquareReg0(std::uint32_t channel, std::uint32_t data) {
@@ -177,10 +158,10 @@ Apu::Cycle Mmc5Sound::Clock(Apu::Cycle time, Apu::Cycle clockScale, Apu::Cycle t
 }
 
 Apu::Sample Mmc5Sound::GetSample() {
-  if (!outputVolume) return 0;
+  if (!output) return 0;
 
   const std::uint32_t sum = static_cast<std::uint32_t>(squares[0].GetSample(rate) + squares[1].GetSample(rate) + pcm.output);
-  return dcBlocker.Apply(static_cast<Apu::Sample>(outputVolume * 2 * sum / 85));
+  return Mix(2 * sum);
 }
 
 void Mmc5Sound::SaveState(State::Saver& saver, std::uint32_t id) const {

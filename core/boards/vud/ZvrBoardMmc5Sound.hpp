@@ -7,10 +7,11 @@
 
 #include "core/ZvrApu.hpp"
 #include "core/ZvrState.hpp"
+#include "core/boards/ZvrBoardSoundChip.hpp"
 
 namespace Vud::Core::Boards {
 
-class Mmc5Sound : public Apu::Channel {
+class Mmc5Sound : public SoundChip {
  public:
   Mmc5Sound(Apu& apu, bool connect);
   ~Mmc5Sound() = default;
@@ -34,16 +35,12 @@ class Mmc5Sound : public Apu::Channel {
 
   static constexpr std::uint32_t SOUND_CHANNEL = 6;
   static constexpr std::uint32_t CHUNK_CLK = AsciiId<'C', 'L', 'K'>::V;
-  static constexpr std::uint32_t CHUNK_SQ0 = AsciiId<'S', 'Q', '0'>::V;
-  static constexpr std::uint32_t CHUNK_SQ1 = AsciiId<'S', 'Q', '1'>::V;
   static constexpr std::uint32_t CHUNK_PCM = AsciiId<'P', 'C', 'M'>::V;
-  static constexpr std::uint32_t CHUNK_REG = AsciiId<'R', 'E', 'G'>::V;
   static constexpr std::uint32_t CHUNK_LEN = AsciiId<'L', 'E', 'N'>::V;
-  static constexpr std::uint32_t CHUNK_ENV = AsciiId<'E', 'N', 'V'>::V;
 
+  // The initial values are the reset state: Reset puts in fresh voices.
   class Square {
    public:
-    void Reset();
     void UpdateFrequency(Apu::Cycle scale);
     void UpdateActive() { active = lengthCounter.count != 0 && waveLength > 3 && frequency != 0; }
     Apu::Sample GetSample(Apu::Cycle rate);
@@ -74,14 +71,12 @@ class Mmc5Sound : public Apu::Channel {
   const Pcm& GetPcm() const { return pcm; }
 
  private:
-  std::uint32_t outputVolume = 0;
   Apu::Cycle rate = 1;
   Apu::Cycle scale = 1;
   Apu::Cycle framePeriod = 1;
   bool halfToggle = false;
   Square squares[2];
   Pcm pcm;
-  Apu::Channel::DcBlocker dcBlocker;
 };
 
 }  // namespace Vud::Core::Boards
