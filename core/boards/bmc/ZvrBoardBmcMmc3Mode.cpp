@@ -131,8 +131,7 @@ class Powerjoy84in1 : public Mmc3Outer<Powerjoy84in1> {
 
  private:
   void SubReset(bool hard) override {
-    if (hard)
-      for (std::uint32_t& reg : exRegs) reg = 0;
+    if (hard) ClearRegs();
 
     Mmc3::SubReset(hard);
 

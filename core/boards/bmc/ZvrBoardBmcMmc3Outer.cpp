@@ -64,10 +64,7 @@ class Hero : public Mmc3Outer<Hero> {
 
  private:
   void SubReset(bool hard) override {
-    if (hard) {
-      for (std::uint32_t& reg : exRegs) reg = 0;
-      index = 0;
-    }
+    if (hard) ClearRegs();
 
     Mmc3::SubReset(hard);
 
@@ -122,7 +119,7 @@ class MarioParty7in1 : public Mmc3Outer<MarioParty7in1> {
 
  private:
   void SubReset(bool hard) override {
-    if (hard) exReg = lock = 0;
+    if (hard) ClearRegs();
 
     Mmc3::SubReset(hard);
 
@@ -230,7 +227,7 @@ class SuperHiK4in1 : public Mmc3Outer<SuperHiK4in1> {
 
  private:
   void SubReset(bool hard) override {
-    if (hard) exReg = 0;
+    if (hard) ClearRegs();
 
     Mmc3::SubReset(hard);
 

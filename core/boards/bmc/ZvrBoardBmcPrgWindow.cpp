@@ -168,15 +168,14 @@ class B76in1 : public ByteRegsBoard<B76in1, 2> {
  public:
   using ByteRegsBoard::ByteRegsBoard;
 
-  static constexpr std::uint32_t CHUNK_B76 = AsciiId<'B', '7', '6'>::V;
-  static constexpr std::uint32_t CHUNK = CHUNK_B76;
+  static constexpr std::uint32_t CHUNK = AsciiId<'B', '7', '6'>::V;
 
  private:
   void SubReset(bool hard) override {
     MapPokes<B76in1, &B76in1::Poke_8000>(0x8000, 0xFFFF);
 
     if (hard) {
-      regs[0] = regs[1] = 0;
+      ClearRegs();
       Poke_8000(0x0000, 0);
     }
   }
@@ -198,8 +197,7 @@ class Y2k64in1 : public ByteRegsBoard<Y2k64in1, 4> {
  public:
   using ByteRegsBoard::ByteRegsBoard;
 
-  static constexpr std::uint32_t CHUNK_BY2 = AsciiId<'B', 'Y', '2'>::V;
-  static constexpr std::uint32_t CHUNK = CHUNK_BY2;
+  static constexpr std::uint32_t CHUNK = AsciiId<'B', 'Y', '2'>::V;
 
  private:
   void SubReset(bool) override {

@@ -46,10 +46,7 @@ class G37017 : public Mmc3Outer<G37017> {
 
  private:
   void SubReset(bool hard) override {
-    if (hard) {
-      index = 0;
-      for (std::uint32_t& reg : exRegs) reg = 0;
-    }
+    if (hard) ClearRegs();
 
     Mmc3::SubReset(hard);
 

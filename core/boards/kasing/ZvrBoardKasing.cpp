@@ -22,10 +22,7 @@ class Standard : public Mmc3Outer<Standard> {
 
  private:
   void SubReset(bool hard) override {
-    if (hard) {
-      exPrg = 0;
-      exChr = 0;
-    }
+    if (hard) ClearRegs();
     Mmc3::SubReset(hard);
     MapPokes<Standard, &Standard::Poke_6000>(0x6000, 0x6000);
     MapPokes<Standard, &Standard::Poke_6001>(0x6001, 0x6001);

@@ -22,10 +22,7 @@ class H2288 : public Mmc3Outer<H2288> {
 
  private:
   void SubReset(bool hard) override {
-    if (hard) {
-      exRegs[0] = 0;
-      exRegs[1] = 0;
-    }
+    if (hard) ClearRegs();
 
     Mmc3::SubReset(hard);
 
@@ -85,9 +82,7 @@ class PandaPrince : public Mmc3Outer<PandaPrince> {
 
  private:
   void SubReset(bool hard) override {
-    exPrg[0] = 0;
-    exPrg[1] = 0;
-    latch = 0;
+    ClearRegs();
 
     Mmc3::SubReset(hard);
 

@@ -23,7 +23,7 @@ class Dbz5 : public Mmc3Outer<Dbz5> {
 
  private:
   void SubReset(bool hard) override {
-    if (hard) exReg = 0;
+    if (hard) ClearRegs();
     Mmc3::SubReset(hard);
 
     MapPeeks<Dbz5, &Dbz5::Peek_4100>(0x4100, 0x7FFF);

@@ -51,7 +51,7 @@ class S74x374a : public RegsBoard<S74x374a> {
  protected:
   void SubReset(bool hard) override {
     if (hard) {
-      index = 0;
+      ClearRegs();
       prg.SwapBank<SIZE_32K, 0x0000>(0);
     }
 

@@ -22,8 +22,7 @@ class LionKing : public Mmc3Outer<LionKing> {
 
  private:
   void SubReset(bool hard) override {
-    exReg = 0;
-    cmd = 0;
+    ClearRegs();
 
     Mmc3::SubReset(hard);
 

@@ -35,7 +35,7 @@ class Mmc3OuterReg : public Mmc3Outer<Mmc3OuterReg<Rule>> {
 
  private:
   void SubReset(bool hard) override {
-    if (hard) outer = 0;
+    if (hard) this->ClearRegs();
 
     Mmc3::SubReset(hard);
 

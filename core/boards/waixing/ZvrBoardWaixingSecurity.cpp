@@ -5,33 +5,25 @@
 #include "core/ZvrCpu.hpp"
 #include "core/ZvrState.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
-#include "core/boards/vud/ZvrBoardMmc3.hpp"
+#include "core/boards/vud/ZvrBoardMmc3Outer.hpp"
 
 namespace Vud::Core::Boards::Waixing {
 
-class Security : public Mmc3 {
+class Security : public Mmc3Outer<Security> {
  public:
-  explicit Security(const Context& context) : Mmc3(context, REV_B) {}
+  explicit Security(const Context& context) : Mmc3Outer(context, REV_B) {}
 
-  static constexpr std::uint32_t CHUNK_WSC = AsciiId<'W', 'S', 'C'>::V;
+  static constexpr std::uint32_t CHUNK = AsciiId<'W', 'S', 'C'>::V;
+
+  void Regs(Fields& each) {
+    each(scramble, SCRAMBLE_BIT);
+  }
 
  private:
   void SubReset(bool hard) override {
-    if (hard) scramble = 0;
+    if (hard) ClearRegs();
     Mmc3::SubReset(hard);
     MapPokes<Security, &Security::Poke_5000>(0x5000, 0x5000);
-  }
-
-  void SubSave(State::Saver& saver) const override {
-    Mmc3::SubSave(saver);
-    SaveRegs(saver, CHUNK_WSC, {scramble});
-  }
-
-  void SubLoad(State::Loader& loader, std::uint32_t id) override {
-    if (id == CHUNK_WSC)
-      LoadRegs(loader, {{scramble, SCRAMBLE_BIT}});
-    else
-      Mmc3::SubLoad(loader, id);
   }
 
   // Bits 0, 4, 3, 1, 2 become bits 0-4; the higher ones are dropped.
