@@ -34,7 +34,7 @@ constexpr std::uint32_t PLAIN_START_SIZE = 0x80000;
 
 class Fk23c : public Mmc3Outer<Fk23c> {
  public:
-  explicit Fk23c(const Context& context) : Mmc3Outer(context, REV_B) {
+  explicit Fk23c(const Context& context) : Mmc3Outer(context) {
     if (const MenuSizes* sizes = MenuSwitch::Find(menuSizes, context.prg)) cartSwitches.reset(new CartSwitches(*sizes));
   }
 

@@ -14,7 +14,7 @@ namespace Vud::Core::Boards::Bmc {
 
 class GoldenCard6in1 : public Mmc3Outer<GoldenCard6in1> {
  public:
-  explicit GoldenCard6in1(const Context& context) : Mmc3Outer(context, REV_B) {}
+  using Mmc3Outer::Mmc3Outer;
 
   static constexpr std::uint32_t CHUNK = AsciiId<'B', 'G', 'C'>::V;
 

@@ -53,7 +53,7 @@ using SuperBig7in1 = Mmc3OuterReg<SuperBig7in1Outer>;
 // and hands the window back to the W-RAM.
 class Hero : public Mmc3Outer<Hero> {
  public:
-  explicit Hero(const Context& context) : Mmc3Outer(context, REV_B) {}
+  using Mmc3Outer::Mmc3Outer;
 
   static constexpr std::uint32_t CHUNK = AsciiId<'B', 'H', 'R'>::V;
 
@@ -156,7 +156,7 @@ class MarioParty7in1 : public Mmc3Outer<MarioParty7in1> {
 
 class Super24in1 : public Mmc3Outer<Super24in1> {
  public:
-  explicit Super24in1(const Context& context) : Mmc3Outer(context, REV_B) {}
+  using Mmc3Outer::Mmc3Outer;
 
   static constexpr std::uint32_t CHUNK = AsciiId<'B', '2', '4'>::V;
 
@@ -217,7 +217,7 @@ class Super24in1 : public Mmc3Outer<Super24in1> {
 
 class SuperHiK4in1 : public Mmc3Outer<SuperHiK4in1> {
  public:
-  explicit SuperHiK4in1(const Context& context) : Mmc3Outer(context, REV_B) {}
+  using Mmc3Outer::Mmc3Outer;
 
   static constexpr std::uint32_t CHUNK = AsciiId<'B', 'H', '4'>::V;
 

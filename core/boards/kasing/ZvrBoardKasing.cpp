@@ -11,7 +11,7 @@ namespace Vud::Core::Boards::Kasing {
 
 class Standard : public Mmc3Outer<Standard> {
  public:
-  explicit Standard(const Context& context) : Mmc3Outer(context, REV_B) {}
+  using Mmc3Outer::Mmc3Outer;
 
   static constexpr std::uint32_t CHUNK = AsciiId<'K', 'A', 'S'>::V;
 

@@ -12,7 +12,7 @@ namespace Vud::Core::Boards::Kay {
 
 class H2288 : public Mmc3Outer<H2288> {
  public:
-  explicit H2288(const Context& context) : Mmc3Outer(context, REV_B) {}
+  using Mmc3Outer::Mmc3Outer;
 
   static constexpr std::uint32_t CHUNK = AsciiId<'K', 'H', '2'>::V;
 
@@ -70,7 +70,7 @@ class H2288 : public Mmc3Outer<H2288> {
 
 class PandaPrince : public Mmc3Outer<PandaPrince> {
  public:
-  explicit PandaPrince(const Context& context) : Mmc3Outer(context, REV_B) {}
+  using Mmc3Outer::Mmc3Outer;
 
   static constexpr std::uint32_t CHUNK = AsciiId<'K', 'P', 'P'>::V;
 

@@ -45,7 +45,7 @@ class Dbz5 : public Mmc3Outer<Dbz5> {
 
 class Sl1632 : public Mmc3Outer<Sl1632> {
  public:
-  explicit Sl1632(const Context& context) : Mmc3Outer(context, REV_B) {}
+  using Mmc3Outer::Mmc3Outer;
 
   static constexpr std::uint32_t CHUNK = AsciiId<'R', '1', '2'>::V;
 

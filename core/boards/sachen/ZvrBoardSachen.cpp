@@ -123,7 +123,7 @@ class Tcu02 : public RegsBoard<Tcu02> {
 
 class StreetHeroes : public Mmc3Outer<StreetHeroes> {
  public:
-  explicit StreetHeroes(const Context& context) : Mmc3Outer(context, REV_B) {}
+  using Mmc3Outer::Mmc3Outer;
 
   class CartSwitches : public DipSwitches {
    public:

@@ -11,7 +11,7 @@ namespace Vud::Core::Boards::SuperGame {
 
 class LionKing : public Mmc3Outer<LionKing> {
  public:
-  explicit LionKing(const Context& context) : Mmc3Outer(context, REV_B) {}
+  using Mmc3Outer::Mmc3Outer;
 
   static constexpr std::uint32_t CHUNK = AsciiId<'S', 'L', 'K'>::V;
 

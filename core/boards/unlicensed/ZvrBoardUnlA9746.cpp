@@ -12,7 +12,7 @@ namespace Vud::Core::Boards::Unlicensed {
 
 class A9746 : public Mmc3Outer<A9746> {
  public:
-  explicit A9746(const Context& context) : Mmc3Outer(context, REV_B) {}
+  using Mmc3Outer::Mmc3Outer;
 
   static constexpr std::uint32_t CHUNK = AsciiId<'A', '9', '7'>::V;
 

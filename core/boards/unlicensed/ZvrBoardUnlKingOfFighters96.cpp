@@ -13,7 +13,7 @@ namespace Vud::Core::Boards::Unlicensed {
 
 class KingOfFighters96 : public Mmc3Outer<KingOfFighters96> {
  public:
-  explicit KingOfFighters96(const Context& context) : Mmc3Outer(context, REV_B) {}
+  using Mmc3Outer::Mmc3Outer;
 
   static constexpr std::uint32_t CHUNK = AsciiId<'U', 'K', '6'>::V;
 

@@ -13,11 +13,13 @@
 
 namespace Vud::Core::Boards {
 
-// Self names its chunk id CHUNK and its outer registers in Regs(Fields& each).
+// Self names its chunk id CHUNK and its outer registers in Regs(Fields& each). The multicarts
+// carry the B revision of the chip unless a board names another.
 template <class Self>
 class Mmc3Outer : public RegsBoard<Self, Mmc3> {
  public:
-  using RegsBoard<Self, Mmc3>::RegsBoard;
+  explicit Mmc3Outer(const Board::Context& context, Mmc3::Revision revision = Mmc3::REV_B)
+      : RegsBoard<Self, Mmc3>(context, revision) {}
 };
 
 // Rule: CHUNK; the port's FIRST, LAST, MASK and MATCH as MapPokes takes them; OUTER_BITS, the
@@ -25,7 +27,7 @@ class Mmc3Outer : public RegsBoard<Self, Mmc3> {
 template <class Rule>
 class Mmc3OuterReg : public Mmc3Outer<Mmc3OuterReg<Rule>> {
  public:
-  explicit Mmc3OuterReg(const Mmc3::Context& context) : Mmc3Outer<Mmc3OuterReg>(context, Mmc3::REV_B) {}
+  using Mmc3Outer<Mmc3OuterReg>::Mmc3Outer;
 
   static constexpr std::uint32_t CHUNK = Rule::CHUNK;
 
