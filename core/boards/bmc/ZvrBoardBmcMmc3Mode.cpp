@@ -130,11 +130,7 @@ class Powerjoy84in1 : public Mmc3Outer<Powerjoy84in1> {
   }
 
  private:
-  void SubReset(bool hard) override {
-    if (hard) ClearRegs();
-
-    Mmc3::SubReset(hard);
-
+  void MapPorts() override {
     // Registers 0 and 3 sit at (address & 3) = 0 and 3, behind the lock; 1 and 2 stay open.
     MapPokes<Powerjoy84in1, &Powerjoy84in1::Poke_6000>(0x6000, 0x7FFF, 0x3, 0x0);
     MapPokes<Powerjoy84in1, &Powerjoy84in1::Poke_6001>(0x6000, 0x7FFF, 0x3, 0x1);

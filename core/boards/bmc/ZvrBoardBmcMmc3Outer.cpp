@@ -63,11 +63,7 @@ class Hero : public Mmc3Outer<Hero> {
   }
 
  private:
-  void SubReset(bool hard) override {
-    if (hard) ClearRegs();
-
-    Mmc3::SubReset(hard);
-
+  void MapPorts() override {
     MapPokes<Hero, &Hero::Poke_6000>(0x6000, 0x7FFF);
   }
 
@@ -118,11 +114,7 @@ class MarioParty7in1 : public Mmc3Outer<MarioParty7in1> {
   }
 
  private:
-  void SubReset(bool hard) override {
-    if (hard) ClearRegs();
-
-    Mmc3::SubReset(hard);
-
+  void MapPorts() override {
     MapPokes<MarioParty7in1, &MarioParty7in1::Poke_6000>(0x6000, 0x7FFF);
   }
 

@@ -21,9 +21,7 @@ class Standard : public Mmc3Outer<Standard> {
   }
 
  private:
-  void SubReset(bool hard) override {
-    if (hard) ClearRegs();
-    Mmc3::SubReset(hard);
+  void MapPorts() override {
     MapPokes<Standard, &Standard::Poke_6000>(0x6000, 0x6000);
     MapPokes<Standard, &Standard::Poke_6001>(0x6001, 0x6001);
   }

@@ -21,11 +21,7 @@ class H2288 : public Mmc3Outer<H2288> {
   }
 
  private:
-  void SubReset(bool hard) override {
-    if (hard) ClearRegs();
-
-    Mmc3::SubReset(hard);
-
+  void MapPorts() override {
     MapPeeks<H2288, &H2288::Peek_5000>(0x5000, 0x5FFF);
     MapPokes<H2288, &H2288::Poke_5800>(0x5800, 0x5FFF);
     MapPokes<H2288, &H2288::Poke_8000>(0x8000, 0x8FFF, 0x1, 0x0);

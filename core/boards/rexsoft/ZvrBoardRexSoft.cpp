@@ -22,10 +22,7 @@ class Dbz5 : public Mmc3Outer<Dbz5> {
   }
 
  private:
-  void SubReset(bool hard) override {
-    if (hard) ClearRegs();
-    Mmc3::SubReset(hard);
-
+  void MapPorts() override {
     MapPeeks<Dbz5, &Dbz5::Peek_4100>(0x4100, 0x7FFF);
     MapPokes<Dbz5, &Dbz5::Poke_4100>(0x4100, 0x5FFF);
   }
