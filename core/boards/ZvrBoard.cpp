@@ -107,21 +107,6 @@ void Board::SubSave(State::Saver&) const {}
 
 void Board::SubLoad(State::Loader&, std::uint32_t) {}
 
-void Board::SaveRegs(State::Saver& saver, std::uint32_t id, std::uint32_t sub,
-                     std::initializer_list<std::uint32_t> values) {
-  saver.Begin(id).Begin(sub);
-  for (const std::uint32_t value : values) saver.Write8(static_cast<std::uint8_t>(value));
-  saver.End().End();
-}
-
-void Board::LoadRegs(State::Loader& loader, std::uint32_t sub, std::initializer_list<Reg> regs) {
-  loader.ReadChunks([&](std::uint32_t chunk) {
-    if (chunk == sub) {
-      for (const Reg& reg : regs) reg.value = loader.Read8() & reg.mask;
-    }
-  });
-}
-
 void Board::Reset(bool hard) {
   cpu->Map(0x4018, 0x5FFF, Io::Port(this, &Peek_Nop, &Poke_Nop));
 

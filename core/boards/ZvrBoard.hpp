@@ -6,7 +6,6 @@
 // bank-switch port handlers.
 
 #include <cstdint>
-#include <initializer_list>
 #include <type_traits>
 
 #include "core/ZvrMemory.hpp"
@@ -203,7 +202,7 @@ protected:
   // A board's own registers, or its IRQ unit's, named once: board.Regs(each) calls each(field,
   // width mask) for every register in chunk order, and saving and loading both walk that one list,
   // so the two cannot drift. They sit in the sub-chunk sub of the board's chunk id; loading
-  // masks each byte to its register's width, and a short sub-chunk is read as LoadRegs reads it.
+  // masks each byte to its register's width, so a state never holds a value the hardware cannot.
   template <class T>
   static void SaveRegsOf(State::Saver& saver, std::uint32_t id, const T& board, std::uint32_t sub = CHUNK_REG) {
     saver.Begin(id);
@@ -216,23 +215,6 @@ protected:
       if (chunk == sub) Fields::Load(loader, board);
     });
   }
-
-  // A board's own registers, one byte each, in the "REG" sub-chunk of the board's chunk id.
-  // Loading masks each byte to the register's width, so a state never holds a value the
-  // hardware cannot; a short "REG" leaves the registers it does not reach unchanged.
-  struct Reg {
-    std::uint32_t& value;
-    std::uint32_t mask;
-  };
-  static void SaveRegs(State::Saver& saver, std::uint32_t id, std::initializer_list<std::uint32_t> values) {
-    SaveRegs(saver, id, CHUNK_REG, values);
-  }
-  // Reads the children of the board's chunk (its id already begun by LoadState).
-  static void LoadRegs(State::Loader& loader, std::initializer_list<Reg> regs) { LoadRegs(loader, CHUNK_REG, regs); }
-  // The same in a sub-chunk of another id, for layouts that name it ("DIP", "BUS").
-  static void SaveRegs(State::Saver& saver, std::uint32_t id, std::uint32_t sub,
-                       std::initializer_list<std::uint32_t> values);
-  static void LoadRegs(State::Loader& loader, std::uint32_t sub, std::initializer_list<Reg> regs);
 
   enum : std::uint32_t { SIZE_1K = 0x400, SIZE_2K = 0x800, SIZE_4K = 0x1000, SIZE_8K = 0x2000,
                          SIZE_16K = 0x4000, SIZE_32K = 0x8000 };

@@ -26,8 +26,7 @@ class D1012 : public RegsBoard<D1012> {
  private:
   void SubReset(bool hard) override {
     if (hard) {
-      reg0 = 0;
-      reg1 = 0;
+      ClearRegs();
       Update();
     }
     MapPeeks<D1012, &D1012::Peek_FF80>(0xFF80, 0xFF9F);

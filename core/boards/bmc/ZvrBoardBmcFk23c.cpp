@@ -9,7 +9,7 @@
 #include "core/ZvrState.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 #include "core/boards/ZvrBoardMenuSwitch.hpp"
-#include "core/boards/vud/ZvrBoardMmc3.hpp"
+#include "core/boards/vud/ZvrBoardMmc3Outer.hpp"
 
 namespace Vud::Core::Boards::Bmc {
 
@@ -32,9 +32,9 @@ constexpr std::uint32_t PLAIN_START_SIZE = 0x80000;
 
 }  // namespace
 
-class Fk23c : public Mmc3 {
+class Fk23c : public Mmc3Outer<Fk23c> {
  public:
-  explicit Fk23c(const Context& context) : Mmc3(context, REV_B) {
+  explicit Fk23c(const Context& context) : Mmc3Outer(context) {
     if (const MenuSizes* sizes = MenuSwitch::Find(menuSizes, context.prg)) cartSwitches.reset(new CartSwitches(*sizes));
   }
 
@@ -42,7 +42,17 @@ class Fk23c : public Mmc3 {
 
   Device QueryDevice(DeviceType type) override { return MenuSwitch::Query(type, cartSwitches.get()); }
 
-  static constexpr std::uint32_t CHUNK_BFK = AsciiId<'B', 'F', 'K'>::V;
+  static constexpr std::uint32_t CHUNK = AsciiId<'B', 'F', 'K'>::V;
+
+  // The last byte packs the CHR latch and the menu switch: the walk packs it and takes back what
+  // it then holds.
+  void Regs(Fields& each) {
+    for (auto& reg : exRegs) each(reg, 0xFF);
+    std::uint32_t packed = chrLatch | (cartSwitches ? cartSwitches->value : 0) << 2;
+    each(packed, 0x1F);
+    chrLatch = packed & CHR_LATCH_BITS;
+    if (cartSwitches) cartSwitches->Restore(packed >> 2);
+  }
 
  private:
   void SubReset(bool hard) override {
@@ -58,35 +68,6 @@ class Fk23c : public Mmc3 {
 
     UpdatePrg();
     UpdateChr();
-  }
-
-  void SubSave(State::Saver& saver) const override {
-    const std::uint32_t value = cartSwitches ? cartSwitches->value : 0;
-    Mmc3::SubSave(saver);
-    SaveRegs(saver, CHUNK_BFK,
-             {exRegs[0], exRegs[1], exRegs[2], exRegs[3], exRegs[4], exRegs[5], exRegs[6], exRegs[7],
-              chrLatch | value << 2});
-  }
-
-  // The last byte packs the CHR latch and the cartridge switches.
-  void SubLoad(State::Loader& loader, std::uint32_t id) override {
-    if (id != CHUNK_BFK) {
-      Mmc3::SubLoad(loader, id);
-      return;
-    }
-
-    std::uint32_t packed = chrLatch | (cartSwitches ? cartSwitches->value : 0) << 2;
-    LoadRegs(loader, {{exRegs[0], 0xFF},
-                      {exRegs[1], 0xFF},
-                      {exRegs[2], 0xFF},
-                      {exRegs[3], 0xFF},
-                      {exRegs[4], 0xFF},
-                      {exRegs[5], 0xFF},
-                      {exRegs[6], 0xFF},
-                      {exRegs[7], 0xFF},
-                      {packed, 0x1F}});
-    chrLatch = packed & CHR_LATCH_BITS;
-    if (cartSwitches) cartSwitches->Restore(packed >> 2);
   }
 
   void UpdatePrg(unsigned address, unsigned bank) override {

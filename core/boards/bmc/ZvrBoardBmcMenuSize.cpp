@@ -8,6 +8,7 @@
 #include "core/ZvrState.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 #include "core/boards/ZvrBoardMenuSwitch.hpp"
+#include "core/boards/ZvrBoardRegs.hpp"
 
 namespace Vud::Core::Boards::Bmc {
 
@@ -55,12 +56,20 @@ constexpr std::uint32_t SUPER22_HALF = 32;  // the 16K bank where the second hal
 
 }  // namespace
 
-class Game800in1 : public MenuSizeBoard {
+class Game800in1 : public RegsBoard<Game800in1, MenuSizeBoard> {
  public:
-  explicit Game800in1(const Context& context)
-      : MenuSizeBoard(context, MenuSwitch::Find(game800in1Sizes, context.prg)) {}
+  explicit Game800in1(const Context& context) : RegsBoard(context, MenuSwitch::Find(game800in1Sizes, context.prg)) {}
 
-  static constexpr std::uint32_t CHUNK_B81 = AsciiId<'B', '8', '1'>::V;
+  static constexpr std::uint32_t CHUNK = AsciiId<'B', '8', '1'>::V;
+
+  // One byte, the switch in bits 0-3 and the read mode in bit 4: the walk packs it and takes
+  // back what it then holds.
+  void Regs(Fields& each) {
+    std::uint32_t packed = cartSwitches->value | dipRead << 4;
+    each(packed, 0x1F);
+    dipRead = packed >> 4;
+    cartSwitches->value = packed & 0x0F;
+  }
 
  private:
   void SubReset(bool) override {
@@ -71,19 +80,6 @@ class Game800in1 : public MenuSizeBoard {
 
     Poke_8000(0x8000, 0);
     Poke_8000(0xC000, 0);
-  }
-
-  void SubSave(State::Saver& saver) const override {
-    SaveRegs(saver, CHUNK_B81, {cartSwitches->value | dipRead << 4});
-  }
-
-  void SubLoad(State::Loader& loader, std::uint32_t id) override {
-    if (id != CHUNK_B81) return;
-
-    std::uint32_t packed = cartSwitches->value | dipRead << 4;
-    LoadRegs(loader, {{packed, 0x1F}});
-    dipRead = packed >> 4;
-    cartSwitches->value = packed & 0x0F;
   }
 
   std::uint32_t Peek_8000(std::uint32_t address) {
@@ -124,11 +120,20 @@ class Game800in1 : public MenuSizeBoard {
   std::uint32_t dipRead = 0;  // 1: reads show the switch in the low four address bits
 };
 
-class B8157 : public MenuSizeBoard {
+class B8157 : public RegsBoard<B8157, MenuSizeBoard> {
  public:
-  explicit B8157(const Context& context) : MenuSizeBoard(context, b8157Sizes) {}
+  explicit B8157(const Context& context) : RegsBoard(context, b8157Sizes) {}
 
-  static constexpr std::uint32_t CHUNK_B81 = AsciiId<'B', '8', '1'>::V;
+  static constexpr std::uint32_t CHUNK = AsciiId<'B', '8', '1'>::V;
+
+  // One byte, the open bus in bit 1 and the switch's "4-in-1" in bit 0: the walk packs it and
+  // takes back what it then holds.
+  void Regs(Fields& each) {
+    std::uint32_t packed = (openBus ? 0x2U : 0x0U) | (Mask() ? 0x1U : 0x0U);
+    each(packed, 0x3);
+    openBus = (packed & 0x2) ? 0xFF : 0x00;
+    cartSwitches->value = (packed & 0x1) ? 0 : 1;
+  }
 
  private:
   void SubReset(bool hard) override {
@@ -138,19 +143,6 @@ class B8157 : public MenuSizeBoard {
     MapPokes<B8157, &B8157::Poke_8000>(0x8000, 0xFFFF);
 
     if (hard) Poke_8000(0x8000, 0);
-  }
-
-  void SubSave(State::Saver& saver) const override {
-    SaveRegs(saver, CHUNK_B81, {(openBus ? 0x2U : 0x0U) | (Mask() ? 0x1U : 0x0U)});
-  }
-
-  void SubLoad(State::Loader& loader, std::uint32_t id) override {
-    if (id != CHUNK_B81) return;
-
-    std::uint32_t packed = (openBus ? 0x2U : 0x0U) | (Mask() ? 0x1U : 0x0U);
-    LoadRegs(loader, {{packed, 0x3}});
-    openBus = (packed & 0x2) ? 0xFF : 0x00;
-    cartSwitches->value = (packed & 0x1) ? 0 : 1;
   }
 
   std::uint32_t Peek_8000(std::uint32_t address) { return prg.Peek(address & 0x7FFF) | openBus; }
@@ -166,11 +158,19 @@ class B8157 : public MenuSizeBoard {
   std::uint32_t openBus = 0;  // 0 or 0xFF, ORed into every ROM read
 };
 
-class GamestarA : public MenuSizeBoard {
+class GamestarA : public RegsBoard<GamestarA, MenuSizeBoard> {
  public:
-  explicit GamestarA(const Context& context) : MenuSizeBoard(context, MenuSwitch::Find(gamestarASizes, context.prg)) {}
+  explicit GamestarA(const Context& context) : RegsBoard(context, MenuSwitch::Find(gamestarASizes, context.prg)) {}
 
-  static constexpr std::uint32_t CHUNK_BGA = AsciiId<'B', 'G', 'A'>::V;
+  static constexpr std::uint32_t CHUNK = AsciiId<'B', 'G', 'A'>::V;
+
+  // The switch (0 on a cart without one), then the last $x800 and $x000 writes.
+  void Regs(Fields& each) {
+    std::uint32_t value = SwitchValue();
+    each(value, 0x3);
+    if (cartSwitches) cartSwitches->value = value;
+    for (auto& reg : regs) each(reg, 0xFF);
+  }
 
  private:
   void SubReset(bool hard) override {
@@ -183,15 +183,6 @@ class GamestarA : public MenuSizeBoard {
       regs[0] = regs[1] = 0;
       Poke_8800(0x8800, 0);
     }
-  }
-
-  void SubSave(State::Saver& saver) const override { SaveRegs(saver, CHUNK_BGA, {SwitchValue(), regs[0], regs[1]}); }
-  void SubLoad(State::Loader& loader, std::uint32_t id) override {
-    if (id != CHUNK_BGA) return;
-
-    std::uint32_t value = SwitchValue();
-    LoadRegs(loader, {{value, 0x3}, {regs[0], 0xFF}, {regs[1], 0xFF}});
-    if (cartSwitches) cartSwitches->value = value;
   }
 
   std::uint32_t Peek_6000(std::uint32_t) { return SwitchValue(); }
@@ -229,6 +220,11 @@ class Super22Games : public MenuSizeBoard {
 
   static constexpr std::uint32_t CHUNK_B22 = AsciiId<'B', '2', '2'>::V;
 
+  // Only with the switch: its setting.
+  void Regs(Fields& each) {
+    each(cartSwitches->value, 0x1);
+  }
+
  private:
   void SubReset(bool) override {
     MapPokes<Super22Games, &Super22Games::Poke_8000>(0x8000, 0xFFFF);
@@ -237,11 +233,11 @@ class Super22Games : public MenuSizeBoard {
   }
 
   void SubSave(State::Saver& saver) const override {
-    if (cartSwitches) SaveRegs(saver, CHUNK_B22, {SwitchValue() != 0});
+    if (cartSwitches) SaveRegsOf(saver, CHUNK_B22, *this);
   }
 
   void SubLoad(State::Loader& loader, std::uint32_t id) override {
-    if (id == CHUNK_B22 && cartSwitches) LoadRegs(loader, {{cartSwitches->value, 0x1}});
+    if (id == CHUNK_B22 && cartSwitches) LoadRegsOf(loader, *this);
   }
 
   void Poke_8000(std::uint32_t, std::uint32_t data) {
@@ -257,11 +253,20 @@ class Super22Games : public MenuSizeBoard {
   }
 };
 
-class Vt5201 : public MenuSizeBoard {
+class Vt5201 : public RegsBoard<Vt5201, MenuSizeBoard> {
  public:
-  explicit Vt5201(const Context& context) : MenuSizeBoard(context, MenuSwitch::Find(vt5201Sizes, context.prg)) {}
+  explicit Vt5201(const Context& context) : RegsBoard(context, MenuSwitch::Find(vt5201Sizes, context.prg)) {}
 
-  static constexpr std::uint32_t CHUNK_BVT = AsciiId<'B', 'V', 'T'>::V;
+  static constexpr std::uint32_t CHUNK = AsciiId<'B', 'V', 'T'>::V;
+
+  // One byte, the switch in bits 0-1 and the read mode in bit 7: the walk packs it and takes
+  // back what it then holds.
+  void Regs(Fields& each) {
+    std::uint32_t packed = cartSwitches->value | dipRead >> 1;
+    each(packed, 0x83);
+    dipRead = packed << 1 & 0x100;
+    cartSwitches->value = packed & 0x3;
+  }
 
  private:
   void SubReset(bool hard) override {
@@ -269,16 +274,6 @@ class Vt5201 : public MenuSizeBoard {
     MapPokes<Vt5201, &Vt5201::Poke_8000>(0x8000, 0xFFFF);
 
     if (hard) Poke_8000(0x8000, 0);
-  }
-
-  void SubSave(State::Saver& saver) const override { SaveRegs(saver, CHUNK_BVT, {cartSwitches->value | dipRead >> 1}); }
-  void SubLoad(State::Loader& loader, std::uint32_t id) override {
-    if (id != CHUNK_BVT) return;
-
-    std::uint32_t packed = cartSwitches->value | dipRead >> 1;
-    LoadRegs(loader, {{packed, 0x83}});
-    dipRead = packed << 1 & 0x100;
-    cartSwitches->value = packed & 0x3;
   }
 
   std::uint32_t Peek_8000(std::uint32_t address) {

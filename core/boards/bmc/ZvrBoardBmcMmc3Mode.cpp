@@ -14,7 +14,7 @@ namespace Vud::Core::Boards::Bmc {
 
 class GoldenCard6in1 : public Mmc3Outer<GoldenCard6in1> {
  public:
-  explicit GoldenCard6in1(const Context& context) : Mmc3Outer(context, REV_B) {}
+  using Mmc3Outer::Mmc3Outer;
 
   static constexpr std::uint32_t CHUNK = AsciiId<'B', 'G', 'C'>::V;
 
@@ -130,12 +130,7 @@ class Powerjoy84in1 : public Mmc3Outer<Powerjoy84in1> {
   }
 
  private:
-  void SubReset(bool hard) override {
-    if (hard)
-      for (std::uint32_t& reg : exRegs) reg = 0;
-
-    Mmc3::SubReset(hard);
-
+  void MapPorts() override {
     // Registers 0 and 3 sit at (address & 3) = 0 and 3, behind the lock; 1 and 2 stay open.
     MapPokes<Powerjoy84in1, &Powerjoy84in1::Poke_6000>(0x6000, 0x7FFF, 0x3, 0x0);
     MapPokes<Powerjoy84in1, &Powerjoy84in1::Poke_6001>(0x6000, 0x7FFF, 0x3, 0x1);

@@ -53,7 +53,7 @@ using SuperBig7in1 = Mmc3OuterReg<SuperBig7in1Outer>;
 // and hands the window back to the W-RAM.
 class Hero : public Mmc3Outer<Hero> {
  public:
-  explicit Hero(const Context& context) : Mmc3Outer(context, REV_B) {}
+  using Mmc3Outer::Mmc3Outer;
 
   static constexpr std::uint32_t CHUNK = AsciiId<'B', 'H', 'R'>::V;
 
@@ -63,14 +63,7 @@ class Hero : public Mmc3Outer<Hero> {
   }
 
  private:
-  void SubReset(bool hard) override {
-    if (hard) {
-      for (std::uint32_t& reg : exRegs) reg = 0;
-      index = 0;
-    }
-
-    Mmc3::SubReset(hard);
-
+  void MapPorts() override {
     MapPokes<Hero, &Hero::Poke_6000>(0x6000, 0x7FFF);
   }
 
@@ -121,11 +114,7 @@ class MarioParty7in1 : public Mmc3Outer<MarioParty7in1> {
   }
 
  private:
-  void SubReset(bool hard) override {
-    if (hard) exReg = lock = 0;
-
-    Mmc3::SubReset(hard);
-
+  void MapPorts() override {
     MapPokes<MarioParty7in1, &MarioParty7in1::Poke_6000>(0x6000, 0x7FFF);
   }
 
@@ -159,7 +148,7 @@ class MarioParty7in1 : public Mmc3Outer<MarioParty7in1> {
 
 class Super24in1 : public Mmc3Outer<Super24in1> {
  public:
-  explicit Super24in1(const Context& context) : Mmc3Outer(context, REV_B) {}
+  using Mmc3Outer::Mmc3Outer;
 
   static constexpr std::uint32_t CHUNK = AsciiId<'B', '2', '4'>::V;
 
@@ -220,7 +209,7 @@ class Super24in1 : public Mmc3Outer<Super24in1> {
 
 class SuperHiK4in1 : public Mmc3Outer<SuperHiK4in1> {
  public:
-  explicit SuperHiK4in1(const Context& context) : Mmc3Outer(context, REV_B) {}
+  using Mmc3Outer::Mmc3Outer;
 
   static constexpr std::uint32_t CHUNK = AsciiId<'B', 'H', '4'>::V;
 
@@ -230,7 +219,7 @@ class SuperHiK4in1 : public Mmc3Outer<SuperHiK4in1> {
 
  private:
   void SubReset(bool hard) override {
-    if (hard) exReg = 0;
+    if (hard) ClearRegs();
 
     Mmc3::SubReset(hard);
 

@@ -48,8 +48,7 @@ class Ch001 : public RegsBoard<Ch001> {
  public:
   using RegsBoard::RegsBoard;
 
-  static constexpr std::uint32_t CHUNK_BPF = AsciiId<'B', 'P', 'F'>::V;
-  static constexpr std::uint32_t CHUNK = CHUNK_BPF;
+  static constexpr std::uint32_t CHUNK = AsciiId<'B', 'P', 'F'>::V;
 
   void Regs(Fields& each) {
     each(openBus, 0x1);
@@ -57,7 +56,7 @@ class Ch001 : public RegsBoard<Ch001> {
 
  private:
   void SubReset(bool hard) override {
-    openBus = 0;
+    ClearRegs();
 
     MapPeeks<Ch001, &Ch001::Peek_8000>(0x8000, 0xBFFF);
     MapPokes<Ch001, &Ch001::Poke_8000>(0x8000, 0xFFFF);
@@ -92,8 +91,7 @@ class Ctc65 : public ByteRegsBoard<Ctc65, 2> {
  public:
   using ByteRegsBoard::ByteRegsBoard;
 
-  static constexpr std::uint32_t CHUNK_BCT = AsciiId<'B', 'C', 'T'>::V;
-  static constexpr std::uint32_t CHUNK = CHUNK_BCT;
+  static constexpr std::uint32_t CHUNK = AsciiId<'B', 'C', 'T'>::V;
 
  private:
   void SubReset(bool) override {
@@ -101,12 +99,12 @@ class Ctc65 : public ByteRegsBoard<Ctc65, 2> {
     MapPokes<Ctc65, &Ctc65::Poke_8000>(0x8000, 0xFFFF, 0x1, 0x0);
     MapPokes<Ctc65, &Ctc65::Poke_8001>(0x8000, 0xFFFF, 0x1, 0x1);
 
-    regs[0] = regs[1] = 0;
+    ClearRegs();
     UpdatePrg();
   }
 
   void SubLoad(State::Loader& loader, std::uint32_t id) override {
-    if (id != CHUNK_BCT) return;
+    if (id != CHUNK) return;
 
     ByteRegsBoard::SubLoad(loader, id);
     UpdatePrg();
@@ -208,8 +206,7 @@ class T262 : public RegsBoard<T262> {
  public:
   using RegsBoard::RegsBoard;
 
-  static constexpr std::uint32_t CHUNK_BT6 = AsciiId<'B', 'T', '6'>::V;
-  static constexpr std::uint32_t CHUNK = CHUNK_BT6;
+  static constexpr std::uint32_t CHUNK = AsciiId<'B', 'T', '6'>::V;
 
   void Regs(Fields& each) {
     each(lock, 0x1);
@@ -247,8 +244,7 @@ class Super40in1 : public RegsBoard<Super40in1> {
  public:
   using RegsBoard::RegsBoard;
 
-  static constexpr std::uint32_t CHUNK_BS4 = AsciiId<'B', 'S', '4'>::V;
-  static constexpr std::uint32_t CHUNK = CHUNK_BS4;
+  static constexpr std::uint32_t CHUNK = AsciiId<'B', 'S', '4'>::V;
 
   void Regs(Fields& each) {
     each(lock, LOCK_BIT);
@@ -259,7 +255,7 @@ class Super40in1 : public RegsBoard<Super40in1> {
     MapPokes<Super40in1, &Super40in1::Poke_6000>(0x6000, 0x6FFF, 0x1, 0x0);
     MapPokes<Super40in1, &Super40in1::Poke_6001>(0x6000, 0x6FFF, 0x1, 0x1);
 
-    lock = 0;
+    ClearRegs();
     if (hard) Poke_6000(0x6000, 0);
   }
 

@@ -35,11 +35,20 @@ class PrgWindowBoard : public Board {
   std::uint32_t Peek_6000(std::uint32_t address) { return wrk.Peek(address - 0x6000); }
 };
 
-class Ballgames11in1 : public PrgWindowBoard {
+class Ballgames11in1 : public RegsBoard<Ballgames11in1, PrgWindowBoard> {
  public:
-  using PrgWindowBoard::PrgWindowBoard;
+  using RegsBoard::RegsBoard;
 
-  static constexpr std::uint32_t CHUNK_BBG = AsciiId<'B', 'B', 'G'>::V;
+  static constexpr std::uint32_t CHUNK = AsciiId<'B', 'B', 'G'>::V;
+
+  // One byte, the mode in bits 0-1 and the bank in bits 4-7: the walk packs it and takes back
+  // what it then holds.
+  void Regs(Fields& each) {
+    std::uint32_t packed = mode | bank << 4;
+    each(packed, 0xFF);
+    bank = packed >> 4 & BANK_BITS;
+    mode = packed & MODE_BITS;
+  }
 
  private:
   void SubReset(bool hard) override {
@@ -56,15 +65,9 @@ class Ballgames11in1 : public PrgWindowBoard {
     }
   }
 
-  void SubSave(State::Saver& saver) const override { SaveRegs(saver, CHUNK_BBG, {mode | bank << 4}); }
   void SubLoad(State::Loader& loader, std::uint32_t id) override {
-    if (id != CHUNK_BBG) return;
-
-    std::uint32_t packed = mode | bank << 4;
-    LoadRegs(loader, {{packed, 0xFF}});
-    bank = packed >> 4 & BANK_BITS;
-    mode = packed & MODE_BITS;
-    UpdateBanks();
+    RegsBoard::SubLoad(loader, id);
+    if (id == CHUNK) UpdateBanks();
   }
 
   void Poke_6000(std::uint32_t, std::uint32_t data) {
@@ -102,16 +105,12 @@ class Ballgames11in1 : public PrgWindowBoard {
   std::uint32_t mode = 0;
 };
 
-class SuperVision16in1 : public PrgWindowBoard {
+// regs[] are the last $6000-$7FFF and $8000-$FFFF writes.
+class SuperVision16in1 : public ByteRegsBoard<SuperVision16in1, 2, PrgWindowBoard> {
  public:
-  explicit SuperVision16in1(const Context& context)
-      : PrgWindowBoard(context), menuFirst(MenuFirst(context.prg)) {}
+  explicit SuperVision16in1(const Context& context) : ByteRegsBoard(context), menuFirst(MenuFirst(context.prg)) {}
 
-  static constexpr std::uint32_t CHUNK_BSV = AsciiId<'B', 'S', 'V'>::V;
-
-  void Regs(Fields& each) {
-    for (auto& reg : regs) each(reg, 0xFF);
-  }
+  static constexpr std::uint32_t CHUNK = AsciiId<'B', 'S', 'V'>::V;
 
  private:
   void SubReset(bool hard) override {
@@ -120,17 +119,14 @@ class SuperVision16in1 : public PrgWindowBoard {
     MapPokes<SuperVision16in1, &SuperVision16in1::Poke_8000>(0x8000, 0xFFFF);
 
     if (hard) {
-      regs[0] = regs[1] = 0;
+      ClearRegs();
       UpdatePrg();
     }
   }
 
-  void SubSave(State::Saver& saver) const override { SaveRegsOf(saver, CHUNK_BSV, *this); }
   void SubLoad(State::Loader& loader, std::uint32_t id) override {
-    if (id != CHUNK_BSV) return;
-
-    LoadRegsOf(loader, *this);
-    UpdatePrg();
+    ByteRegsBoard::SubLoad(loader, id);
+    if (id == CHUNK) UpdatePrg();
   }
 
   void Poke_6000(std::uint32_t, std::uint32_t data) {
@@ -158,7 +154,6 @@ class SuperVision16in1 : public PrgWindowBoard {
       prg.SwapBanks<SIZE_16K, 0x0000>(0x80, 0x81);
   }
 
-  std::uint32_t regs[2] = {};  // the last $6000-$7FFF and $8000-$FFFF writes
   // The menu ROM comes first and the games after it; else it sits at 2 MB, after the games.
   const bool menuFirst;
 };
@@ -168,15 +163,14 @@ class B76in1 : public ByteRegsBoard<B76in1, 2> {
  public:
   using ByteRegsBoard::ByteRegsBoard;
 
-  static constexpr std::uint32_t CHUNK_B76 = AsciiId<'B', '7', '6'>::V;
-  static constexpr std::uint32_t CHUNK = CHUNK_B76;
+  static constexpr std::uint32_t CHUNK = AsciiId<'B', '7', '6'>::V;
 
  private:
   void SubReset(bool hard) override {
     MapPokes<B76in1, &B76in1::Poke_8000>(0x8000, 0xFFFF);
 
     if (hard) {
-      regs[0] = regs[1] = 0;
+      ClearRegs();
       Poke_8000(0x0000, 0);
     }
   }
@@ -198,8 +192,7 @@ class Y2k64in1 : public ByteRegsBoard<Y2k64in1, 4> {
  public:
   using ByteRegsBoard::ByteRegsBoard;
 
-  static constexpr std::uint32_t CHUNK_BY2 = AsciiId<'B', 'Y', '2'>::V;
-  static constexpr std::uint32_t CHUNK = CHUNK_BY2;
+  static constexpr std::uint32_t CHUNK = AsciiId<'B', 'Y', '2'>::V;
 
  private:
   void SubReset(bool) override {

@@ -16,8 +16,7 @@ class ResetBased4in1 : public RegsBoard<ResetBased4in1> {
  public:
   using RegsBoard::RegsBoard;
 
-  static constexpr std::uint32_t CHUNK_BR4 = AsciiId<'B', 'R', '4'>::V;
-  static constexpr std::uint32_t CHUNK = CHUNK_BR4;
+  static constexpr std::uint32_t CHUNK = AsciiId<'B', 'R', '4'>::V;
 
   void Regs(Fields& each) {
     each(game, GAME_BITS);
@@ -43,8 +42,7 @@ class B22Games : public RegsBoard<B22Games> {
  public:
   using RegsBoard::RegsBoard;
 
-  static constexpr std::uint32_t CHUNK_B2G = AsciiId<'B', '2', 'G'>::V;
-  static constexpr std::uint32_t CHUNK = CHUNK_B2G;
+  static constexpr std::uint32_t CHUNK = AsciiId<'B', '2', 'G'>::V;
 
   void Regs(Fields& each) {
     each(mode, MODE_BITS);

@@ -27,7 +27,7 @@ class B2708 : public RegsBoard<B2708> {
  private:
   void SubReset(bool hard) override {
     if (hard) {
-      mode = 0;
+      ClearRegs();
       wrk.Source(1).SwapBank<SIZE_8K, 0x0000>(0);
       prg.SwapBank<SIZE_32K, 0x0000>(~0U);
     }

@@ -24,7 +24,7 @@ class Mc6in1 : public RegsBoard<Mc6in1> {
  private:
   void SubReset(bool hard) override {
     if (hard) {
-      reg = 0;
+      ClearRegs();
       prg.SwapBank<SIZE_32K, 0x0000>(0);
     }
     MapPokes<Mc6in1, &Mc6in1::Poke_6000>(0x6000, 0x67FF);

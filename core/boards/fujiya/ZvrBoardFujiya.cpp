@@ -22,7 +22,7 @@ class Standard : public RegsBoard<Standard> {
 
  private:
   void SubReset(bool) override {
-    latch = 0;
+    ClearRegs();
     MapPokes<Standard, &Standard::Poke_7000>(0x6502, 0x6502);
     MapPokes<Standard, &Standard::Poke_7000>(0x7000, 0x7000);
     MapPeeks<Standard, &Standard::Peek_7001>(0x7001, 0x7001);

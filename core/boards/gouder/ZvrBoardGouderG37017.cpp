@@ -45,14 +45,7 @@ class G37017 : public Mmc3Outer<G37017> {
   }
 
  private:
-  void SubReset(bool hard) override {
-    if (hard) {
-      index = 0;
-      for (std::uint32_t& reg : exRegs) reg = 0;
-    }
-
-    Mmc3::SubReset(hard);
-
+  void MapPorts() override {
     MapPokes<G37017, &G37017::Poke_4800>(0x4800, 0x4FFF);
     MapPokes<G37017, &G37017::Poke_5000>(0x5000, 0x57FF);
     MapPeeks<G37017, &G37017::Peek_5800>(0x5800, 0x5FFF);

@@ -129,8 +129,7 @@ class G101 : public RegsBoard<G101> {
  private:
   void SubReset(bool hard) override {
     if (hard) {
-      prgSelect = 0;
-      mode = 0;
+      ClearRegs();
       prg.SwapBanks<SIZE_8K, 0x0000>(0, ~0U, ~1U, ~0U);
     }
 

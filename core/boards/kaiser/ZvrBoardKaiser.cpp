@@ -24,7 +24,7 @@ class Ks7022 : public RegsBoard<Ks7022> {
 
  private:
   void SubReset(bool hard) override {
-    bank = 0;
+    ClearRegs();
     if (hard) prg.SwapBanks<SIZE_16K, 0x0000>(0, 0);
 
     MapPokes<Ks7022, &Ks7022::Poke_8000>(0x8000, 0x8000);
@@ -55,7 +55,7 @@ class Ks7031 : public ByteRegsBoard<Ks7031, 4> {
 
  private:
   void SubReset(bool) override {
-    for (std::uint32_t& reg : regs) reg = 0;
+    ClearRegs();
 
     MapPeeks<Ks7031, &Ks7031::Peek_6000>(0x6000, 0xFFFE);
     MapPokes<Ks7031, &Ks7031::Poke_8000>(0x8000, 0xFFFF);

@@ -11,7 +11,7 @@ namespace Vud::Core::Boards::Kasing {
 
 class Standard : public Mmc3Outer<Standard> {
  public:
-  explicit Standard(const Context& context) : Mmc3Outer(context, REV_B) {}
+  using Mmc3Outer::Mmc3Outer;
 
   static constexpr std::uint32_t CHUNK = AsciiId<'K', 'A', 'S'>::V;
 
@@ -21,12 +21,7 @@ class Standard : public Mmc3Outer<Standard> {
   }
 
  private:
-  void SubReset(bool hard) override {
-    if (hard) {
-      exPrg = 0;
-      exChr = 0;
-    }
-    Mmc3::SubReset(hard);
+  void MapPorts() override {
     MapPokes<Standard, &Standard::Poke_6000>(0x6000, 0x6000);
     MapPokes<Standard, &Standard::Poke_6001>(0x6001, 0x6001);
   }

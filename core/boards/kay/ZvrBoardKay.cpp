@@ -12,7 +12,7 @@ namespace Vud::Core::Boards::Kay {
 
 class H2288 : public Mmc3Outer<H2288> {
  public:
-  explicit H2288(const Context& context) : Mmc3Outer(context, REV_B) {}
+  using Mmc3Outer::Mmc3Outer;
 
   static constexpr std::uint32_t CHUNK = AsciiId<'K', 'H', '2'>::V;
 
@@ -21,14 +21,7 @@ class H2288 : public Mmc3Outer<H2288> {
   }
 
  private:
-  void SubReset(bool hard) override {
-    if (hard) {
-      exRegs[0] = 0;
-      exRegs[1] = 0;
-    }
-
-    Mmc3::SubReset(hard);
-
+  void MapPorts() override {
     MapPeeks<H2288, &H2288::Peek_5000>(0x5000, 0x5FFF);
     MapPokes<H2288, &H2288::Poke_5800>(0x5800, 0x5FFF);
     MapPokes<H2288, &H2288::Poke_8000>(0x8000, 0x8FFF, 0x1, 0x0);
@@ -73,7 +66,7 @@ class H2288 : public Mmc3Outer<H2288> {
 
 class PandaPrince : public Mmc3Outer<PandaPrince> {
  public:
-  explicit PandaPrince(const Context& context) : Mmc3Outer(context, REV_B) {}
+  using Mmc3Outer::Mmc3Outer;
 
   static constexpr std::uint32_t CHUNK = AsciiId<'K', 'P', 'P'>::V;
 
@@ -85,9 +78,7 @@ class PandaPrince : public Mmc3Outer<PandaPrince> {
 
  private:
   void SubReset(bool hard) override {
-    exPrg[0] = 0;
-    exPrg[1] = 0;
-    latch = 0;
+    ClearRegs();
 
     Mmc3::SubReset(hard);
 

@@ -24,7 +24,7 @@ class N34x3 : public RegsBoard<N34x3> {
 
  protected:
   void SubReset(bool hard) override {
-    if (hard) select = 0;
+    if (hard) ClearRegs();
     MapPokes<N34x3, &N34x3::Poke_8000>(0x8000, 0x9FFF, 0x1, 0x0);
     MapPokes<N34x3, &N34x3::Poke_8001>(0x8000, 0x9FFF, 0x1, 0x1);
   }

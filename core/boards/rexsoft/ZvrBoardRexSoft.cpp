@@ -22,10 +22,7 @@ class Dbz5 : public Mmc3Outer<Dbz5> {
   }
 
  private:
-  void SubReset(bool hard) override {
-    if (hard) exReg = 0;
-    Mmc3::SubReset(hard);
-
+  void MapPorts() override {
     MapPeeks<Dbz5, &Dbz5::Peek_4100>(0x4100, 0x7FFF);
     MapPokes<Dbz5, &Dbz5::Poke_4100>(0x4100, 0x5FFF);
   }
@@ -45,7 +42,7 @@ class Dbz5 : public Mmc3Outer<Dbz5> {
 
 class Sl1632 : public Mmc3Outer<Sl1632> {
  public:
-  explicit Sl1632(const Context& context) : Mmc3Outer(context, REV_B) {}
+  using Mmc3Outer::Mmc3Outer;
 
   static constexpr std::uint32_t CHUNK = AsciiId<'R', '1', '2'>::V;
 

@@ -11,7 +11,7 @@
 #include "core/boards/ZvrBoardFactory.hpp"
 #include "core/boards/ZvrBoardRegs.hpp"
 #include "core/boards/ZvrBoardLatch.hpp"
-#include "core/boards/vud/ZvrBoardMmc3.hpp"
+#include "core/boards/vud/ZvrBoardMmc3Outer.hpp"
 
 namespace Vud::Core::Boards::Sachen {
 
@@ -106,7 +106,7 @@ class Tcu02 : public RegsBoard<Tcu02> {
 
  private:
   void SubReset(bool hard) override {
-    if (hard) reg = 0;
+    if (hard) ClearRegs();
     MapPeeks<Tcu02, &Tcu02::Peek_4100>(0x4100, 0x5FFF, 0x103, 0x100);
     MapPokes<Tcu02, &Tcu02::Poke_4102>(0x4100, 0x5FFF, 0x103, 0x102);
   }
@@ -121,9 +121,9 @@ class Tcu02 : public RegsBoard<Tcu02> {
   std::uint32_t reg = 0;
 };
 
-class StreetHeroes : public Mmc3 {
+class StreetHeroes : public Mmc3Outer<StreetHeroes> {
  public:
-  explicit StreetHeroes(const Context& context) : Mmc3(context, REV_B) {}
+  using Mmc3Outer::Mmc3Outer;
 
   class CartSwitches : public DipSwitches {
    public:
@@ -131,18 +131,23 @@ class StreetHeroes : public Mmc3 {
     std::uint32_t NumValues(std::uint32_t) const override { return 2; }
     const char* GetDipName(std::uint32_t) const override { return "Region"; }
     const char* GetValueName(std::uint32_t, std::uint32_t value) const override { return value ? "Asia" : "US"; }
-    std::uint32_t GetValue(std::uint32_t) const override { return value ? 1 : 0; }
-    void SetValue(std::uint32_t, std::uint32_t data) override { value = data ? 0xFF : 0x00; }
+    std::uint32_t GetValue(std::uint32_t) const override { return region; }
+    void SetValue(std::uint32_t, std::uint32_t data) override { region = data ? 1 : 0; }
 
-    // What $4100 reads: 0x00 "US", 0xFF "Asia".
-    std::uint32_t value = 0x00;
+    // 0 "US", 1 "Asia".
+    std::uint32_t region = 0;
   };
 
   Device QueryDevice(DeviceType type) override {
     return type == DEVICE_DIP_SWITCHES ? static_cast<DipSwitches*>(&cartSwitches) : nullptr;
   }
 
-  static constexpr std::uint32_t CHUNK_SSH = AsciiId<'S', 'S', 'H'>::V;
+  static constexpr std::uint32_t CHUNK = AsciiId<'S', 'S', 'H'>::V;
+
+  void Regs(Fields& each) {
+    each(cartSwitches.region, 0x1);
+    each(reg, 0xFF);
+  }
 
  private:
   void SubReset(bool hard) override {
@@ -152,28 +157,14 @@ class StreetHeroes : public Mmc3 {
     MapPokes<StreetHeroes, &StreetHeroes::Poke_4100>(0x4100, 0x4100);
   }
 
-  void SubSave(State::Saver& saver) const override {
-    Mmc3::SubSave(saver);
-    SaveRegs(saver, CHUNK_SSH, {cartSwitches.value ? 1U : 0U, reg});
-  }
-
-  void SubLoad(State::Loader& loader, std::uint32_t id) override {
-    if (id != CHUNK_SSH) {
-      Mmc3::SubLoad(loader, id);
-      return;
-    }
-    std::uint32_t region = cartSwitches.value ? 1 : 0;
-    LoadRegs(loader, {{region, 0x1}, {reg, 0xFF}});
-    cartSwitches.value = region ? 0xFF : 0x00;
-  }
-
   void UpdateChr(unsigned address, unsigned bank) const override {
     if (reg & 0x40) return;
     static const std::uint8_t shifts[4] = {5, 6, 8, 7};
     Mmc3::UpdateChr(address, ((reg << shifts[address >> 11 & 0x3]) & 0x100) | bank);
   }
 
-  std::uint32_t Peek_4100(std::uint32_t) { return cartSwitches.value; }
+  // The region switch as the game reads it: 0x00 US, 0xFF Asia.
+  std::uint32_t Peek_4100(std::uint32_t) { return cartSwitches.region ? 0xFF : 0x00; }
 
   // Bit 6 puts the 8K CHR-RAM over the patterns; the others add bit 8 to the MMC3's banks.
   void Poke_4100(std::uint32_t, std::uint32_t data) {

@@ -51,7 +51,7 @@ class S74x374a : public RegsBoard<S74x374a> {
  protected:
   void SubReset(bool hard) override {
     if (hard) {
-      index = 0;
+      ClearRegs();
       prg.SwapBank<SIZE_32K, 0x0000>(0);
     }
 
@@ -107,6 +107,10 @@ class S74x374b : public S74x374a {
     std::uint32_t GetValue(std::uint32_t) const override { return value ^ 1; }
     void SetValue(std::uint32_t, std::uint32_t data) override { value = (data & 1) ^ 1; }
 
+    void Regs(Fields& each) {
+      each(value, 0x1);
+    }
+
     // 1 "Sachen", 0 "Sachen & Hacker": XOR-ed into the read-back.
     std::uint32_t value = 1;
   };
@@ -128,19 +132,14 @@ class S74x374b : public S74x374a {
 
   void SubSave(State::Saver& saver) const override {
     S74x374a::SubSave(saver);
-    if (cartSwitches) {
-      saver.Begin(CHUNK_S7B).Begin(CHUNK_DIP).Write8(cartSwitches->value ? 1 : 0).End().End();
-    }
+    if (cartSwitches) SaveRegsOf(saver, CHUNK_S7B, *cartSwitches, CHUNK_DIP);
   }
 
   void SubLoad(State::Loader& loader, std::uint32_t id) override {
-    if (id != CHUNK_S7B) {
+    if (id != CHUNK_S7B)
       S74x374a::SubLoad(loader, id);
-      return;
-    }
-    loader.ReadChunks([&](std::uint32_t chunk) {
-      if (chunk == CHUNK_DIP && cartSwitches) cartSwitches->value = loader.Read8() & 0x1;
-    });
+    else if (cartSwitches)
+      LoadRegsOf(loader, *cartSwitches, CHUNK_DIP);
   }
 
   std::uint32_t Peek_4100(std::uint32_t) {
@@ -164,19 +163,25 @@ class S74x374b : public S74x374a {
   std::unique_ptr<CartSwitches> cartSwitches;
 };
 
-class S8259 : public Board {
+class S8259 : public RegsBoard<S8259> {
  public:
-  explicit S8259(const Context& context) : Board(context), variant(static_cast<Variant>(VariantOf(context.type.id))) {}
+  explicit S8259(const Context& context)
+      : RegsBoard(context), variant(static_cast<Variant>(VariantOf(context.type.id))) {}
 
-  static constexpr std::uint32_t CHUNK_S82 = AsciiId<'S', '8', '2'>::V;
+  static constexpr std::uint32_t CHUNK = AsciiId<'S', '8', '2'>::V;
+
+  // The index, then the eight registers it reaches.
+  void Regs(Fields& each) {
+    each(index, 0xFF);
+    for (auto& reg : regs) each(reg, 0xFF);
+  }
 
  private:
   enum Variant : std::uint8_t { VARIANT_A, VARIANT_B, VARIANT_C, VARIANT_D };
 
   void SubReset(bool hard) override {
     if (hard) {
-      index = 0;
-      for (std::uint8_t& reg : regs) reg = 0;
+      ClearRegs();
       prg.SwapBank<SIZE_32K, 0x0000>(0);
     }
 
@@ -185,25 +190,6 @@ class S8259 : public Board {
 
     MapPokes<S8259, &S8259::Poke_4100>(0x4100, 0x7FFF, 0x101, 0x100);
     MapPokes<S8259, &S8259::Poke_4101>(0x4100, 0x7FFF, 0x101, 0x101);
-  }
-
-  void SubSave(State::Saver& saver) const override {
-    saver.Begin(CHUNK_S82)
-        .Begin(CHUNK_REG)
-        .Write8(static_cast<std::uint8_t>(index))
-        .Write(regs, sizeof regs)
-        .End()
-        .End();
-  }
-
-  void SubLoad(State::Loader& loader, std::uint32_t id) override {
-    if (id != CHUNK_S82) return;
-    loader.ReadChunks([&](std::uint32_t chunk) {
-      if (chunk == CHUNK_REG) {
-        index = loader.Read8();
-        loader.Read(regs, sizeof regs);
-      }
-    });
   }
 
   void Poke_4100(std::uint32_t, std::uint32_t data) { index = data; }

@@ -6,30 +6,28 @@
 #include "core/ZvrState.hpp"
 #include "core/boards/ZvrBoard.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
+#include "core/boards/ZvrBoardRegs.hpp"
 
 namespace Vud::Core::Boards::Subor {
 
-template <std::uint32_t MODE>
-class Xor : public Board {
+// What both boards keep: the four registers.
+class XorRegs : public ByteRegsBoard<XorRegs, 4> {
  public:
-  using Board::Board;
+  using ByteRegsBoard::ByteRegsBoard;
 
-  static constexpr std::uint32_t CHUNK_SBR = AsciiId<'S', 'B', 'R'>::V;
+  static constexpr std::uint32_t CHUNK = AsciiId<'S', 'B', 'R'>::V;
+};
 
-  void Regs(Fields& each) {
-    for (auto& reg : regs) each(reg, 0xFF);
-  }
+template <std::uint32_t MODE>
+class Xor : public XorRegs {
+ public:
+  using XorRegs::XorRegs;
 
  private:
   void SubReset(bool) override {
-    for (std::uint32_t& reg : regs) reg = 0;
+    ClearRegs();
     MapPokes<Xor, &Xor::Poke_8000>(0x8000, 0xFFFF);
     UpdatePrg();
-  }
-
-  void SubSave(State::Saver& saver) const override { SaveRegsOf(saver, CHUNK_SBR, *this); }
-  void SubLoad(State::Loader& loader, std::uint32_t id) override {
-    if (id == CHUNK_SBR) LoadRegsOf(loader, *this);
   }
 
   void Poke_8000(std::uint32_t address, std::uint32_t data) {
@@ -53,8 +51,6 @@ class Xor : public Board {
         prg.SwapBanks<SIZE_16K, 0x0000>(bank, MODE ? 7 : 32);
     }
   }
-
-  std::uint32_t regs[4] = {};
 };
 
 using Type0 = Xor<0>;

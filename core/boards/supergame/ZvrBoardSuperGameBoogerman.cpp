@@ -18,7 +18,7 @@ constexpr BoardType::Id ID_MK3E = 0xD7570000;
 
 class Boogerman : public Mmc3Outer<Boogerman> {
  public:
-  explicit Boogerman(const Context& context) : Mmc3Outer(context, REV_B), mirrorsAt6000(context.type.id != ID_MK3E) {}
+  explicit Boogerman(const Context& context) : Mmc3Outer(context), mirrorsAt6000(context.type.id != ID_MK3E) {}
 
   static constexpr std::uint32_t CHUNK = AsciiId<'S', 'B', 'G'>::V;
 

@@ -11,7 +11,7 @@ namespace Vud::Core::Boards::SuperGame {
 
 class LionKing : public Mmc3Outer<LionKing> {
  public:
-  explicit LionKing(const Context& context) : Mmc3Outer(context, REV_B) {}
+  using Mmc3Outer::Mmc3Outer;
 
   static constexpr std::uint32_t CHUNK = AsciiId<'S', 'L', 'K'>::V;
 
@@ -22,8 +22,7 @@ class LionKing : public Mmc3Outer<LionKing> {
 
  private:
   void SubReset(bool hard) override {
-    exReg = 0;
-    cmd = 0;
+    ClearRegs();
 
     Mmc3::SubReset(hard);
 

@@ -11,7 +11,7 @@ namespace Vud::Core::Boards::SuperGame {
 
 class Pocahontas2 : public Mmc3Outer<Pocahontas2> {
  public:
-  explicit Pocahontas2(const Context& context) : Mmc3Outer(context, REV_B) {}
+  using Mmc3Outer::Mmc3Outer;
 
   static constexpr std::uint32_t CHUNK = AsciiId<'S', 'P', '2'>::V;
 

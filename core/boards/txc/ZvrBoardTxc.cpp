@@ -18,20 +18,16 @@ constexpr std::uint32_t REG_BITS = 0xFF;
 
 }  // namespace
 
-class T22211A : public RegsBoard<T22211A> {
+class T22211A : public ByteRegsBoard<T22211A, 4> {
  public:
-  using RegsBoard::RegsBoard;
+  using ByteRegsBoard::ByteRegsBoard;
 
   static constexpr std::uint32_t CHUNK = AsciiId<'T', '2', '1'>::V;
-
-  void Regs(Fields& each) {
-    for (auto& reg : regs) each(reg, REG_BITS);
-  }
 
  protected:
   void SubReset(bool hard) override {
     if (hard) {
-      for (std::uint32_t& reg : regs) reg = 0;
+      ClearRegs();
       prg.SwapBank<SIZE_32K, 0x0000>(0);
     }
 
@@ -40,10 +36,7 @@ class T22211A : public RegsBoard<T22211A> {
     MapPokes<T22211A, &T22211A::Poke_8000>(0x8000, 0xFFFF);
   }
 
-  std::uint32_t regs[4] = {0, 0, 0, 0};
-
  private:
-
   std::uint32_t Peek_4100(std::uint32_t) { return ((regs[2] ^ regs[1]) | 0x40) & REG_BITS; }
 
   void Poke_4100(std::uint32_t address, std::uint32_t data) { regs[address & 0x3] = data & REG_BITS; }

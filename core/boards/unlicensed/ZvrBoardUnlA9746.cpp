@@ -12,10 +12,9 @@ namespace Vud::Core::Boards::Unlicensed {
 
 class A9746 : public Mmc3Outer<A9746> {
  public:
-  explicit A9746(const Context& context) : Mmc3Outer(context, REV_B) {}
+  using Mmc3Outer::Mmc3Outer;
 
-  static constexpr std::uint32_t CHUNK_A97 = AsciiId<'A', '9', '7'>::V;
-  static constexpr std::uint32_t CHUNK = CHUNK_A97;
+  static constexpr std::uint32_t CHUNK = AsciiId<'A', '9', '7'>::V;
 
   void Regs(Fields& each) {
     each(index, BYTE_BITS);
@@ -26,9 +25,7 @@ class A9746 : public Mmc3Outer<A9746> {
  private:
   // Address bits 0-1 pick the register at $8000-$9FFF.
   void SubReset(bool hard) override {
-    index = 0;
-    cmd = 0;
-    chrHigh = 0;
+    ClearRegs();
     Mmc3::SubReset(hard);
     MapPokes<A9746, &A9746::Poke_8000>(0x8000, 0x9FFF, 0x3, 0x0);
     MapPokes<A9746, &A9746::Poke_8001>(0x8000, 0x9FFF, 0x3, 0x1);

@@ -13,10 +13,9 @@ namespace Vud::Core::Boards::Unlicensed {
 
 class KingOfFighters96 : public Mmc3Outer<KingOfFighters96> {
  public:
-  explicit KingOfFighters96(const Context& context) : Mmc3Outer(context, REV_B) {}
+  using Mmc3Outer::Mmc3Outer;
 
-  static constexpr std::uint32_t CHUNK_UK6 = AsciiId<'U', 'K', '6'>::V;
-  static constexpr std::uint32_t CHUNK = CHUNK_UK6;
+  static constexpr std::uint32_t CHUNK = AsciiId<'U', 'K', '6'>::V;
 
   void Regs(Fields& each) {
     for (auto& reg : exRegs) each(reg, BYTE_BITS);
@@ -25,7 +24,7 @@ class KingOfFighters96 : public Mmc3Outer<KingOfFighters96> {
  private:
   // Address bits 0-1 pick the register at $8000-$9FFF.
   void SubReset(bool hard) override {
-    for (std::uint32_t& reg : exRegs) reg = 0;
+    ClearRegs();
     Mmc3::SubReset(hard);
     MapPeeks<KingOfFighters96, &KingOfFighters96::Peek_5000>(0x5000, 0x5FFF);
     MapPokes<KingOfFighters96, &KingOfFighters96::Poke_5000>(0x5000, 0x5000);

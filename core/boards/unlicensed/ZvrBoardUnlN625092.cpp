@@ -25,8 +25,7 @@ class N625092 : public RegsBoard<N625092> {
  private:
   void SubReset(bool hard) override {
     if (hard) {
-      mode = 0;
-      bank = 0;
+      ClearRegs();
       UpdatePrg();
     }
     MapPokes<N625092, &N625092::Poke_8000>(0x8000, 0xBFFF);

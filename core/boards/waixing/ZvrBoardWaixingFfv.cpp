@@ -11,21 +11,15 @@
 
 namespace Vud::Core::Boards::Waixing {
 
-class Ffv : public RegsBoard<Ffv> {
+class Ffv : public ByteRegsBoard<Ffv, 2> {
  public:
-  using RegsBoard::RegsBoard;
+  using ByteRegsBoard::ByteRegsBoard;
 
   static constexpr std::uint32_t CHUNK = AsciiId<'W', 'F', 'V'>::V;
 
-  void Regs(Fields& each) {
-    each(regs[0], 0xFF);
-    each(regs[1], 0xFF);
-  }
-
  private:
   void SubReset(bool) override {
-    regs[0] = 0;
-    regs[1] = 0;
+    ClearRegs();
     prg.SwapBank<SIZE_16K, 0x4000>(0x1F);
 
     // The first half of each 1K: address bit 9 clear.
@@ -58,8 +52,6 @@ class Ffv : public RegsBoard<Ffv> {
         break;
     }
   }
-
-  std::uint32_t regs[2] = {0, 0};
 };
 
 }  // namespace Vud::Core::Boards::Waixing

@@ -2,64 +2,33 @@
 
 #include <cstdint>
 
-#include "core/ZvrCpu.hpp"
 #include "core/ZvrState.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
-#include "core/boards/vud/ZvrBoardMmc3.hpp"
+#include "core/boards/vud/ZvrBoardMmc3Outer.hpp"
 
 namespace Vud::Core::Boards::Waixing {
 
-class Security : public Mmc3 {
- public:
-  explicit Security(const Context& context) : Mmc3(context, REV_B) {}
-
-  static constexpr std::uint32_t CHUNK_WSC = AsciiId<'W', 'S', 'C'>::V;
-
- private:
-  void SubReset(bool hard) override {
-    if (hard) scramble = 0;
-    Mmc3::SubReset(hard);
-    MapPokes<Security, &Security::Poke_5000>(0x5000, 0x5000);
-  }
-
-  void SubSave(State::Saver& saver) const override {
-    Mmc3::SubSave(saver);
-    SaveRegs(saver, CHUNK_WSC, {scramble});
-  }
-
-  void SubLoad(State::Loader& loader, std::uint32_t id) override {
-    if (id == CHUNK_WSC)
-      LoadRegs(loader, {{scramble, SCRAMBLE_BIT}});
-    else
-      Mmc3::SubLoad(loader, id);
-  }
+// The scramble bit alone at $5000.
+struct SecurityOuter {
+  static constexpr std::uint32_t CHUNK = AsciiId<'W', 'S', 'C'>::V;
+  static constexpr std::uint32_t FIRST = 0x5000, LAST = 0x5000, MASK = 0, MATCH = 0;
+  static constexpr std::uint32_t OUTER_BITS = 0x2;
 
   // Bits 0, 4, 3, 1, 2 become bits 0-4; the higher ones are dropped.
-  void UpdatePrg(unsigned address, unsigned bank) override {
-    if (scramble) bank = (bank & 0x01) | ((bank >> 3) & 0x02) | ((bank >> 1) & 0x04) | ((bank << 2) & 0x18);
-    Mmc3::UpdatePrg(address, bank);
+  static unsigned Prg(unsigned bank, std::uint32_t scramble) {
+    if (!scramble) return bank;
+    return (bank & 0x01) | ((bank >> 3) & 0x02) | ((bank >> 1) & 0x04) | ((bank << 2) & 0x18);
   }
 
   // Bits 0, 1 stay; 2 to 5, 3 to 2, 4 to 6, 5 to 7, 6 to 4, 7 to 3.
-  void UpdateChr(unsigned address, unsigned bank) const override {
-    if (scramble)
-      bank = (bank & 0x03) | ((bank >> 1) & 0x04) | ((bank >> 4) & 0x08) | ((bank >> 2) & 0x10) | ((bank << 3) & 0x20) |
-             ((bank << 2) & 0xC0);
-    Mmc3::UpdateChr(address, bank);
+  static unsigned Chr(unsigned bank, std::uint32_t scramble) {
+    if (!scramble) return bank;
+    return (bank & 0x03) | ((bank >> 1) & 0x04) | ((bank >> 4) & 0x08) | ((bank >> 2) & 0x10) | ((bank << 3) & 0x20) |
+           ((bank << 2) & 0xC0);
   }
-
-  void Poke_5000(std::uint32_t, std::uint32_t data) {
-    if ((data & SCRAMBLE_BIT) == scramble) return;
-
-    scramble = data & SCRAMBLE_BIT;
-    Mmc3::UpdatePrg();
-    Mmc3::UpdateChr();
-  }
-
-  static constexpr std::uint32_t SCRAMBLE_BIT = 0x2;
-
-  std::uint32_t scramble = 0;
 };
+
+using Security = Mmc3OuterReg<SecurityOuter>;
 
 }  // namespace Vud::Core::Boards::Waixing
 

@@ -24,7 +24,7 @@ class Sgzlz : public RegsBoard<Sgzlz> {
  private:
   void SubReset(bool hard) override {
     if (hard) {
-      reg = 0;
+      ClearRegs();
       prg.SwapBank<SIZE_32K, 0x0000>(0);
     }
 
