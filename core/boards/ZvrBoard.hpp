@@ -89,6 +89,10 @@ public:
     saver.End();
   }
 
+  // True on a save, when the walk only reads: a row packed from several fields is unpacked
+  // only when the walk is not one.
+  bool Saving() const { return saver != nullptr; }
+
   template <class T>
   void operator()(T& field, std::uint32_t mask) {
     if (saver != nullptr)

@@ -1,12 +1,16 @@
 // MMC3 boards: bank select and data, W-RAM control, mirroring, the A12 counter of each chip
-// revision, TQROM's mixed pattern memory, TKSROM's name tables and the state.
+// revision and the revision each board takes, TQROM's mixed pattern memory, TKSROM's name tables
+// and the state.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "ZvrFpBoardHarness.hpp"
+#include "api/ZvrApiUser.hpp"
 #include "core/boards/ZvrBoardFactory.hpp"
 #include "core/boards/vud/ZvrBoardMmc3.hpp"
 
@@ -49,6 +53,47 @@ class Mmc3IrqBench : public FpBoardBench {
 
   std::uint32_t cycle = 1000;
 };
+
+// The chip revision each board is built with, as its log line names it: the plain boards and
+// the bootlegs that carry whatever chip the image names take the chip list's, the multicarts
+// with a fixed chip keep theirs whatever the list says.
+TEST(BoardMmc3Test, EachBoardTakesTheRevisionItsBoardGives) {
+  struct Case {
+    BoardType::Id id;
+    const wchar_t* chip;
+    const char* logged;
+  } const cases[] = {
+      {TLROM, L"MMC3A", "Board: MMC rev. A\n"},      {TLROM, nullptr, "Board: MMC rev. B\n"},
+      {TQROM, L"MMC3C", "Board: MMC rev. C\n"},      {TKSROM, L"MMC3A", "Board: MMC rev. A\n"},
+      {0xEE660000, L"MMC3A", "Board: MMC rev. A\n"},  // 60-35-052 bootleg
+      {0xFE668000, L"MMC3C", "Board: MMC rev. C\n"},  // Pikachu Y2K bootleg
+      {0xD0460000, L"MMC3A", "Board: MMC rev. A\n"},  // Gouder 37017
+      {0xC4650020, L"MMC3A", "Board: MMC rev. A\n"},  // Super Bros. 11 bootleg
+      {0x73670020, L"MMC3A", "Board: MMC rev. B\n"},  // Kasing multicart
+      {0x34788020, L"MMC3A", "Board: MMC rev. C\n"},  // Mario Party 7-in-1
+      {0x0C570020, L"MMC3C", "Board: MMC rev. A\n"},  // Rex Soft DBZ5
+  };
+
+  struct Lines {
+    std::vector<std::string> texts;
+    static void Take(void* lines, const char* text, unsigned long length) {
+      static_cast<Lines*>(lines)->texts.emplace_back(text, length);
+    }
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    Lines lines;
+    Vud::Api::User::logCallback.Set(&Lines::Take, &lines);
+    {
+      BoardSetup setup{c.id, 512, 256};
+      setup.chip = c.chip;
+      FpBoardBench bench(setup);
+      EXPECT_TRUE(bench.board);
+    }
+    Vud::Api::User::logCallback.Unset();
+    EXPECT_NE(std::find(lines.texts.begin(), lines.texts.end(), c.logged), lines.texts.end());
+  }
+}
 
 TEST(BoardMmc3Test, PrgSwapModeMovesR6AndTheSecondToLastBank) {
   FpBoardBench bench({TLROM, 128, 128});

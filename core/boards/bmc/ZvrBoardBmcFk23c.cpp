@@ -44,12 +44,13 @@ class Fk23c : public Mmc3Outer<Fk23c> {
 
   static constexpr std::uint32_t CHUNK = AsciiId<'B', 'F', 'K'>::V;
 
-  // The last byte packs the CHR latch and the menu switch: the walk packs it and takes back what
-  // it then holds.
+  // The last byte packs the CHR latch and the menu switch: the walk packs it and, on a
+  // load, unpacks it.
   void Regs(Fields& each) {
     for (auto& reg : exRegs) each(reg, 0xFF);
     std::uint32_t packed = chrLatch | (cartSwitches ? cartSwitches->value : 0) << 2;
     each(packed, 0x1F);
+    if (each.Saving()) return;
     chrLatch = packed & CHR_LATCH_BITS;
     if (cartSwitches) cartSwitches->Restore(packed >> 2);
   }

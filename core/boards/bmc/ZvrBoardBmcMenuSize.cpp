@@ -62,11 +62,12 @@ class Game800in1 : public RegsBoard<Game800in1, MenuSizeBoard> {
 
   static constexpr std::uint32_t CHUNK = AsciiId<'B', '8', '1'>::V;
 
-  // One byte, the switch in bits 0-3 and the read mode in bit 4: the walk packs it and takes
-  // back what it then holds.
+  // One byte, the switch in bits 0-3 and the read mode in bit 4: the walk packs it and,
+  // on a load, unpacks it.
   void Regs(Fields& each) {
     std::uint32_t packed = cartSwitches->value | dipRead << 4;
     each(packed, 0x1F);
+    if (each.Saving()) return;
     dipRead = packed >> 4;
     cartSwitches->value = packed & 0x0F;
   }
@@ -126,11 +127,12 @@ class B8157 : public RegsBoard<B8157, MenuSizeBoard> {
 
   static constexpr std::uint32_t CHUNK = AsciiId<'B', '8', '1'>::V;
 
-  // One byte, the open bus in bit 1 and the switch's "4-in-1" in bit 0: the walk packs it and
-  // takes back what it then holds.
+  // One byte, the open bus in bit 1 and the switch's "4-in-1" in bit 0: the walk packs it and,
+  // on a load, unpacks it.
   void Regs(Fields& each) {
     std::uint32_t packed = (openBus ? 0x2U : 0x0U) | (Mask() ? 0x1U : 0x0U);
     each(packed, 0x3);
+    if (each.Saving()) return;
     openBus = (packed & 0x2) ? 0xFF : 0x00;
     cartSwitches->value = (packed & 0x1) ? 0 : 1;
   }
@@ -259,11 +261,12 @@ class Vt5201 : public RegsBoard<Vt5201, MenuSizeBoard> {
 
   static constexpr std::uint32_t CHUNK = AsciiId<'B', 'V', 'T'>::V;
 
-  // One byte, the switch in bits 0-1 and the read mode in bit 7: the walk packs it and takes
-  // back what it then holds.
+  // One byte, the switch in bits 0-1 and the read mode in bit 7: the walk packs it and,
+  // on a load, unpacks it.
   void Regs(Fields& each) {
     std::uint32_t packed = cartSwitches->value | dipRead >> 1;
     each(packed, 0x83);
+    if (each.Saving()) return;
     dipRead = packed << 1 & 0x100;
     cartSwitches->value = packed & 0x3;
   }

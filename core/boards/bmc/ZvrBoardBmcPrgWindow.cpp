@@ -41,11 +41,12 @@ class Ballgames11in1 : public RegsBoard<Ballgames11in1, PrgWindowBoard> {
 
   static constexpr std::uint32_t CHUNK = AsciiId<'B', 'B', 'G'>::V;
 
-  // One byte, the mode in bits 0-1 and the bank in bits 4-7: the walk packs it and takes back
-  // what it then holds.
+  // One byte, the mode in bits 0-1 and the bank in bits 4-7: the walk packs it and,
+  // on a load, unpacks it.
   void Regs(Fields& each) {
     std::uint32_t packed = mode | bank << 4;
     each(packed, 0xFF);
+    if (each.Saving()) return;
     bank = packed >> 4 & BANK_BITS;
     mode = packed & MODE_BITS;
   }

@@ -12,7 +12,7 @@ namespace Vud::Core::Boards::Btl {
 
 class B6035052 : public Mmc3Outer<B6035052> {
  public:
-  using Mmc3Outer::Mmc3Outer;
+  explicit B6035052(const Context& context) : Mmc3Outer(context, RevisionOf(context)) {}
 
   static constexpr std::uint32_t CHUNK_B60 = AsciiId<'B', '6', '0'>::V;
   static constexpr std::uint32_t CHUNK = CHUNK_B60;
@@ -44,7 +44,7 @@ class B6035052 : public Mmc3Outer<B6035052> {
 
 class PikachuY2k : public Mmc3Outer<PikachuY2k> {
  public:
-  using Mmc3Outer::Mmc3Outer;
+  explicit PikachuY2k(const Context& context) : Mmc3Outer(context, RevisionOf(context)) {}
 
   static constexpr std::uint32_t CHUNK_BP2 = AsciiId<'B', 'P', '2'>::V;
   static constexpr std::uint32_t CHUNK = CHUNK_BP2;
@@ -90,7 +90,7 @@ class SuperBros11 : public Mmc3 {
   // four-screen boards too.
   void SubReset(bool hard) override {
     Mmc3::SubReset(hard);
-    MapPorts(0x4, true);
+    MapChipPorts(0x4, true);
   }
 };
 

@@ -73,13 +73,13 @@ void Mmc3::SubReset(bool hard) {
 
   // Each pair of registers decodes A0 alone within its 8K. Four-screen boards wire the name
   // tables themselves and leave the mirroring port open.
-  MapPorts(0x1, board.nmt != Type::NMT_FOURSCREEN);
+  MapChipPorts(0x1, board.nmt != Type::NMT_FOURSCREEN);
 
   UpdatePrg();
   UpdateChr();
 }
 
-void Mmc3::MapPorts(std::uint32_t select, bool mirroring) const {
+void Mmc3::MapChipPorts(std::uint32_t select, bool mirroring) const {
   MapPokes<Mmc3, &Mmc3::Poke_8000>(0x8000, 0x9FFF, select, 0x0);
   MapPokes<Mmc3, &Mmc3::Poke_8001>(0x8000, 0x9FFF, select, select);
   if (mirroring) Map(0xA000, 0xBFFF, NmtSwapHv(), select, 0x0);

@@ -60,7 +60,7 @@ class Mmc3 : public Board {
   // The eight ports, a pair in each 8K from $8000: the first of a pair where the address bits
   // under select are clear, the second where they are all set. Without the mirroring port,
   // the addresses it would take keep the handler they had.
-  void MapPorts(std::uint32_t select, bool mirroring) const;
+  void MapChipPorts(std::uint32_t select, bool mirroring) const;
 
   // An outer bank register of the multicarts built on this chip: a changed value is stored
   // and both windows are remapped through the derived board's UpdatePrg/UpdateChr. Their
