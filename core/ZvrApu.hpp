@@ -196,7 +196,7 @@ class Apu {
    protected:
     // needsClock: the channel overrides Clock and wants it called at the times it returns.
     explicit Channel(Apu& apu, bool needsClock = false) : apu(apu), needsClock(needsClock) {}
-    // Not virtual: implementations are destroyed as their own type.
+    // Not virtual: implementations are destroyed as their own type (the leaves say final).
     ~Channel();
     Channel(const Channel&) = delete;
     Channel& operator=(const Channel&) = delete;

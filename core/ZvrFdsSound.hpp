@@ -13,7 +13,7 @@ namespace Core {
 
 class Cpu;
 
-class FdsSound : public Apu::Channel {
+class FdsSound final : public Apu::Channel {
  public:
   FdsSound(Apu& apu, bool connect);
   ~FdsSound() = default;

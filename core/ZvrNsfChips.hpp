@@ -21,7 +21,7 @@ namespace Core {
 
 class Cpu;
 
-class Nsf::Chips : public Apu::Channel {
+class Nsf::Chips final : public Apu::Channel {
  public:
   // bits: the header's chip byte; each chip named there is built.
   Chips(Apu& apu, std::uint32_t bits);
@@ -56,7 +56,7 @@ class Nsf::Chips : public Apu::Channel {
   enum : std::uint32_t { EXRAM_SIZE = 0x400 };
 
  private:
-  struct Mmc5 : Boards::Mmc5Sound {
+  struct Mmc5 final : Boards::Mmc5Sound {
     explicit Mmc5(Apu& apu) : Boards::Mmc5Sound(apu, false) {}
     std::uint8_t exRam[EXRAM_SIZE] = {};
     std::uint8_t factors[2] = {};

@@ -237,6 +237,8 @@ std::uint32_t Board::Peek_Wram_6(void* board, std::uint32_t address) {
   return b.wrk.Readable(0) ? b.wrk.Peek(address & 0x1FFF) : address >> 8;
 }
 
+std::uint32_t Board::Peek_Window_6(void* board, std::uint32_t address) { return Of(board).wrk.Peek(address & 0x1FFF); }
+
 void Board::Poke_Wram_6(void* board, std::uint32_t address, std::uint32_t data) {
   Board& b = Of(board);
   if (b.wrk.Writable(0))

@@ -191,6 +191,9 @@ public:
   struct NopPeekPoke {};
   // The base's W-RAM window reader.
   struct WramPeek {};
+  // The $6000 window's reader that does not ask whether the source is readable: a window that
+  // shows PRG-ROM, or W-RAM that is always open.
+  struct OpenWindowPeek {};
   // Bus-conflict twins, always over $8000-$FFFF.
   struct PrgSwap8k0Bc {};
   struct PrgSwap16k0Bc {};
@@ -233,6 +236,7 @@ protected:
     MapPeek(first, last, mask, match, &Peek_Nop);
   }
   void Map(std::uint32_t first, std::uint32_t last, WramPeek) const { MapPeek(first, last, &Peek_Wram_6); }
+  void Map(std::uint32_t first, std::uint32_t last, OpenWindowPeek) const { MapPeek(first, last, &Peek_Window_6); }
   void Map(std::uint32_t first, std::uint32_t last, NopPeekPoke) const {
     MapPeek(first, last, &Peek_Nop);
     MapPoke(first, last, &Poke_Nop);
@@ -263,6 +267,7 @@ protected:
   static std::uint32_t Peek_Prg_C(void* board, std::uint32_t address);
   static std::uint32_t Peek_Prg_E(void* board, std::uint32_t address);
   static std::uint32_t Peek_Wram_6(void* board, std::uint32_t address);
+  static std::uint32_t Peek_Window_6(void* board, std::uint32_t address);
   static void Poke_Wram_6(void* board, std::uint32_t address, std::uint32_t data);
   static std::uint32_t Peek_Nop(void* board, std::uint32_t address);
   static void Poke_Nop(void* board, std::uint32_t address, std::uint32_t data);

@@ -28,11 +28,8 @@ class PrgWindowBoard : public Board {
  protected:
   using Board::Board;
 
-  void MapWindow() const { MapPeeks<PrgWindowBoard, &PrgWindowBoard::Peek_6000>(0x6000, 0x7FFF); }
+  void MapWindow() const { Map(0x6000, 0x7FFF, OpenWindowPeek()); }
   void ShowPrg(std::uint32_t bank8k) { wrk.Source(1).SwapBank<SIZE_8K, 0x0000>(bank8k); }
-
- private:
-  std::uint32_t Peek_6000(std::uint32_t address) { return wrk.Peek(address - 0x6000); }
 };
 
 class Ballgames11in1 : public RegsBoard<Ballgames11in1, PrgWindowBoard> {

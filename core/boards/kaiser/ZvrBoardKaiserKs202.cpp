@@ -154,11 +154,8 @@ class Ks7032 : public Ks202 {
  private:
   void SubReset(bool hard) override {
     Ks202::SubReset(hard);
-    MapPeeks<Ks7032, &Ks7032::Peek_6000>(0x6000, 0x7FFF);
+    Map(0x6000, 0x7FFF, OpenWindowPeek());
   }
-
-  // The window shows PRG-ROM on this board, whatever its readable flag says.
-  std::uint32_t Peek_6000(std::uint32_t address) { return wrk.Peek(address - 0x6000); }
 };
 
 }  // namespace Vud::Core::Boards::Kaiser

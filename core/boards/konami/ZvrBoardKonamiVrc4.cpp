@@ -125,7 +125,7 @@ void Vrc4::SubReset(bool hard) {
   irq.Reset(hard);
 
   const std::uint32_t wram = board.GetWram() < SIZE_8K ? board.GetWram() : SIZE_8K;
-  MapPeeks<Vrc4, &Vrc4::Peek_6000>(0x6000, 0x6000 + wram - 1);
+  Map(0x6000, 0x6000 + wram - 1, OpenWindowPeek());
   MapPokes<Vrc4, &Vrc4::Poke_6000>(0x6000, 0x6000 + wram - 1);
 
   MapPokes<Vrc4, &Vrc4::Poke_8000>(0x8000, 0x8FFF);

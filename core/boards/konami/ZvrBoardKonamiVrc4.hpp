@@ -120,7 +120,6 @@ class Vrc4 : public Board {
     });
   }
 
-  std::uint32_t Peek_6000(std::uint32_t address) { return wrk.Peek(address - 0x6000); }
   void Poke_6000(std::uint32_t address, std::uint32_t data) { wrk.Poke(address - 0x6000, data); }
   void Poke_8000(std::uint32_t, std::uint32_t data) { prg.Source(0).SwapBank<SIZE_8K>(prgSwap * SIZE_8K, data); }
   void Poke_9000(std::uint32_t address, std::uint32_t data);

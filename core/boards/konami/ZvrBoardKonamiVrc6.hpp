@@ -17,7 +17,7 @@ class Vrc6 : public Board {
  public:
   explicit Vrc6(const Context& context);
 
-  class Sound : public SoundChip {
+  class Sound final : public SoundChip {
    public:
     Sound(Apu& apu, bool connect);
 

@@ -17,7 +17,7 @@ class Vrc7 : public Board {
  public:
   explicit Vrc7(const Context& context);
 
-  class Sound : public SoundChip {
+  class Sound final : public SoundChip {
    public:
     // The lookup tables of the synthesis, computed once for the whole process: about 300 KB
     // from sin, log and pow.

@@ -80,7 +80,7 @@ class N163 : public BankPorts {
 
   // Up to eight wavetable voices reading 4-bit samples from the chip's RAM, whose upper half
   // holds their registers.
-  class Sound : public SoundChip {
+  class Sound final : public SoundChip {
    public:
     Sound(Apu& apu, bool connect);
 

@@ -17,9 +17,7 @@ class Gs2004 : public Board {
   using Board::Board;
 
  protected:
-  // The window shows PRG-ROM, whatever its readable flag says.
-  std::uint32_t Peek_6000(std::uint32_t address) { return wrk.Peek(address - 0x6000); }
-  void MapWindow() const { MapPeeks<Gs2004, &Gs2004::Peek_6000>(0x6000, 0x7FFF); }
+  void MapWindow() const { Map(0x6000, 0x7FFF, OpenWindowPeek()); }
 
  private:
   void SubReset(bool hard) override {

@@ -15,7 +15,7 @@ void Fme7::SubReset(bool hard) {
   if (hard) command = 0;
   irq.Reset(hard, !hard && irq.Connected());
 
-  MapPeeks<Fme7, &Fme7::Peek_6000>(0x6000, 0x7FFF);
+  Map(0x6000, 0x7FFF, OpenWindowPeek());
   MapPokes<Fme7, &Fme7::Poke_8000>(0x8000, 0x9FFF);
   MapPokes<Fme7, &Fme7::Poke_A000>(0xA000, 0xBFFF);
 }

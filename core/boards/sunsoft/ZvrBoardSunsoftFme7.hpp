@@ -75,9 +75,6 @@ class Fme7 : public Board {
   }
 
  private:
-  // The window shows ROM or RAM alike, so reads do not ask whether the source is readable.
-  std::uint32_t Peek_6000(std::uint32_t address) { return wrk.Peek(address - 0x6000); }
-
   void Poke_8000(std::uint32_t, std::uint32_t data) { command = data; }
   void Poke_A000(std::uint32_t address, std::uint32_t data);
 
@@ -91,7 +88,7 @@ class S5b : public Fme7 {
 
   // Three square voices sharing one noise generator and one envelope generator, on a
   // logarithmic volume scale.
-  class Sound : public SoundChip {
+  class Sound final : public SoundChip {
    public:
     Sound(Apu& apu, bool connect);
 

@@ -14,13 +14,12 @@ class Edu2000 : public Board {
  private:
   void SubReset(bool hard) override {
     if (hard) Poke_8000(0x8000, 0);
-    MapPeeks<Edu2000, &Edu2000::Peek_6000>(0x6000, 0x7FFF);
+    Map(0x6000, 0x7FFF, OpenWindowPeek());
     MapPokes<Edu2000, &Edu2000::Poke_6000>(0x6000, 0x7FFF);
     MapPokes<Edu2000, &Edu2000::Poke_8000>(0x8000, 0xFFFF);
   }
 
   // The window is always open, whatever the W-RAM's access bits say.
-  std::uint32_t Peek_6000(std::uint32_t address) { return wrk.Peek(address - 0x6000); }
   void Poke_6000(std::uint32_t address, std::uint32_t data) { wrk.Poke(address - 0x6000, data); }
 
   void Poke_8000(std::uint32_t, std::uint32_t data) {
