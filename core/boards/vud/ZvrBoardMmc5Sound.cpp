@@ -45,7 +45,7 @@ void Mmc5Sound::Square::SaveState(State::Saver& saver, std::uint32_t id) const {
 }
 
 void Mmc5Sound::Square::LoadState(State::Loader& loader, Apu::Cycle scale) {
-  while (const std::uint32_t id = loader.Begin()) {
+  loader.ReadChunks([&](std::uint32_t id) {
     if (id == CHUNK_REG) {
       const std::uint32_t low = loader.Read8();
       const std::uint32_t high = loader.Read8();
@@ -59,8 +59,7 @@ void Mmc5Sound::Square::LoadState(State::Loader& loader, Apu::Cycle scale) {
     } else if (id == CHUNK_ENV) {
       envelope.LoadState(loader);
     }
-    loader.End();
-  }
+  });
   UpdateActive();
 }
 
@@ -177,7 +176,7 @@ void Mmc5Sound::SaveState(State::Saver& saver, std::uint32_t id) const {
 }
 
 void Mmc5Sound::LoadState(State::Loader& loader) {
-  while (const std::uint32_t id = loader.Begin()) {
+  loader.ReadChunks([&](std::uint32_t id) {
     if (id == CHUNK_CLK) {
       halfToggle = loader.Read8() & 0x1;
     } else if (id == CHUNK_SQ0 || id == CHUNK_SQ1) {
@@ -187,8 +186,7 @@ void Mmc5Sound::LoadState(State::Loader& loader) {
       pcm.sample = loader.Read8() * 64;
       pcm.output = pcm.enabled ? pcm.sample : 0;
     }
-    loader.End();
-  }
+  });
 }
 
 }  // namespace Vud::Core::Boards
