@@ -34,6 +34,8 @@ Board* Board::Create(const Context& context) { return BoardFactory::Create(conte
 
 void Board::Destroy(Board* board) { delete board; }
 
+Apu& BoardContext::SoundUnit() const { return apu ? *apu : cpu->GetApu(); }
+
 Board::Board(const Context& context)
     : cpu(context.cpu),
       ppu(context.ppu),

@@ -43,6 +43,9 @@ public:
   bool DetectBoard(std::uint32_t mapper, std::uint32_t submapper, std::uint32_t chrRam, std::uint32_t wram,
                    bool wramAuto);
 
+  // The sound unit a board's own chips join: the context's, else the CPU's.
+  Apu& SoundUnit() const;
+
   const char* name;
   BoardType type;
   Cpu* const cpu;

@@ -69,7 +69,7 @@ void OekaKids::SwapLowerChr(std::uint32_t bank) {
 // Some hosts build boards without handing over the sound unit; the CPU owns it.
 AerobicsStudio::AerobicsStudio(const Context& context)
     : CnRom(context),
-      player(Sound::Player::Create(context.apu ? *context.apu : context.cpu->GetApu(), context.chips, nullptr,
+      player(Sound::Player::Create(context.SoundUnit(), context.chips, nullptr,
                                    Sound::Player::GAME_FTAEROBI, 8)) {}
 
 AerobicsStudio::~AerobicsStudio() { Sound::Player::Destroy(player); }

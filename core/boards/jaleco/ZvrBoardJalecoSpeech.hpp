@@ -14,7 +14,7 @@ namespace Vud::Core::Boards::Jaleco {
 class Speech {
  public:
   explicit Speech(const Board::Context& context)
-      : player(Sound::Player::Create(context.apu ? *context.apu : context.cpu->GetApu(), context.chips, L"D7756C",
+      : player(Sound::Player::Create(context.SoundUnit(), context.chips, L"D7756C",
                                      GameOf(context.type.id), MAX_SLOTS)) {}
   ~Speech() { Sound::Player::Destroy(player); }
 

@@ -11,7 +11,7 @@ namespace Vud::Core::Boards::Konami {
 Vrc6::Vrc6(const Context& context)
     : Board(context),
       irq(*context.cpu),
-      sound(context.apu ? *context.apu : context.cpu->GetApu(), true),
+      sound(context.SoundUnit(), true),
       prgLine1(Vrc4::GetLineShift(context, L"Konami VRC VI", 9, 1)),
       prgLine0(Vrc4::GetLineShift(context, L"Konami VRC VI", 10, 0)) {}
 

@@ -10,7 +10,7 @@ namespace Vud::Core::Boards::Konami {
 
 // The bench and some hosts build boards without handing over the sound unit; the CPU owns it.
 Vrc7::Vrc7(const Context& context)
-    : Board(context), irq(*context.cpu), sound(context.apu ? *context.apu : context.cpu->GetApu(), true) {}
+    : Board(context), irq(*context.cpu), sound(context.SoundUnit(), true) {}
 
 void Vrc7::SubReset(bool hard) {
   using Poker = Io::Port::Poker;

@@ -11,7 +11,7 @@ namespace Vud::Core::Boards::Namcot {
 
 // The bench and some hosts build boards without handing over the sound unit; the CPU owns it.
 N163::N163(const Context& context)
-    : BankPorts(context), irq(*context.cpu), sound(context.apu ? *context.apu : context.cpu->GetApu(), true) {}
+    : BankPorts(context), irq(*context.cpu), sound(context.SoundUnit(), true) {}
 
 bool N163::KeepsSoundRam() const {
   return board.battery && (board.id == 0x13660001 || board.id == 0x13668001);

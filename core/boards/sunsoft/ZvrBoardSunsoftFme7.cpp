@@ -65,7 +65,7 @@ void Fme7::Poke_A000(std::uint32_t address, std::uint32_t data) {
 }
 
 // The bench and some hosts build boards without handing over the sound unit; the CPU owns it.
-S5b::S5b(const Context& context) : Fme7(context), sound(context.apu ? *context.apu : context.cpu->GetApu(), true) {}
+S5b::S5b(const Context& context) : Fme7(context), sound(context.SoundUnit(), true) {}
 
 void S5b::SubReset(bool hard) {
   Fme7::SubReset(hard);

@@ -6,12 +6,6 @@
 
 namespace Vud::Core::Boards {
 
-namespace {
-
-Apu& SoundUnitOf(const Board::Context& context) { return context.apu ? *context.apu : context.cpu->GetApu(); }
-
-}  // namespace
-
 Mmc5::Banks::Wrk::Wrk(std::uint32_t size) {
   enum : std::uint8_t { N = NONE };
   static const std::uint8_t layouts[6][8] = {
@@ -37,7 +31,7 @@ void Mmc5::Banks::Reset() {
   wrk = layout;
 }
 
-Mmc5::Mmc5(const Context& context) : Board(context), banks(board.GetWram()), sound(SoundUnitOf(context), true) {
+Mmc5::Mmc5(const Context& context) : Board(context), banks(board.GetWram()), sound(context.SoundUnit(), true) {
   nmt.Source(1).Set(exRam.ram);
 }
 
