@@ -6,7 +6,6 @@
 // bank-switch port handlers.
 
 #include <cstdint>
-#include <type_traits>
 
 #include "core/ZvrMemory.hpp"
 #include "core/ZvrPpu.hpp"
