@@ -31,11 +31,9 @@ std::string Le32(std::uint32_t v) { return Bytes({int(v & 0xFF), int(v >> 8 & 0x
 
 std::string Chunk(std::uint32_t id, const std::string& payload) { return Le32(id) + Le32(std::uint32_t(payload.size())) + payload; }
 
-// The shape of a small machine state: a root holding a CPU chunk (a raw value, then two
-// children) and an APU chunk.
-std::string SaveSample() {
-  std::ostringstream out;
-  Saver saver(&out, false, false);
+// The shape of a small machine state, into any saver: a root holding a CPU chunk (a raw value,
+// then two children) and an APU chunk.
+void WriteSample(Saver& saver) {
   const std::uint8_t ram[] = {1, 2, 3, 4, 5};
   saver.Begin(kRoot);
   saver.Begin(kCpu).Write64(0x1122334455667788ULL).Begin(kReg).Write8(0xA1).Write16(0xB2B1).Write32(0xC4C3C2C1U).End();
@@ -43,6 +41,13 @@ std::string SaveSample() {
   saver.End();
   saver.Begin(kApu).Write(ram, 2).End();
   saver.End();
+}
+
+// The sample as the stream saver writes it.
+std::string SaveSample() {
+  std::ostringstream out;
+  Saver saver(&out, false, false);
+  WriteSample(saver);
   return out.str();
 }
 
@@ -263,17 +268,6 @@ TEST(StateLoader, HostileInputNeverEscapesAsAnythingButAResult) {
 }
 
 namespace {
-
-// SaveSample's writes, into any saver.
-void WriteSample(Saver& saver) {
-  const std::uint8_t ram[] = {1, 2, 3, 4, 5};
-  saver.Begin(kRoot);
-  saver.Begin(kCpu).Write64(0x1122334455667788ULL).Begin(kReg).Write8(0xA1).Write16(0xB2B1).Write32(0xC4C3C2C1U).End();
-  saver.Begin(kRam).Compress(ram, sizeof ram).End();
-  saver.End();
-  saver.Begin(kApu).Write(ram, 2).End();
-  saver.End();
-}
 
 // SaveSample's bytes, as the format lays them out.
 std::string SampleBytes() {
